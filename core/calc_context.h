@@ -1,0 +1,100 @@
+#pragma once
+// The loaded stock's bar tables and the rule variables of the bar being
+// evaluated. Everything a calculation writes lives here, so several contexts can
+// compute different stocks at the same time and give the same results as one.
+//
+// Rows and columns are 1-based as in the rules' own notation; row 0 exists and
+// reads 0. Reading a row outside the tables reads 0 (never out of bounds).
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace tilm {
+
+// Extra rows past the loaded bars that a load allocates (the tables have n + 210 rows).
+inline constexpr int kBarTableSlack = 210;
+
+struct BarTables {
+    std::vector<std::array<int32_t, 14>> BarInts;  // columns 1..13
+    std::vector<std::array<double, 6>> BarVols;    // columns 1..5
+    std::vector<std::array<double, 42>> BarInds;   // columns 1..41
+    std::vector<std::array<double, 42>> BarEmas;   // columns 1..41
+    std::vector<QString> BarDates;
+    std::vector<int32_t> BarFlags;
+
+    int rows() const { return static_cast<int>(BarInts.size()); }
+    bool hasRow(int r) const { return r >= 0 && r < rows(); }
+
+    // Resizes every table to `count` rows; rows added start at 0 and rows kept keep their values.
+    void resize(int count);
+    // Every cell 0, every date empty: the state no load has touched.
+    void clear();
+};
+
+struct CalcContext {
+    BarTables bars;
+
+    int32_t BarCount = 0;
+    int32_t CurBar = 0;
+    int32_t RecordOffset = 0;
+    int32_t CurStockIdx = 0;
+    QString CurCode;
+
+    // Rule variables of the bar being evaluated (integers unless noted).
+    int32_t AS1 = 0, AS2 = 0, AS3 = 0, AS4 = 0, AS6 = 0, AS7 = 0, AS8 = 0, ASH = 0, ASL = 0, ASB12 = 0;
+    int32_t AL1 = 0, AL2 = 0, AL3 = 0, AL4 = 0, AL6 = 0, AL7 = 0, AL8 = 0, AL12 = 0, ALH = 0, ALL = 0;
+    int32_t AM1 = 0, AM2 = 0, AM3 = 0, AM4 = 0, AM6 = 0, AM7 = 0, AM8 = 0, AM12 = 0, AMH = 0, AML = 0;
+    int32_t AN1 = 0, AN2 = 0, AN3 = 0, AN4 = 0, AN6 = 0, AN7 = 0, AN8 = 0, AN12 = 0, ANH = 0, ANL = 0;
+    int32_t AX = 0, AXKE = 0, AK = 0, AKKE = 0, AXO = 0, AXKEO = 0, AKO = 0, AKKEO = 0, SHKE = 0;
+    double BBX = 0, BBL = 0;
+    int32_t BAK = 0, BLK = 0;
+    double ASV = 0, ALV = 0, AS75 = 0, AL75 = 0;
+    int32_t ABT = 0, ABTK = 0, BTP = 0, BTPK = 0, STK = 0, STK2 = 0;
+    double MACD = 0, MACX = 0, MACL = 0;
+    int32_t MACXK = 0, MACLK = 0;
+    int32_t LCN = 0, KKE = 0, LCN2 = 0, KKE2 = 0, KKE3 = 0, KKE4 = 0;
+    int32_t RSI = 0;
+    int32_t AvgLengthFlag = 0;
+
+    // Back to the state of a fresh context: every table cell and rule variable 0.
+    // A stock's signs then depend only on its own bars.
+    // The tables keep their allocation, so a loop over stocks does not reallocate.
+    void reset()
+    {
+        BarTables keep = std::move(bars);
+        *this = CalcContext();
+        bars = std::move(keep);
+        bars.clear();
+    }
+
+    // Bounds-safe reads in the rules' notation.
+    int32_t Int(int j, int c) const { return bars.hasRow(j) ? bars.BarInts[j][c] : 0; }
+    double Vol(int j, int c) const { return bars.hasRow(j) ? bars.BarVols[j][c] : 0.0; }
+    double ind(int j, int c) const { return bars.hasRow(j) ? bars.BarInds[j][c] : 0.0; }
+    double ema(int j, int c) const { return bars.hasRow(j) ? bars.BarEmas[j][c] : 0.0; }
+    QString date(int j) const { return bars.hasRow(j) ? bars.BarDates[j] : QString(); }
+
+    int32_t open(int j) const { return Int(j, 1); }
+    int32_t high(int j) const { return Int(j, 2); }
+    int32_t low(int j) const { return Int(j, 3); }
+    int32_t close(int j) const { return Int(j, 4); }
+    int32_t MA52(int j) const { return Int(j, 5); }
+    int32_t MA9(int j) const { return Int(j, 6); }
+    int32_t MA26(int j) const { return Int(j, 7); }
+    int32_t line(int j) const { return Int(j, 8); }
+    int32_t dev26(int j) const { return Int(j, 10); }
+    int32_t dev9(int j) const { return Int(j, 11); }
+    int32_t sign(int j) const { return Int(j, 12); }
+    double volume(int j) const { return Vol(j, 1); }
+    double vol4(int j) const { return Vol(j, 2); }
+    double MA75(int j) const { return ind(j, 24); }
+
+    // Writable cells; the row must exist (writes go only to loaded rows).
+    int32_t &IntRef(int j, int c) { return bars.BarInts.at(j)[c]; }
+    double &VolRef(int j, int c) { return bars.BarVols.at(j)[c]; }
+    double &IndRef(int j, int c) { return bars.BarInds.at(j)[c]; }
+    double &EmaRef(int j, int c) { return bars.BarEmas.at(j)[c]; }
+};
+
+}  // namespace tilm

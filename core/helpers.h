@@ -1,0 +1,58 @@
+#pragma once
+// Small text, date and number helpers that every window uses: field splitters,
+// date spellings of files, quote pages and pasted lists, rounding, one-line files.
+// Positions are counted from 1, as in the files' own descriptions.
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+namespace tilm {
+
+class Clock;
+class Host;
+
+// Fields 1..n of a split line; entry 0 exists and is empty.
+using FieldArray = QStringList;
+
+// Cut `line` into n fields at the separator; missing fields are empty, text
+// after field n is ignored, quotes are not special.
+FieldArray SplitCsvFields(int n, const QString &line);
+FieldArray SplitBlankFields(int n, const QString &line);
+FieldArray SplitTabFields(int n, const QString &line);
+
+QString StripQuotes(const QString &s);
+QString RemoveBlanks(const QString &s);
+QString CopyTrimLeft(const QString &s, int index, int count);
+int PosFrom(int index, const QString &s, const QString &sub);
+QString SpaceString(int n);
+QString ToFullWidth(const QString &s);
+QString NormalizeStockName(Host &host, const QString &s);
+
+// Halves rounded away from zero. Throws PlatformError for inf and NaN.
+int64_t RoundHalfAway(double x);
+// Commas removed, read as a decimal number (then rounded half away for the int).
+// Throws PlatformError naming the text when it is not a number.
+int64_t TextToIntNoCommas(const QString &s);
+double TextToFloatNoCommas(const QString &s);
+// A plain integer ("12", " -3"); throws PlatformError naming the text otherwise.
+int32_t TextToInt(const QString &s);
+QString FloatToDecimals(int n, double v);
+
+QString TodayYyyymmdd(const Clock &clock);
+QString TodayYymmdd(const Clock &clock);
+QString SlashDateToYmd(const QString &s);
+QString SlashDateToYmdPadded(const QString &s);
+QString KanjiDateToYmd(const QString &s);
+int DayOfWeekOfYmd(const QString &s);
+QString NextFridayYmd(const QString &s);
+int ClockHhmmss(const Clock &clock);
+
+void WriteTextValue(const QString &text, const QString &path);
+QString ReadTextValue(Host &host, const QString &path);
+
+bool IsMarketHoliday(const QString &rootFolder);
+
+// "<path>が見つかりません": how a missing file is reported everywhere.
+QString NotFoundMessage(const QString &path);
+
+}  // namespace tilm

@@ -1,0 +1,129 @@
+#pragma once
+// The program's whole working state: one object, created by the application and
+// passed by reference, so that two tests can hold two independent states.
+// Grouped into small named structs; the names inside are the system's own.
+#include "core/calc_context.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace tilm {
+
+class Clock;
+class Host;
+
+struct EditionFolders {
+    QString EditionName;  // the main window's caption
+    QString DriveLetter;  // kept for texts that show it; the drive is DriveRoot() here
+    QString RootFolder;   // DriveRoot()/<EditionName>: Zaimu, MeiAli.csv, Kyuujitu.txt, instruction lists
+    QString DataRoot;     // root of DaysData, WeekData, MonthData; equal to RootFolder unless changed
+    QString KorselFolder; // DriveRoot()/Korsel, the exchange folder
+};
+
+struct BarKindState {
+    int32_t CalcMode = 1;       // -1 monthly, 0 weekly, 1..3 daily rule sets
+    uint8_t DailyFlag = 1;      // 1 when CalcMode is neither 0 nor -1
+    uint8_t MonthlyFlag = 0;    // period writers: 1 MonthData, 0 WeekData
+    int32_t SavedCalcMode = 0;  // mode before a window switched it
+    uint8_t BarKindOk = 0;      // last bar-kind text understood
+    QStringList BarKindLabels;  // texts offered by the windows
+    int32_t MaxDailySet = 0;    // highest daily rule set the windows offer
+    QString RuleModuleName;     // "qemt" while CalcMode is 3
+};
+
+struct WorkSettings {
+    QString ReservedValue;              // field 1, written back exactly as read
+    int32_t ScanMinClose = 300;
+    int32_t ScanMinVolume = 1000;
+    QString DataSourceName = QStringLiteral("Yahoo");
+    QString StartDateText = QStringLiteral("19830101");
+    QString SettingsToggle = QStringLiteral("2");
+    QString TodayText;                  // today yyyymmdd at start-up
+};
+
+struct AutoChain {
+    // 0 idle, 1 requested, 2 downloading, 3 day file written, 4 download done,
+    // 5 input pending, 6 input running, 7 scan pending, 8 scan taken, 9 finished
+    int32_t RunStepAuto = 0;
+};
+
+// The registered list Zaimu/Mei.dat: entries 1..N-3 ordinary stocks, N-2 and N-1
+// the two index series, N the all-stock average. Arrays are 1-based.
+struct RegisteredList {
+    int32_t StockCount = 0;
+    int32_t RegisteredLimit = 10002;
+    QStringList StockNames, StockGifs, StockCodes;
+    std::vector<std::array<int32_t, 6>> StockInts;  // columns 1..4 (5 spare)
+    std::vector<int32_t> StockBT;                   // price divisor, never 0
+    std::vector<int32_t> StockB2;
+    QString MeiYearText;
+    int32_t MeiFirstYear = 0;
+    int32_t MeiFileYear = 0;
+};
+
+// The master list Allist.dat in the exchange folder. Arrays are 1-based.
+struct MasterList {
+    int32_t AllistCount = 0;
+    QStringList AllistLines;
+    QStringList AllistCodes;
+    std::vector<std::array<QString, 7>> AllistFields;  // fields 1..6
+};
+
+// The date list of the current bar kind. Arrays are 1-based.
+struct DateList {
+    int32_t DateCount = 0;
+    QStringList DateTexts, DateKinds;
+    std::vector<int32_t> TradedCount;
+    int32_t LastRealDay = 0;
+    int32_t CurDay = 0;
+};
+
+struct SignPriorityTable {
+    std::vector<int32_t> SignPriority = std::vector<int32_t>(30001, 0);  // positions 1..30,000
+    int32_t SignPriorityCount = 2000;
+    int32_t SignPrioritySplit = 1000;
+};
+
+struct PriceLimits {
+    std::array<std::array<int32_t, 3>, 37> PriceLimitTable{};  // rows 1..36: bound, width
+    int32_t PriceLimitRows = 0;
+};
+
+struct ScanBounds {
+    int32_t FilterMinClose = 0;
+    int32_t FilterMinVolume = 0;
+    int32_t VerifyGraceBars = 0;
+    int32_t VerifyJudgeBars = 0;
+};
+
+struct RuleParameters {
+    double BreadthBuyRatio = 0;
+    double BreadthSellRatio = 0;
+    uint8_t ChartBaseBuyFlag = 0;
+    uint8_t RestrictOn = 0;
+};
+
+struct ProgramState {
+    Host *host = nullptr;    // installed by the application or the test
+    Clock *clock = nullptr;  // likewise
+
+    EditionFolders folders;
+    BarKindState barKind;
+    WorkSettings settings;
+    AutoChain chain;
+    RegisteredList registered;
+    MasterList master;
+    DateList dates;
+    SignPriorityTable priority;
+    PriceLimits limits;
+    ScanBounds bounds;
+    RuleParameters ruleParams;
+
+    // The stock the windows show.
+    CalcContext calc;
+};
+
+}  // namespace tilm

@@ -1,0 +1,20 @@
+#pragma once
+// The work settings line Zaimu/PW<edition>.txt: seven comma fields (reserved,
+// scan minimum close, scan minimum volume, data source, start date, CalcMode,
+// switch).
+#include <QString>
+
+namespace tilm {
+
+struct ProgramState;
+
+QString WorkSettingsPath(const ProgramState &state);
+
+// Rewrites the line from the state, then saves the current rule set's priority table.
+void SaveWorkSettings(ProgramState &state);
+// Reads the line into the state (empty fields keep their values), then loads the
+// priority table of the CalcMode read. A missing file is reported through the
+// host; a field that is not a number throws PlatformError and loads no priorities.
+void LoadWorkSettings(ProgramState &state);
+
+}  // namespace tilm

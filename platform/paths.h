@@ -1,0 +1,37 @@
+#pragma once
+// Where the programs find their folders on Linux. The Windows programs lived on
+// one drive: the edition folder and the exchange folder sat in its root. Here
+// that root is $TILM_DRIVE when set, else the home folder.
+//
+// Windows compared file names without case, and data folders carried over from
+// there spell the same folder "Zaimu" or "ZAimu". The code uses one canonical
+// spelling per name (below); ResolvePath finds whatever spelling exists on disk.
+#include <QString>
+#include <QStringList>
+
+namespace tilm {
+
+namespace names {
+inline const QString Zaimu = QStringLiteral("Zaimu");
+inline const QString DaysData = QStringLiteral("DaysData");
+inline const QString WeekData = QStringLiteral("WeekData");
+inline const QString MonthData = QStringLiteral("MonthData");
+inline const QString Divin = QStringLiteral("Divin");
+inline const QString Korsel = QStringLiteral("Korsel");
+inline const QString TradeRecord = QStringLiteral("TradeRecord.dat");
+}  // namespace names
+
+// The root of the "drive": $TILM_DRIVE, else the home folder. No trailing slash.
+QString DriveRoot();
+// DriveRoot()/<edition>
+QString EditionFolder(const QString &editionName);
+// DriveRoot()/Korsel
+QString ExchangeFolder();
+
+// Joins base with the relative path (components separated by '/' or '\\'),
+// taking for each component the spelling that exists on disk when one matches
+// without regard to case, and the given spelling otherwise. So a path to a file
+// that is still to be written keeps the existing folders' spelling.
+QString ResolvePath(const QString &base, const QString &relative);
+
+}  // namespace tilm

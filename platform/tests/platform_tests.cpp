@@ -1,0 +1,130 @@
+#include "platform/errors.h"
+#include "platform/fullwidth.h"
+#include "platform/http.h"
+#include "platform/paths.h"
+#include "platform/speech.h"
+#include "platform/textfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <thread>
+
+using namespace tilm;
+
+namespace {
+
+QByteArray ReadBytes(const QString &path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+
+}  // namespace
+
+TEST(TextFile, Cp932RoundTripIsByteExactWithCrLf)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.txt"));
+    // 髙 (IBM extension), ① (NEC special), ～ (full-width tilde), half-width katakana
+    const QStringList lines = {QStringLiteral("髙①～"), QStringLiteral("ｶﾞｷﾞ,123")};
+    WriteCp932Lines(path, lines);
+    const QByteArray expected = QByteArray::fromHex("fbfc87408160") + "\r\n"
+                                + QByteArray::fromHex("b6deb7de") + ",123\r\n";
+    EXPECT_EQ(ReadBytes(path).toHex(), expected.toHex());
+    EXPECT_EQ(ReadCp932Lines(path), lines);
+}
+
+TEST(TextFile, UnreadableAndUnwritableFilesNameThePath)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("none/x.txt"));
+    try {
+        WriteCp932Lines(missing, {QStringLiteral("a")});
+        FAIL() << "no error";
+    } catch (const PlatformError &e) {
+        EXPECT_TRUE(e.text().contains(missing));
+    }
+    EXPECT_THROW(ReadCp932Lines(dir.filePath(QStringLiteral("absent.txt"))), PlatformError);
+}
+
+TEST(TextFile, SplitLinesTakesEveryLineEnd)
+{
+    EXPECT_EQ(SplitLines(QStringLiteral("a\r\nb\nc\rd")), (QStringList{"a", "b", "c", "d"}));
+    EXPECT_EQ(SplitLines(QStringLiteral("a\r\n\r\n")), (QStringList{"a", ""}));
+}
+
+TEST(Paths, ResolverFindsAnyCaseAndKeepsCanonicalForNewNames)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("TilmII/ZAimu"));
+    QFile f(dir.filePath(QStringLiteral("TilmII/ZAimu/Traderecord.dat")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_EQ(ResolvePath(dir.path(), QStringLiteral("TilmII\\Zaimu\\TradeRecord.dat")),
+              dir.path() + QStringLiteral("/TilmII/ZAimu/Traderecord.dat"));
+    EXPECT_EQ(ResolvePath(dir.path(), QStringLiteral("TilmII/Zaimu/New.txt")),
+              dir.path() + QStringLiteral("/TilmII/ZAimu/New.txt"));
+    EXPECT_EQ(ResolvePath(dir.path(), QStringLiteral("TilmII/WeekData/C1301.rnd")),
+              dir.path() + QStringLiteral("/TilmII/WeekData/C1301.rnd"));
+}
+
+TEST(Paths, DriveRootFollowsTheEnvironment)
+{
+    qputenv("TILM_DRIVE", "/tmp/drive/");
+    EXPECT_EQ(DriveRoot(), QStringLiteral("/tmp/drive"));
+    EXPECT_EQ(ExchangeFolder(), QStringLiteral("/tmp/drive/Korsel"));
+    qunsetenv("TILM_DRIVE");
+    EXPECT_EQ(DriveRoot(), QDir::homePath());
+}
+
+TEST(FullWidth, LettersDigitsBlanksAndVoicedKana)
+{
+    EXPECT_EQ(MapToFullWidth(QStringLiteral("AB 1")), QStringLiteral("ＡＢ　１"));
+    EXPECT_EQ(MapToFullWidth(QStringLiteral("ｶﾞ")), QStringLiteral("ガ"));
+}
+
+TEST(Speech, SynthesizesJapaneseIntoSamples)
+{
+    EXPECT_FALSE(Speech::toKana(QStringLiteral("資本金")).contains(QStringLiteral("資")));
+    int rate = 0;
+    const std::vector<int16_t> samples = Speech::synthesize(QStringLiteral("資本金を入力してください"), &rate);
+    EXPECT_GT(rate, 0);
+    ASSERT_GT(samples.size(), 1000u);
+    int loud = 0;
+    for (int16_t s : samples)
+        loud += std::abs(s) > 500;
+    EXPECT_GT(loud, 100);
+}
+
+TEST(Http, GetsBodyWithUserAgentAndReportsFailures)
+{
+    httplib::Server server;
+    std::string agent;
+    server.Get("/page", [&](const httplib::Request &req, httplib::Response &res) {
+        agent = req.get_header_value("User-Agent");
+        res.set_content("株価 123", "text/html; charset=utf-8");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+    while (!server.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    const HttpResult ok = HttpGet(base + QStringLiteral("/page"), 5);
+    EXPECT_TRUE(ok.ok);
+    EXPECT_EQ(ok.body, QStringLiteral("株価 123"));
+    EXPECT_EQ(agent, kUserAgent);
+    const HttpResult missing = HttpGet(base + QStringLiteral("/none"), 5);
+    EXPECT_FALSE(missing.ok);
+    EXPECT_EQ(missing.status, 404);
+
+    server.stop();
+    thread.join();
+    const HttpResult refused = HttpGet(base + QStringLiteral("/page"), 2);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_FALSE(refused.error.isEmpty());
+}

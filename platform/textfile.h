@@ -1,0 +1,31 @@
+#pragma once
+// Text files as the Windows programs wrote them: code page 932 (Shift-JIS with
+// the Windows extensions) and CR LF line ends. Conversion happens only here, at
+// the file boundary; everything inside works on QString.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace tilm {
+
+QByteArray EncodeCp932(const QString &text);
+QString DecodeCp932(const QByteArray &bytes);
+
+// The lines of a code page 932 file; CR LF, LF and CR all end a line, and a
+// final line end adds no empty line. Throws PlatformError when the file cannot
+// be read.
+QStringList ReadCp932Lines(const QString &path);
+// The lines of a UTF-8 file (a byte-order mark is dropped).
+QStringList ReadUtf8Lines(const QString &path);
+
+// Rewrites the file atomically: every line, each ended with CR LF, in code page
+// 932. A crash leaves the old file or the new one. Throws PlatformError when the
+// folder does not exist or the file cannot be written.
+void WriteCp932Lines(const QString &path, const QStringList &lines);
+// The same for bytes already encoded.
+void WriteFileAtomically(const QString &path, const QByteArray &bytes);
+
+// Splits decoded text into lines the way ReadCp932Lines does.
+QStringList SplitLines(const QString &text);
+
+}  // namespace tilm

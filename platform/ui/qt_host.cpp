@@ -1,0 +1,46 @@
+#include "platform/ui/qt_host.h"
+
+#include "platform/speech.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QMessageBox>
+
+namespace tilm {
+
+void QtHost::message(const QString &text)
+{
+    QWidget *parent = parent_ ? parent_ : QApplication::activeWindow();
+    QMessageBox::information(parent, QApplication::applicationName(), text);
+}
+
+bool QtHost::askYesNo(const QString &text)
+{
+    QWidget *parent = parent_ ? parent_ : QApplication::activeWindow();
+    return QMessageBox::question(parent, QApplication::applicationName(), text,
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void QtHost::processEvents()
+{
+    QApplication::processEvents();
+}
+
+void QtHost::speak(const QString &text)
+{
+    QApplication::processEvents();  // the text is shown before it is spoken
+    Speech::speak(text);
+}
+
+void InstallFontSubstitutions()
+{
+    const QStringList gothic = {QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans JP")};
+    const QStringList mincho = {QStringLiteral("Noto Serif CJK JP"), QStringLiteral("Noto Sans CJK JP")};
+    for (const char *name : {"ＭＳ Ｐゴシック", "ＭＳ ゴシック", "MS PGothic", "MS Gothic", "MS UI Gothic",
+                             "ＭＳ ＵＩ ゴシック", "MS Sans Serif", "Tahoma", "Arial"})
+        QFont::insertSubstitutions(QString::fromUtf8(name), gothic);
+    for (const char *name : {"ＭＳ 明朝", "ＭＳ Ｐ明朝", "MS Mincho", "MS PMincho"})
+        QFont::insertSubstitutions(QString::fromUtf8(name), mincho);
+}
+
+}  // namespace tilm

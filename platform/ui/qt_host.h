@@ -1,0 +1,26 @@
+#pragma once
+// The host the programs install: message boxes, pending events, speech.
+#include "platform/host.h"
+
+class QWidget;
+
+namespace tilm {
+
+class QtHost : public Host {
+public:
+    // Message boxes are shown over `parent` when given, else over the active window.
+    explicit QtHost(QWidget *parent = nullptr) : parent_(parent) {}
+    void message(const QString &text) override;
+    bool askYesNo(const QString &text) override;
+    void processEvents() override;
+    void speak(const QString &text) override;
+
+private:
+    QWidget *parent_;
+};
+
+// Maps the fonts the windows name ("ＭＳ Ｐゴシック", "ＭＳ 明朝", ...) to the
+// Japanese fonts installed here. Call once after the application is created.
+void InstallFontSubstitutions();
+
+}  // namespace tilm
