@@ -88,8 +88,9 @@ struct SignPriorityTable {
 };
 
 struct PriceLimits {
-    std::array<std::array<int32_t, 3>, 37> PriceLimitTable{};  // rows 1..36: bound, width
-    int32_t PriceLimitRows = 0;
+    // Rows 1..36 of (bound, width) in columns 1 and 2; row r + 1 is the band from
+    // bound(r) inclusive to bound(r + 1) exclusive.
+    std::array<std::array<int32_t, 3>, 37> PriceLimitTable{};
 };
 
 struct ScanBounds {
