@@ -249,20 +249,6 @@ QStringList DayLines(const QList<QuoteRow> &quotes)
     return lines;
 }
 
-void StartMainProgram(const QString &programName, const KorselFolders &folders, Host &host)
-{
-    const QString program = MainProgramOf(programName);
-    if (program.isEmpty())
-        return;
-    const QString path = QFileInfo(ResolvePath(folders.programFolder, program)).absoluteFilePath();
-    if (!QFileInfo(path).isFile()) {
-        host.message(NotFoundMessage(path));
-        return;
-    }
-    if (!QProcess::startDetached(path, {}, QFileInfo(folders.programFolder).absoluteFilePath()))
-        host.message(path + QStringLiteral("を起動できません"));
-}
-
 }  // namespace
 
 KorselFolders DefaultKorselFolders()
@@ -329,8 +315,21 @@ QString RenameMarket(const QString &market)
     return m;
 }
 
-KorselOutcome RunKorsel(const QString &programName, const KorselFolders &folders,
-                        const Clock &clock, Host &host)
+void StartMainProgram(const QString &programName, const KorselFolders &folders, Host &host)
+{
+    const QString program = MainProgramOf(programName);
+    if (program.isEmpty())
+        return;
+    const QString path = QFileInfo(ResolvePath(folders.programFolder, program)).absoluteFilePath();
+    if (!QFileInfo(path).isFile()) {
+        host.message(NotFoundMessage(path));
+        return;
+    }
+    if (!QProcess::startDetached(path, {}, QFileInfo(folders.programFolder).absoluteFilePath()))
+        host.message(path + QStringLiteral("を起動できません"));
+}
+
+KorselOutcome PrepareDay(const KorselFolders &folders, const Clock &clock, Host &host)
 {
     const QString masterPath = ResolvePath(folders.exchange, kMasterName);
     SkippedLines skipped;
@@ -347,6 +346,13 @@ KorselOutcome RunKorsel(const QString &programName, const KorselFolders &folders
     WriteCp932Lines(masterPath, AllistLines(merged));
     WriteCp932Lines(outcome.dayFilePath, outcome.dayLines);
     WriteTextValue(QStringLiteral("DownloadComplete"), ResolvePath(folders.exchange, kMarkerName));
+    return outcome;
+}
+
+KorselOutcome RunKorsel(const QString &programName, const KorselFolders &folders,
+                        const Clock &clock, Host &host)
+{
+    KorselOutcome outcome = PrepareDay(folders, clock, host);
     StartMainProgram(programName, folders, host);
     return outcome;
 }

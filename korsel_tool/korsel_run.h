@@ -49,13 +49,19 @@ struct KorselOutcome {
     QStringList skipped;   // the lines that were reported and left out
 };
 
-// The whole run. Every line of the sheet and the master list is checked first;
-// a line that cannot be read whole is reported through `host` and left out.
-// Then the master list, the day quote file (named after today) and the marker
-// are written, each atomically, and the main program of `programName` is
-// started; a start that fails is shown through `host`. Throws PlatformError
-// (nothing further written, no marker) when the sheet cannot be read, a price
-// or volume is no number, a table overflows or a file cannot be written.
+// Steps before the start: every line of the sheet and the master list is
+// checked first; a line that cannot be read whole is reported through `host`
+// and left out. Then the master list, the day quote file (named after today)
+// and the marker are written, each atomically. Throws PlatformError (nothing
+// further written, no marker) when the sheet cannot be read, a price or volume
+// is no number, a table overflows or a file cannot be written.
+KorselOutcome PrepareDay(const KorselFolders &folders, const Clock &clock, Host &host);
+
+// Starts the main program of `programName` in its folder, with no arguments
+// and no shell; a program that is missing or cannot start is shown through `host`.
+void StartMainProgram(const QString &programName, const KorselFolders &folders, Host &host);
+
+// The whole run: PrepareDay, then StartMainProgram.
 KorselOutcome RunKorsel(const QString &programName, const KorselFolders &folders,
                         const Clock &clock, Host &host);
 

@@ -40,12 +40,13 @@ void TForm1::button2Click()
 {
     button2_->hide();
     try {
-        const KorselOutcome outcome = RunKorsel(ProgramName, folders_, clock_, host_);
+        const KorselOutcome outcome = PrepareDay(folders_, clock_, host_);
         Memo1->setPlainText(outcome.dayLines.join(QLatin1Char('\n')));
     } catch (const PlatformError &e) {
         host_.message(e.text());
         return;
     }
+    StartMainProgram(ProgramName, folders_, host_);
     close();
 }
 
