@@ -22,6 +22,7 @@ TSortAsist::TSortAsist(Host &host, int sortColumn, QWidget *parent) : QDialog(pa
     Edit1 = new QLineEdit(QString::number(sortColumn), this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(16, 36, 176, 24);
+    Edit1->selectAll();
     Button1 = new QPushButton(QStringLiteral("実行"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(16, 74, 80, 27);
