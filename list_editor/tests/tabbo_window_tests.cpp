@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -177,6 +178,28 @@ class TabboWindowTests : public QObject {
 
 private slots:
     void initTestCase() { InstallFontSubstitutions(); }
+
+    // The menu bar carries the Japanese captions, drawn in a font that holds them.
+    void menusShowInJapanese()
+    {
+        Editor e;
+        QMenuBar *bar = e.window.menuBar();
+        QStringList titles;
+        for (QAction *action : bar->actions())
+            titles << action->text();
+        QCOMPARE(titles, (QStringList{QStringLiteral("File"), QStringLiteral("編集"), QStringLiteral("表示"),
+                                      QStringLiteral("Read"), QStringLiteral("Close")}));
+        const QFontMetrics metrics(bar->font());
+        for (const QChar c : QStringLiteral("編集表示"))
+            QVERIFY2(metrics.inFont(c), qPrintable(QFontInfo(bar->font()).family()));
+        const QImage image = bar->grab().toImage();
+        const QRect item = bar->actionGeometry(bar->actions().at(1));
+        int dark = 0;
+        for (int y = item.top(); y <= item.bottom(); ++y)
+            for (int x = item.left(); x <= item.right(); ++x)
+                dark += qGray(image.pixel(x * image.width() / bar->width(), y * image.height() / bar->height())) < 128;
+        QVERIFY(dark > 20);
+    }
 
     void openEditSaveAndReadBack()
     {
