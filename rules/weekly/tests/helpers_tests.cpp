@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <initializer_list>
 #include <vector>
 
 using namespace tilm;
@@ -27,50 +28,48 @@ void SetLines(RuleBench &b, const std::vector<int32_t> &lines)
         b.x.IntRef(j--, 8) = v;
 }
 
+// Runs `score` on each case and checks the score, the age and their columns.
+void CheckRunScores(void (*score)(RuleScope &, int32_t, int), int32_t CalcContext::*points,
+                    int32_t CalcContext::*age, int col, std::initializer_list<RunCase> cases)
+{
+    for (const RunCase &c : cases) {
+        RuleBench b;
+        SetLines(b, c.lines);
+        RuleScope s = b.scope();
+        score(s, c.lines.front(), c.maxBars);
+        EXPECT_EQ(b.x.*points, c.score) << c.lines[1];
+        EXPECT_EQ(b.x.*age, c.age) << c.lines[1];
+        EXPECT_EQ(b.x.ind(K, col), c.score);
+        EXPECT_EQ(b.x.ind(K, col + 1), c.age);
+    }
+}
+
 }  // namespace
 
 TEST(FallRunScore, ScoresEachStepDownIntoBarK)
 {
-    const RunCase cases[] = {
-        // Three steps of 10 pass 20: the third still counts, the fourth is not looked at.
-        {{2, 1000, 100000, 10000000, 2000000000}, 129, 30, 3},
-        {{95, 100, 90}, 129, 1, 1},                  // Trunc(10.5 - 9.5)
-        {{100, 100, 200, 200, 400, 300}, 129, 10, 4},  // equal lines skipped, a lower one stops
-        {{10, 20, 40, 80}, 2, 10, 2},                // only maxBars bars back
-        {{1, 1000, 2000}, 129, 0, 0},                // nothing scored from a line of 1
-        {{100, 90}, 129, 0, 0},
-    };
-    for (const RunCase &c : cases) {
-        RuleBench b;
-        SetLines(b, c.lines);
-        RuleScope s = b.scope();
-        FallRunScore(s, c.lines.front(), c.maxBars);
-        EXPECT_EQ(b.x.LCN, c.score) << c.lines[1];
-        EXPECT_EQ(b.x.KKE, c.age) << c.lines[1];
-        EXPECT_EQ(b.x.ind(K, 15), c.score);
-        EXPECT_EQ(b.x.ind(K, 16), c.age);
-    }
+    CheckRunScores(&FallRunScore, &CalcContext::LCN, &CalcContext::KKE, 15,
+                   {
+                       // Three steps of 10 pass 20: the third still counts, the fourth is not looked at.
+                       {{2, 1000, 100000, 10000000, 2000000000}, 129, 30, 3},
+                       {{95, 100, 90}, 129, 1, 1},                    // Trunc(10.5 - 9.5)
+                       {{100, 100, 200, 200, 400, 300}, 129, 10, 4},  // equal lines passed, a lower one stops
+                       {{10, 20, 40, 80}, 2, 10, 2},                  // only maxBars bars back
+                       {{1, 1000, 2000}, 129, 0, 0},                  // nothing scored from a line of 1
+                       {{100, 90}, 129, 0, 0},
+                   });
 }
 
 TEST(RiseRunScore, ScoresEachStepUpIntoBarK)
 {
-    const RunCase cases[] = {
-        {{100, 95, 96}, 129, 0, 1},           // a step of 95 to 100 scores 0 but sets the age
-        {{110, 100}, 129, 1, 1},              // then row K-2 holds 0 and stops the run
-        {{100, 0, 50}, 129, 0, 0},
-        {{300, 200, 100, 50, 25}, 129, 25, 3},  // 5 + 10 + 10 passes 20
-        {{300, 300, 200, 200, 210}, 129, 5, 2},
-    };
-    for (const RunCase &c : cases) {
-        RuleBench b;
-        SetLines(b, c.lines);
-        RuleScope s = b.scope();
-        RiseRunScore(s, c.lines.front(), c.maxBars);
-        EXPECT_EQ(b.x.LCN2, c.score) << c.lines[1];
-        EXPECT_EQ(b.x.KKE2, c.age) << c.lines[1];
-        EXPECT_EQ(b.x.ind(K, 17), c.score);
-        EXPECT_EQ(b.x.ind(K, 18), c.age);
-    }
+    CheckRunScores(&RiseRunScore, &CalcContext::LCN2, &CalcContext::KKE2, 17,
+                   {
+                       {{100, 95, 96}, 129, 0, 1},             // a step of 95 to 100 scores 0 but sets the age
+                       {{110, 100}, 129, 1, 1},                // then row K-2 holds 0 and stops the run
+                       {{100, 0, 50}, 129, 0, 0},
+                       {{300, 200, 100, 50, 25}, 129, 25, 3},  // 5 + 10 + 10 passes 20
+                       {{300, 300, 200, 200, 210}, 129, 5, 2},
+                   });
 }
 
 TEST(BarsOnSidewaysLine, CountsTheRunEndingAtBarKDownToBarOne)
