@@ -15,6 +15,15 @@ namespace tilm {
 // Extra rows past the loaded bars that a load allocates (the tables have n + 210 rows).
 inline constexpr int kBarTableSlack = 210;
 
+// Watches a rule chain: told of every rule called on the bar being evaluated,
+// with the code before and after the call. Tests install one; the program
+// leaves it null, and a null observer costs one test per call.
+class RuleObserver {
+public:
+    virtual ~RuleObserver() = default;
+    virtual void ruleCalled(const char *rule, int32_t before, int32_t after) = 0;
+};
+
 struct BarTables {
     std::vector<std::array<int32_t, 14>> BarInts;  // columns 1..13
     std::vector<std::array<double, 6>> BarVols;    // columns 1..5
@@ -57,15 +66,20 @@ struct CalcContext {
     int32_t RSI = 0;
     int32_t AvgLengthFlag = 0;
 
+    // Not calculation state: kept by reset().
+    RuleObserver *ruleObserver = nullptr;
+
     // Back to the state of a fresh context: every table cell and rule variable 0.
     // A stock's signs then depend only on its own bars.
     // The tables keep their allocation, so a loop over stocks does not reallocate.
     void reset()
     {
         BarTables keep = std::move(bars);
+        RuleObserver *observer = ruleObserver;
         *this = CalcContext();
         bars = std::move(keep);
         bars.clear();
+        ruleObserver = observer;
     }
 
     // Bounds-safe reads in the rules' notation.
@@ -88,6 +102,8 @@ struct CalcContext {
     int32_t sign(int j) const { return Int(j, 12); }
     double volume(int j) const { return Vol(j, 1); }
     double vol4(int j) const { return Vol(j, 2); }
+    double value3(int j) const { return Vol(j, 3); }
+    double value4(int j) const { return Vol(j, 4); }
     double MA75(int j) const { return ind(j, 24); }
 
     // Writable cells; the row must exist (writes go only to loaded rows).
