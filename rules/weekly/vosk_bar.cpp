@@ -231,6 +231,10 @@ void RunBar(const ProgramState &view, CalcContext &x, int K, std::span<const Cha
         return;
     if (K < kWindowBars || x.close(K - kScanBars) <= 0)
         return;
+    // A bar whose low is 0 even after the repair (a damaged record, or no close
+    // before it) has no window low to divide by: it keeps its trend class.
+    if (x.low(K) <= 0)
+        return;
     RunSignChain(s, mainChain);
 }
 

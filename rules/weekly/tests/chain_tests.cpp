@@ -311,3 +311,12 @@ TEST(FinalBuyFilter, RestrictsOnlyWhileRestrictOnIsOn)
         EXPECT_EQ(FinalBuyFilter(s), restrictOn ? 19900 : 10010);
     }
 }
+
+TEST_F(ChainPathTest, ABarWithoutALowKeepsItsTrendClassAndReachesNoRule)
+{
+    SetBar(x, 200, Bar{2000, 2010, 0, 2005, 1000, 1000});
+    run();
+    EXPECT_EQ(x.AK, 0);
+    EXPECT_TRUE(observer.calls.empty());
+    EXPECT_LT(x.sign(200), 10);
+}
