@@ -5,6 +5,8 @@
 //
 // Rows and columns are 1-based as in the rules' own notation; row 0 exists and
 // reads 0. Reading a row outside the tables reads 0 (never out of bounds).
+#include "core/bar_record.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -32,13 +34,19 @@ struct BarTables {
     std::vector<QString> BarDates;
     std::vector<int32_t> BarFlags;
 
+    // The loaders' read buffer: one run of records, reused from load to load.
+    std::vector<TBarRecord> records;
+
     int rows() const { return static_cast<int>(BarInts.size()); }
     bool hasRow(int r) const { return r >= 0 && r < rows(); }
 
     // Resizes every table to `count` rows; rows added start at 0 and rows kept keep their values.
     void resize(int count);
-    // Every cell 0, every date empty: the state no load has touched.
+    // Every cell 0, every date empty: the state no load has touched. Date texts
+    // keep their buffers, so a loop of loads writes dates without allocating.
     void clear();
+    // clear() and resize(count) together, touching each row once.
+    void clearAndResize(int count);
 };
 
 struct CalcContext {
@@ -81,6 +89,14 @@ struct CalcContext {
         bars.clear();
         ruleObserver = observer;
     }
+    // reset() with tables of `rows` rows: how every load starts.
+    void resetRows(int rows)
+    {
+        BarTables keep = std::move(bars);
+        *this = CalcContext();
+        bars = std::move(keep);
+        bars.clearAndResize(rows);
+    }
 
     // Bounds-safe reads in the rules' notation.
     int32_t Int(int j, int c) const { return bars.hasRow(j) ? bars.BarInts[j][c] : 0; }
@@ -88,6 +104,7 @@ struct CalcContext {
     double ind(int j, int c) const { return bars.hasRow(j) ? bars.BarInds[j][c] : 0.0; }
     double ema(int j, int c) const { return bars.hasRow(j) ? bars.BarEmas[j][c] : 0.0; }
     QString date(int j) const { return bars.hasRow(j) ? bars.BarDates[j] : QString(); }
+    int32_t flag(int j) const { return bars.hasRow(j) ? bars.BarFlags[j] : 0; }
 
     int32_t open(int j) const { return Int(j, 1); }
     int32_t high(int j) const { return Int(j, 2); }
