@@ -6,6 +6,7 @@
 #include "core/ui/pixel_font.h"
 #include "platform/host.h"
 
+#include <QEvent>
 #include <QHash>
 #include <QPushButton>
 #include <functional>
@@ -65,11 +66,21 @@ QString TDaysOthers::NotBuiltMessage(const OthersButton &button)
 void TDaysOthers::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!sized_) {
-        sized_ = true;
-        const int frame = frameGeometry().height() - geometry().height();
-        resize(width(), kShownHeight - std::max(frame, 0));
-    }
+    takeShownHeight();
+}
+
+void TDaysOthers::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    // The window manager's frame is known once the window is active.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        takeShownHeight();
+}
+
+void TDaysOthers::takeShownHeight()
+{
+    const int frame = frameGeometry().height() - geometry().height();
+    resize(width(), kShownHeight - std::max(frame, 0));
 }
 
 void TDaysOthers::buttonClicked(const OthersButton &button)

@@ -19,14 +19,16 @@ public:
     static QString NotBuiltMessage(const OthersButton &button);
 
 protected:
+    // Shown and on every activation the window takes its low height again.
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void takeShownHeight();
     void buttonClicked(const OthersButton &button);
     void openWindow(const OthersButton &button);
 
     ProgramState &state_;
-    bool sized_ = false;
 };
 
 }  // namespace tilm
