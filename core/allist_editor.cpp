@@ -1,9 +1,9 @@
 #include "core/allist_editor.h"
 
 #include "core/program_state.h"
+#include "core/stock_lists.h"
 #include "platform/errors.h"
 #include "platform/host.h"
-#include "platform/paths.h"
 #include "platform/textfile.h"
 
 #include <QCollator>
@@ -41,13 +41,6 @@ QStringList DropKeys(const QStringList &keyed)
     for (const QString &line : keyed)
         lines.append(AllistCutFields(2, line)[2]);
     return lines;
-}
-
-// The master-list loader comes with the data store; until it is there the
-// reload says so instead of pretending to have happened.
-void ReloadMasterList(ProgramState &state)
-{
-    state.host->message(QStringLiteral("Allistの再読み込みはまだ作成されていません"));
 }
 
 }  // namespace
@@ -131,15 +124,10 @@ QStringList AllistSortByVolume(const QStringList &lines)
     return DropKeys(AllistSortLines(keyed));
 }
 
-QString AllistEditorPath(const ProgramState &state)
-{
-    return ResolvePath(state.folders.KorselFolder, QStringLiteral("Allist.dat"));
-}
-
 void AllistEditorSave(ProgramState &state, const QString &path, const QStringList &lines)
 {
     WriteCp932Lines(path, lines);
-    ReloadMasterList(state);
+    LoadAllist(state);
 }
 
 }  // namespace tilm

@@ -40,11 +40,8 @@ std::optional<QStringList> AllistRemoveDuplicates(Host &host, const QStringList 
 // smallest first. Throws PlatformError when a seventh field is not a number.
 QStringList AllistSortByVolume(const QStringList &lines);
 
-// KorselFolder/Allist.dat, in whatever case it is spelled on disk.
-QString AllistEditorPath(const ProgramState &state);
-
-// Writes the editor's lines to the file and reloads the program-wide master
-// list from it. Throws PlatformError when the file cannot be written.
+// Writes the editor's lines to the file (AllistPath) and reloads the
+// program-wide master list from it (LoadAllist). Throws PlatformError when the file cannot be written.
 void AllistEditorSave(ProgramState &state, const QString &path, const QStringList &lines);
 
 }  // namespace tilm

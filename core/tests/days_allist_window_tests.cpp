@@ -52,6 +52,11 @@ private slots:
         e.item("Save2")->trigger();
         QCOMPARE(ReadCp932Lines(e.path), kAllist + QStringList{"Y,7203,トヨタ,1,100,T1"});
         QVERIFY(e.window->isVisible());
+        // the program's master list is reloaded from what was saved
+        QCOMPARE(e.state.master.AllistCount, 5);
+        QCOMPARE(e.state.master.AllistCodes[5], QString("7203"));
+        QCOMPARE(e.state.master.AllistFields[5][3], QString("トヨタ"));
+        QVERIFY(e.host.messages.isEmpty());
     }
 
     void missingFileLeavesTheMemoEmpty()
@@ -91,6 +96,7 @@ private slots:
         QCOMPARE(e.window->isVisible(), staysOpen);
         QCOMPARE(e.memoLines(), edited);  // the edits are still there when it stays open
         QCOMPARE(ReadCp932Lines(e.path), saved ? edited : kAllist);
+        QCOMPARE(e.state.master.AllistCount, saved ? int(edited.size()) : 0);  // reloaded only when saved
     }
 
     void escapeAsksToo()

@@ -2,6 +2,7 @@
 
 #include "core/allist_editor.h"
 #include "core/program_state.h"
+#include "core/stock_lists.h"
 #include "core/ui/pixel_font.h"
 #include "platform/errors.h"
 #include "platform/host.h"
@@ -189,7 +190,7 @@ void TDaysAllist::showEvent(QShowEvent *event)
 
 void TDaysAllist::loadFile()
 {
-    path_ = AllistEditorPath(state_);
+    path_ = AllistPath(state_);
     try {
         memo_->setPlainText(ReadCp932Lines(path_).join(QLatin1Char('\n')));
     } catch (const PlatformError &e) {
