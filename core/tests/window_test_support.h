@@ -1,17 +1,15 @@
 #pragma once
 // Shared pieces of the window tests: a state on a temporary drive with a
-// recording host, and a way to answer a modal window that a click opens.
+// recording host, and a click on a named button of a modal window a click opens.
 #include "core/program_state.h"
 #include "platform/clock.h"
 #include "platform/host.h"
+#include "platform/ui/modal_answer.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QWidget>
-#include <functional>
 
 namespace tilm::testing {
 
@@ -33,27 +31,6 @@ struct WindowFixture {
         QDir().mkpath(state.folders.KorselFolder);
     }
 };
-
-// Runs `act` on the next modal window of type T as soon as it is shown (the
-// call that shows it is still blocked in its own event loop). Gives up after
-// five seconds, so a window that never comes fails the test instead of hanging.
-template <typename T>
-void OnNextModal(std::function<void(T *)> act)
-{
-    auto *timer = new QTimer;
-    auto *tries = new int(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, act] {
-        T *window = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!window && ++*tries < 500)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        delete tries;
-        if (window)
-            act(window);
-    });
-    timer->start(10);
-}
 
 // Clicks a named button of the next modal window of type T.
 template <typename T>

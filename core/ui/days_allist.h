@@ -17,6 +17,11 @@ namespace tilm {
 
 struct ProgramState;
 
+// TabboV5 has an exit dialog of the same name with its own layout; each program
+// links only its own. The inline namespace gives this one a link name of its
+// own, so a binary that links both can never take one for the other.
+inline namespace days_allist {
+
 // "終了確認": save and quit, quit without saving, or stay.
 class TSAVEWIN : public QDialog {
     Q_OBJECT
@@ -34,6 +39,8 @@ private:
     void Button2Click();
     void Button3Click();
 };
+
+}  // namespace days_allist
 
 class TDaysAllist : public QDialog {
     Q_OBJECT
