@@ -2,48 +2,15 @@
 
 #include "core/program_state.h"
 #include "core/stock_lists.h"
+#include "core/text_order.h"
 #include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/textfile.h"
 
-#include <QCollator>
-#include <QLocale>
-#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace tilm {
-
-namespace {
-
-// Keys put in front of a line so that a plain text sort orders the lines by a
-// number: every value below 10^10 gives a key of eleven digits.
-constexpr double kKeyOffset = 10000000000.0;
-
-double TextToFloat(const QString &text)
-{
-    bool ok = false;
-    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok)
-        ThrowNotANumber(text);
-    return v;
-}
-
-QString NumberKey(double v)
-{
-    return QString::number(v + kKeyOffset, 'g', 15);
-}
-
-// Every line cut into two fields and replaced by its second: the line without
-// the key a reordering put in front of it.
-QStringList DropKeys(const QStringList &keyed)
-{
-    QStringList lines;
-    lines.reserve(keyed.size());
-    for (const QString &line : keyed)
-        lines.append(AllistCutFields(2, line)[2]);
-    return lines;
-}
-
-}  // namespace
 
 FieldArray AllistCutFields(int n, const QString &text)
 {
@@ -68,18 +35,9 @@ QStringList AllistMemoLines(const QString &text)
     return SplitLines(text);
 }
 
-QStringList AllistSortLines(QStringList lines)
-{
-    QCollator collator(QLocale(QLocale::Japanese, QLocale::Japan));
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(lines.begin(), lines.end(),
-                     [&collator](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
-    return lines;
-}
-
 std::optional<QStringList> AllistRemoveDuplicates(Host &host, const QStringList &lines)
 {
-    QStringList list = AllistSortLines(lines);
+    QStringList list = SortTextLines(lines);
 
     // The first line of each flag and code stays; the key is compared as written.
     QString previous;
@@ -91,37 +49,38 @@ std::optional<QStringList> AllistRemoveDuplicates(Host &host, const QStringList 
         else
             line.clear();
     }
-    for (QString &line : list)
-        line = NormalizeStockName(host, line);
 
-    // Put the code's value in front so that the next sort orders by code.
-    for (QString &line : list) {
-        if (line.isEmpty())
+    // Every line normalised; the lines with a code are ordered by it.
+    QStringList kept;
+    std::vector<QString> keys;
+    for (const QString &line : list) {
+        const QString normal = NormalizeStockName(host, line);
+        const QString code = AllistCutFields(3, normal)[2];
+        if (normal.isEmpty() || code.isEmpty())
             continue;
-        const QString code = AllistCutFields(3, line)[2];
-        line = code.isEmpty() ? QString() : NumberKey(TextToFloat(code)) + QLatin1Char(',') + line;
+        kept.append(normal);
+        keys.push_back(StockCodeKey(code));
     }
-    list = DropKeys(AllistSortLines(list));
-
-    // Empty lines sort first; none may be left between the stock lines.
-    const auto firstKept = std::find_if(list.cbegin(), list.cend(), [](const QString &l) { return !l.isEmpty(); });
-    if (firstKept == list.cend()) {
+    if (kept.isEmpty()) {
         host.message(QStringLiteral("Allistに銘柄の行がありません"));
         return std::nullopt;
     }
-    return QStringList(firstKept, list.cend());
+    return SortLinesByKey(kept, keys, StockCodeKeyLess);
 }
 
 QStringList AllistSortByVolume(const QStringList &lines)
 {
-    QStringList keyed;
-    keyed.reserve(lines.size());
+    std::vector<double> volumes;
+    volumes.reserve(lines.size());
     for (const QString &line : lines) {
         const QString quoted = AllistCutFields(7, line)[7];
-        const double volume = TextToFloat(quoted.mid(1, quoted.size() - 2));
-        keyed.append(NumberKey(volume) + QLatin1Char(',') + line);
+        const QString text = quoted.mid(1, quoted.size() - 2);
+        const double volume = TextToFloatNoCommas(text);
+        if (!std::isfinite(volume))
+            ThrowNotANumber(text);
+        volumes.push_back(volume);
     }
-    return DropKeys(AllistSortLines(keyed));
+    return SortLinesByKey(lines, volumes, std::less<double>());
 }
 
 void AllistEditorSave(ProgramState &state, const QString &path, const QStringList &lines)

@@ -25,19 +25,21 @@ FieldArray AllistCutFields(int n, const QString &text);
 // The lines of the editor's text; a final line end adds no empty line.
 QStringList AllistMemoLines(const QString &text);
 
-// Ascending text order without regard to case, by the Japanese collation.
-QStringList AllistSortLines(QStringList lines);
+// The plain sort of the editor is SortTextLines (core/text_order.h).
 
 // Sorts, empties every line whose flag and code repeat the line before it,
 // normalises every line (NormalizeStockName: upper case, blanks and "・" gone;
 // a line holding "?" is shown through the host and kept), drops the lines
-// without a code and orders the rest by the code's value. Throws PlatformError
-// when a code is not a number. When no line is left it says so through the host
-// and returns nothing; the caller keeps its text.
+// without a code and orders the rest by code (StockCodeKey: digits by value,
+// "130A" between "1309" and "1310"), lines of one code in text order. Throws
+// PlatformError when a code holds anything but ASCII letters and digits. When
+// no line is left it says so through the host and returns nothing; the caller
+// keeps its text.
 std::optional<QStringList> AllistRemoveDuplicates(Host &host, const QStringList &lines);
 
-// Orders pasted day-quote lines by their quoted seventh field read as a number,
-// smallest first. Throws PlatformError when a seventh field is not a number.
+// Orders pasted day-quote lines by their quoted seventh field read as a number
+// (thousands separators allowed), smallest first, lines of equal volume in text
+// order. Throws PlatformError when a seventh field is not a number.
 QStringList AllistSortByVolume(const QStringList &lines);
 
 // Writes the editor's lines to the file (AllistPath) and reloads the

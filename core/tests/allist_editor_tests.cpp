@@ -1,5 +1,6 @@
 #include "core/allist_editor.h"
 #include "core/maintenance_menu.h"
+#include "core/text_order.h"
 #include "platform/errors.h"
 #include "platform/host.h"
 
@@ -33,7 +34,7 @@ TEST(AllistCutFields, CutsAtCommasAndLeavesUnreachedFieldsEmpty)
 
 TEST(AllistSort, AscendingWithoutRegardToCase)
 {
-    EXPECT_EQ(AllistSortLines({"b,2", "A,1", "a,0", "B,1"}), (QStringList{"a,0", "A,1", "B,1", "b,2"}));
+    EXPECT_EQ(SortTextLines({"b,2", "A,1", "a,0", "B,1"}), (QStringList{"a,0", "A,1", "B,1", "b,2"}));
     EXPECT_EQ(AllistMemoLines("a\nb\n"), (QStringList{"a", "b"}));
 }
 
@@ -49,6 +50,7 @@ TEST(AllistRemoveDuplicates, KeepsFirstOfFlagAndCodeAndOrdersByCodeValue)
         "Y,7203",
         "Y,1332,日本 水産・,1,100,T1",
         "Y,2000,AB?,1,100,T1",
+        "Y,130A,新規,1,100,T1",
         "",
     };
     const auto result = AllistRemoveDuplicates(host, lines);
@@ -56,6 +58,7 @@ TEST(AllistRemoveDuplicates, KeepsFirstOfFlagAndCodeAndOrdersByCodeValue)
     EXPECT_EQ(*result, (QStringList{
                            "N,1301,極洋,1,100,T1",
                            "Y,1301,極洋A,1,100,T1",
+                           "Y,130A,新規,1,100,T1",
                            "Y,1332,日本水産,1,100,T1",
                            "Y,2000,AB?,1,100,T1",
                            "Y,9984,ソフトバンクＧ,1,100,T1",
@@ -73,7 +76,7 @@ TEST(AllistRemoveDuplicates, ShortLineTakesNothingFromTheLineBefore)
     EXPECT_EQ(*result, QStringList{"N,1301,極洋,1,100,T1"});
 }
 
-TEST(AllistRemoveDuplicates, NothingLeftSaysSoAndABadCodeThrows)
+TEST(AllistRemoveDuplicates, NothingLeftSaysSoAndACodeOfOtherCharactersThrows)
 {
     for (const QStringList &lines : {QStringList{}, QStringList{"Y,1301", "abc", ""}}) {
         RecordingHost host;
@@ -81,7 +84,8 @@ TEST(AllistRemoveDuplicates, NothingLeftSaysSoAndABadCodeThrows)
         EXPECT_EQ(host.messages, QStringList{"Allistに銘柄の行がありません"});
     }
     RecordingHost host;
-    EXPECT_THROW(AllistRemoveDuplicates(host, {"Y,1301,極洋", "Y,13A1,x"}), PlatformError);
+    EXPECT_THROW(AllistRemoveDuplicates(host, {"Y,1301,極洋", "Y,13.1,x"}), PlatformError);
+    EXPECT_THROW(AllistRemoveDuplicates(host, {"Y,1301,極洋", "Y,１３０１,x"}), PlatformError);
 }
 
 TEST(AllistSortByVolume, OrdersByQuotedSeventhFieldAsNumbers)
@@ -89,7 +93,7 @@ TEST(AllistSortByVolume, OrdersByQuotedSeventhFieldAsNumbers)
     const QStringList lines = {
         "1301,極洋,T1,1,2,3,\"1200\"",
         "1332,日本水産,T1,1,2,3,\"300\"",
-        "9984,ソフトバンクＧ,T1,1,2,3,\"15000\"",
+        "9984,ソフトバンクＧ,T1,1,2,3,\"15,000\"",
         "7203,トヨタ,T1,1,2,3,\"999.5\"",
     };
     EXPECT_EQ(AllistSortByVolume(lines), (QStringList{lines[1], lines[3], lines[0], lines[2]}));
@@ -100,6 +104,7 @@ TEST(AllistSortByVolume, NonNumberOrMissingSeventhFieldThrows)
 {
     const QString good = "1301,極洋,T1,1,2,3,\"1200\"";
     EXPECT_THROW(AllistSortByVolume({good, "1332,x,T1,1,2,3,\"abc\""}), PlatformError);
+    EXPECT_THROW(AllistSortByVolume({good, "1332,x,T1,1,2,3,\"inf\""}), PlatformError);
     // a short line has no seventh field of its own, whatever the line before held
     EXPECT_THROW(AllistSortByVolume({good, "1332,x"}), PlatformError);
 }

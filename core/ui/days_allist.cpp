@@ -3,6 +3,7 @@
 #include "core/allist_editor.h"
 #include "core/program_state.h"
 #include "core/stock_lists.h"
+#include "core/text_order.h"
 #include "core/ui/pixel_font.h"
 #include "platform/errors.h"
 #include "platform/host.h"
@@ -300,7 +301,7 @@ void TDaysAllist::Font1Click()
 
 void TDaysAllist::N3Click()
 {
-    replaceLines(AllistSortLines(AllistMemoLines(memo_->toPlainText())));
+    replaceLines(SortTextLines(AllistMemoLines(memo_->toPlainText())));
 }
 
 void TDaysAllist::N4Click()
