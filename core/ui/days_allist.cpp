@@ -8,6 +8,7 @@
 #include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/textfile.h"
+#include "platform/ui/menu_item.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -109,31 +110,31 @@ TDaysAllist::TDaysAllist(ProgramState &state, QWidget *parent)
     menuBar_->setObjectName(QStringLiteral("MainMenu1"));
     QMenu *file = menuBar_->addMenu(QStringLiteral("File"));
     file->setObjectName(QStringLiteral("File1"));
-    Save2 = addItem(file, "Save2", QStringLiteral("上書き保存"), &TDaysAllist::Save2Click);
+    Save2 = AddMenuItem(file, "Save2", QStringLiteral("上書き保存"), this, &TDaysAllist::Save2Click);
     QMenu *edit = menuBar_->addMenu(QStringLiteral("編集"));
     edit->setObjectName(QStringLiteral("F21"));
-    Cancel1 = addItem(edit, "Cancel1", QStringLiteral("取り消し"), &TDaysAllist::Cancel1Click);
-    Copy2 = addItem(edit, "Copy2", QStringLiteral("コピー"), &TDaysAllist::CopyClick);
-    Cut2 = addItem(edit, "Cut2", QStringLiteral("切り取り"), &TDaysAllist::CutClick);
-    Delete1 = addItem(edit, "Delete1", QStringLiteral("削除"), &TDaysAllist::DeleteClick);
-    Paste1 = addItem(edit, "Paste1", QStringLiteral("貼り付け"), &TDaysAllist::PasteClick);
+    Cancel1 = AddMenuItem(edit, "Cancel1", QStringLiteral("取り消し"), this, &TDaysAllist::Cancel1Click);
+    Copy2 = AddMenuItem(edit, "Copy2", QStringLiteral("コピー"), this, &TDaysAllist::CopyClick);
+    Cut2 = AddMenuItem(edit, "Cut2", QStringLiteral("切り取り"), this, &TDaysAllist::CutClick);
+    Delete1 = AddMenuItem(edit, "Delete1", QStringLiteral("削除"), this, &TDaysAllist::DeleteClick);
+    Paste1 = AddMenuItem(edit, "Paste1", QStringLiteral("貼り付け"), this, &TDaysAllist::PasteClick);
     QMenu *view = menuBar_->addMenu(QStringLiteral("表示"));
     view->setObjectName(QStringLiteral("F31"));
-    Font1 = addItem(view, "Font1", QStringLiteral("フォント"), &TDaysAllist::Font1Click);
+    Font1 = AddMenuItem(view, "Font1", QStringLiteral("フォント"), this, &TDaysAllist::Font1Click);
     Close1 = menuBar_->addAction(QStringLiteral("Close"));
     Close1->setObjectName(QStringLiteral("Close1"));
     connect(Close1, &QAction::triggered, this, &QWidget::close);
 
     popup_ = new QMenu(this);
     popup_->setObjectName(QStringLiteral("PopupMenu1"));
-    Copy1 = addItem(popup_, "Copy1", QStringLiteral("コピー"), &TDaysAllist::CopyClick);
-    Cut1 = addItem(popup_, "Cut1", QStringLiteral("切り取り"), &TDaysAllist::CutClick);
-    del1 = addItem(popup_, "del1", QStringLiteral("削除"), &TDaysAllist::DeleteClick);
-    N1 = addItem(popup_, "N1", QStringLiteral("貼り付け"), &TDaysAllist::PasteClick);
-    N2 = addItem(popup_, "N2", QStringLiteral("中止"), &TDaysAllist::N2Click);
-    N3 = addItem(popup_, "N3", QStringLiteral("ソート"), &TDaysAllist::N3Click);
-    N4 = addItem(popup_, "N4", QStringLiteral("Ａｌｌｉｓｔダブり削除"), &TDaysAllist::N4Click);
-    N5 = addItem(popup_, "N5", QStringLiteral("出来高ソート"), &TDaysAllist::N5Click);
+    Copy1 = AddMenuItem(popup_, "Copy1", QStringLiteral("コピー"), this, &TDaysAllist::CopyClick);
+    Cut1 = AddMenuItem(popup_, "Cut1", QStringLiteral("切り取り"), this, &TDaysAllist::CutClick);
+    del1 = AddMenuItem(popup_, "del1", QStringLiteral("削除"), this, &TDaysAllist::DeleteClick);
+    N1 = AddMenuItem(popup_, "N1", QStringLiteral("貼り付け"), this, &TDaysAllist::PasteClick);
+    N2 = AddMenuItem(popup_, "N2", QStringLiteral("中止"), this, &TDaysAllist::N2Click);
+    N3 = AddMenuItem(popup_, "N3", QStringLiteral("ソート"), this, &TDaysAllist::N3Click);
+    N4 = AddMenuItem(popup_, "N4", QStringLiteral("Ａｌｌｉｓｔダブり削除"), this, &TDaysAllist::N4Click);
+    N5 = AddMenuItem(popup_, "N5", QStringLiteral("出来高ソート"), this, &TDaysAllist::N5Click);
     connect(memo_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { popup_->popup(memo_->mapToGlobal(at)); });
     connect(popup_, &QMenu::aboutToShow, this, &TDaysAllist::OnPopUp);
@@ -154,14 +155,6 @@ TDaysAllist::TDaysAllist(ProgramState &state, QWidget *parent)
         a->setEnabled(selected);
 
     resize(376, 423 + menuBar_->sizeHint().height());
-}
-
-QAction *TDaysAllist::addItem(QMenu *menu, const char *name, const QString &caption, void (TDaysAllist::*handler)())
-{
-    QAction *action = menu->addAction(caption);
-    action->setObjectName(QString::fromLatin1(name));
-    connect(action, &QAction::triggered, this, handler);
-    return action;
 }
 
 void TDaysAllist::OnPopUp()

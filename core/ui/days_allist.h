@@ -61,7 +61,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    QAction *addItem(QMenu *menu, const char *name, const QString &caption, void (TDaysAllist::*handler)());
     void OnPopUp();
     void followSelection();
     void loadFile();
