@@ -50,13 +50,13 @@ TSAVEWIN::TSAVEWIN(QWidget *parent) : QDialog(parent)
     label->move(103, 24);
     label->adjustSize();
 
-    struct Spec { const char *name; const char *caption; int left, width; void (TSAVEWIN::*click)(); };
-    const Spec buttons[] = {
+    struct ButtonPlace { const char *name; const char *caption; int left, width; void (TSAVEWIN::*click)(); };
+    const ButtonPlace buttons[] = {
         {"Button1", "保存して終了", 16, 81, &TSAVEWIN::Button1Click},
         {"Button2", "保存せずに終了", 103, 89, &TSAVEWIN::Button2Click},
         {"Button3", "終了しない", 198, 75, &TSAVEWIN::Button3Click},
     };
-    for (const Spec &b : buttons) {
+    for (const ButtonPlace &b : buttons) {
         auto *button = new QPushButton(QString::fromUtf8(b.caption), this);
         button->setObjectName(QString::fromLatin1(b.name));
         button->setGeometry(b.left, 64, b.width, 25);
