@@ -111,7 +111,7 @@ void VoskEditEnter(ProgramState &state, MainWindowView &view, QStringList &utter
         utterances << kGoodLuck;
     }
 
-    if (view.label == kGoodLuck && view.command == QLatin1String("はい")) {
+    if (view.label == kGoodLuck && view.command == QStringLiteral("はい")) {
         view.memo.clear();
         view.memoVisible = false;
         view.endVisible = true;

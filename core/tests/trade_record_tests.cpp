@@ -1,3 +1,4 @@
+#include "core/tests/qstring_printer.h"
 #include "core/program_state.h"
 #include "core/trade_record.h"
 #include "platform/errors.h"
