@@ -2,11 +2,13 @@
 #include "core/ui/main_window.h"
 #include "core/ui/record_window.h"
 #include "core/ui/tests/test_drive.h"
+#include "platform/ui/qt_host.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QImage>
 #include <QTest>
 #include <QTimer>
 
@@ -58,6 +60,8 @@ class MainWindowTests : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { InstallFontSubstitutions(); }
+
     void greetingAtCreation_data()
     {
         QTest::addColumn<QTime>("time");
@@ -119,6 +123,55 @@ private slots:
         QCOMPARE(window.childAt(Find<QPushButton>(window, "Button4")->geometry().center()),
                  Find<QPushButton>(window, "Button4"));
         QVERIFY(memo->isAncestorOf(window.childAt(Find<QPushButton>(window, "VoskCalc")->geometry().center())));
+    }
+
+    // The picture a user sees: every caption drawn inside its control's place, in a
+    // font that holds its Japanese characters, and the buttons apart from each other
+    // except "End" over "DownLoad". The picture is kept as main_window.png.
+    void pictureShowsEveryCaptionInPlace()
+    {
+        TestDrive drive;
+        drive.clock.set(QDate(2024, 3, 5), QTime(13, 0, 0));
+        drive.write(QStringLiteral("TilmII/Zaimu/TradeRecord.dat"), {kHeader});
+        TPVoskDays window(drive.state);
+        Activate(window);
+        const QImage picture = window.grab().toImage();
+        picture.save(QStringLiteral("main_window.png"));
+
+        const auto inkIn = [&picture](const QRect &rect, auto isInk) {
+            int count = 0;
+            for (int y = rect.top(); y <= rect.bottom(); ++y)
+                for (int x = rect.left(); x <= rect.right(); ++x)
+                    count += isInk(QColor(picture.pixel(x, y))) ? 1 : 0;
+            return count;
+        };
+        const auto dark = [](const QColor &c) { return c.red() + c.green() + c.blue() < 200; };
+        const auto blue = [](const QColor &c) { return c.blue() > 150 && c.red() < 100 && c.green() < 100; };
+
+        QList<QPushButton *> buttons = window.findChildren<QPushButton *>();
+        QCOMPARE(buttons.size(), 8);
+        for (QPushButton *b : buttons) {
+            QVERIFY2(inkIn(b->geometry().adjusted(4, 4, -4, -4), dark) > 20, qPrintable(b->objectName()));
+            for (QPushButton *other : buttons) {
+                const bool stacked = (b->objectName() == "Button1" && other->objectName() == "Button3")
+                                     || (b->objectName() == "Button3" && other->objectName() == "Button1");
+                if (b != other && !stacked)
+                    QVERIFY2(!b->geometry().intersects(other->geometry()), qPrintable(b->objectName()));
+            }
+        }
+        // "End" is the caption drawn where both buttons lie.
+        QCOMPARE(window.childAt(Find<QPushButton>(window, "Button1")->geometry().center())->objectName(),
+                 QStringLiteral("Button3"));
+
+        for (const char *name : {"VoskLabel", "Label1"}) {
+            QLabel *label = Find<QLabel>(window, name);
+            QVERIFY2(inkIn(label->geometry(), name == QByteArray("Label1") ? blue : dark) > 20, name);
+            const QFontMetrics metrics(label->font());
+            for (const QChar c : label->text())
+                QVERIFY2(metrics.inFont(c), name);
+        }
+        QCOMPARE(Find<QLabel>(window, "VoskLabel")->text(), QStringLiteral("こんにちは"));
+        QCOMPARE(QColor(picture.pixel(20, 200)), QColor(0, 255, 255));
     }
 
     void voskEditionMovesEnd()
