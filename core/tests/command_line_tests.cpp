@@ -1,6 +1,6 @@
 #include "core/tests/qstring_printer.h"
 #include "core/command_line.h"
-#include "core/program_state.h"
+#include "core/tests/edition_fixture.h"
 #include "core/trade_record.h"
 #include "platform/errors.h"
 #include "platform/host.h"
@@ -19,19 +19,13 @@ const QString kMargin = "信用取引はしますか(Y/N)";
 const QString kGoodLuck = "では、株の売買を頑張ってくださいね";
 const QString kWhatNow = "なにをしますか？";
 
-struct DialogueFixture : ::testing::Test {
-    QTemporaryDir dir;
-    RecordingHost host;
-    ProgramState state;
+struct DialogueFixture : EditionFixture {
     MainWindowView view;
     QStringList spoken;
 
     void SetUp() override
     {
-        state.host = &host;
-        state.folders.EditionName = "TilmII";
-        state.folders.RootFolder = dir.filePath("TilmII");
-        QDir().mkpath(state.folders.RootFolder + "/Zaimu");
+        EditionFixture::SetUp();
         view.label = "こんにちは";
     }
     // Types `text` and presses Enter.

@@ -1,5 +1,5 @@
 #include "core/tests/qstring_printer.h"
-#include "core/program_state.h"
+#include "core/tests/edition_fixture.h"
 #include "core/trade_record.h"
 #include "platform/errors.h"
 #include "platform/host.h"
@@ -23,18 +23,7 @@ QString Trade(const QString &number, const QString &buyDate, const QString &name
     return number + " ," + buyDate + "," + name + "  ,105,1000,450," + sellDate + ",500," + profit + ",999";
 }
 
-struct RecordFixture : ::testing::Test {
-    QTemporaryDir dir;
-    RecordingHost host;
-    ProgramState state;
-
-    void SetUp() override
-    {
-        state.host = &host;
-        state.folders.EditionName = "TilmII";
-        state.folders.RootFolder = dir.filePath("TilmII");
-        QDir().mkpath(state.folders.RootFolder + "/ZAimu");  // spelled as on Windows
-    }
+struct RecordFixture : EditionFixture {
     QString path() const { return TradeRecordPath(state); }
     void write(const QStringList &lines) { WriteCp932Lines(path(), lines); }
     QStringList read() const { return ReadCp932Lines(path()); }

@@ -4,6 +4,7 @@
 #include "core/command_line.h"
 #include "core/helpers.h"
 #include "core/program_state.h"
+#include "core/ui/controls.h"
 #include "core/start_up.h"
 #include "core/ui/record_window.h"
 #include "platform/errors.h"
@@ -24,22 +25,6 @@ namespace tilm {
 namespace {
 
 const QString kDesignPrompt = QStringLiteral("何をしますか？");
-
-QFont PixelFont(const QString &family, int pixels)
-{
-    QFont font(family);
-    font.setPixelSize(pixels);
-    return font;
-}
-
-QPushButton *MakeButton(QWidget *parent, const char *name, int left, int top, const QString &caption)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(left, top, 75, 25);
-    button->setAutoDefault(false);
-    return button;
-}
 
 }  // namespace
 
@@ -76,9 +61,7 @@ void TPVoskDays::buildControls()
 
     Label1 = new QLabel(QStringLiteral("ＴＯＲＶＥＬＤ"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    QPalette blue = Label1->palette();
-    blue.setColor(QPalette::WindowText, Qt::blue);
-    Label1->setPalette(blue);
+    SetTextColour(Label1, Qt::blue);
     Label1->move(184, 455);
     Label1->adjustSize();
 

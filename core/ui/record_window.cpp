@@ -1,6 +1,7 @@
 #include "core/ui/record_window.h"
 
 #include "core/program_state.h"
+#include "core/ui/controls.h"
 #include "core/trade_record.h"
 #include "platform/errors.h"
 #include "platform/host.h"
@@ -16,13 +17,6 @@ namespace tilm {
 
 namespace {
 
-QFont PixelFont(const QString &family, int pixels)
-{
-    QFont font(family);
-    font.setPixelSize(pixels);
-    return font;
-}
-
 QLabel *MakeLabel(QWidget *parent, const char *name, int left, int top, const QString &text)
 {
     auto *label = new QLabel(text, parent);
@@ -31,15 +25,6 @@ QLabel *MakeLabel(QWidget *parent, const char *name, int left, int top, const QS
     label->move(left, top);
     label->adjustSize();
     return label;
-}
-
-QPushButton *MakeButton(QWidget *parent, const char *name, int left, int top, const QString &caption)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(left, top, 75, 25);
-    button->setAutoDefault(false);
-    return button;
 }
 
 }  // namespace
@@ -58,9 +43,7 @@ TDaysRecord::TDaysRecord(ProgramState &state, QWidget *owner) : QDialog(owner), 
                                       ",49300    ,1049300    "));
     Label3 = MakeLabel(this, "Label3", 24, 70, QStringLiteral("買ったときは、20161214以降はすべて0 を記入してください。"));
     Label4 = MakeLabel(this, "Label4", 25, 104, QString());
-    QPalette blue = Label4->palette();
-    blue.setColor(QPalette::WindowText, Qt::blue);
-    Label4->setPalette(blue);
+    SetTextColour(Label4, Qt::blue);
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
