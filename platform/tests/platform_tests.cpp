@@ -1,4 +1,5 @@
 #include "platform/errors.h"
+#include "platform/file_move.h"
 #include "platform/fullwidth.h"
 #include "platform/http.h"
 #include "platform/paths.h"
@@ -6,6 +7,8 @@
 #include "platform/textfile.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStorageInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -55,6 +58,35 @@ TEST(TextFile, SplitLinesTakesEveryLineEnd)
 {
     EXPECT_EQ(SplitLines(QStringLiteral("a\r\nb\nc\rd")), (QStringList{"a", "b", "c", "d"}));
     EXPECT_EQ(SplitLines(QStringLiteral("a\r\n\r\n")), (QStringList{"a", ""}));
+}
+
+TEST(FileMove, NeverReplacesAFileWhateverTheCaseOfItsName)
+{
+    QTemporaryDir dir;
+    auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write(QStringLiteral("new.dat"), "new");
+    write(QStringLiteral("OLD.DAT"), "old");
+    EXPECT_FALSE(MoveFileNoReplace(dir.filePath(QStringLiteral("new.dat")), dir.filePath(QStringLiteral("OLD.DAT"))));
+    EXPECT_FALSE(MoveFileNoReplace(dir.filePath(QStringLiteral("new.dat")), dir.filePath(QStringLiteral("old.dat"))));
+    EXPECT_EQ(ReadBytes(dir.filePath(QStringLiteral("OLD.DAT"))), "old");
+    EXPECT_EQ(ReadBytes(dir.filePath(QStringLiteral("new.dat"))), "new");
+    EXPECT_FALSE(MoveFileNoReplace(dir.filePath(QStringLiteral("absent")), dir.filePath(QStringLiteral("x"))));
+    EXPECT_TRUE(MoveFileNoReplace(dir.filePath(QStringLiteral("new.dat")), dir.filePath(QStringLiteral("moved.dat"))));
+    EXPECT_EQ(ReadBytes(dir.filePath(QStringLiteral("moved.dat"))), "new");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("new.dat"))));
+
+    // Across file systems the file is copied and the source removed.
+    QTemporaryDir other(QStringLiteral("/dev/shm/tilm-move-XXXXXX"));
+    if (!other.isValid() || QStorageInfo(other.path()).device() == QStorageInfo(dir.path()).device())
+        GTEST_SKIP() << "no second file system here";
+    const QString across = other.filePath(QStringLiteral("moved.dat"));
+    EXPECT_TRUE(MoveFileNoReplace(dir.filePath(QStringLiteral("moved.dat")), across));
+    EXPECT_EQ(ReadBytes(across), "new");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("moved.dat"))));
 }
 
 TEST(Paths, ResolverFindsAnyCaseAndKeepsCanonicalForNewNames)

@@ -1,0 +1,19 @@
+#include "korsel_tool/ui/korsel_window.h"
+#include "platform/clock.h"
+#include "platform/ui/qt_host.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QString programName = QStringLiteral("KorselV24");
+    QApplication::setApplicationName(programName);
+    tilm::InstallFontSubstitutions();
+
+    tilm::QtHost host;
+    tilm::SystemClock clock;
+    tilm::korsel::TForm1 window(programName, tilm::korsel::DefaultKorselFolders(), clock, host);
+    window.show();
+    return app.exec();
+}

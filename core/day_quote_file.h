@@ -1,0 +1,39 @@
+#pragma once
+// The day quote file afdata<yymmdd>.dat in the exchange folder: one trading day's
+// quotes of the listed stocks, one stock a line, code page 932 with CR LF. The
+// quote windows write it with its first seven fields in double quotes, the
+// day-quote preparation tool with all eight fields plain; the daily input reads
+// both forms the same way.
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace tilm {
+
+// "afdata" + yymmdd + ".dat" for the given day.
+QString DayQuoteFileName(const QDate &day);
+
+// A number as fields 3 to 7 may hold it: decimal digits with an optional
+// fraction, a leading blank allowed, no sign and no thousands separator.
+bool IsDayQuoteNumber(const QString &text);
+
+struct DayQuote {
+    QString code;
+    QString name;
+    double open = 0;
+    double high = 0;
+    double low = 0;
+    double price = 0;  // the latest price of the day, taken as the close
+    double volume = 0;
+    QString market;  // empty in the quoted form
+};
+
+// One line read as the daily input reads it: cut at commas into 8 fields, each
+// field's text between its first two double quotes when it holds one. The two
+// index series (998405, 998407) carry no volume: they read 1000. Returns nothing
+// for an empty line; throws PlatformError naming a field that is no number.
+std::optional<DayQuote> ReadDayQuoteLine(const QString &line);
+QList<DayQuote> ReadDayQuoteFile(const QString &path);
+
+}  // namespace tilm

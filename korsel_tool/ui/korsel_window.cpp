@@ -1,0 +1,53 @@
+#include "korsel_tool/ui/korsel_window.h"
+
+#include "platform/errors.h"
+#include "platform/host.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace tilm::korsel {
+
+TForm1::TForm1(const QString &programName, const KorselFolders &folders, const Clock &clock, Host &host,
+               QWidget *parent)
+    : QWidget(parent), ProgramName(programName), folders_(folders), clock_(clock), host_(host)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(ProgramName);
+    setFont(QFont(QStringLiteral("Tahoma"), 9));
+    setFixedSize(380, 329);
+
+    button2_ = new QPushButton(QStringLiteral("開始"), this);
+    button2_->setObjectName(QStringLiteral("button2"));
+    button2_->setGeometry(16, 12, 100, 30);
+    button1_ = new QPushButton(QStringLiteral("終了"), this);
+    button1_->setObjectName(QStringLiteral("button1"));
+    button1_->setGeometry(264, 12, 100, 30);
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setGeometry(16, 54, 348, 263);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    connect(button2_, &QPushButton::clicked, this, &TForm1::button2Click);
+    connect(button1_, &QPushButton::clicked, this, &QWidget::close);
+}
+
+// One run per start of the tool: the button hides itself, and the window closes
+// when the run is done. A run that fails leaves only 終了.
+void TForm1::button2Click()
+{
+    button2_->hide();
+    try {
+        const KorselOutcome outcome = PrepareDay(folders_, clock_, host_);
+        Memo1->setPlainText(outcome.dayLines.join(QLatin1Char('\n')));
+    } catch (const PlatformError &e) {
+        host_.message(e.text());
+        return;
+    }
+    StartMainProgram(ProgramName, folders_, host_);
+    close();
+}
+
+}  // namespace tilm::korsel

@@ -1,0 +1,37 @@
+#pragma once
+// KorselV24's one window: 開始 runs the day's preparation and closes the tool,
+// 終了 closes it. Its caption names the variant and so the program it starts.
+#include "korsel_tool/korsel_run.h"
+
+#include <QWidget>
+
+class QPlainTextEdit;
+class QPushButton;
+
+namespace tilm {
+
+class Clock;
+class Host;
+
+namespace korsel {
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    TForm1(const QString &programName, const KorselFolders &folders, const Clock &clock, Host &host,
+           QWidget *parent = nullptr);
+
+private:
+    void button2Click();
+
+    QString ProgramName;
+    KorselFolders folders_;
+    const Clock &clock_;
+    Host &host_;
+    QPushButton *button1_;
+    QPushButton *button2_;
+    QPlainTextEdit *Memo1;
+};
+
+}  // namespace korsel
+}  // namespace tilm
