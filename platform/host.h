@@ -16,6 +16,15 @@ public:
     virtual void message(const QString &text) = 0;
     // A question with Yes and No; true for Yes.
     virtual bool askYesNo(const QString &text) = 0;
+    // The same question under a caption, with Yes or No as the preselected
+    // answer (No where a slip of the Enter key would lose work). Hosts without
+    // captions ask the plain question.
+    virtual bool askYesNoTitled(const QString &text, const QString &caption, bool yesIsDefault)
+    {
+        (void)caption;
+        (void)yesIsDefault;
+        return askYesNo(text);
+    }
     // Lets the windows repaint and buttons be pressed during a long loop.
     virtual void processEvents() = 0;
     // Speaks the text (blocking); silent where there is no audio device.

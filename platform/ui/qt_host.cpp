@@ -21,6 +21,14 @@ bool QtHost::askYesNo(const QString &text)
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
+bool QtHost::askYesNoTitled(const QString &text, const QString &caption, bool yesIsDefault)
+{
+    QWidget *parent = parent_ ? parent_ : QApplication::activeWindow();
+    return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No,
+                                 yesIsDefault ? QMessageBox::Yes : QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
 void QtHost::processEvents()
 {
     QApplication::processEvents();

@@ -12,6 +12,7 @@ public:
     explicit QtHost(QWidget *parent = nullptr) : parent_(parent) {}
     void message(const QString &text) override;
     bool askYesNo(const QString &text) override;
+    bool askYesNoTitled(const QString &text, const QString &caption, bool yesIsDefault) override;
     void processEvents() override;
     void speak(const QString &text) override;
 

@@ -1,0 +1,38 @@
+#pragma once
+// Files as the list editor opens and saves them: the encoding found on opening
+// is the encoding written back, and every line is ended with CR LF.
+//
+// A byte-order mark names the encoding (UTF-8, UTF-16 little or big endian).
+// Without one the file is code page 932, except for bytes that are valid UTF-8
+// holding non-ASCII characters: those are UTF-8 without a mark (real code page
+// 932 text with Japanese characters is practically never valid UTF-8), so such
+// a file is shown as written and saved back unchanged instead of garbled.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace tilm {
+
+enum class TextEncoding { Cp932, Utf8, Utf8Bom, Utf16LeBom, Utf16BeBom };
+
+struct ListText {
+    QStringList lines;
+    TextEncoding encoding = TextEncoding::Cp932;
+};
+
+// The lines and encoding of file bytes; CR LF, LF and CR all end a line and a
+// final line end adds no empty line.
+ListText DecodeListText(const QByteArray &bytes);
+// Every line ended with CR LF, in the encoding (its mark first where it has
+// one). Throws PlatformError naming the characters code page 932 cannot hold,
+// rather than writing "?" in their place.
+QByteArray EncodeListText(const QStringList &lines, TextEncoding encoding);
+
+// Throws PlatformError when the file cannot be read.
+ListText ReadListFile(const QString &path);
+// Rewrites the file atomically (a crash leaves the old file or the new one).
+// Throws PlatformError when the text cannot be encoded or the file not written;
+// the file is then untouched.
+void WriteListFile(const QString &path, const QStringList &lines, TextEncoding encoding);
+
+}  // namespace tilm

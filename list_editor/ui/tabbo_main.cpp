@@ -1,0 +1,422 @@
+#include "list_editor/ui/tabbo_main.h"
+
+#include "list_editor/list_commands.h"
+#include "list_editor/list_file.h"
+#include "list_editor/ui/editor_dialogs.h"
+#include "list_editor/ui/find_dialog.h"
+#include "list_editor/ui/save_win.h"
+#include "list_editor/ui/sort_asist.h"
+#include "platform/errors.h"
+#include "platform/host.h"
+#include "platform/textfile.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QThread>
+#include <QVBoxLayout>
+
+namespace tilm {
+
+namespace {
+
+const QString kNotSavedQuestion = QStringLiteral("保存されていません。消去しますか？");
+
+// The memo's text with "\n" between lines. The raw text keeps no-break spaces
+// (the plain-text view would turn them into blanks and so change the file).
+QString TextOf(const QPlainTextEdit *memo)
+{
+    QString text = memo->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+QString JoinLines(const QStringList &lines)
+{
+    QString text;
+    for (const QString &line : lines) {
+        text += line;
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+}  // namespace
+
+TFormTabbo::TFormTabbo(Host &host, EditorDialogs &dialogs, QWidget *parent)
+    : QMainWindow(parent), host_(host), dialogs_(dialogs)
+{
+    setObjectName(QStringLiteral("FormTabbo"));
+    setWindowTitle(TabboCaption(QString()));
+    setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+
+    auto *client = new QWidget(this);
+    setCentralWidget(client);
+    Memo1 = new QPlainTextEdit(client);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    QFont memoFont(QStringLiteral("ＭＳ 明朝"));
+    memoFont.setPixelSize(15);
+    Memo1->setFont(memoFont);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The memo fills the client area less 10 pixels in width and height.
+    auto *fill = new QVBoxLayout(client);
+    fill->setContentsMargins(0, 0, 10, 10);
+    fill->addWidget(Memo1);
+
+    BuildMenus();
+    connect(Memo1, &QPlainTextEdit::textChanged, this, &TFormTabbo::Memo1Change);
+    connect(Memo1, &QPlainTextEdit::selectionChanged, this, &TFormTabbo::SetEditStates);
+    connect(Memo1, &QPlainTextEdit::undoAvailable, this, &TFormTabbo::SetEditStates);
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TFormTabbo::SetEditStates);
+    connect(Memo1, &QPlainTextEdit::customContextMenuRequested, this, [this](const QPoint &at) {
+        SetEditStates();
+        PopupMenu1->popup(Memo1->mapToGlobal(at));
+    });
+    SetEditStates();
+
+    // Client area 374 x 423 under the menu bar, centred on the screen.
+    resize(374, 423 + menuBar()->sizeHint().height());
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    state_ = TabboState();
+}
+
+QAction *TFormTabbo::AddItem(QMenu *menu, const char *name, const QString &caption, void (TFormTabbo::*handler)())
+{
+    auto *action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    connect(action, &QAction::triggered, this, handler);
+    return action;
+}
+
+void TFormTabbo::BuildMenus()
+{
+    // Edit commands act on the memo at once; both menus carry them.
+    auto addEdit = [this](QMenu *menu, const char *name, const QString &caption, auto memoCommand) {
+        auto *action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, [this, memoCommand] {
+            memoCommand(Memo1);
+            SetEditStates();
+        });
+        return action;
+    };
+    const auto copy = [](QPlainTextEdit *m) { m->copy(); };
+    const auto cut = [](QPlainTextEdit *m) { m->cut(); };
+    const auto del = [](QPlainTextEdit *m) { m->textCursor().removeSelectedText(); };
+    const auto paste = [](QPlainTextEdit *m) { m->paste(); };
+
+    QMenu *file = menuBar()->addMenu(QStringLiteral("File"));
+    file->setObjectName(QStringLiteral("File1"));
+    AddItem(file, "Open1", QStringLiteral("Open"), &TFormTabbo::Open1Click);
+    AddItem(file, "Save1", QStringLiteral("上書き保存"), &TFormTabbo::Save1Click);
+    AddItem(file, "Save2", QStringLiteral("名前を付けて保存"), &TFormTabbo::Save2Click);
+    AddItem(file, "NewFile1", QStringLiteral("NewFile"), &TFormTabbo::NewFile1Click);
+    AddItem(file, "N7", QStringLiteral("印刷"), &TFormTabbo::N7Click);
+    AddItem(file, "EnglishReadOn1", QStringLiteral("EnglishReadOn"), &TFormTabbo::EnglishReadOn1Click);
+
+    QMenu *edit = menuBar()->addMenu(QStringLiteral("編集"));
+    edit->setObjectName(QStringLiteral("Edit1"));
+    Cancel1 = addEdit(edit, "Cancel1", QStringLiteral("取り消し"), [](QPlainTextEdit *m) { m->undo(); });
+    cutCopyDelete_ << addEdit(edit, "Copy2", QStringLiteral("コピー"), copy)
+                   << addEdit(edit, "Cut2", QStringLiteral("切り取り"), cut)
+                   << addEdit(edit, "Delete1", QStringLiteral("削除"), del);
+    pasteItems_ << addEdit(edit, "Paste1", QStringLiteral("貼り付け"), paste);
+    AddItem(edit, "N2", QStringLiteral("検索"), &TFormTabbo::N2Click);
+    connect(edit, &QMenu::aboutToShow, this, &TFormTabbo::SetEditStates);
+
+    QMenu *view = menuBar()->addMenu(QStringLiteral("表示"));
+    view->setObjectName(QStringLiteral("View1"));
+    AddItem(view, "Font1", QStringLiteral("フォント"), &TFormTabbo::Font1Click);
+
+    auto *read = menuBar()->addAction(QStringLiteral("Read"));
+    read->setObjectName(QStringLiteral("Read1"));
+    connect(read, &QAction::triggered, this, &TFormTabbo::Read1Click);
+    auto *closeItem = menuBar()->addAction(QStringLiteral("Close"));
+    closeItem->setObjectName(QStringLiteral("Close1"));
+    connect(closeItem, &QAction::triggered, this, &QWidget::close);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    cutCopyDelete_ << addEdit(PopupMenu1, "Copy1", QStringLiteral("コピー"), copy)
+                   << addEdit(PopupMenu1, "Cut1", QStringLiteral("切り取り"), cut)
+                   << addEdit(PopupMenu1, "del1", QStringLiteral("削除"), del);
+    pasteItems_ << addEdit(PopupMenu1, "N1", QStringLiteral("貼り付け"), paste);
+    PopupMenu1->addSeparator();
+    AddItem(PopupMenu1, "N3", QStringLiteral("ソート"), &TFormTabbo::N3Click);
+    AddItem(PopupMenu1, "N4", QStringLiteral("Ａｌｌｉｓｔダブり削除"), &TFormTabbo::N4Click);
+    AddItem(PopupMenu1, "N5", QStringLiteral("出来高ソート"), &TFormTabbo::N5Click);
+    PopupMenu1->addSeparator();
+    AddItem(PopupMenu1, "N6", QStringLiteral("元に戻す"), &TFormTabbo::N6Click);
+}
+
+// Cut, copy and delete need a selection, paste needs text on the clipboard,
+// undo a change to undo. Kept current as the selection, the clipboard and the
+// undo history change, so the main menu agrees with the pop-up menu.
+void TFormTabbo::SetEditStates()
+{
+    const bool selection = Memo1->textCursor().hasSelection();
+    for (QAction *action : cutCopyDelete_)
+        action->setEnabled(selection);
+    const QMimeData *data = QApplication::clipboard()->mimeData();
+    const bool clipText = data && data->hasText();
+    for (QAction *action : pasteItems_)
+        action->setEnabled(clipText);
+    Cancel1->setEnabled(Memo1->document()->isUndoAvailable());
+}
+
+void TFormTabbo::Memo1Change()
+{
+    state_.TextModified = !state_.LoadingFile;
+    state_.LoadingFile = false;
+}
+
+QStringList TFormTabbo::memoLines() const
+{
+    return SplitLines(TextOf(Memo1));
+}
+
+void TFormTabbo::ShowError(const QString &text)
+{
+    host_.message(text);
+}
+
+void TFormTabbo::Open1Click()
+{
+    const QString path = dialogs_.openFileName(this);
+    if (!path.isEmpty() && (!state_.TextModified || host_.askYesNoTitled(kNotSavedQuestion, QStringLiteral("確認"), false))) {
+        try {
+            // Read before anything changes: a file that cannot be read leaves
+            // the text and the path of the file it belongs to.
+            const ListText file = ReadListFile(path);
+            state_.LoadingFile = true;
+            Memo1->setPlainText(JoinLines(file.lines));
+            state_.LoadingFile = false;
+            state_.TextModified = false;
+            state_.CurrentPath = QFileInfo(path).absoluteFilePath();
+            state_.Encoding = file.encoding;
+            state_.FindPos = 0;
+            setWindowTitle(TabboCaption(state_.CurrentPath));
+        } catch (const PlatformError &e) {
+            ShowError(e.text());
+        }
+    }
+    Memo1->setFocus();
+}
+
+bool TFormTabbo::WriteTo(const QString &path)
+{
+    try {
+        WriteListFile(path, memoLines(), state_.Encoding);
+    } catch (const PlatformError &e) {
+        ShowError(e.text());
+        return false;
+    }
+    state_.TextModified = false;
+    return true;
+}
+
+void TFormTabbo::Save1Click()
+{
+    if (!state_.CurrentPath.isEmpty())
+        WriteTo(state_.CurrentPath);
+}
+
+// Writes the text under a name chosen in the save dialog. A cancelled dialog
+// changes nothing, so the open file's path stays for the next plain save.
+bool TFormTabbo::SaveUnder(const QString &path)
+{
+    if (path.isEmpty() || !WriteTo(path))
+        return false;
+    state_.CurrentPath = QFileInfo(path).absoluteFilePath();
+    setWindowTitle(TabboCaption(state_.CurrentPath));
+    return true;
+}
+
+void TFormTabbo::Save2Click()
+{
+    SaveUnder(dialogs_.saveFileName(this, state_.CurrentPath));
+    Memo1->setFocus();
+}
+
+void TFormTabbo::NewFile1Click()
+{
+    if (state_.TextModified && !host_.askYesNoTitled(kNotSavedQuestion, QStringLiteral("確認"), false))
+        return;
+    Memo1->clear();
+    setWindowTitle(TabboCaption(QString()));
+    state_.CurrentPath.clear();
+    state_.Encoding = TextEncoding::Cp932;
+    state_.FindPos = 0;
+}
+
+void TFormTabbo::N7Click()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!dialogs_.setupPrinter(this, printer))
+        return;
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        ShowError(QStringLiteral("印刷を始められません (the printer refused the job)"));
+        return;
+    }
+    // The memo's face and size; the size in points, so that it prints as large
+    // as it shows whatever the printer's resolution.
+    QFont font = Memo1->font();
+    if (font.pixelSize() > 0)
+        font.setPointSizeF(font.pixelSize() * 72.0 / 96.0);
+    painter.setFont(font);
+    const QFontMetrics metrics(font, &printer);
+    const QStringList lines = memoLines();
+    const auto placements = PlacePrintLines(static_cast<int>(lines.size()), metrics.height(), printer.height());
+    int page = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (placements[i].page != page) {
+            printer.newPage();
+            page = placements[i].page;
+        }
+        painter.drawText(10, placements[i].y + metrics.ascent(), lines[i]);
+    }
+    painter.end();
+}
+
+void TFormTabbo::EnglishReadOn1Click()
+{
+    state_.ReadAloudOn = true;
+}
+
+void TFormTabbo::Read1Click()
+{
+    if (!state_.ReadAloudOn)
+        return;
+    // The lines in view, joined without separators.
+    const QTextBlock first = Memo1->cursorForPosition(QPoint(0, 0)).block();
+    const QTextBlock last = Memo1->cursorForPosition(QPoint(0, Memo1->viewport()->height() - 1)).block();
+    QString text;
+    for (QTextBlock block = first; block.isValid() && block.blockNumber() <= last.blockNumber(); block = block.next())
+        text += block.text();
+    Memo1->setEnabled(false);
+    host_.speak(text);
+    host_.processEvents();
+    QThread::msleep(10);
+    Memo1->setEnabled(true);
+}
+
+void TFormTabbo::Font1Click()
+{
+    if (const auto font = dialogs_.chooseFont(this, Memo1->font()))
+        Memo1->setFont(*font);
+}
+
+void TFormTabbo::N2Click()
+{
+    if (!FindDialog1) {
+        FindDialog1 = new FindDialog(this);
+        connect(FindDialog1, &FindDialog::find, this, &TFormTabbo::FindDialog1Find);
+    }
+    FindDialog1->show();
+    FindDialog1->raise();
+    FindDialog1->activateWindow();
+}
+
+void TFormTabbo::FindDialog1Find(const QString &what)
+{
+    const int hit = FindNext(host_, state_, TextOf(Memo1), what);
+    if (hit == 0)
+        return;
+    Memo1->setFocus();
+    QTextCursor cursor = Memo1->textCursor();
+    cursor.setPosition(hit - 1);
+    cursor.setPosition(hit - 1 + static_cast<int>(what.size()), QTextCursor::KeepAnchor);
+    Memo1->setTextCursor(cursor);
+}
+
+// Puts the command's lines in place of the text as one undoable change; a
+// command that throws leaves the text as it was and shows why.
+void TFormTabbo::RunListCommand(const std::function<QStringList(const QStringList &)> &command)
+{
+    try {
+        const QString text = JoinLines(command(memoLines()));
+        QTextCursor cursor(Memo1->document());
+        cursor.beginEditBlock();
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(text);
+        cursor.endEditBlock();
+    } catch (const PlatformError &e) {
+        ShowError(e.text());
+    }
+    Memo1->setFocus();
+}
+
+void TFormTabbo::N3Click()
+{
+    TSortAsist dialog(host_, state_.SortColumn, this);
+    if (dialog.exec() != QDialog::Accepted) {
+        Memo1->setFocus();
+        return;
+    }
+    state_.SortColumn = dialog.column();
+    if (state_.SortColumn <= 0) {
+        Memo1->setFocus();
+        return;
+    }
+    const int column = state_.SortColumn;
+    RunListCommand([column](const QStringList &lines) { return SortByColumn(lines, column); });
+}
+
+void TFormTabbo::N4Click()
+{
+    RunListCommand(RemoveAllistDuplicates);
+}
+
+void TFormTabbo::N5Click()
+{
+    RunListCommand(SortByVolume);
+}
+
+void TFormTabbo::N6Click()
+{
+    Memo1->undo();
+    Memo1->document()->clearUndoRedoStacks();
+}
+
+int TFormTabbo::SAVEWIND()
+{
+    state_.SaveAnswer = 0;
+    TSAVEWIN dialog(state_.TextModified, this);
+    state_.SaveAnswer = dialog.exec();
+    return state_.SaveAnswer;
+}
+
+void TFormTabbo::closeEvent(QCloseEvent *event)
+{
+    switch (SAVEWIND()) {
+    case 1:
+        // Save and exit: the window closes only once the text is written.
+        if (SaveUnder(dialogs_.saveFileName(this, state_.CurrentPath)))
+            event->accept();
+        else
+            event->ignore();
+        return;
+    case 2:
+        event->accept();
+        return;
+    default:
+        event->ignore();
+        return;
+    }
+}
+
+}  // namespace tilm
