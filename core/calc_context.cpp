@@ -1,6 +1,18 @@
 #include "core/calc_context.h"
 
+#include <algorithm>
+
 namespace tilm {
+
+namespace {
+
+template <typename Row>
+void ClearRows(std::vector<Row> &table, int count)
+{
+    std::fill(table.begin(), table.begin() + std::min<size_t>(count, table.size()), Row{});
+}
+
+}  // namespace
 
 void BarTables::resize(int count)
 {
@@ -14,13 +26,20 @@ void BarTables::resize(int count)
 
 void BarTables::clear()
 {
-    const int count = rows();
-    BarInts.assign(count, {});
-    BarVols.assign(count, {});
-    BarInds.assign(count, {});
-    BarEmas.assign(count, {});
-    BarDates.assign(count, QString());
-    BarFlags.assign(count, 0);
+    clearAndResize(rows());
+}
+
+void BarTables::clearAndResize(int count)
+{
+    // Rows kept are cleared here; rows added by the resize start at 0.
+    ClearRows(BarInts, count);
+    ClearRows(BarVols, count);
+    ClearRows(BarInds, count);
+    ClearRows(BarEmas, count);
+    ClearRows(BarFlags, count);
+    for (int r = 0; r < std::min(count, rows()); ++r)
+        BarDates[r].resize(0);
+    resize(count);
 }
 
 }  // namespace tilm

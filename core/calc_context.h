@@ -5,6 +5,8 @@
 //
 // Rows and columns are 1-based as in the rules' own notation; row 0 exists and
 // reads 0. Reading a row outside the tables reads 0 (never out of bounds).
+#include "core/bar_record.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -15,6 +17,15 @@ namespace tilm {
 // Extra rows past the loaded bars that a load allocates (the tables have n + 210 rows).
 inline constexpr int kBarTableSlack = 210;
 
+// Watches a rule chain: told of every rule called on the bar being evaluated,
+// with the code before and after the call. Tests install one; the program
+// leaves it null, and a null observer costs one test per call.
+class RuleObserver {
+public:
+    virtual ~RuleObserver() = default;
+    virtual void ruleCalled(const char *rule, int32_t before, int32_t after) = 0;
+};
+
 struct BarTables {
     std::vector<std::array<int32_t, 14>> BarInts;  // columns 1..13
     std::vector<std::array<double, 6>> BarVols;    // columns 1..5
@@ -23,13 +34,19 @@ struct BarTables {
     std::vector<QString> BarDates;
     std::vector<int32_t> BarFlags;
 
+    // The loaders' read buffer: one run of records, reused from load to load.
+    std::vector<TBarRecord> records;
+
     int rows() const { return static_cast<int>(BarInts.size()); }
     bool hasRow(int r) const { return r >= 0 && r < rows(); }
 
     // Resizes every table to `count` rows; rows added start at 0 and rows kept keep their values.
     void resize(int count);
-    // Every cell 0, every date empty: the state no load has touched.
+    // Every cell 0, every date empty: the state no load has touched. Date texts
+    // keep their buffers, so a loop of loads writes dates without allocating.
     void clear();
+    // clear() and resize(count) together, touching each row once.
+    void clearAndResize(int count);
 };
 
 struct CalcContext {
@@ -57,15 +74,28 @@ struct CalcContext {
     int32_t RSI = 0;
     int32_t AvgLengthFlag = 0;
 
+    // Not calculation state: kept by reset().
+    RuleObserver *ruleObserver = nullptr;
+
     // Back to the state of a fresh context: every table cell and rule variable 0.
     // A stock's signs then depend only on its own bars.
     // The tables keep their allocation, so a loop over stocks does not reallocate.
     void reset()
     {
         BarTables keep = std::move(bars);
+        RuleObserver *observer = ruleObserver;
         *this = CalcContext();
         bars = std::move(keep);
         bars.clear();
+        ruleObserver = observer;
+    }
+    // reset() with tables of `rows` rows: how every load starts.
+    void resetRows(int rows)
+    {
+        BarTables keep = std::move(bars);
+        *this = CalcContext();
+        bars = std::move(keep);
+        bars.clearAndResize(rows);
     }
 
     // Bounds-safe reads in the rules' notation.
@@ -74,6 +104,7 @@ struct CalcContext {
     double ind(int j, int c) const { return bars.hasRow(j) ? bars.BarInds[j][c] : 0.0; }
     double ema(int j, int c) const { return bars.hasRow(j) ? bars.BarEmas[j][c] : 0.0; }
     QString date(int j) const { return bars.hasRow(j) ? bars.BarDates[j] : QString(); }
+    int32_t flag(int j) const { return bars.hasRow(j) ? bars.BarFlags[j] : 0; }
 
     int32_t open(int j) const { return Int(j, 1); }
     int32_t high(int j) const { return Int(j, 2); }
@@ -88,6 +119,8 @@ struct CalcContext {
     int32_t sign(int j) const { return Int(j, 12); }
     double volume(int j) const { return Vol(j, 1); }
     double vol4(int j) const { return Vol(j, 2); }
+    double value3(int j) const { return Vol(j, 3); }
+    double value4(int j) const { return Vol(j, 4); }
     double MA75(int j) const { return ind(j, 24); }
 
     // Writable cells; the row must exist (writes go only to loaded rows).

@@ -1,8 +1,37 @@
 #include "core/price_limits.h"
 
+#include "core/helpers.h"
 #include "core/program_state.h"
+#include "platform/host.h"
+#include "platform/paths.h"
+#include "platform/textfile.h"
+
+#include <QFileInfo>
 
 namespace tilm {
+
+QString PriceLimitTablePath(const ProgramState &state)
+{
+    return ResolvePath(state.folders.RootFolder, names::Zaimu + QStringLiteral("/Nehabaseigenhyo"));
+}
+
+bool LoadPriceLimitTable(ProgramState &state)
+{
+    const QString path = PriceLimitTablePath(state);
+    if (!QFileInfo::exists(path)) {
+        state.host->message(NotFoundMessage(path));
+        return false;
+    }
+    const QStringList lines = ReadCp932Lines(path);
+    auto &t = state.limits.PriceLimitTable;
+    t[1] = {0, 0, 30};
+    for (int line = 1; line <= 34; ++line) {
+        const FieldArray f = SplitCsvFields(2, lines.value(line - 1));
+        t[line + 1][1] = TextToInt(f[1]);
+        t[line + 1][2] = TextToInt(f[2]);
+    }
+    return true;
+}
 
 int32_t PriceLimitWidth(const PriceLimits &limits, int32_t price)
 {

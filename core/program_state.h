@@ -68,6 +68,9 @@ struct RegisteredList {
     QString MeiYearText;
     int32_t MeiFirstYear = 0;
     int32_t MeiFileYear = 0;
+
+    // Sizes every entry table to `count` entries; entries kept keep their values.
+    void resize(int count);
 };
 
 // The master list Allist.dat in the exchange folder. Arrays are 1-based.
@@ -78,6 +81,21 @@ struct MasterList {
     std::vector<std::array<QString, 7>> AllistFields;  // fields 1..6
 };
 
+// What the week and month builders write whole: one period a row, 1-based,
+// PeriodCount + 10 entries each.
+struct PeriodTables {
+    int32_t PeriodCount = 0;
+    QStringList PeriodDates;      // yyyymmdd of the period's last trading day, or "nissoku"
+    QStringList PeriodDayCounts;  // trading days the period covers, as text
+    std::vector<int32_t> PeriodTraded;
+    std::vector<int32_t> PeriodFlags;
+    std::vector<std::array<int32_t, 14>> PeriodInts;  // the BarInts layout
+    std::vector<std::array<double, 6>> PeriodVols;    // the BarVols layout
+
+    // PeriodCount := count, every table count + 10 entries, all cleared.
+    void reset(int count);
+};
+
 // The date list of the current bar kind. Arrays are 1-based.
 struct DateList {
     int32_t DateCount = 0;
@@ -85,6 +103,9 @@ struct DateList {
     std::vector<int32_t> TradedCount;
     int32_t LastRealDay = 0;
     int32_t CurDay = 0;
+
+    // Sizes the three tables to `count` entries; entries kept keep their values.
+    void resize(int count);
 };
 
 struct SignPriorityTable {
@@ -157,6 +178,7 @@ struct ProgramState {
     RegisteredList registered;
     MasterList master;
     DateList dates;
+    PeriodTables period;
     SignPriorityTable priority;
     PriceLimits limits;
     ScanBounds bounds;

@@ -1,12 +1,89 @@
 #include "core/sign_priority.h"
 
+#include "core/helpers.h"
 #include "core/program_state.h"
+#include "core/work_settings.h"
+#include "platform/paths.h"
+#include "platform/textfile.h"
+
+#include <QFileInfo>
+#include <algorithm>
 
 namespace tilm {
 
-// The priority files are written by the data store; until it lands, the work
-// settings line is saved and loaded on its own.
-void SaveSignPriority(ProgramState &) {}
-void LoadSignPriority(ProgramState &) {}
+namespace {
+
+// A size read from the table, kept inside the positions that exist.
+int Positions(const SignPriorityTable &t, int32_t size)
+{
+    return std::clamp(size, 0, int(t.SignPriority.size()) - 1);
+}
+
+int UsedPositions(const SignPriorityTable &t)
+{
+    return Positions(t, t.SignPriorityCount);
+}
+
+}  // namespace
+
+QString SignPriorityPath(const ProgramState &state)
+{
+    QString file;
+    switch (state.barKind.CalcMode) {
+    case 1: file = QStringLiteral("PWDiviDiskH.txt"); break;
+    case 2: file = QStringLiteral("PWDaysDiskH.txt"); break;
+    case 3: file = QStringLiteral("PWQemtDiskH.txt"); break;
+    default: file = QStringLiteral("PWVoskDiskH.txt"); break;
+    }
+    return ResolvePath(state.folders.RootFolder, names::Zaimu + QLatin1Char('/') + file);
+}
+
+void FillDefaultSignPriority(SignPriorityTable &table)
+{
+    auto &p = table.SignPriority;
+    const int count = UsedPositions(table);
+    const int split = Positions(table, table.SignPrioritySplit);
+    for (int i = split; i >= 1; --i)
+        p[i] = split - i + 20001;
+    for (int i = count; i >= 10001; --i)
+        p[i] = count - i + 10001;
+    p[1] = 1;
+    p[10001] = 6;
+}
+
+void ResetSignPriority(ProgramState &state)
+{
+    FillDefaultSignPriority(state.priority);
+    SaveSignPriority(state);
+    SaveWorkSettings(state);
+}
+
+bool LoadSignPriority(ProgramState &state)
+{
+    const QString path = SignPriorityPath(state);
+    SignPriorityTable &t = state.priority;
+    if (!QFileInfo::exists(path)) {
+        FillDefaultSignPriority(t);
+        return false;
+    }
+    const int count = UsedPositions(t);
+    const FieldArray f = SplitCsvFields(count, ReadCp932Lines(path).value(0));
+    for (int i = 1; i <= count; ++i) {
+        if (!f[i].isEmpty())
+            t.SignPriority[i] = TextToInt(f[i]);
+    }
+    return true;
+}
+
+void SaveSignPriority(ProgramState &state)
+{
+    const SignPriorityTable &t = state.priority;
+    QStringList values;
+    const int count = UsedPositions(t);
+    values.reserve(count);
+    for (int i = 1; i <= count; ++i)
+        values.append(QString::number(t.SignPriority[i]));
+    WriteTextValue(values.join(QLatin1Char(',')), SignPriorityPath(state));
+}
 
 }  // namespace tilm

@@ -2,7 +2,11 @@
 
 #include "core/auto_chain.h"
 #include "core/command_line.h"
+#include "core/date_list.h"
 #include "core/helpers.h"
+#include "core/price_limits.h"
+#include "core/sign_priority.h"
+#include "core/stock_lists.h"
 #include "core/program_state.h"
 #include "core/trade_record.h"
 #include "core/work_settings.h"
@@ -73,6 +77,8 @@ void VoskMainCreateState(ProgramState &state, const QString &caption)
 void VoskMainCreateFinish(ProgramState &state)
 {
     state.ruleParams.ChartBaseBuyFlag = 1;
+    if (!LoadSignPriority(state))
+        ResetSignPriority(state);
 }
 
 QString OnVoskMainActiveState(ProgramState &state, const ChainWindows &windows)
@@ -80,6 +86,13 @@ QString OnVoskMainActiveState(ProgramState &state, const ChainWindows &windows)
     state.chain.RunStepAuto = 0;
     state.chain.AutoMode = 0;
     state.settings.CurrentYear = 2000 + TodayYymmdd(*state.clock).left(2).toInt();
+
+    // SelectBarKind of the calculation driver takes this place when it lands.
+    LoadDateList(state);
+    state.dates.CurDay = state.dates.DateCount;
+    LoadStockMaster(state);
+    LoadAllist(state);
+    LoadPriceLimitTable(state);
 
     TakeHandOff(state, windows);
     LoadTradeRecord(state);

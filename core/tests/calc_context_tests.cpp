@@ -25,3 +25,14 @@ TEST(CalcContext, RowsOutsideTheTablesReadZeroAndResetClearsEverything)
     EXPECT_EQ(ctx.AS4, 0);
     EXPECT_DOUBLE_EQ(ctx.MACD, 0.0);
 }
+
+TEST(CalcContext, ResetKeepsTheRuleObserver)
+{
+    struct Quiet : RuleObserver {
+        void ruleCalled(const char *, int32_t, int32_t) override {}
+    } observer;
+    CalcContext ctx;
+    ctx.ruleObserver = &observer;
+    ctx.reset();
+    EXPECT_EQ(ctx.ruleObserver, &observer);
+}

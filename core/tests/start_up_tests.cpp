@@ -3,8 +3,10 @@
 #include "core/program_state.h"
 #include "core/start_up.h"
 #include "platform/clock.h"
+#include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/textfile.h"
+#include "tools/sample_edition.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -29,6 +31,18 @@ struct StartUpFixture : ::testing::Test {
         state.clock = &clock;
     }
     QString file(const QString &relative) const { return dir.filePath(relative); }
+    // A small generated edition: date list, stock lists, price-limit table, bar files.
+    void generate(const QString &edition)
+    {
+        SampleEditionOptions options;
+        options.driveRoot = dir.path();
+        options.editionName = edition;
+        options.stocks = 3;
+        options.days = 150;
+        options.firstDay = QDate(2023, 6, 1);
+        options.periodFiles = false;
+        MakeSampleEdition(options);
+    }
 };
 
 }  // namespace
@@ -83,8 +97,9 @@ TEST_F(StartUpFixture, JouiMissingOrZeroBecomesThirteen)
     EXPECT_EQ(ReadCp932Lines(file("TilmII/Zaimu/Joui")), QStringList{"13"});
 }
 
-TEST_F(StartUpFixture, ActivationSpeaksTheGreetingWithoutAnAccount)
+TEST_F(StartUpFixture, ActivationLoadsTheListsAndSpeaksTheGreetingWithoutAnAccount)
 {
+    generate("TilmII");
     WriteCp932Lines(file("TilmII/Zaimu/Joui"), {"13"});
     WriteCp932Lines(file("Korsel/DComplete.txt"), {"DownloadNonComplete"});
     VoskMainCreateState(state, "TilmII");
@@ -92,6 +107,11 @@ TEST_F(StartUpFixture, ActivationSpeaksTheGreetingWithoutAnAccount)
     EXPECT_EQ(OnVoskMainActiveState(state, none), "おはようございます");
     EXPECT_EQ(host.messages, QStringList{"ファイルがありません。終了します。"});
     EXPECT_EQ(state.settings.CurrentYear, 2024);
+    EXPECT_EQ(state.dates.DateCount, 150);
+    EXPECT_EQ(state.dates.CurDay, 150);
+    EXPECT_EQ(state.registered.StockCount, 6);
+    EXPECT_GT(state.master.AllistCount, 0);
+    EXPECT_GT(state.limits.PriceLimitTable[2][1], 0);
 
     WriteCp932Lines(file("TilmII/Zaimu/TradeRecord.dat"),
                     {"資本金0円,　売買単位100000円,　現金0円, 買い残0,　信用取引する"});
@@ -108,6 +128,7 @@ TEST_F(StartUpFixture, ActivationSpeaksTheGreetingWithoutAnAccount)
 
 TEST_F(StartUpFixture, HandOffInUlRunsBeforeTheTradingRecordIsLoaded)
 {
+    generate("Ul");
     WriteCp932Lines(file("Ul/Zaimu/Joui"), {"13"});
     WriteCp932Lines(file("Korsel/DComplete.txt"), {"DownloadComplete"});
     VoskMainCreateState(state, "Ul");
@@ -126,10 +147,12 @@ TEST_F(StartUpFixture, HandOffInUlRunsBeforeTheTradingRecordIsLoaded)
 
 TEST_F(StartUpFixture, UnwritableMarkerEndsTheActivationBeforeTheRecord)
 {
+    generate("TilmII");
     WriteCp932Lines(file("TilmII/Zaimu/Joui"), {"13"});
     VoskMainCreateState(state, "TilmII");
     QDir(file("Korsel")).removeRecursively();
     host.messages.clear();
-    EXPECT_ANY_THROW(OnVoskMainActiveState(state, ChainWindows{}));
-    EXPECT_EQ(host.messages.size(), 1);  // the marker's not-found message only
+    EXPECT_THROW(OnVoskMainActiveState(state, ChainWindows{}), PlatformError);
+    EXPECT_EQ(host.messages.last(), file("Korsel") + "/DComplete.txt" + "が見つかりません");
+    EXPECT_FALSE(host.messages.contains("ファイルがありません。終了します。"));
 }

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QApplication>
 #include <QImage>
 #include <QTest>
 #include <QTimer>
@@ -314,6 +315,40 @@ private slots:
         QCOMPARE(drive.state.chain.RunStepAuto, 9);
         QCOMPARE(drive.state.barKind.CalcMode, -1);
         QVERIFY(drive.host.messages.isEmpty());
+    }
+
+    // The whole program on a generated edition: start-up, then every button as a user
+    // would press it; each window that opens is closed again.
+    void everyButtonOnAGeneratedEdition()
+    {
+        TestDrive drive;
+        drive.write(QStringLiteral("TilmII/Zaimu/TradeRecord.dat"), {kHeader});
+        TPVoskDays window(drive.state);
+        Activate(window);
+        QCOMPARE(drive.state.dates.DateCount, 150);
+        QCOMPARE(drive.state.registered.StockCount, 6);
+        QVERIFY(drive.host.messages.isEmpty());
+
+        QStringList opened;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&opened] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                opened << QString::fromLatin1(modal->metaObject()->className());
+                modal->close();
+            }
+        });
+        closer.start(20);
+        for (const char *name : {"VoskDisp", "VoskCalc", "Button2", "VoskOthers", "Button4", "VoskInput", "Button1"})
+            Find<QPushButton>(window, name)->click();
+        QCOMPARE(opened, QStringList{QStringLiteral("tilm::TDaysRecord")});
+        QCOMPARE(drive.host.messages.size(), 6);  // five windows and the quote window are not built yet
+        QVERIFY(drive.host.messages.last().contains(QStringLiteral("TFGetYahooY3")));
+        QCOMPARE(drive.state.chain.RunStepAuto, 9);
+        for (WindowSlot *slot : {&window.windows().DaysRecord, &window.windows().DaysInput})
+            QVERIFY(!slot->shown);
+
+        Find<QPushButton>(window, "Button3")->click();
+        QVERIFY(!window.isVisible());
     }
 
     void recordButtonOpensTheRecordWindowAndEndCloses()

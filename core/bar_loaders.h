@@ -1,0 +1,34 @@
+#pragma once
+// The loaders: each reads one run of records of a stock's bar file into rows
+// 1..n of a calculation context with one seek and one read. Every load starts
+// from a clean context (every cell and rule variable 0, the tables n + 210 rows),
+// so what a load leaves never depends on the stock loaded before it.
+//
+// The whole loads compute the indicators and signs of rows 105..n, so they live
+// in tilm_calc, above the rule sets that the calculation runs.
+#include <QString>
+
+namespace tilm {
+
+struct CalcContext;
+struct ProgramState;
+
+// Loads the n records that end at record `end` of registered entry i's file of
+// the current bar kind (RecordOffset = end - n) and runs CalcBarsFrom(105).
+// Returns n. When the file is missing or holds fewer records returns 0 and
+// leaves a clean context with BarCount 0: nothing of the previous stock remains.
+int LoadStockBars(const ProgramState &view, CalcContext &ctx, int i, int end, int n);
+
+// As LoadStockBars for a code: A<code>.rnd in DaysData while DailyFlag is 1, else
+// C<code>.rnd in WeekData (in the monthly mode too). Sets CurCode; CurStockIdx
+// stays 0 (the context is clean). A code that is not ASCII letters and digits
+// loads nothing.
+int LoadStockBarsByCode(const ProgramState &view, CalcContext &ctx, const QString &code, int end, int n);
+
+// Loads up to n records from record pos + 1 of entry i's daily file (DailyFlag 1)
+// or weekly file; rows past the end of the file get the date "0" and zeros.
+// Sets RecordOffset = pos, keeps BarCount, computes nothing. Returns n when at
+// least one record was read; 0 otherwise, and then the context is unchanged.
+int LoadStockBarsFrom(const ProgramState &view, CalcContext &ctx, int i, int pos, int n);
+
+}  // namespace tilm

@@ -1,0 +1,29 @@
+#pragma once
+// Date lists: the calendar of each bar kind. Position r is record r of every bar
+// file of that kind.
+//
+//   daily    DaysData/Days.dat    (DailyFlag 1)
+//   weekly   WeekData/Week.dat    (DailyFlag 0, CalcMode 0)
+//   monthly  MonthData/Month.dat  (DailyFlag 0, any other CalcMode)
+//
+// Line 1 the count N, then N lines "date,kind,traded": date yyyymmdd or
+// "nissoku", kind "1" for days or the trading days of a period, traded the
+// number of registered stocks that had a bar.
+#include <QString>
+
+namespace tilm {
+
+struct ProgramState;
+
+QString DateListPath(const ProgramState &state);
+
+// Reads the list of the current bar kind into state.dates and sets DateCount and
+// LastRealDay. A missing file is reported ("<path>が見つかりません") and returns
+// false; the list loaded before then stays whole, DateCount included.
+bool LoadDateList(ProgramState &state);
+// Rewrites the list file of the current bar kind from the tables.
+void SaveDateList(ProgramState &state);
+// Rewrites Month.dat (MonthlyFlag 1) or Week.dat from the period tables.
+void SavePeriodDateList(ProgramState &state);
+
+}  // namespace tilm

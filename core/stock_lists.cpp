@@ -1,0 +1,241 @@
+#include "core/stock_lists.h"
+
+#include "core/bar_files.h"
+#include "core/helpers.h"
+#include "core/program_state.h"
+#include "platform/host.h"
+#include "platform/paths.h"
+#include "platform/textfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace tilm {
+
+namespace {
+
+// Room for entries that windows add before saving.
+constexpr int kSpareEntries = 4010;
+
+// Applies f to every entry table of the registered list, so that entries move whole.
+template <typename F>
+void ForEachEntryTable(RegisteredList &list, F f)
+{
+    f(list.StockNames);
+    f(list.StockGifs);
+    f(list.StockCodes);
+    f(list.StockInts);
+    f(list.StockBT);
+    f(list.StockB2);
+}
+
+QString EntryLine(const RegisteredList &r, int i)
+{
+    QStringList fields{r.StockNames[i], r.StockGifs[i], r.StockCodes[i]};
+    for (int c = 1; c <= 4; ++c)
+        fields.append(QString::number(r.StockInts[i][c]));
+    fields.append(QString::number(r.StockBT[i]));
+    fields.append(QString::number(r.StockB2[i]));
+    return fields.join(QLatin1Char(','));
+}
+
+bool IsOrdinaryPosition(const RegisteredList &r, int position)
+{
+    return position >= 1 && position <= r.StockCount - 1;
+}
+
+}  // namespace
+
+QString StockMasterPath(const ProgramState &state)
+{
+    return ResolvePath(state.folders.RootFolder, names::Zaimu + QStringLiteral("/Mei.dat"));
+}
+
+QString AllistPath(const ProgramState &state)
+{
+    // One spelling for reading and writing; an existing "allist.dat" is found all the same.
+    return ResolvePath(state.folders.KorselFolder, QStringLiteral("Allist.dat"));
+}
+
+bool LoadStockMaster(ProgramState &state)
+{
+    const QString path = StockMasterPath(state);
+    if (!QFileInfo::exists(path))
+        return false;
+    const QStringList lines = ReadCp932Lines(path);
+    const FieldArray header = SplitCsvFields(4, lines.value(0));
+    RegisteredList next;
+    next.RegisteredLimit = state.registered.RegisteredLimit;
+    next.StockCount = TextToInt(header[1]);
+    next.MeiYearText = StripQuotes(header[2]);
+    next.MeiFirstYear = TextToInt(header[3]);
+    next.MeiFileYear = TextToInt(header[4]);
+
+    const bool countOk = next.StockCount >= 1 && next.StockCount <= next.RegisteredLimit;
+    if (!countOk) {
+        state.host->message(QStringLiteral("登録銘柄が規定数を越えています。読み込めません"));
+    } else {
+        next.resize(next.StockCount + kSpareEntries);
+        for (int i = 1; i <= next.StockCount; ++i) {
+            const FieldArray f = SplitCsvFields(9, lines.value(i));
+            next.StockNames[i] = StripQuotes(f[1]);
+            next.StockGifs[i] = f[2];
+            next.StockCodes[i] = f[3];
+            for (int c = 1; c <= 4; ++c)
+                next.StockInts[i][c] = TextToInt(f[3 + c]);
+            const int32_t bt = TextToInt(f[8]);
+            next.StockBT[i] = bt == 0 ? 1 : bt;
+            next.StockB2[i] = TextToInt(f[9]);
+        }
+    }
+    if (next.MeiYearText != QString::number(next.MeiFileYear))
+        state.host->message(next.MeiYearText + QStringLiteral("年でgennenとfilenen0が一致していません"));
+    if (!countOk)
+        return false;
+    state.registered = std::move(next);
+    return true;
+}
+
+void SaveStockMaster(const ProgramState &state)
+{
+    const RegisteredList &r = state.registered;
+    QStringList lines{QStringList{QString::number(r.StockCount), r.MeiYearText, QString::number(r.MeiFirstYear),
+                                  QString::number(r.MeiFileYear)}
+                          .join(QLatin1Char(','))};
+    for (int i = 1; i <= r.StockCount; ++i)
+        lines.append(EntryLine(r, i));
+    WriteCp932Lines(StockMasterPath(state), lines);
+}
+
+bool LoadAllist(ProgramState &state)
+{
+    const QString path = AllistPath(state);
+    if (!QFileInfo::exists(path)) {
+        state.host->message(NotFoundMessage(path));
+        return false;
+    }
+    QStringList lines = ReadCp932Lines(path);
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    MasterList next;
+    next.AllistCount = int32_t(lines.size());
+    next.AllistLines.append(QString());
+    next.AllistCodes.append(QString());
+    next.AllistFields.resize(lines.size() + 1);
+    for (int k = 1; k <= next.AllistCount; ++k) {
+        const QString &line = lines[k - 1];
+        const FieldArray f = SplitCsvFields(6, line);
+        next.AllistLines.append(line);
+        next.AllistCodes.append(f[2]);
+        for (int c = 1; c <= 6; ++c)
+            next.AllistFields[k][c] = f[c];
+    }
+    state.master = std::move(next);
+    return true;
+}
+
+void SaveAllist(const ProgramState &state)
+{
+    const MasterList &m = state.master;
+    WriteCp932Lines(AllistPath(state), m.AllistLines.mid(1, m.AllistCount));
+}
+
+QString AllistNameOfCode(const MasterList &master, const QString &code)
+{
+    for (int k = 1; k <= master.AllistCount; ++k) {
+        if (master.AllistCodes[k] == code)
+            return master.AllistFields[k][3];
+    }
+    return QString();
+}
+
+bool DeleteRegisteredStock(ProgramState &state, const QString &code)
+{
+    if (!IsSafeStockCode(code) || !LoadStockMaster(state))
+        return false;
+    RegisteredList &r = state.registered;
+    int p = 0;
+    for (int i = 1; i <= r.StockCount - 1 && p == 0; ++i) {
+        if (r.StockCodes[i] == code)
+            p = i;
+    }
+    if (p > 0) {
+        const int last = r.StockCount;
+        ForEachEntryTable(r, [p, last](auto &table) {
+            std::rotate(table.begin() + p, table.begin() + p + 1, table.begin() + last + 1);
+            table[last] = {};
+        });
+        --r.StockCount;
+        SaveStockMaster(state);
+        QFile::remove(BarFilePath(state, BarKind::Daily, code));
+    }
+    const QString &edition = state.folders.EditionName;
+    if (edition == QLatin1String("VoskI") || edition == QLatin1String("Morvek")) {
+        MasterList &m = state.master;
+        for (int k = 1; k <= m.AllistCount; ++k) {
+            if (StripQuotes(m.AllistFields[k][2]) != code)
+                continue;
+            m.AllistLines.removeAt(k);
+            m.AllistCodes.removeAt(k);
+            m.AllistFields.erase(m.AllistFields.begin() + k);
+            --m.AllistCount;
+            SaveAllist(state);
+            break;
+        }
+    }
+    return p > 0;
+}
+
+bool MoveStockInList(ProgramState &state, int from, int to)
+{
+    const QString refused = QStringLiteral("入力データが不正です");
+    if (!IsOrdinaryPosition(state.registered, from) || !IsOrdinaryPosition(state.registered, to)) {
+        state.host->message(refused);
+        return false;
+    }
+    if (!LoadStockMaster(state))
+        return false;
+    RegisteredList &r = state.registered;
+    // The list on disk may be shorter than the one the positions were checked against.
+    if (!IsOrdinaryPosition(r, from) || !IsOrdinaryPosition(r, to)) {
+        state.host->message(refused);
+        return false;
+    }
+    ForEachEntryTable(r, [from, to](auto &table) {
+        if (from < to)
+            std::rotate(table.begin() + from, table.begin() + from + 1, table.begin() + to + 1);
+        else
+            std::rotate(table.begin() + to, table.begin() + from, table.begin() + from + 1);
+    });
+    SaveStockMaster(state);
+    return true;
+}
+
+void WriteMeiAliCsv(const ProgramState &state, const QString &path)
+{
+    const RegisteredList &r = state.registered;
+    const MasterList &m = state.master;
+    QStringList lines;
+    int last = 0;  // where the previous search ended: a list in master order costs one step an entry
+    for (int j = 1; j <= r.StockCount; ++j) {
+        QString divisor = QStringLiteral("1");
+        QString unit = QStringLiteral("1000");
+        for (int step = 0; step < m.AllistCount; ++step) {
+            const int k = (last + step) % m.AllistCount + 1;
+            if (m.AllistCodes[k] == r.StockCodes[j]) {
+                divisor = StripQuotes(m.AllistFields[k][4]);
+                unit = StripQuotes(m.AllistFields[k][5]);
+                last = k;
+                break;
+            }
+        }
+        lines.append(QStringLiteral("%1 %2,%3,%4,%5,%6,%7,%8")
+                         .arg(j)
+                         .arg(r.StockNames[j], r.StockGifs[j], r.StockCodes[j], QString::number(r.StockBT[j]),
+                              QString::number(r.StockB2[j]), divisor, unit));
+    }
+    WriteCp932Lines(path, lines);
+}
+
+}  // namespace tilm

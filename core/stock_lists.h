@@ -1,0 +1,45 @@
+#pragma once
+// The registered stock list Zaimu/Mei.dat (the stocks the program analyses, in
+// the order of every loop over stocks; the last three entries are the two index
+// series and the all-stock average) and the master list Allist.dat in the
+// exchange folder (every listed stock: flag, code, name, divisor, unit, market).
+#include <QString>
+
+namespace tilm {
+
+struct MasterList;
+struct ProgramState;
+
+QString StockMasterPath(const ProgramState &state);
+QString AllistPath(const ProgramState &state);
+
+// Reads Mei.dat into state.registered; true when it loaded. A missing file
+// returns false without a message; a count outside 1..RegisteredLimit shows the
+// limit message. Either way, and when a number field throws PlatformError, the
+// list in memory stays as it was. A header whose year text differs from the file
+// year is reported in every case.
+bool LoadStockMaster(ProgramState &state);
+void SaveStockMaster(const ProgramState &state);
+
+// Reads Allist.dat into state.master; a missing file is reported and returns
+// false with the list unchanged. A last line that is empty is not counted.
+bool LoadAllist(ProgramState &state);
+void SaveAllist(const ProgramState &state);
+
+// Field 3 (as read) of the first master line with this code; empty when none.
+QString AllistNameOfCode(const MasterList &master, const QString &code);
+
+// Removes the code from Mei.dat (the all-stock average is not searched) and
+// deletes its daily bar file; in the editions "VoskI" and "Morvek" also removes
+// its master-list line. Returns true when a registered entry was removed.
+bool DeleteRegisteredStock(ProgramState &state, const QString &code);
+
+// Moves registered entry `from` to position `to` (both in 1..StockCount-1, else
+// "入力データが不正です") and saves Mei.dat. Returns true when it moved.
+bool MoveStockInList(ProgramState &state, int from, int to);
+
+// One line per registered entry: "j name,gif,code,BT,B2,divisor,unit", divisor
+// and unit from the master list ("1" and "1000" when the code is not there).
+void WriteMeiAliCsv(const ProgramState &state, const QString &path);
+
+}  // namespace tilm

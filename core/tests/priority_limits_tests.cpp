@@ -1,0 +1,106 @@
+#include "core/price_limits.h"
+#include "core/sign_priority.h"
+#include "core/tests/test_edition.h"
+#include "core/work_settings.h"
+#include "platform/errors.h"
+#include "platform/textfile.h"
+
+using namespace tilm;
+using namespace tilm::testing;
+
+namespace {
+
+struct Tables : EditionFixture {
+    void useRuleSetSizes()
+    {
+        state.priority.SignPriorityCount = 20000;
+        state.priority.SignPrioritySplit = 10000;
+    }
+    int32_t at(int position) const { return state.priority.SignPriority[position]; }
+};
+
+}  // namespace
+
+TEST_F(Tables, PriceLimitBandsIncludeTheirLowerBound)
+{
+    QStringList lines{"200,50", "500,80", "700,100"};
+    for (int k = 4; k <= 34; ++k)
+        lines.append(QStringLiteral("%1,%2").arg(k * 1000).arg(k * 10));
+    WriteCp932Lines(path("ZAimu/Nehabaseigenhyo"), lines);
+    ASSERT_TRUE(LoadPriceLimitTable(state));
+    struct Case {
+        int32_t price, width;
+    };
+    for (const Case c : {Case{0, 50}, Case{199, 50}, Case{200, 80}, Case{699, 100}, Case{700, 40},
+                         Case{33999, 340}, Case{34000, 0}, Case{-1, 0}})
+        EXPECT_EQ(PriceLimitWidth(state.limits, c.price), c.width) << c.price;
+}
+
+TEST_F(Tables, PriceLimitFileErrors)
+{
+    EXPECT_FALSE(LoadPriceLimitTable(state));
+    EXPECT_EQ(host.messages, QStringList{PriceLimitTablePath(state) + "が見つかりません"});
+    EXPECT_EQ(PriceLimitWidth(state.limits, 100), 0);
+
+    WriteCp932Lines(PriceLimitTablePath(state), {"200,50", "500,80"});
+    EXPECT_THROW(LoadPriceLimitTable(state), PlatformError);
+    EXPECT_EQ(PriceLimitWidth(state.limits, 300), 80);  // the rows read before stay
+}
+
+TEST_F(Tables, ResetGivesTheDefaultOrderAndSavesItWithTheSettingsLine)
+{
+    useRuleSetSizes();
+    state.barKind.CalcMode = 2;
+    ResetSignPriority(state);
+    struct Case {
+        int position;
+        int32_t code;
+    };
+    for (const Case c : {Case{1, 1}, Case{2, 29999}, Case{10000, 20001}, Case{10001, 6}, Case{10002, 19999},
+                         Case{20000, 10001}})
+        EXPECT_EQ(at(c.position), c.code) << c.position;
+
+    const QStringList saved = ReadCp932Lines(path("Zaimu/PWDaysDiskH.txt"));
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0].count(','), 19999);
+    EXPECT_TRUE(saved[0].startsWith("1,29999,29998,"));
+    EXPECT_EQ(ReadCp932Lines(WorkSettingsPath(state)), QStringList{",300,1000,Yahoo,19830101,2,2"});
+
+    const std::vector<int32_t> reset = state.priority.SignPriority;
+    std::fill(state.priority.SignPriority.begin(), state.priority.SignPriority.end(), 0);
+    ASSERT_TRUE(LoadSignPriority(state));
+    EXPECT_EQ(state.priority.SignPriority, reset);
+}
+
+TEST_F(Tables, StartUpSizesFillOnlyTheSellBlock)
+{
+    ResetSignPriority(state);
+    EXPECT_EQ(at(1), 1);
+    EXPECT_EQ(at(2), 20999);
+    EXPECT_EQ(at(1000), 20001);
+    EXPECT_EQ(at(1001), 0);
+    EXPECT_EQ(ReadCp932Lines(path("Zaimu/PWDiviDiskH.txt"))[0].count(','), 1999);
+}
+
+TEST_F(Tables, AShortLineChangesOnlyItsOwnPositionsAndAMissingFileGivesTheDefaultOrder)
+{
+    useRuleSetSizes();
+    state.barKind.CalcMode = 0;
+    state.priority.SignPriority[4] = 44;
+    WriteCp932Lines(path("Zaimu/PWVoskDiskH.txt"), {"7,,9"});
+    ASSERT_TRUE(LoadSignPriority(state));
+    EXPECT_EQ(at(1), 7);
+    EXPECT_EQ(at(2), 0);
+    EXPECT_EQ(at(3), 9);
+    EXPECT_EQ(at(4), 44);
+
+    // The daily set has no file yet: it starts from the default order, not the weekly table.
+    state.barKind.CalcMode = 1;
+    EXPECT_FALSE(LoadSignPriority(state));
+    EXPECT_EQ(at(1), 1);
+    EXPECT_EQ(at(3), 29998);
+    EXPECT_EQ(at(20000), 10001);
+
+    WriteCp932Lines(path("Zaimu/PWDiviDiskH.txt"), {"1,x"});
+    EXPECT_THROW(LoadSignPriority(state), PlatformError);
+}

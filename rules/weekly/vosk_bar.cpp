@@ -1,0 +1,269 @@
+// The weekly and monthly per-bar step: the repair of a bar without trades, the
+// window scan and averages, the stored window values, the rule variables, the
+// deviations and run scores, then the trend class and the sign chain.
+#include "rules/weekly/weekly_rules.h"
+
+#include "core/helpers.h"
+#include "core/sign_priority.h"
+#include "core/work_settings.h"
+#include "rules/weekly/vosk_chain.h"
+#include "rules/weekly/vosk_helpers.h"
+
+#include <algorithm>
+
+namespace tilm {
+
+namespace {
+
+// When close(K) is exactly 0, open, high, low and close of bar K become close(K-1).
+void RepairBarWithoutTrades(CalcContext &x, int K)
+{
+    if (x.close(K) != 0)
+        return;
+    const int32_t previous = x.close(K - 1);
+    for (int c = 1; c <= 4; ++c)
+        x.IntRef(K, c) = previous;
+}
+
+// RoundHalfAway(sum / divisor) while the sum is positive, else the previous bar's value.
+double WindowAverage(int64_t sum, int divisor, double previous)
+{
+    return sum > 0 ? static_cast<double>(RoundHalfAway(static_cast<double>(sum) / divisor)) : previous;
+}
+
+// The extremes, their ages, the line count and the averages over the window
+// (bars K back to K-n+1, valid when their low is above 0) and the scan bars
+// (K-1 back to K-129, no validity test).
+void ScanWindow(CalcContext &x, int K)
+{
+    x.AX = x.high(K);
+    x.AK = x.low(K);
+    x.AXO = x.AKO = x.line(K);
+    x.BBX = x.BBL = x.volume(K);
+    x.MACX = x.MACL = x.ind(K, 10);
+    x.AXKE = x.AKKE = x.AXKEO = x.AKKEO = x.BAK = x.BLK = x.MACXK = x.MACLK = 0;
+    x.SHKE = 0;
+
+    const int32_t lineK = x.line(K);
+    const int n = std::min(K, kWindowBars);
+    int64_t sum = 0;  // closes of the valid bars
+    int valid = 0;
+    for (int i = 1; i <= n; ++i) {
+        if (i < kWindowBars) {
+            const int b = K - i;  // scan bar, one older than m
+            if (x.volume(b) > x.BBX) {
+                x.BBX = x.volume(b);
+                x.BAK = i;
+            }
+            if (x.volume(b) < x.BBL) {
+                x.BBL = x.volume(b);
+                x.BLK = i;
+            }
+            if (x.ind(b, 10) > x.MACX) {
+                x.MACX = x.ind(b, 10);
+                x.MACXK = i;
+            }
+            if (x.ind(b, 10) < x.MACL) {
+                x.MACL = x.ind(b, 10);
+                x.MACLK = i;
+            }
+            if (x.line(b) == lineK)
+                ++x.SHKE;
+        }
+
+        const int m = K - i + 1;
+        if (x.low(m) > 0) {
+            ++valid;
+            if (x.high(m) > x.AX) {
+                x.AX = x.high(m);
+                x.AXKE = K - m;
+            }
+            if (x.low(m) <= x.AK) {  // among equal lows the oldest
+                x.AK = x.low(m);
+                x.AKKE = K - m;
+            }
+            if (x.line(m) > x.AXO) {
+                x.AXO = x.line(m);
+                x.AXKEO = K - m;
+            }
+            if (x.line(m) < x.AKO) {
+                x.AKO = x.line(m);
+                x.AKKEO = K - m;
+            }
+            sum += x.close(m);
+        }
+
+        switch (i) {
+        case 9:
+            x.IntRef(K, 6) = static_cast<int32_t>(WindowAverage(sum, std::min(i, valid), x.MA9(K - 1)));
+            x.AvgLengthFlag = 9;
+            break;
+        case 26:
+            x.IntRef(K, 7) = static_cast<int32_t>(WindowAverage(sum, std::min(i, valid), x.MA26(K - 1)));
+            break;
+        case 52:  // always over 52 bars, however many are valid
+            x.IntRef(K, 5) = static_cast<int32_t>(WindowAverage(sum, 52, x.MA52(K - 1)));
+            break;
+        case 75:
+            x.IndRef(K, 24) = WindowAverage(sum, std::min(i, valid), x.MA75(K - 1));
+            break;
+        default:
+            break;
+        }
+    }
+
+    x.IndRef(K, 22) = x.AX;
+    x.IndRef(K, 23) = x.AXKE;
+    x.IndRef(K, 25) = x.AK;
+    x.IndRef(K, 26) = x.AKKE;
+    x.IndRef(K, 27) = x.BBX;
+    x.IndRef(K, 28) = x.BAK;
+    x.IndRef(K, 31) = x.AKO;
+    x.IndRef(K, 32) = x.AKKEO;
+    x.IndRef(K, 33) = x.AXO;
+    x.IndRef(K, 34) = x.AXKEO;
+    x.IndRef(K, 35) = x.SHKE;
+}
+
+// The lowest low after the window high (ABT, ABTK) and the highest high from
+// there to bar K (BTP, BTPK); among equal values the oldest.
+void ScanAfterHigh(CalcContext &x, int K)
+{
+    x.ABT = x.AX;
+    x.ABTK = 0;
+    for (int j = K - x.AXKE + 1; j <= K; ++j) {
+        if (x.low(j) < x.ABT) {
+            x.ABT = x.low(j);
+            x.ABTK = K - j;
+        }
+    }
+    x.IndRef(K, 19) = x.ABTK;
+    x.IndRef(K, 20) = x.ABT;
+}
+
+void ScanTopAfterLow(CalcContext &x, int K)
+{
+    x.BTP = x.high(K);
+    x.BTPK = 0;
+    if (x.ABTK > 0) {
+        for (int j = 0; j <= x.ABTK; ++j) {
+            if (x.high(K - j) >= x.BTP) {
+                x.BTP = x.high(K - j);
+                x.BTPK = j;
+            }
+        }
+    }
+    x.IndRef(K, 29) = x.BTP;
+    x.IndRef(K, 30) = x.BTPK;
+}
+
+// The rule variables of one bar: prices, averages, line, sign, candle body.
+struct BarVars {
+    int32_t &open, &high, &low, &close, &ma9, &ma26, &line, &sign, &bodyTop, &bodyBottom;
+};
+
+void SetBarVars(const CalcContext &x, int j, BarVars v)
+{
+    v.open = x.open(j);
+    v.high = x.high(j);
+    v.low = x.low(j);
+    v.close = x.close(j);
+    v.ma9 = x.MA9(j);
+    v.ma26 = x.MA26(j);
+    v.line = x.line(j);
+    v.sign = x.sign(j);
+    v.bodyTop = v.open > v.close ? v.open : v.close;
+    v.bodyBottom = v.open > v.close ? v.close : v.open;
+}
+
+void SetRuleVariables(CalcContext &x, int K)
+{
+    SetBarVars(x, K, {x.AS1, x.AS2, x.AS3, x.AS4, x.AS6, x.AS7, x.AS8, x.ASB12, x.ASH, x.ASL});
+    SetBarVars(x, K - 1, {x.AL1, x.AL2, x.AL3, x.AL4, x.AL6, x.AL7, x.AL8, x.AL12, x.ALH, x.ALL});
+    SetBarVars(x, K - 2, {x.AM1, x.AM2, x.AM3, x.AM4, x.AM6, x.AM7, x.AM8, x.AM12, x.AMH, x.AML});
+    SetBarVars(x, K - 3, {x.AN1, x.AN2, x.AN3, x.AN4, x.AN6, x.AN7, x.AN8, x.AN12, x.ANH, x.ANL});
+    x.IntRef(K, 12) = 0;
+    x.ASV = x.volume(K);
+    x.ALV = x.volume(K - 1);
+    x.AS75 = x.MA75(K);
+    x.AL75 = x.MA75(K - 1);
+}
+
+// Percent distance of close(K) from MA9 and MA26; a bar without volume repeats
+// the previous bar's, and a zero average is read as 1.
+void SetDeviations(CalcContext &x, int K)
+{
+    if (x.volume(K) <= 0) {
+        x.IntRef(K, 11) = x.dev9(K - 1);
+        x.IntRef(K, 10) = x.dev26(K - 1);
+        return;
+    }
+    if (x.AS6 == 0)
+        x.AS6 = 1;
+    if (x.AS7 == 0)
+        x.AS7 = 1;
+    x.IntRef(K, 11) = TruncToInt32(static_cast<double>(x.close(K)) / x.AS6 * 100 - 100);
+    x.IntRef(K, 10) = TruncToInt32(static_cast<double>(x.close(K)) / x.AS7 * 100 - 100);
+}
+
+void RunBar(const ProgramState &view, CalcContext &x, int K, std::span<const ChainEntry> mainChain)
+{
+    x.CurBar = K;
+    RuleScope s{view, x, K};
+
+    RepairBarWithoutTrades(x, K);
+    ScanWindow(x, K);
+    ScanAfterHigh(x, K);
+    x.STK = BarsSinceLimitDown(s);
+    x.STK2 = BarsSinceLimitUp(s);
+    ScanTopAfterLow(x, K);
+    x.VolRef(K, 2) = (x.volume(K) + x.volume(K - 1) + x.volume(K - 2) + x.volume(K - 3)) / 4;
+    SetRuleVariables(x, K);
+    SetDeviations(x, K);
+    FallRunScore(s, x.line(K), kScanBars);
+    RiseRunScore(s, x.line(K), kScanBars);
+
+    if (x.MA9(K - 26) <= 1)
+        return;
+    const int32_t trend = TrendClass(x);
+    x.IntRef(K, 12) = trend;
+    if (trend == 1 || trend == 6)
+        return;
+    if (K < kWindowBars || x.close(K - kScanBars) <= 0)
+        return;
+    // A bar whose low is 0 even after the repair (a damaged record, or no close
+    // before it) has no window low to divide by: it keeps its trend class.
+    if (x.low(K) <= 0)
+        return;
+    RunSignChain(s, mainChain);
+}
+
+}  // namespace
+
+void VoskSubCalInit(ProgramState &state)
+{
+    state.ruleParams.BreadthBuyRatio = 0.22;
+    state.ruleParams.BreadthSellRatio = 0.2;
+    state.priority.SignPriorityCount = 20000;
+    state.priority.SignPrioritySplit = 10000;
+    state.ruleParams.ChartBaseBuyFlag = 0;
+    LoadSignPriority(state);
+    SaveWorkSettings(state);
+}
+
+void MonthSubCalInit(ProgramState &state)
+{
+    VoskSubCalInit(state);
+}
+
+void VoskSubCalBar(const ProgramState &view, CalcContext &ctx, int K)
+{
+    RunBar(view, ctx, K, WeeklyMainChain());
+}
+
+void MonthSubCalBar(const ProgramState &view, CalcContext &ctx, int K)
+{
+    RunBar(view, ctx, K, MonthlyMainChain());
+}
+
+}  // namespace tilm

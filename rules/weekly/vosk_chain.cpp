@@ -1,0 +1,181 @@
+#include "rules/weekly/vosk_chain.h"
+
+#include "rules/weekly/vosk_helpers.h"
+#include "rules/weekly/vosk_rules.h"
+
+#include <iterator>
+#include <string_view>
+
+namespace tilm {
+
+namespace {
+
+// A rule not built yet: the bar keeps the code it had.
+int32_t RuleNotBuiltYet(RuleScope &s)
+{
+    s.x.ASB12 = s.x.sign(s.K);
+    return s.x.ASB12;
+}
+
+#define BUILT(rule) ChainEntry{#rule, &rule, true}
+#define PENDING(rule) ChainEntry{#rule, &RuleNotBuiltYet, false}
+
+constexpr ChainEntry kPreRules[] = {
+    PENDING(VoskRule10060), PENDING(VoskRule20100), PENDING(VoskRule10720),
+};
+
+constexpr ChainEntry kLimitDayGroup[] = {
+    PENDING(VoskRule10120), PENDING(VoskRule10430), PENDING(VoskRule10130), PENDING(VoskRule10290),
+    PENDING(VoskRule10160), PENDING(VoskRule20160), PENDING(VoskRule10700), BUILT(VoskRule20800),
+};
+
+// The monthly set runs this chain without its first call.
+constexpr ChainEntry kWeeklyMainChain[] = {
+    // 1 to 10
+    BUILT(VoskRule28995), PENDING(VoskRule15080), BUILT(VoskRule11200), BUILT(VoskRule20820), BUILT(VoskRule11110),
+    BUILT(VoskRule12920), PENDING(VoskRule14910), PENDING(VoskRule20530), PENDING(VoskRule16560), PENDING(VoskRule10680),
+    // 11 to 20
+    PENDING(VoskRule10230), PENDING(VoskRule10020), PENDING(VoskRule10140), PENDING(VoskRule10050), PENDING(VoskRule10260),
+    PENDING(VoskRule10640), PENDING(VoskRule10080), PENDING(VoskRule10150), PENDING(VoskRule10030), PENDING(VoskRule10360),
+    // 21 to 30
+    PENDING(VoskRule10100), PENDING(VoskRule10380), PENDING(VoskRule11650), PENDING(VoskRule19620), PENDING(VoskRule10090),
+    PENDING(VoskRule10790), PENDING(VoskRule11340), PENDING(VoskRule12080), PENDING(VoskRule11120), PENDING(VoskRule11510),
+    // 31 to 40
+    PENDING(VoskRule13600), PENDING(VoskRule10780), PENDING(VoskRule10700), PENDING(VoskRule13390), PENDING(VoskRule10580),
+    PENDING(VoskRule11410), PENDING(VoskRule12570), PENDING(VoskRule13730), PENDING(VoskRule15880), PENDING(VoskRule11730),
+    // 41 to 50
+    PENDING(VoskRule11890), PENDING(VoskRule15060), PENDING(VoskRule14120), PENDING(VoskRule11820), PENDING(VoskRule15800),
+    PENDING(VoskRule11640), PENDING(VoskRule10710), PENDING(VoskRule10620), PENDING(VoskRule12420), PENDING(VoskRule20070),
+    // 51 to 60
+    PENDING(VoskRule13900), PENDING(VoskRule13710), PENDING(VoskRule10350), PENDING(VoskRule13770), PENDING(VoskRule13810),
+    PENDING(VoskRule16760), PENDING(VoskRule12530), PENDING(VoskRule15900), PENDING(VoskRule11180), PENDING(VoskRule16870),
+    // 61 to 70
+    PENDING(VoskRule14610), PENDING(VoskRule15770), PENDING(VoskRule11610), PENDING(VoskRule12200), PENDING(VoskRule17490),
+    PENDING(VoskRule12770), PENDING(VoskRule11930), PENDING(VoskRule17750), PENDING(VoskRule16140), PENDING(VoskRule11370),
+    // 71 to 80
+    PENDING(VoskRule14350), PENDING(VoskRule10610), PENDING(VoskRule11520), PENDING(VoskRule13420), PENDING(VoskRule11810),
+    PENDING(VoskRule12260), PENDING(VoskRule14600), PENDING(VoskRule13130), PENDING(VoskRule17340), PENDING(VoskRule13240),
+    // 81 to 90
+    PENDING(VoskRule11750), PENDING(VoskRule17450), PENDING(VoskRule10440), PENDING(VoskRule14800), PENDING(VoskRule14420),
+    PENDING(VoskRule16860), PENDING(VoskRule10040), PENDING(VoskRule16300), PENDING(VoskRule28730), PENDING(VoskRule13030),
+    // 91 to 100
+    PENDING(VoskRule12070), PENDING(VoskRule10800), PENDING(VoskRule12290), PENDING(VoskRule20610), PENDING(VoskRule20060),
+    PENDING(VoskRule10830), PENDING(VoskRule20790), PENDING(VoskRule14500), PENDING(VoskRule29100), PENDING(VoskRule16410),
+    // 101 to 110
+    PENDING(VoskRule20290), PENDING(VoskRule13010), PENDING(VoskRule17160), PENDING(VoskRule10070), PENDING(VoskRule20020),
+    PENDING(VoskRule10850), PENDING(VoskRule28570), PENDING(VoskRule28840), PENDING(VoskRule16950), PENDING(VoskRule13790),
+    // 111 to 120
+    PENDING(VoskRule14090), PENDING(VoskRule19060), PENDING(VoskRule22540), PENDING(VoskRule14000), PENDING(VoskRule11130),
+    PENDING(VoskRule22580), PENDING(VoskRule14660), PENDING(VoskRule22360), PENDING(VoskRule15440), PENDING(VoskRule17430),
+    // 121 to 126
+    PENDING(VoskRule28850), PENDING(VoskRule13450), PENDING(VoskRule16230), BUILT(VoskRule10400), PENDING(VoskRule11160),
+    BUILT(VoskRule30001),
+};
+
+#undef BUILT
+#undef PENDING
+
+static_assert(std::size(kPreRules) == 3);
+static_assert(std::size(kLimitDayGroup) == 8);
+static_assert(std::size(kWeeklyMainChain) == 126);
+static_assert(std::string_view(kWeeklyMainChain[0].name) == "VoskRule28995", "the call the monthly chain leaves out");
+
+}  // namespace
+
+std::span<const ChainEntry> PreRules() { return kPreRules; }
+std::span<const ChainEntry> LimitDayGroup() { return kLimitDayGroup; }
+std::span<const ChainEntry> WeeklyMainChain() { return kWeeklyMainChain; }
+std::span<const ChainEntry> MonthlyMainChain() { return std::span<const ChainEntry>(kWeeklyMainChain).subspan(1); }
+
+int32_t TrendClass(const CalcContext &x)
+{
+    if (x.AS6 >= x.AS7 && x.AL6 < x.AL7)  // a cross above
+        return (x.AL12 == 1 || x.AL12 == 2) ? 0 : 1;
+    if (x.AS6 > x.AS7 && x.AL6 >= x.AL7)
+        return 9;
+    if (x.AS6 == x.AS7 && x.AL6 > x.AL7)
+        return 6;
+    if (x.AS6 == x.AS7 && x.AL6 == x.AL7)
+        return x.AL6 <= x.AS7 ? 9 : 0;
+    if (x.AS6 < x.AS7 && x.AL6 > x.AL7)  // a cross below
+        return 6;
+    return 0;
+}
+
+void IndexEntryChecks(RuleScope &s)
+{
+    CalcContext &x = s.x;
+    const int K = s.K;
+    const ProgramState &view = s.view;
+    if (!(x.CurStockIdx > view.registered.StockCount - 3))
+        return;
+    int32_t &code = x.IntRef(K, 12);
+    const auto &tradedCounts = view.dates.TradedCount;
+    const int pos = x.RecordOffset + K;
+    const double traded = (pos >= 0 && pos < static_cast<int>(tradedCounts.size())) ? tradedCounts[pos] : 0;
+
+    if (x.ind(K, 1) >= 83.0)
+        code = 29990;
+    if (x.value3(K) >= view.ruleParams.BreadthBuyRatio * traded && x.value3(K) > x.value3(K - 1)) {
+        code = 10010;
+        return;
+    }
+    if (x.value4(K) > view.ruleParams.BreadthSellRatio * traded)
+        code = 29980;
+    if (x.MA9(K) > x.MA26(K) && x.open(K) > x.close(K) * 1.023)
+        code = 29970;
+}
+
+bool LimitDayTest(const RuleScope &s)
+{
+    const CalcContext &x = s.x;
+    const int K = s.K;
+    const bool onePrice = x.high(K - 1) == x.low(K - 1) || x.high(K - 2) == x.low(K - 2);
+    const bool limitClose = s.limitAbove(x.close(K - 1), x.close(K - 2)) || s.limitBelow(x.close(K - 1), x.close(K - 2))
+                            || s.limitAbove(x.close(K - 2), x.close(K - 3))
+                            || s.limitBelow(x.close(K - 2), x.close(K - 3));
+    return onePrice && limitClose;
+}
+
+void RunChain(RuleScope &s, std::span<const ChainEntry> chain)
+{
+    int32_t &code = s.x.IntRef(s.K, 12);
+    for (const ChainEntry &entry : chain) {
+        // Codes change only through calls, so once the gate is reached no later entry runs.
+        if (code >= kChainGate)
+            return;
+        const int32_t before = code;
+        code = entry.rule(s);
+        if (s.x.ruleObserver)
+            s.x.ruleObserver->ruleCalled(entry.name, before, code);
+    }
+}
+
+int32_t FinalBuyFilter(RuleScope &s)
+{
+    CalcContext &x = s.x;
+    x.ASB12 = x.sign(s.K);
+    if (s.view.ruleParams.RestrictOn)
+        x.ASB12 = RestrictBuySign(s);
+    return x.ASB12;
+}
+
+void RunSignChain(RuleScope &s, std::span<const ChainEntry> mainChain)
+{
+    IndexEntryChecks(s);
+    RunChain(s, PreRules());
+    if (LimitDayTest(s)) {
+        RunChain(s, LimitDayGroup());
+        return;
+    }
+    RunChain(s, mainChain);
+    if (s.view.folders.EditionName == QLatin1String("VoskZ"))
+        return;
+    int32_t &code = s.x.IntRef(s.K, 12);
+    const int32_t before = code;
+    code = FinalBuyFilter(s);
+    if (s.x.ruleObserver)
+        s.x.ruleObserver->ruleCalled("FinalBuyFilter", before, code);
+}
+
+}  // namespace tilm
