@@ -113,7 +113,7 @@ void TPVoskDays::VoskMainCreate(const QString &caption)
         Button3->move(384, Button3->y());
 
     Memo1->hide();
-    const QString picture = ResolvePath(EditionFolder(caption), names::Zaimu + QStringLiteral("/Morvec.bmp"));
+    const QString picture = ResolvePath(state_.folders.RootFolder, names::Zaimu + QStringLiteral("/Morvec.bmp"));
     if (QFileInfo::exists(picture))
         Image1->setPixmap(QPixmap(picture));
 
