@@ -175,12 +175,20 @@ private slots:
         QCOMPARE(QColor(picture.pixel(20, 200)), QColor(0, 255, 255));
     }
 
-    void voskEditionMovesEnd()
+    void voskEditionMovesEndAndShowsItsPicture()
     {
         TestDrive drive(QStringLiteral("VoskI"));
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(drive.path(QStringLiteral("VoskI/Zaimu/Morvec.bmp")), "BMP"));
         TPVoskDays window(drive.state, QStringLiteral("VoskI"));
         QCOMPARE(Find<QPushButton>(window, "Button3")->geometry(), QRect(384, 368, 75, 25));
         QCOMPARE(drive.state.barKind.MaxDailySet, 0);
+        QCOMPARE(Find<QLabel>(window, "Image1")->pixmap().size(), QSize(40, 30));
+
+        TestDrive plain;  // no picture: the area stays empty
+        TPVoskDays tilm(plain.state);
+        QVERIFY(Find<QLabel>(tilm, "Image1")->pixmap().isNull());
     }
 
     void markerIsOnlyRewrittenInTilmII()
