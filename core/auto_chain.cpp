@@ -1,5 +1,6 @@
 #include "core/auto_chain.h"
 
+#include "core/calc_driver.h"
 #include "core/helpers.h"
 #include "core/program_state.h"
 #include "platform/clock.h"
@@ -45,7 +46,7 @@ void RunDownloadChain(ProgramState &state, const ChainWindows &windows)
     try {
         if (state.barKind.CalcMode == 0) {
             state.barKind.CalcMode = 1;
-            // SelectBarKind arrives with the calculation driver.
+            SelectBarKind(state);
         }
         step = 1;
         windows.openQuote(QuoteWindowClass(state));

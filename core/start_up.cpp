@@ -1,13 +1,13 @@
 #include "core/start_up.h"
 
 #include "core/auto_chain.h"
+#include "core/calc_driver.h"
 #include "core/command_line.h"
-#include "core/date_list.h"
 #include "core/helpers.h"
 #include "core/price_limits.h"
 #include "core/sign_priority.h"
-#include "core/stock_lists.h"
 #include "core/program_state.h"
+#include "core/stock_lists.h"
 #include "core/trade_record.h"
 #include "core/work_settings.h"
 #include "platform/clock.h"
@@ -87,9 +87,7 @@ QString OnVoskMainActiveState(ProgramState &state, const ChainWindows &windows)
     state.chain.AutoMode = 0;
     state.settings.CurrentYear = 2000 + TodayYymmdd(*state.clock).left(2).toInt();
 
-    // SelectBarKind of the calculation driver takes this place when it lands.
-    LoadDateList(state);
-    state.dates.CurDay = state.dates.DateCount;
+    SelectBarKind(state);
     LoadStockMaster(state);
     LoadAllist(state);
     LoadPriceLimitTable(state);

@@ -36,7 +36,7 @@ struct ChainFixture : ::testing::Test {
         state.folders.EditionName = "TilmII";
         state.folders.RootFolder = dir.filePath("TilmII");
         state.folders.KorselFolder = dir.filePath("Korsel");
-        QDir().mkpath(state.folders.RootFolder);
+        QDir().mkpath(state.folders.RootFolder + "/Zaimu");
         QDir().mkpath(state.folders.KorselFolder);
         state.dates.DateTexts = QStringList{"", "20240301", "20240304"};
         state.dates.DateCount = 2;
@@ -87,8 +87,10 @@ TEST_F(ChainFixture, FinishedDownloadRunsInputThenScan)
 TEST_F(ChainFixture, WeeklyModeSwitchesToDailyBeforeTheQuoteWindow)
 {
     state.barKind.CalcMode = 0;
+    state.barKind.DailyFlag = 0;
     RunDownloadChain(state, windows());
     EXPECT_EQ(modeAtQuote, 1);
+    EXPECT_EQ(state.barKind.DailyFlag, 1);  // the daily mode was put in force
     state.barKind.CalcMode = -1;
     RunDownloadChain(state, windows());
     EXPECT_EQ(modeAtQuote, -1);
