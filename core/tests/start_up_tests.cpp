@@ -2,11 +2,11 @@
 #include "core/auto_chain.h"
 #include "core/program_state.h"
 #include "core/start_up.h"
+#include "core/tests/small_edition.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/textfile.h"
-#include "tools/sample_edition.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -32,17 +32,7 @@ struct StartUpFixture : ::testing::Test {
     }
     QString file(const QString &relative) const { return dir.filePath(relative); }
     // A small generated edition: date list, stock lists, price-limit table, bar files.
-    void generate(const QString &edition)
-    {
-        SampleEditionOptions options;
-        options.driveRoot = dir.path();
-        options.editionName = edition;
-        options.stocks = 3;
-        options.days = 150;
-        options.firstDay = QDate(2023, 6, 1);
-        options.periodFiles = false;
-        MakeSampleEdition(options);
-    }
+    void generate(const QString &edition) { tilm::testing::MakeSmallEdition(dir.path(), edition); }
 };
 
 }  // namespace

@@ -2,10 +2,10 @@
 // A drive root in a temporary folder holding a small generated edition and the
 // exchange folder, with a program state that records what the windows say and speak.
 #include "core/program_state.h"
+#include "core/tests/small_edition.h"
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/textfile.h"
-#include "tools/sample_edition.h"
 
 #include <QDialog>
 #include <QDir>
@@ -24,14 +24,7 @@ struct TestDrive {
     explicit TestDrive(const QString &edition = QStringLiteral("TilmII"))
     {
         qputenv("TILM_DRIVE", dir.path().toLocal8Bit());
-        SampleEditionOptions options;
-        options.driveRoot = dir.path();
-        options.editionName = edition;
-        options.stocks = 3;
-        options.days = 150;
-        options.firstDay = QDate(2023, 6, 1);
-        options.periodFiles = false;
-        MakeSampleEdition(options);
+        MakeSmallEdition(dir.path(), edition);
         write(edition + QStringLiteral("/Zaimu/Joui"), {QStringLiteral("13")});
         write(QStringLiteral("Korsel/DComplete.txt"), {QStringLiteral("DownloadNonComplete")});
         state.host = &host;
