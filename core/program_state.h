@@ -35,7 +35,7 @@ struct BarKindState {
 };
 
 struct WorkSettings {
-    QString ReservedValue;              // field 1, written back exactly as read
+    QString ReservedValue = QStringLiteral("0");  // field 1, written back exactly as read
     int32_t ScanMinClose = 300;
     int32_t ScanMinVolume = 1000;
     QString DataSourceName = QStringLiteral("Yahoo");
