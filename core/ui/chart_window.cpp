@@ -2,6 +2,7 @@
 
 #include "core/program_state.h"
 #include "core/ui/chart_painter.h"
+#include "core/ui/controls.h"
 #include "core/ui/named_quantities_window.h"
 #include "platform/errors.h"
 #include "platform/host.h"
@@ -28,13 +29,6 @@ namespace {
 constexpr int kClientWidth = 779;
 constexpr int kClientHeight = 509;
 constexpr int kPictureHeight = 551;
-
-QFont PixelFont(const QString &family, int pixels)
-{
-    QFont font(family);
-    font.setPixelSize(pixels);
-    return font;
-}
 
 template <typename Button>
 Button *Place(QWidget *parent, const char *name, int left, int top, int width, int height, const QString &caption)
@@ -118,7 +112,8 @@ TDaysDisp::TDaysDisp(ProgramState &state, QWidget *parent) : QDialog(parent), st
 {
     setObjectName(QStringLiteral("Disp"));
     setWindowTitle(QStringLiteral("Disp"));
-    setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint & ~Qt::WindowContextHelpButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, kChartBackground);
     setPalette(palette);
