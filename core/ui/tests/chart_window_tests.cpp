@@ -276,6 +276,15 @@ private slots:
         // The buttons carry their captions: the stock's name is written in Button2.
         QVERIFY(CountDark(shot, QRect(85, 5, 150, 18)) > 40);
         QVERIFY(CountColour(shot, QRect(0, 0, 779, 509), kChartBackground) > 100000);
+
+        // Weekly bars carry the averages: the purple 75-bar average in the price
+        // pane, and lines in the deviation and MACD panes.
+        QTest::mousePress(button("Button7"), Qt::RightButton);
+        QCOMPARE(button("Button7")->text(), QStringLiteral("W"));
+        const QImage weekly = window->grab().toImage();
+        QVERIFY(CountColour(weekly, pricePane, QColor(128, 0, 128)) > 30);
+        QVERIFY(CountColour(weekly, QRect(121, 381, 650, 59), QColor(255, 0, 0)) > 30);
+        QVERIFY(CountColour(weekly, QRect(121, 381, 650, 59), QColor(255, 255, 0)) > 30);
     }
 };
 
