@@ -5,6 +5,7 @@
 #include "core/calc_driver.h"
 #include "core/date_list.h"
 #include "core/helpers.h"
+#include "core/instruction_scan.h"
 #include "core/program_state.h"
 #include "core/stock_lists.h"
 #include "core/work_settings.h"
@@ -12,7 +13,9 @@
 #include "platform/paths.h"
 #include "platform/textfile.h"
 
+#include <QDate>
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 
 namespace tilm {
@@ -445,15 +448,315 @@ bool ChartSession::commandKey(Key key, const QString &text)
 
 void ChartSession::command(const QString &t)
 {
-    if (t == QLatin1String("tei")) {
+    const int32_t count = state_.registered.StockCount;
+    ChartState &chart = state_.chart;
+    auto redrawAndClear = [this] {
+        redraw();
+        view_.clearCommand = true;
+    };
+    auto toggle = [](auto &flag) { flag = flag == 1 ? 0 : 1; };
+
+    if (t.startsWith(QLatin1Char('@'))) {
+        moveInList(t);
+    } else if (t == QLatin1String("ichiwari")) {
+        toggle(chart.IchiwariFlag);
+        redrawAndClear();
+    } else if (t == QLatin1String("kaisiji")) {
+        QList<ListLine> lines{ListLine{}};
+        const auto &priority = state_.priority.SignPriority;
+        for (int p = 1; p <= state_.priority.SignPriorityCount + 10; ++p) {
+            lines.last().text += QLatin1Char(',') + QString::number(p < int(priority.size()) ? priority[p] : 0);
+            if (p % 5 == 0)
+                lines.append(ListLine{});
+        }
+        showText(lines);
+        view_.textAtEnd = false;
+        view_.clearCommand = true;
+    } else if (t == QLatin1String("kai")) {
+        showFile(QStringLiteral("Zaimu/kaisijisetumei"));
+    } else if (t == QLatin1String("kaisijisetumei2")) {
+        showFile(QStringLiteral("Zaimu/kaisijisetumei2"));
+    } else if (t == QLatin1String("nehaba")) {
+        showFile(QStringLiteral("Zaimu/nehabaseigenhyo"));
+    } else if (t == QLatin1String("tei")) {
         view_.textShown = false;
-        if (state_.chart.ChartViewMode == 2)
+        if (chart.ChartViewMode == 2)
             applyDayEditor(view_.editorText);
-        if (state_.chart.ChartViewMode == 1)
+        if (chart.ChartViewMode == 1)
             drawBarTable();
+    } else if (t == QLatin1String("index") || t == QLatin1String("sakujo") || t == QLatin1String("tenso")) {
+        const QString window = t == QLatin1String("index")    ? QStringLiteral("TDaysIndexMaking")
+                               : t == QLatin1String("sakujo") ? QStringLiteral("TDaysOthersDel")
+                                                              : QStringLiteral("TDaysOthersTenso");
+        if (openWindow)
+            openWindow(window);
+        if (t == QLatin1String("index"))
+            tlnClear();
+        selectStock(state_.registered.StockCount);
+    } else if (t == QLatin1String("Pre")) {
+        toggle(chart.PreLineFlag);
+        redrawAndClear();
+    } else if (t == QLatin1String("lei")) {
+        const int shown = state_.calc.CurStockIdx;
+        if (!rebuildSidewaysLine(shown))
+            state_.host->message(SkippedStocksMessage({QStringLiteral("%1:%2").arg(shown).arg(state_.registered.StockCodes.value(shown))}));
+        state_.calc.CurStockIdx = shown;
+        redrawAndClear();
+    } else if (t == QLatin1String("leiall")) {
+        const int shown = state_.calc.CurStockIdx;
+        QStringList skipped;
+        for (int i = 1; i <= count; ++i) {
+            if (!rebuildSidewaysLine(i))
+                skipped << QStringLiteral("%1:%2").arg(i).arg(state_.registered.StockCodes.value(i));
+        }
+        if (!skipped.isEmpty())
+            state_.host->message(SkippedStocksMessage(skipped));
+        state_.calc.CurStockIdx = shown;
+        redrawAndClear();
+    } else if (t.startsWith(QLatin1String("today="))) {
+        redate(t);
+    } else if (t.startsWith(QLatin1String("joui="))) {
+        chart.JouiCount = TextToInt(t.mid(5));
+        WriteTextValue(QString::number(chart.JouiCount), ResolvePath(state_.folders.RootFolder, QStringLiteral("Zaimu/Joui")));
+        view_.clearCommand = true;
+    } else if (t.startsWith(QLatin1String("Restrict"))) {
+        toggle(state_.ruleParams.RestrictOn);
+        redrawAndClear();
+    } else if (!t.isEmpty() && std::any_of(state_.registered.StockNames.begin() + 1,
+                                           state_.registered.StockNames.begin() + 1 + std::max(0, count),
+                                           [&](const QString &name) { return name.startsWith(t); })) {
+        const int shown = state_.calc.CurStockIdx;
+        for (int k = 1; k <= count; ++k) {
+            const int i = ((shown + k - 1) % count + count) % count + 1;
+            if (state_.registered.StockNames.value(i).startsWith(t)) {
+                selectStock(i);
+                break;
+            }
+        }
+    } else if (t.startsWith(QLatin1Char('C')) || t.startsWith(QLatin1Char('c'))) {
+        const int i = findCode(t.mid(1));
+        if (i > 0)
+            selectStock(i);
+        else
+            noSuchStock(t);
+    } else if (t.size() == 4 && findCode(t) > 0) {
+        selectStock(findCode(t));
+    } else {
+        // "N" and a number, a date jump, or a registered number.
+        if (t.startsWith(QLatin1Char('N')) || t.startsWith(QLatin1Char('n'))) {
+            bool isNumber = false;
+            const int n = t.mid(1).trimmed().toInt(&isNumber);
+            if (!isNumber) {
+                noSuchStock(t);
+                selectStock(count);
+                return;
+            }
+            if (n >= 1 && n <= count) {
+                selectStock(n);
+                return;
+            }
+        }
+        if (t.startsWith(QLatin1Char('f'))) {
+            jumpToDate(t);
+            tlnClear();
+            redrawAndClear();
+            return;
+        }
+        bool isNumber = false;
+        const int n = t.trimmed().toInt(&isNumber);
+        if (isNumber && n >= 1 && n <= count)
+            state_.calc.CurStockIdx = n;
+        else if (!isNumber)
+            noSuchStock(t);
+        tlnClear();
+        redrawAndClear();
+    }
+}
+
+void ChartSession::noSuchStock(const QString &t)
+{
+    state_.host->message(t.mid(1, 5) + QStringLiteral("の銘柄はありません"));
+}
+
+int ChartSession::findCode(const QString &code) const
+{
+    const RegisteredList &reg = state_.registered;
+    for (int i = 1; i <= reg.StockCount; ++i) {
+        if (reg.StockCodes.value(i) == code)
+            return i;
+    }
+    return 0;
+}
+
+void ChartSession::showFile(const QString &relative)
+{
+    QList<ListLine> lines;
+    for (const QString &line : ReadCp932Lines(ResolvePath(state_.folders.RootFolder, relative)))
+        lines.append({line, false});
+    showText(lines);
+    view_.textAtEnd = false;
+    view_.clearCommand = true;
+}
+
+// "@n": moves the shown stock to position n of the registered list; "@0" to
+// right behind the last entry whose code is smaller.
+void ChartSession::moveInList(const QString &t)
+{
+    const RegisteredList &reg = state_.registered;
+    const int n4 = reg.StockCount - 4;
+    const int shown = state_.calc.CurStockIdx;
+    if (shown < reg.StockCount - 3) {
+        int n = TextToInt(t.mid(1));
+        if (n > reg.StockCount - 3) {
+            n = n4;
+        } else if (n <= 0) {
+            const QString code = reg.StockCodes.value(shown);
+            for (int k = n4; k >= shown + 1; --k) {
+                if (QString::compare(reg.StockCodes.value(k), code, Qt::CaseSensitive) < 0) {
+                    n = k;
+                    break;
+                }
+            }
+        }
+        MoveStockInList(state_, shown, n);
+    }
+    view_.clearCommand = true;
+    redraw();
+}
+
+// The whole history of one entry with its sideways line drawn again from the
+// first bar, written back whole. False, and nothing written, when its bars
+// cannot be loaded.
+bool ChartSession::rebuildSidewaysLine(int stock)
+{
+    CalcContext &ctx = state_.calc;
+    const int n = state_.dates.DateCount;
+    if (LoadStockBars(state_, ctx, stock, n, n) != n || n < 1)
+        return false;
+    ctx.IntRef(1, 8) = ctx.open(1);
+    for (int r = 2; r <= n; ++r) {
+        ctx.CurBar = r;
+        UpdateSidewaysLine(ctx);
+    }
+    WriteStockFile(state_, ctx, state_.registered.StockCodes.value(stock));
+    return true;
+}
+
+// "today=<date>": gives the current position of the date list and of every
+// entry's bar file that date.
+void ChartSession::redate(const QString &t)
+{
+    const QString d = t.mid(6, 8);
+    const bool digits = d.size() == 8 && std::all_of(d.begin(), d.end(), [](QChar c) { return c.isDigit(); });
+    const bool realDate = digits && QDate::fromString(d, QStringLiteral("yyyyMMdd")).isValid();
+    if (!realDate && d != kTrialDate) {
+        state_.host->message(QStringLiteral("入力データが不正です"));
         return;
     }
-    state_.host->message(QStringLiteral("コマンド「%1」はまだ作成されていません。").arg(t));
+    DateList &dates = state_.dates;
+    const int day = dates.CurDay;
+    if (day < 2 || day > dates.DateCount) {
+        state_.host->message(QStringLiteral("入力データが不正です"));
+        return;
+    }
+    dates.DateTexts[day] = d;
+    SaveDateList(state_);
+    CalcContext &ctx = state_.calc;
+    QStringList skipped;
+    for (int i = 1; i <= state_.registered.StockCount; ++i) {
+        if (LoadStockBars(state_, ctx, i, day, 2) != 2) {
+            skipped << QStringLiteral("%1:%2").arg(i).arg(state_.registered.StockCodes.value(i));
+            continue;
+        }
+        ctx.bars.BarDates[2] = d;
+        WriteStockBars(state_, ctx, i, day, 2);
+    }
+    if (!skipped.isEmpty())
+        state_.host->message(SkippedStocksMessage(skipped));
+    selectStock(state_.registered.StockCount);
+}
+
+// "f<yyyymmdd>": the last position on or before that date; "f<yyyy>": the last
+// bar of that year. Never before the first full chart.
+void ChartSession::jumpToDate(const QString &t)
+{
+    DateList &dates = state_.dates;
+    if (t.size() >= 6) {
+        const int target = TextToInt(t.mid(1, 8));
+        for (int p = dates.DateCount; p >= 2; --p) {
+            const QString text = dates.DateTexts.value(p);
+            const QString date = text == kTrialDate ? QStringLiteral("20") + TodayYymmdd(*state_.clock) : text;
+            if (target >= TextToInt(date)) {
+                dates.CurDay = p;
+                break;
+            }
+        }
+    } else {
+        const QString year = t.mid(1, 4);
+        for (int p = dates.DateCount; p >= 2; --p) {
+            if (dates.DateTexts.value(p).startsWith(year)) {
+                dates.CurDay = p;
+                break;
+            }
+        }
+    }
+    dates.CurDay = std::max(dates.CurDay, state_.chart.VisibleBars);
+}
+
+void ChartSession::runScan()
+{
+    if (state_.chain.RunStepAuto != 7)
+        return;
+    state_.chain.RunStepAuto = 8;
+    view_.button8Shown = false;
+    state_.chart.ChartVolumeColumn = 2;
+    view_.progressShown = true;
+    view_.progressMax = state_.registered.StockCount;
+    view_.progressValue = 0;
+    int day = state_.dates.CurDay;
+    const int barCount = DisplayBarCount(day, state_.chart.VisibleBars);
+    state_.dates.CurDay = day;
+    state_.calc.BarCount = barCount;
+
+    scanning_ = true;
+    ScanOutcome out;
+    try {
+        out = ScanInstructions(state_, barCount, [this](int done) {
+            view_.progressValue = done;
+            if (onProgress)
+                onProgress();
+            state_.host->processEvents();
+        });
+    } catch (...) {
+        scanning_ = false;
+        view_.progressShown = false;
+        throw;
+    }
+    scanning_ = false;
+    view_.progressShown = false;
+    state_.dates.CurDay = day;
+
+    if (out.stopped) {
+        // A partial ranking is never left where the automation script reads it.
+        showText({ListLine{QStringLiteral("スキャンを中止しました。指示ファイルは書き換えていません。"), false}});
+        view_.textAtEnd = false;
+        return;
+    }
+    const QStringList scriptLines = ScriptLines(state_, out.keyList);
+    WriteInstructionFiles(state_, out.keyList, scriptLines);
+    int best = state_.registered.StockCount;
+    if (scriptLines.isEmpty()) {
+        state_.host->message(QStringLiteral("該当銘柄がありません。"));
+    } else {
+        QList<ListLine> lines;
+        for (const QString &line : scriptLines)
+            lines.append({line, false});
+        showText(lines);
+        best = TextToInt(SplitCsvFields(5, out.keyList.last())[3]);
+    }
+    if (!out.skipped.isEmpty())
+        state_.host->message(SkippedStocksMessage(out.skipped));
+    keisenDisp(best, state_.dates.CurDay);
 }
 
 }  // namespace tilm

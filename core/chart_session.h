@@ -12,6 +12,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace tilm {
 
@@ -93,6 +94,19 @@ public:
     enum class Key { Left, Right, Up, Down, Enter };
     bool commandKey(Key key, const QString &text);
 
+    // The instruction scan (the window's timer): runs only while the chain stands
+    // at step 7, takes the step (8), ranks the stocks, writes the instruction
+    // files and shows the best-ranked stock. A scan the stop button ended writes
+    // no file and says so in the text area.
+    void runScan();
+    bool scanning() const { return scanning_; }
+
+    // Set by the window: opens another window by its class ("TDaysIndexMaking",
+    // "TDaysOthersDel", "TDaysOthersTenso") and returns when it has closed.
+    std::function<void(const QString &windowClass)> openWindow;
+    // Set by the window: shows the scan's progress and lets pending events run.
+    std::function<void()> onProgress;
+
     // The first date-list position whose date is on or after `date` (ordinal text
     // order); DateCount when there is none.
     int ncCheck(const QString &date) const;
@@ -105,12 +119,20 @@ private:
     void showText(const QList<ListLine> &lines);
     void command(const QString &text);
     void selectStock(int stock);
+    void showFile(const QString &relative);
+    void moveInList(const QString &text);
+    bool rebuildSidewaysLine(int stock);
+    void redate(const QString &text);
+    void jumpToDate(const QString &text);
+    int findCode(const QString &code) const;
+    void noSuchStock(const QString &text);
     int nextStock(int stock) const;
     int previousStock(int stock) const;
 
     ProgramState &state_;
     ChartView view_;
     bool barsLoaded_ = false;
+    bool scanning_ = false;
 };
 
 // Adds a trend line in slot TrendLineCount + 1; with ten stored, the oldest

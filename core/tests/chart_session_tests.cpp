@@ -365,3 +365,216 @@ TEST(NamedQuantities, LinesOfTheShownBarWithPlaceholdersForZeroDivisors)
     EXPECT_EQ(lines[8], "AS3/AK:=--- AS2/AX:=---");
     EXPECT_EQ(lines[13], "MACDR=---");
 }
+
+// The command box: typed commands on the generated edition.
+namespace {
+
+struct CommandBox : ChartSessionTest {
+    QStringList opened;
+    void SetUp() override
+    {
+        ChartSessionTest::SetUp();
+        session.openWindow = [this](const QString &window) { opened << window; };
+    }
+    void type(const QString &text)
+    {
+        session.view().clearCommand = false;
+        session.commandKey(ChartSession::Key::Enter, text);
+    }
+    QStringList &messages() { return drive.host.messages; }
+};
+
+}  // namespace
+
+TEST_F(CommandBox, SearchesByNumberCodeAndName)
+{
+    const RegisteredList &reg = state.registered;
+    type(QStringLiteral("N2"));
+    EXPECT_EQ(stock(), 2);
+    EXPECT_TRUE(session.view().clearCommand);
+    type(QStringLiteral("N0"));  // out of range: read as a number, which it is not
+    EXPECT_EQ(messages(), QStringList{"0の銘柄はありません"});
+    EXPECT_EQ(stock(), 2);
+    type(QStringLiteral("Nx"));
+    EXPECT_EQ(messages().last(), "xの銘柄はありません");
+    EXPECT_EQ(stock(), count());
+    type(QStringLiteral("3"));
+    EXPECT_EQ(stock(), 3);
+
+    type("C" + reg.StockCodes[4]);
+    EXPECT_EQ(stock(), 4);
+    type(QStringLiteral("C9999"));
+    EXPECT_EQ(messages().last(), "9999の銘柄はありません");
+    EXPECT_FALSE(session.view().clearCommand);  // the box keeps the text
+    type(reg.StockCodes[1]);  // four characters: a code
+    EXPECT_EQ(stock(), 1);
+    messages().clear();
+    type(QStringLiteral("9998"));  // no such code, a number above the list: only redrawn
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(stock(), 1);
+
+    // A name search starts after the shown stock and finds the shown one last.
+    const QString name = reg.StockNames[3];
+    type(name.left(1));
+    const int found = stock();
+    EXPECT_TRUE(reg.StockNames[found].startsWith(name.left(1)));
+    state.calc.CurStockIdx = 3;
+    type(name);
+    EXPECT_EQ(stock(), 3);
+}
+
+TEST_F(CommandBox, DateJumps)
+{
+    type(QStringLiteral("f1984"));
+    const int day = state.dates.CurDay;
+    EXPECT_TRUE(state.dates.DateTexts[day].startsWith("1984"));
+    EXPECT_TRUE(state.dates.DateTexts[day + 1].startsWith("1985"));
+    EXPECT_EQ(session.view().captions.date, "Today=" + state.dates.DateTexts[day]);
+
+    // 1984-06-17 was a Sunday: the Friday before it.
+    type(QStringLiteral("f19840617"));
+    EXPECT_EQ(state.dates.DateTexts[state.dates.CurDay], "19840615");
+    // A date before every listed day leaves the day, which never goes below the first full chart.
+    type(QStringLiteral("f19000101"));
+    EXPECT_EQ(state.dates.DateTexts[state.dates.CurDay], "19840615");
+    type(QStringLiteral("f1983"));
+    EXPECT_EQ(state.dates.CurDay, std::max(130, state.dates.CurDay));
+    EXPECT_THROW(type(QStringLiteral("f1984x0101")), PlatformError);
+}
+
+TEST_F(CommandBox, MovesTheShownStockInTheList)
+{
+    const int n = count();
+    const QString code = state.registered.StockCodes[1];
+    state.calc.CurStockIdx = 1;
+    type(QStringLiteral("@99"));
+    EXPECT_EQ(state.registered.StockCodes[n - 4], code);
+    EXPECT_EQ(stock(), 1);  // the entry that moved into position 1 is shown
+
+    // "@0": right behind the last entry from N - 4 down whose code is smaller.
+    const QStringList listed = state.registered.StockCodes;
+    const QString first = listed[1];
+    int target = 0;
+    for (int k = n - 4; k >= 2 && target == 0; --k)
+        target = listed[k] < first ? k : 0;
+    ASSERT_GT(target, 0);
+    type(QStringLiteral("@0"));
+    EXPECT_EQ(state.registered.StockCodes[target], first);
+    EXPECT_EQ(state.registered.StockCodes[target - 1], listed[target]);
+
+    // The last ordinary entry and the index entries stay.
+    const QStringList before = state.registered.StockCodes;
+    state.calc.CurStockIdx = n - 3;
+    type(QStringLiteral("@1"));
+    EXPECT_EQ(state.registered.StockCodes, before);
+}
+
+TEST_F(CommandBox, HighlightCountAndSwitches)
+{
+    type(QStringLiteral("joui=5"));
+    EXPECT_EQ(state.chart.JouiCount, 5);
+    EXPECT_EQ(ReadCp932Lines(drive.path(QStringLiteral("Zaimu/Joui"))), QStringList{"5"});
+    // Six stocks with the six most preferred buy signs: four of them are blue.
+    state.priority.SignPriorityCount = 20000;
+    state.priority.SignPrioritySplit = 10000;
+    FillDefaultSignPriority(state.priority);
+    QStringList keys{QString()};
+    for (int k = 0; k < 6; ++k)
+        keys << QStringLiteral("%1%2,1000000000000,%3,500,100").arg(120000 - k).arg(110001 + k).arg(k + 1);
+    WriteCp932Lines(KeyListPath(state), keys);
+    session.savedListView();
+    int blue = 0;
+    for (const ListLine &line : session.view().textLines)
+        blue += line.highlighted ? 1 : 0;
+    EXPECT_EQ(blue, 4);
+    EXPECT_THROW(type(QStringLiteral("joui=x")), PlatformError);
+
+    type(QStringLiteral("ichiwari"));
+    EXPECT_EQ(state.chart.IchiwariFlag, 0);
+    type(QStringLiteral("Pre"));
+    EXPECT_EQ(state.chart.PreLineFlag, 1);
+    EXPECT_FALSE(session.view().picture.textsStartingWith("Pre=").empty());
+    type(QStringLiteral("Restrict"));
+    EXPECT_EQ(state.ruleParams.RestrictOn, 1);
+    EXPECT_FALSE(session.view().picture.textsStartingWith("RestrictOn").empty());
+}
+
+TEST_F(CommandBox, TextViewsAndOtherWindows)
+{
+    state.priority.SignPriority[1] = 1;
+    state.priority.SignPriority[5] = 55;
+    type(QStringLiteral("kaisiji"));
+    ASSERT_TRUE(session.view().textShown);
+    EXPECT_TRUE(session.view().textLines.value(0).text.startsWith(",1,"));
+    EXPECT_TRUE(session.view().textLines.value(0).text.endsWith(",55"));
+
+    EXPECT_THROW(type(QStringLiteral("kai")), PlatformError);  // no such file yet
+    WriteCp932Lines(drive.path(QStringLiteral("Zaimu/kaisijisetumei")), {"開始時の説明", "二行目"});
+    type(QStringLiteral("kai"));
+    EXPECT_EQ(session.view().textLines.value(1).text, "二行目");
+    type(QStringLiteral("nehaba"));
+    EXPECT_EQ(session.view().textLines.size(), 34);
+
+    state.calc.CurStockIdx = 1;
+    type(QStringLiteral("index"));
+    type(QStringLiteral("sakujo"));
+    type(QStringLiteral("tenso"));
+    EXPECT_EQ(opened, (QStringList{"TDaysIndexMaking", "TDaysOthersDel", "TDaysOthersTenso"}));
+    EXPECT_EQ(stock(), count());
+}
+
+TEST_F(CommandBox, SidewaysLineIsRebuiltFromTheFile)
+{
+    state.calc.CurStockIdx = 2;
+    type(QStringLiteral("lei"));
+    const QByteArray rebuilt = drive.bytes(dailyFile(2));
+    EXPECT_EQ(word(rebuilt.left(36), 5), word(rebuilt.left(36), 1));  // the first bar's line is its open
+    // A damaged line in the middle is drawn again as it was.
+    QByteArray damaged = rebuilt;
+    qToLittleEndian<int32_t>(7, damaged.data() + 299 * 36 + 20);
+    {
+        QFile file(drive.path(dailyFile(2)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(damaged);
+    }
+    type(QStringLiteral("lei"));
+    EXPECT_EQ(drive.bytes(dailyFile(2)), rebuilt);
+    EXPECT_EQ(stock(), 2);
+
+    // "leiall" leaves out an entry whose file is short, and says so.
+    const QByteArray shortFile = drive.bytes(dailyFile(3)).left(36 * 100);
+    {
+        QFile file(drive.path(dailyFile(3)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(shortFile);
+    }
+    type(QStringLiteral("leiall"));
+    EXPECT_EQ(drive.bytes(dailyFile(2)), rebuilt);
+    EXPECT_EQ(drive.bytes(dailyFile(3)), shortFile);
+    ASSERT_EQ(drive.host.messages.size(), 1);
+    EXPECT_TRUE(drive.host.messages[0].contains("3:" + state.registered.StockCodes[3]));
+    EXPECT_EQ(stock(), 2);
+}
+
+TEST_F(CommandBox, TodayRedatesTheCurrentDayAfterCheckingTheDate)
+{
+    const QByteArray dates = drive.bytes(QStringLiteral("DaysData/Days.dat"));
+    for (const char *bad : {"today=2024130", "today=20241301", "today=2024x101", "today=nissok"}) {
+        type(QString::fromLatin1(bad));
+        EXPECT_EQ(drive.host.messages.value(0), "入力データが不正です") << bad;
+        drive.host.messages.clear();
+    }
+    EXPECT_EQ(drive.bytes(QStringLiteral("DaysData/Days.dat")), dates);
+
+    const int day = state.dates.CurDay;
+    type(QStringLiteral("today=20240105"));
+    EXPECT_TRUE(drive.host.messages.isEmpty());
+    EXPECT_EQ(state.dates.DateTexts[day], "20240105");
+    EXPECT_TRUE(ReadCp932Lines(drive.path(QStringLiteral("DaysData/Days.dat"))).value(day).startsWith("20240105,"));
+    for (int i = 1; i <= count(); ++i)
+        EXPECT_EQ(word(drive.record(dailyFile(i), day), 0), 202401051) << i;
+    EXPECT_EQ(stock(), count());
+
+    type(QStringLiteral("today=nissoku"));
+    EXPECT_EQ(word(drive.record(dailyFile(1), day), 0), 300000001);
+}

@@ -125,6 +125,14 @@ TDaysDisp::TDaysDisp(ProgramState &state, QWidget *parent) : QDialog(parent), st
     timer1_.setInterval(1000);
     timer1_.setSingleShot(true);
     connect(&timer1_, &QTimer::timeout, this, [this] { timer1Timer(); });
+    session_.openWindow = [this](const QString &windowClass) { openOtherWindow(windowClass); };
+    session_.onProgress = [this] {
+        const ChartView &view = session_.view();
+        progressBar1_->setVisible(view.progressShown);
+        progressBar1_->setMaximum(view.progressMax);
+        progressBar1_->setValue(view.progressValue);
+        button8_->setVisible(view.button8Shown);
+    };
 
     handle([this] { session_.create(kClientWidth); });
     resize(kClientWidth, kClientHeight);
@@ -208,7 +216,10 @@ void TDaysDisp::buildControls()
     connect(button3_, &QPushButton::clicked, this, [this] { handle([this] { session_.barListing(); }); });
     connect(button4_, &QPushButton::clicked, this, [this] { handle([this] { session_.switchGrid(); }); });
     connect(button5_, &QPushButton::clicked, this, [this] {
-        state_.host->message(QStringLiteral("指示スキャンはまだ作成されていません。"));
+        bool start = false;
+        handle([&] { start = session_.scanButton(); });
+        if (start)
+            timer1_.start();
     });
     connect(button6_, &QPushButton::clicked, this, [this] { handle([this] { session_.savedListView(); }); });
     connect(button7_, &MouseDownButton::mouseDown, this,
@@ -292,7 +303,7 @@ void TDaysDisp::showText()
 void TDaysDisp::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    if (width() != session_.view().pictureWidth)
+    if (width() != session_.view().pictureWidth && !session_.scanning())
         handle([this] { session_.resize(width()); });
 }
 
@@ -315,6 +326,8 @@ void TDaysDisp::changeEvent(QEvent *event)
 
 void TDaysDisp::onActivate()
 {
+    if (session_.scanning())
+        return;
     bool scanWaits = false;
     handle([&] { scanWaits = session_.activate(); });
     if (scanWaits)
@@ -324,13 +337,36 @@ void TDaysDisp::onActivate()
 void TDaysDisp::timer1Timer()
 {
     timer1_.stop();
-    state_.host->message(QStringLiteral("指示スキャンはまだ作成されていません。"));
+    setControlsEnabled(false);
+    handle([this] { session_.runScan(); });
+    setControlsEnabled(true);
+    if (closeAfterScan_) {
+        close();
+        return;
+    }
+    if (width() != session_.view().pictureWidth)
+        handle([this] { session_.resize(width()); });
+}
+
+void TDaysDisp::setControlsEnabled(bool enabled)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{button7_, button2_, button3_, button4_, button5_, button6_,
+                                                       button11_, button8_, edit1_, edit2_, richEdit1_, image1_})
+        w->setEnabled(enabled);
+}
+
+void TDaysDisp::openOtherWindow(const QString &windowClass)
+{
+    for (WindowSlot *slot : {&indexMaking_, &othersDel_, &othersTenso_}) {
+        if (slot->className == windowClass)
+            OpenWindow(*state_.host, *slot, this);
+    }
 }
 
 void TDaysDisp::closeEvent(QCloseEvent *event)
 {
     // A running scan is only asked to stop; the window closes when it has ended.
-    if (scanRunning_) {
+    if (session_.scanning()) {
         state_.host->requestStop();
         closeAfterScan_ = true;
         event->ignore();

@@ -4,6 +4,7 @@
 // keys move through stocks, days and bar kinds; the mouse draws trend lines and
 // reads a bar's prices. The work is ChartSession's; this class shows its view.
 #include "core/chart_session.h"
+#include "core/ui/window_slots.h"
 
 #include <QDialog>
 #include <QImage>
@@ -87,12 +88,18 @@ private:
     void timer1Timer();
     void openNamedQuantities();
     bool commandBoxKey(int key);
+    void openOtherWindow(const QString &windowClass);
+    // While the scan runs only the end button acts.
+    void setControlsEnabled(bool enabled);
 
     ProgramState &state_;
     ChartSession session_;
     QTimer timer1_;
-    bool scanRunning_ = false;
     bool closeAfterScan_ = false;
+    // The windows the command box opens.
+    WindowSlot indexMaking_{QStringLiteral("TDaysIndexMaking"), QStringLiteral("IndexMaking")};
+    WindowSlot othersDel_{QStringLiteral("TDaysOthersDel"), QStringLiteral("削除")};
+    WindowSlot othersTenso_{QStringLiteral("TDaysOthersTenso"), QStringLiteral("*転送")};
     QList<ListLine> shownLines_;
 
     ChartImage *image1_ = nullptr;

@@ -8,6 +8,7 @@
 #include "core/ui/chart_window.h"
 #include "platform/textfile.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -257,6 +258,51 @@ private slots:
         QCOMPARE(shown.size(), 17);
         QVERIFY(shown[0].startsWith("最高値AX="));
         QVERIFY(shown[14].startsWith("Drane上限="));
+    }
+
+    void typedCommandsSearchJumpAndSayWhatIsNotBuilt()
+    {
+        type(edit1(), QStringLiteral("N2"));
+        QCOMPARE(button("Button1")->text(), QStringLiteral("2"));
+        QVERIFY(edit1()->text().isEmpty());
+        type(edit1(), QStringLiteral("f1984"));
+        QVERIFY(button("Button5")->text().startsWith("Today=1984"));
+        type(edit1(), QStringLiteral("N0"));
+        QCOMPARE(drive->host.messages.value(0), QStringLiteral("0の銘柄はありません"));
+        type(edit1(), QStringLiteral("sakujo"));
+        QCOMPARE(drive->host.messages.value(1), QStringLiteral("「削除」の画面 (TDaysOthersDel) はまだ作成されていません。"));
+        QCOMPARE(button("Button1")->text(), QString::number(state().registered.StockCount));
+        type(edit1(), QStringLiteral("kai"));  // a missing file ends with the platform's message
+        QVERIFY(drive->host.messages.value(2).contains("kaisijisetumei"));
+    }
+
+    void dateButtonRunsTheScan()
+    {
+        QTest::mousePress(button("Button7"), Qt::RightButton);  // weekly bars, which carry signs
+        state().priority.SignPriority[15000] = 9;
+        QTest::mouseClick(button("Button5"), Qt::LeftButton);
+        QCOMPARE(state().chain.RunStepAuto, 7);
+        QTRY_COMPARE_WITH_TIMEOUT(state().chain.RunStepAuto, 8, 5000);
+        QVERIFY(QFile::exists(ScriptListPath(state())));
+        const QStringList keys = ReadCp932Lines(KeyListPath(state()));
+        QVERIFY(keys.size() >= 2);
+        QCOMPARE(button("Button1")->text(), keys.last().section(',', 2, 2));
+        QVERIFY(button("Button8")->isVisible());
+        QVERIFY(!find<QProgressBar>("ProgressBar1")->isVisible());
+        QVERIFY(button("Button7")->isEnabled());
+        QTest::mouseClick(button("Button6"), Qt::LeftButton);
+        QCOMPARE(find<QTextEdit>("RichEdit1")->document()->blockCount(), keys.size() - 1);
+    }
+
+    void theChainAtStep7ScansWhenTheWindowOpens()
+    {
+        window.reset();
+        state().chain.RunStepAuto = 7;
+        window = std::make_unique<TDaysDisp>(state());
+        window->show();
+        QTRY_COMPARE_WITH_TIMEOUT(state().chain.RunStepAuto, 8, 5000);
+        QCOMPARE(drive->host.messages, QStringList{QStringLiteral("該当銘柄がありません。")});  // no daily signs
+        QCOMPARE(ReadCp932Lines(KeyListPath(state())), QStringList{QString()});
     }
 
     void pictureShowsAStockChartWithCaptions()
