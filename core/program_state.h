@@ -48,6 +48,16 @@ struct AutoChain {
     // 0 idle, 1 requested, 2 downloading, 3 day file written, 4 download done,
     // 5 input pending, 6 input running, 7 scan pending, 8 scan taken, 9 finished
     int32_t RunStepAuto = 0;
+    // The chain clears it before it opens the input window; the daily input sets it
+    // once its last step has run. The chain goes on to the scan only when it is set,
+    // so the instruction files are never rewritten from a store the input did not update.
+    bool InputCompleted = false;
+};
+
+// What the daily input leaves for others: the history download reads TrialInput.
+struct DailyInputState {
+    int32_t TrialInput = 0;  // 1 for a trial input, 0 for a definitive one
+    QString InputDateText;   // "nissoku" or the definitive date yyyymmdd
 };
 
 // The registered list Zaimu/Mei.dat: entries 1..N-3 ordinary stocks, N-2 and N-1
@@ -136,6 +146,7 @@ struct ProgramState {
     BarKindState barKind;
     WorkSettings settings;
     AutoChain chain;
+    DailyInputState input;
     RegisteredList registered;
     MasterList master;
     DateList dates;

@@ -1,0 +1,18 @@
+#pragma once
+// Lets GoogleTest print QString and QStringList as readable UTF-8 in failures.
+#include <QString>
+#include <QStringList>
+#include <ostream>
+
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+inline void PrintTo(const QStringList &list, std::ostream *os)
+{
+    *os << "{ ";
+    for (const QString &s : list)
+        *os << '"' << s.toStdString() << "\" ";
+    *os << '}';
+}
