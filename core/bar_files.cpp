@@ -83,11 +83,6 @@ BarKind CurrentBarKind(const ProgramState &state)
     return state.barKind.CalcMode == -1 ? BarKind::Monthly : BarKind::Weekly;
 }
 
-BarKind DailyOrWeeklyKind(const ProgramState &state)
-{
-    return state.barKind.DailyFlag == 1 ? BarKind::Daily : BarKind::Weekly;
-}
-
 bool IsSafeStockCode(const QString &code)
 {
     for (QChar c : code) {

@@ -27,12 +27,9 @@ inline const QString kTrialDate = QStringLiteral("nissoku");
 
 enum class BarKind { Daily, Weekly, Monthly };
 
-// The kind the writers and LoadStockBars use: daily while DailyFlag is 1,
-// else monthly in CalcMode -1 and weekly otherwise.
+// The kind the writers and loaders use: daily while DailyFlag is 1, else monthly
+// in CalcMode -1 and weekly otherwise.
 BarKind CurrentBarKind(const ProgramState &state);
-// The kind LoadStockBarsByCode and LoadStockBarsFrom read: daily or weekly,
-// the weekly files in the monthly mode too.
-BarKind DailyOrWeeklyKind(const ProgramState &state);
 
 // A code that may become part of a file name: ASCII letters and digits only
 // (empty for the all-stock average).

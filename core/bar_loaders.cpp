@@ -64,12 +64,12 @@ int LoadStockBars(const ProgramState &view, CalcContext &ctx, int i, int end, in
 
 int LoadStockBarsByCode(const ProgramState &view, CalcContext &ctx, const QString &code, int end, int n)
 {
-    return LoadWholeRun(view, ctx, LoadPath(view, DailyOrWeeklyKind(view), code), LoadedStock{0, code}, end, n);
+    return LoadWholeRun(view, ctx, LoadPath(view, CurrentBarKind(view), code), LoadedStock{0, code}, end, n);
 }
 
 int LoadStockBarsFrom(const ProgramState &view, CalcContext &ctx, int i, int pos, int n)
 {
-    const int read = ReadRun(RegisteredLoadPath(view, DailyOrWeeklyKind(view), i), ctx, pos + 1, n);
+    const int read = ReadRun(RegisteredLoadPath(view, CurrentBarKind(view), i), ctx, pos + 1, n);
     if (read == 0)
         return 0;
     const int32_t barCount = ctx.BarCount;

@@ -1,22 +1,114 @@
 #include "core/calc_driver.h"
 
+#include "core/calc_context.h"
 #include "core/date_list.h"
+#include "core/helpers.h"
+#include "core/indicators.h"
 #include "core/program_state.h"
+#include "core/work_settings.h"
+#include "rules/daily/daily_rules.h"
+#include "rules/weekly/weekly_rules.h"
+
+#include <algorithm>
 
 namespace tilm {
 
-// The rule-set initialisations, the settings line and the indicators arrive with
-// the calculation work; until then the bar kind selects its files and date list
-// and a load fills the tables and computes nothing.
-bool SelectBarKind(ProgramState &state)
+namespace {
+
+struct RuleSet {
+    int32_t mode;
+    bool tilmOnly;  // the daily sets run only in "Tilm" editions
+    RuleSetInit init;
+    RuleSetBar bar;
+};
+
+constexpr RuleSet kRuleSets[] = {
+    {1, true, DiviSubCalInit, DiviSubCalBar},
+    {2, true, DaysSubCalInit, DaysSubCalBar},
+    {3, true, QemtSubCalInit, QemtSubCalBar},
+    {0, false, VoskSubCalInit, VoskSubCalBar},
+    {-1, false, MonthSubCalInit, MonthSubCalBar},
+};
+
+const RuleSet *RuleSetOfMode(const ProgramState &state, int32_t mode)
 {
-    const int32_t mode = state.barKind.CalcMode;
-    state.barKind.DailyFlag = mode == 0 || mode == -1 ? 0 : 1;
-    const bool loaded = LoadDateList(state);
-    state.dates.CurDay = state.dates.DateCount;
-    return loaded;
+    for (const RuleSet &set : kRuleSets) {
+        if (set.mode == mode && (!set.tilmOnly || IsTilmEdition(state)))
+            return &set;
+    }
+    return nullptr;
 }
 
-void CalcBarsFrom(const ProgramState &, CalcContext &, int) {}
+}  // namespace
+
+bool IsTilmEdition(const ProgramState &state)
+{
+    return state.folders.EditionName.startsWith(QLatin1String("Tilm"));
+}
+
+RuleSetInit RuleSetInitOf(const ProgramState &state)
+{
+    const RuleSet *set = RuleSetOfMode(state, state.barKind.CalcMode);
+    return set ? set->init : nullptr;
+}
+
+RuleSetBar RuleSetBarOf(const ProgramState &state)
+{
+    const int32_t mode = state.barKind.CalcMode;
+    if (state.barKind.DailyFlag == 1) {
+        const RuleSet *set = mode >= 1 ? RuleSetOfMode(state, mode) : nullptr;
+        return set ? set->bar : nullptr;
+    }
+    return RuleSetOfMode(state, mode == -1 ? -1 : 0)->bar;
+}
+
+bool ParseBarKindText(ProgramState &state, const QString &text)
+{
+    BarKindState &k = state.barKind;
+    k.BarKindOk = 1;
+    if (text.startsWith(QLatin1Char('D')))
+        k.CalcMode = TextToInt(text.mid(1, 2));
+    else if (text == QLatin1String("W"))
+        k.CalcMode = 0;
+    else if (text == QLatin1String("M"))
+        k.CalcMode = -1;
+    else {
+        k.BarKindOk = 0;
+        return false;
+    }
+    SelectBarKind(state);
+    return true;
+}
+
+bool SelectBarKind(ProgramState &state)
+{
+    BarKindState &k = state.barKind;
+    k.RuleModuleName.clear();
+    if (k.CalcMode == 3 && IsTilmEdition(state))
+        k.RuleModuleName = QStringLiteral("qemt");
+    if (const RuleSetInit init = RuleSetInitOf(state))
+        init(state);
+    k.DailyFlag = k.CalcMode == 0 || k.CalcMode == -1 ? 0 : 1;
+    const bool listLoaded = LoadDateList(state);
+    state.dates.CurDay = state.dates.DateCount;
+    SaveWorkSettings(state);
+    return listLoaded;
+}
+
+void CalcBarsFrom(const ProgramState &view, CalcContext &ctx, int from)
+{
+    CalcBarsWith(view, ctx, from, RuleSetBarOf(view));
+}
+
+void CalcBarsWith(const ProgramState &view, CalcContext &ctx, int from, RuleSetBar step)
+{
+    // Row 0 holds no bar, and writes go only to rows the tables have.
+    const int last = std::min<int>(ctx.BarCount, ctx.bars.rows() - 1);
+    for (int K = std::max(from, 1); K <= last; ++K) {
+        CalcStandardIndicators(ctx, K);
+        if (step)
+            step(view, ctx, K);
+    }
+}
 
 }  // namespace tilm

@@ -42,6 +42,7 @@ struct WorkSettings {
     QString StartDateText = QStringLiteral("19830101");
     QString SettingsToggle = QStringLiteral("2");
     QString TodayText;                  // today yyyymmdd at start-up
+    QString CalcCalDate;                // the date last confirmed in the date entry dialog
 };
 
 struct AutoChain {

@@ -1,9 +1,8 @@
 #include "list_editor/list_commands.h"
 
+#include "core/text_order.h"
 #include "platform/errors.h"
 
-#include <QCollator>
-#include <QLocale>
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -15,72 +14,6 @@ namespace {
 
 const QChar kComma = QLatin1Char(',');
 const QChar kIdeographicSpace = QChar(0x3000);
-
-// The list's text order: ascending, ignoring case, in the user's locale. Texts
-// the locale holds equal are put in code-point order, so a sort gives the same
-// result every time.
-class TextOrder {
-public:
-    TextOrder() : collator_(QLocale()) { collator_.setCaseSensitivity(Qt::CaseInsensitive); }
-    int compare(const QString &a, const QString &b) const
-    {
-        const int r = collator_.compare(a, b);
-        return r != 0 ? r : QString::compare(a, b);
-    }
-
-private:
-    QCollator collator_;
-};
-
-// Sorts the lines by a key of each line, then by the whole line in text order.
-template <typename Key, typename KeyLess>
-QStringList SortByKey(const QStringList &lines, const std::vector<Key> &keys, KeyLess keyLess)
-{
-    const TextOrder order;
-    std::vector<qsizetype> index(lines.size());
-    std::iota(index.begin(), index.end(), 0);
-    std::stable_sort(index.begin(), index.end(), [&](qsizetype a, qsizetype b) {
-        if (keyLess(keys[a], keys[b]))
-            return true;
-        if (keyLess(keys[b], keys[a]))
-            return false;
-        return order.compare(lines[a], lines[b]) < 0;
-    });
-    QStringList sorted;
-    sorted.reserve(lines.size());
-    for (const qsizetype i : index)
-        sorted.append(lines[i]);
-    return sorted;
-}
-
-QStringList SortLines(const QStringList &lines)
-{
-    const std::vector<int> noKeys(lines.size(), 0);
-    return SortByKey(lines, noKeys, std::less<int>());
-}
-
-// A stock code as a sort key: blanks around it and leading zeros dropped,
-// letters upper-cased. Keys are compared by length, then as text, which orders
-// all-digit codes by value and puts "130A" between "1309" and "1310".
-QString CodeKey(const QString &code)
-{
-    const QString text = code.trimmed();
-    const bool valid = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
-        return c.unicode() < 128 && c.isLetterOrNumber();
-    });
-    if (!valid)
-        ThrowNotANumber(code);
-    QString key = text.toUpper();
-    qsizetype zeros = 0;
-    while (zeros < key.size() && key.at(zeros) == QLatin1Char('0'))
-        ++zeros;
-    return key.mid(zeros);
-}
-
-bool CodeKeyLess(const QString &a, const QString &b)
-{
-    return a.size() != b.size() ? a.size() < b.size() : a < b;
-}
 
 }  // namespace
 
@@ -117,7 +50,7 @@ QStringList SortByColumn(const QStringList &lines, int column)
     if (column < 1)
         return lines;
     if (column == 1)
-        return SortLines(lines);
+        return SortTextLines(lines);
     // A column past every line gives every line an empty key, as the first
     // column past the widest line does; cutting no further keeps a typed
     // column of a billion from building a billion fields.
@@ -130,7 +63,7 @@ QStringList SortByColumn(const QStringList &lines, int column)
     for (const QString &line : lines)
         keys.push_back(SpaceDel(FileCut(c + 1, line)[c]));
     const TextOrder order;
-    return SortByKey(lines, keys, [&](const QString &a, const QString &b) { return order.compare(a, b) < 0; });
+    return SortLinesByKey(lines, keys, [&](const QString &a, const QString &b) { return order.compare(a, b) < 0; });
 }
 
 QStringList RemoveAllistDuplicates(const QStringList &lines)
@@ -138,7 +71,7 @@ QStringList RemoveAllistDuplicates(const QStringList &lines)
     // Of the lines with the same flag and code, the first in text order stays.
     QStringList kept;
     QString lastKey;
-    for (const QString &line : SortLines(lines)) {
+    for (const QString &line : SortTextLines(lines)) {
         const FieldArray f = FileCut(3, line);
         const QString key = f[1] + kComma + f[2];
         if (key == lastKey)
@@ -155,8 +88,8 @@ QStringList RemoveAllistDuplicates(const QStringList &lines)
     std::vector<QString> keys;
     keys.reserve(kept.size());
     for (const QString &line : kept)
-        keys.push_back(CodeKey(FileCut(3, line)[2]));
-    return SortByKey(kept, keys, CodeKeyLess);
+        keys.push_back(StockCodeKey(FileCut(3, line)[2]));
+    return SortLinesByKey(kept, keys, StockCodeKeyLess);
 }
 
 QStringList SortByVolume(const QStringList &lines)
@@ -176,7 +109,7 @@ QStringList SortByVolume(const QStringList &lines)
             ThrowNotANumber(unquoted);
         volumes.push_back(volume);
     }
-    return SortByKey(lines, volumes, std::less<double>());
+    return SortLinesByKey(lines, volumes, std::less<double>());
 }
 
 }  // namespace tilm

@@ -37,17 +37,26 @@ public:
     }
     double uniform() { return double(next() >> 11) * 0x1.0p-53; }
     int below(int n) { return n <= 0 ? 0 : int(next() % uint64_t(n)); }
+    // Box-Muller: each pair of uniforms gives two normals; the second waits in spare_.
     double normal()
     {
-        const double u1 = 1.0 - uniform();  // (0, 1]
-        const double u2 = uniform();
-        return std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * std::numbers::pi * u2);
+        if (hasSpare_) {
+            hasSpare_ = false;
+            return spare_;
+        }
+        const double radius = std::sqrt(-2.0 * std::log(1.0 - uniform()));  // 1 - u in (0, 1]
+        const double angle = 2.0 * std::numbers::pi * uniform();
+        spare_ = radius * std::sin(angle);
+        hasSpare_ = true;
+        return radius * std::cos(angle);
     }
     // Log-uniform between lo and hi.
     double spread(double lo, double hi) { return std::exp(std::log(lo) + uniform() * std::log(hi / lo)); }
 
 private:
     uint64_t state_;
+    double spare_ = 0;
+    bool hasSpare_ = false;
 };
 
 // A stream per stock, so that one stock's bars do not depend on how many came before.

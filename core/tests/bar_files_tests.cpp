@@ -141,7 +141,8 @@ TEST_F(BarFiles, ModesChooseTheFileOfTheirBarKind)
         int mode;
         int wholeLoad, byCode, fromPosition;
     };
-    for (const Case c : {Case{1, 100, 100, 100}, Case{0, 200, 200, 200}, Case{-1, 300, 200, 200}}) {
+    // In the monthly mode every loader reads the monthly file, the one the writers rewrite.
+    for (const Case c : {Case{1, 100, 100, 100}, Case{0, 200, 200, 200}, Case{-1, 300, 300, 300}}) {
         state.barKind.CalcMode = c.mode;
         state.barKind.DailyFlag = c.mode == 0 || c.mode == -1 ? 0 : 1;
         ASSERT_EQ(LoadStockBars(state, ctx, 1, 1, 1), 1);

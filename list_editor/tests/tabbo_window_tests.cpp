@@ -7,6 +7,7 @@
 #include "list_editor/ui/tabbo_main.h"
 #include "platform/host.h"
 #include "platform/textfile.h"
+#include "platform/ui/modal_answer.h"
 #include "platform/ui/qt_host.h"
 
 #include <QAction>
@@ -126,24 +127,6 @@ void Put(const QString &path, const QByteArray &bytes)
 QByteArray Cp932(const QStringList &lines)
 {
     return EncodeCp932(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-}
-
-// Runs `act` on the modal dialog of type T once its exec() loop has shown it.
-template <typename T>
-void WhenModal(std::function<void(T *)> act)
-{
-    auto *timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, act] {
-        T *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!dialog && ++*tries < 500)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (dialog)
-            act(dialog);
-    });
-    timer->start(10);
 }
 
 QStringList OfferedAnswers(QDialog *dialog)
@@ -277,7 +260,7 @@ private slots:
 
         QStringList offered;
         QString caption;
-        WhenModal<TSAVEWIN>([&](TSAVEWIN *d) {
+        OnNextModal<TSAVEWIN>([&](TSAVEWIN *d) {
             offered = OfferedAnswers(d);
             caption = d->windowTitle();
             Click(d, "Button3");
@@ -288,7 +271,7 @@ private slots:
         QVERIFY(e.window.isVisible());
 
         Type(e.window.memo(), QStringLiteral("x"));
-        WhenModal<TSAVEWIN>([&](TSAVEWIN *d) {
+        OnNextModal<TSAVEWIN>([&](TSAVEWIN *d) {
             offered = OfferedAnswers(d);
             Click(d, "Button3");
         });
@@ -297,7 +280,7 @@ private slots:
                                        QStringLiteral("終了しない")}));
         QVERIFY(e.window.isVisible());
 
-        WhenModal<TSAVEWIN>([](TSAVEWIN *d) { Click(d, "Button2"); });
+        OnNextModal<TSAVEWIN>([](TSAVEWIN *d) { Click(d, "Button2"); });
         e.window.close();
         QVERIFY(!e.window.isVisible());
         QCOMPARE(Bytes(file), Cp932(kAllist));  // closed without saving
@@ -313,14 +296,14 @@ private slots:
         QTest::keyClick(e.window.memo(), Qt::Key_Return);
 
         // Save and exit with the save dialog cancelled: nothing written, window and path stay.
-        WhenModal<TSAVEWIN>([](TSAVEWIN *d) { Click(d, "Button1"); });
+        OnNextModal<TSAVEWIN>([](TSAVEWIN *d) { Click(d, "Button1"); });
         e.window.close();
         QVERIFY(e.window.isVisible());
         QCOMPARE(e.window.state().CurrentPath, file);
         QCOMPARE(Bytes(file), Cp932(kAllist));
 
         e.dialogs.saveNames << file;
-        WhenModal<TSAVEWIN>([](TSAVEWIN *d) { Click(d, "Button1"); });
+        OnNextModal<TSAVEWIN>([](TSAVEWIN *d) { Click(d, "Button1"); });
         e.window.close();
         QVERIFY(!e.window.isVisible());
         QCOMPARE(Bytes(file), Cp932(QStringList{QStringLiteral("N,1,x")} + kAllist));
@@ -359,7 +342,7 @@ private slots:
         // The dialog opens with column 1; a column that is no number is reported and the dialog stays.
         QString proposed;
         bool stayedOpen = false;
-        WhenModal<TSortAsist>([&](TSortAsist *d) {
+        OnNextModal<TSortAsist>([&](TSortAsist *d) {
             auto *edit = d->findChild<QLineEdit *>(QStringLiteral("Edit1"));
             proposed = edit->text();
             edit->setText(QStringLiteral("x"));
@@ -379,7 +362,7 @@ private slots:
         // "元に戻す" takes the sort back; a cancelled dialog keeps the column it proposes.
         e.trigger("N6");
         QCOMPARE(e.window.memoLines(), sortLines);
-        WhenModal<TSortAsist>([&](TSortAsist *d) {
+        OnNextModal<TSortAsist>([&](TSortAsist *d) {
             proposed = d->findChild<QLineEdit *>(QStringLiteral("Edit1"))->text();
             Click(d, "Button2");
         });

@@ -9,6 +9,7 @@
 #include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/textfile.h"
+#include "platform/ui/menu_item.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -93,14 +94,6 @@ TFormTabbo::TFormTabbo(Host &host, EditorDialogs &dialogs, QWidget *parent)
     state_ = TabboState();
 }
 
-QAction *TFormTabbo::AddItem(QMenu *menu, const char *name, const QString &caption, void (TFormTabbo::*handler)())
-{
-    auto *action = menu->addAction(caption);
-    action->setObjectName(QString::fromLatin1(name));
-    connect(action, &QAction::triggered, this, handler);
-    return action;
-}
-
 void TFormTabbo::BuildMenus()
 {
     // Edit commands act on the memo at once; both menus carry them.
@@ -120,12 +113,12 @@ void TFormTabbo::BuildMenus()
 
     QMenu *file = menuBar()->addMenu(QStringLiteral("File"));
     file->setObjectName(QStringLiteral("File1"));
-    AddItem(file, "Open1", QStringLiteral("Open"), &TFormTabbo::Open1Click);
-    AddItem(file, "Save1", QStringLiteral("上書き保存"), &TFormTabbo::Save1Click);
-    AddItem(file, "Save2", QStringLiteral("名前を付けて保存"), &TFormTabbo::Save2Click);
-    AddItem(file, "NewFile1", QStringLiteral("NewFile"), &TFormTabbo::NewFile1Click);
-    AddItem(file, "N7", QStringLiteral("印刷"), &TFormTabbo::N7Click);
-    AddItem(file, "EnglishReadOn1", QStringLiteral("EnglishReadOn"), &TFormTabbo::EnglishReadOn1Click);
+    AddMenuItem(file, "Open1", QStringLiteral("Open"), this, &TFormTabbo::Open1Click);
+    AddMenuItem(file, "Save1", QStringLiteral("上書き保存"), this, &TFormTabbo::Save1Click);
+    AddMenuItem(file, "Save2", QStringLiteral("名前を付けて保存"), this, &TFormTabbo::Save2Click);
+    AddMenuItem(file, "NewFile1", QStringLiteral("NewFile"), this, &TFormTabbo::NewFile1Click);
+    AddMenuItem(file, "N7", QStringLiteral("印刷"), this, &TFormTabbo::N7Click);
+    AddMenuItem(file, "EnglishReadOn1", QStringLiteral("EnglishReadOn"), this, &TFormTabbo::EnglishReadOn1Click);
 
     QMenu *edit = menuBar()->addMenu(QStringLiteral("編集"));
     edit->setObjectName(QStringLiteral("Edit1"));
@@ -134,12 +127,12 @@ void TFormTabbo::BuildMenus()
                    << addEdit(edit, "Cut2", QStringLiteral("切り取り"), cut)
                    << addEdit(edit, "Delete1", QStringLiteral("削除"), del);
     pasteItems_ << addEdit(edit, "Paste1", QStringLiteral("貼り付け"), paste);
-    AddItem(edit, "N2", QStringLiteral("検索"), &TFormTabbo::N2Click);
+    AddMenuItem(edit, "N2", QStringLiteral("検索"), this, &TFormTabbo::N2Click);
     connect(edit, &QMenu::aboutToShow, this, &TFormTabbo::SetEditStates);
 
     QMenu *view = menuBar()->addMenu(QStringLiteral("表示"));
     view->setObjectName(QStringLiteral("View1"));
-    AddItem(view, "Font1", QStringLiteral("フォント"), &TFormTabbo::Font1Click);
+    AddMenuItem(view, "Font1", QStringLiteral("フォント"), this, &TFormTabbo::Font1Click);
 
     auto *read = menuBar()->addAction(QStringLiteral("Read"));
     read->setObjectName(QStringLiteral("Read1"));
@@ -155,11 +148,11 @@ void TFormTabbo::BuildMenus()
                    << addEdit(PopupMenu1, "del1", QStringLiteral("削除"), del);
     pasteItems_ << addEdit(PopupMenu1, "N1", QStringLiteral("貼り付け"), paste);
     PopupMenu1->addSeparator();
-    AddItem(PopupMenu1, "N3", QStringLiteral("ソート"), &TFormTabbo::N3Click);
-    AddItem(PopupMenu1, "N4", QStringLiteral("Ａｌｌｉｓｔダブり削除"), &TFormTabbo::N4Click);
-    AddItem(PopupMenu1, "N5", QStringLiteral("出来高ソート"), &TFormTabbo::N5Click);
+    AddMenuItem(PopupMenu1, "N3", QStringLiteral("ソート"), this, &TFormTabbo::N3Click);
+    AddMenuItem(PopupMenu1, "N4", QStringLiteral("Ａｌｌｉｓｔダブり削除"), this, &TFormTabbo::N4Click);
+    AddMenuItem(PopupMenu1, "N5", QStringLiteral("出来高ソート"), this, &TFormTabbo::N5Click);
     PopupMenu1->addSeparator();
-    AddItem(PopupMenu1, "N6", QStringLiteral("元に戻す"), &TFormTabbo::N6Click);
+    AddMenuItem(PopupMenu1, "N6", QStringLiteral("元に戻す"), this, &TFormTabbo::N6Click);
 }
 
 // Cut, copy and delete need a selection, paste needs text on the clipboard,

@@ -48,7 +48,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    QAction *AddItem(QMenu *menu, const char *name, const QString &caption, void (TFormTabbo::*handler)());
     void BuildMenus();
     void SetEditStates();
     void Memo1Change();

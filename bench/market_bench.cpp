@@ -1,0 +1,174 @@
+// bench_market: the cost of a pass over every registered stock against the cost
+// of reading the same bar files.
+//
+// Generates a market (default 3,900 stocks, 10,000 daily bars) into a temporary
+// folder with the sample-store generator, then times, in the first daily mode of
+// the edition TilmII:
+//   - a plain read of every whole daily file, and the whole-history load with
+//     CalcBarsFrom of every stock (LoadStockBars(i, DateCount, DateCount));
+//   - a plain read of the last 260 records of every file, and the 260-bar load
+//     of the daily input (LoadStockBars(i, DateCount, 260)).
+// It prints bars per second and the ratio of each load to its plain read. With
+// --threads N the whole-history pass also runs on N contexts at once.
+#include "core/bar_loaders.h"
+#include "core/calc_context.h"
+#include "core/calc_driver.h"
+#include "core/date_list.h"
+#include "core/price_limits.h"
+#include "core/program_state.h"
+#include "core/stock_lists.h"
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "platform/host.h"
+#include "tools/sample_edition.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <atomic>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+using namespace tilm;
+
+namespace {
+
+struct Pass {
+    double seconds = 0;
+    int64_t bars = 0;
+};
+
+template <typename Body>
+Pass Timed(Body body)
+{
+    QElapsedTimer timer;
+    timer.start();
+    Pass pass;
+    pass.bars = body();
+    pass.seconds = timer.nsecsElapsed() / 1e9;
+    return pass;
+}
+
+// Reads `records` records ending at the end of every daily file, one open, seek and
+// read a file, into a buffer reused from file to file.
+int64_t PlainRead(const ProgramState &state, int records)
+{
+    std::vector<char> buffer;
+    int64_t bars = 0;
+    for (int i = 1; i <= state.registered.StockCount; ++i) {
+        QFile file(state.folders.DataRoot + QStringLiteral("/DaysData/A") + state.registered.StockCodes[i] +
+                   QStringLiteral(".rnd"));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            continue;
+        const qint64 bytes = std::min<qint64>(file.size(), qint64(records) * 36);
+        buffer.resize(bytes);
+        file.seek(file.size() - bytes);
+        bars += file.read(buffer.data(), bytes) / 36;
+    }
+    return bars;
+}
+
+int64_t LoadEveryStock(const ProgramState &state, CalcContext &ctx, int n, int first, int step)
+{
+    int64_t bars = 0;
+    for (int i = first; i <= state.registered.StockCount; i += step)
+        bars += LoadStockBars(state, ctx, i, state.dates.DateCount, n);
+    return bars;
+}
+
+void Report(const char *what, const Pass &load, const Pass &read)
+{
+    std::printf("%-34s %8.2f s  %12.0f bars/s  %6.2fx the plain read (%.2f s)\n", what, load.seconds,
+                load.bars / load.seconds, load.seconds / read.seconds, read.seconds);
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Whole-market load and calculation benchmark."));
+    parser.addHelpOption();
+    const QCommandLineOption stocks(QStringLiteral("stocks"), QStringLiteral("Ordinary stocks."), QStringLiteral("n"),
+                                    QStringLiteral("3900"));
+    const QCommandLineOption bars(QStringLiteral("bars"), QStringLiteral("Daily bars."), QStringLiteral("n"),
+                                  QStringLiteral("10000"));
+    const QCommandLineOption threads(QStringLiteral("threads"), QStringLiteral("Contexts for the parallel pass."),
+                                     QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption drive(QStringLiteral("drive"),
+                                   QStringLiteral("Use (or fill, when empty) this drive root instead of a temporary one."),
+                                   QStringLiteral("dir"));
+    parser.addOptions({stocks, bars, threads, drive});
+    parser.process(app);
+
+    QTemporaryDir temporary;
+    const QString root = parser.isSet(drive) ? parser.value(drive) : temporary.path();
+    RecordingHost host;
+    SystemClock clock;
+    ProgramState state;
+    state.host = &host;
+    state.clock = &clock;
+    state.folders.EditionName = QStringLiteral("TilmII");
+    state.folders.RootFolder = root + QStringLiteral("/TilmII");
+    state.folders.DataRoot = state.folders.RootFolder;
+    state.folders.KorselFolder = root + QStringLiteral("/Korsel");
+    try {
+        if (!QFile::exists(state.folders.RootFolder + QStringLiteral("/DaysData/Days.dat"))) {
+            SampleEditionOptions options;
+            options.driveRoot = root;
+            options.stocks = parser.value(stocks).toInt();
+            options.days = parser.value(bars).toInt();
+            options.periodFiles = false;
+            std::printf("generating %d stocks x %d bars into %s ...\n", options.stocks, options.days, qPrintable(root));
+            std::fflush(stdout);
+            const Pass made = Timed([&] {
+                MakeSampleEdition(options);
+                return int64_t(0);
+            });
+            std::printf("generated in %.1f s\n", made.seconds);
+        }
+        state.barKind.CalcMode = 1;
+        if (!LoadStockMaster(state) || !SelectBarKind(state) || !LoadPriceLimitTable(state)) {
+            std::fprintf(stderr, "bench_market: the edition under %s did not load\n", qPrintable(root));
+            return 1;
+        }
+    } catch (const PlatformError &e) {
+        std::fprintf(stderr, "bench_market: %s\n", e.what());
+        return 1;
+    }
+    const int days = state.dates.DateCount;
+    std::printf("%d registered entries, %d daily bars\n", state.registered.StockCount, days);
+
+    PlainRead(state, days);  // the files are in the page cache from here on, for every pass alike
+    CalcContext ctx;
+    const Pass readWhole = Timed([&] { return PlainRead(state, days); });
+    const Pass loadWhole = Timed([&] { return LoadEveryStock(state, ctx, days, 1, 1); });
+    const Pass readInput = Timed([&] { return PlainRead(state, 260); });
+    const Pass loadInput = Timed([&] { return LoadEveryStock(state, ctx, 260, 1, 1); });
+    Report("whole history, load + calculation", loadWhole, readWhole);
+    Report("260-bar load of the daily input", loadInput, readInput);
+
+    const int contexts = std::max(1, parser.value(threads).toInt());
+    if (contexts > 1) {
+        const Pass parallel = Timed([&] {
+            std::atomic<int64_t> total = 0;
+            std::vector<std::thread> workers;
+            for (int t = 0; t < contexts; ++t) {
+                workers.emplace_back([&, t] {
+                    CalcContext own;
+                    total += LoadEveryStock(state, own, days, 1 + t, contexts);
+                });
+            }
+            for (std::thread &w : workers)
+                w.join();
+            return int64_t(total);
+        });
+        const QString what = QStringLiteral("whole history on %1 contexts").arg(contexts);
+        Report(qPrintable(what), parallel, readWhole);
+    }
+    return 0;
+}

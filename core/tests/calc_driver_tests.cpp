@@ -1,0 +1,246 @@
+#include "core/bar_loaders.h"
+#include "core/calc_context.h"
+#include "core/calc_driver.h"
+#include "core/indicators.h"
+#include "core/sign_priority.h"
+#include "core/tests/test_edition.h"
+#include "core/work_settings.h"
+#include "platform/errors.h"
+#include "platform/textfile.h"
+#include "rules/daily/daily_rules.h"
+#include "rules/weekly/weekly_rules.h"
+
+#include <thread>
+
+using namespace tilm;
+using namespace tilm::testing;
+
+namespace {
+
+// Bars that move: a saw of closes with highs and lows around them and varying volume.
+std::vector<TBarRecord> MovingBars(int count, int32_t base)
+{
+    std::vector<TBarRecord> bars;
+    for (int r = 1; r <= count; ++r) {
+        const int32_t close = base + (r * 37) % 101 - 50 + r / 3;
+        bars.push_back(TBarRecord{(20000000 + r) * 10 + 1, close - 3, close + 9, close - 8, close, close,
+                                  float(1000 + (r * 53) % 700), 0, 0});
+    }
+    return bars;
+}
+
+struct Driver : EditionFixture {
+    void writeDays(int count)
+    {
+        QStringList lines{QString::number(count)};
+        for (int r = 1; r <= count; ++r)
+            lines.append(QStringLiteral("%1,1,100").arg(20000000 + r));
+        WriteCp932Lines(path("DaysData/Days.dat"), lines);
+    }
+    void writeList(const QString &relative, int count)
+    {
+        QStringList lines{QString::number(count)};
+        for (int r = 1; r <= count; ++r)
+            lines.append(QStringLiteral("%1,5,100").arg(20000000 + r));
+        WriteCp932Lines(path(relative), lines);
+    }
+    void useMode(int mode)
+    {
+        state.barKind.CalcMode = mode;
+        state.barKind.DailyFlag = mode == 0 || mode == -1 ? 0 : 1;
+    }
+};
+
+}  // namespace
+
+TEST_F(Driver, BarKindTextsSelectTheirModes)
+{
+    writeDays(5);
+    writeList("WeekData/Week.dat", 3);
+    writeList("MonthData/Month.dat", 2);
+    struct Case {
+        const char *text;
+        int mode;
+        int dailyFlag;
+        int curDay;
+    };
+    for (const Case c : {Case{"D2", 2, 1, 5}, Case{"D0", 0, 0, 3}, Case{"D1", 1, 1, 5}, Case{"W", 0, 0, 3},
+                         Case{"M", -1, 0, 2}}) {
+        EXPECT_TRUE(ParseBarKindText(state, c.text)) << c.text;
+        EXPECT_EQ(state.barKind.BarKindOk, 1);
+        EXPECT_EQ(state.barKind.CalcMode, c.mode) << c.text;
+        EXPECT_EQ(state.barKind.DailyFlag, c.dailyFlag) << c.text;
+        EXPECT_EQ(state.dates.CurDay, c.curDay) << c.text;
+    }
+    EXPECT_FALSE(ParseBarKindText(state, "X"));
+    EXPECT_EQ(state.barKind.BarKindOk, 0);
+    EXPECT_EQ(state.barKind.CalcMode, -1);
+    EXPECT_EQ(state.dates.DateCount, 2);
+    EXPECT_THROW(ParseBarKindText(state, "Dx"), PlatformError);
+    EXPECT_EQ(state.barKind.CalcMode, -1);
+    EXPECT_TRUE(host.messages.isEmpty());
+}
+
+TEST_F(Driver, EverySwitchLoadsItsListAndSavesSettingsAndPriorities)
+{
+    writeDays(5);
+    writeList("WeekData/Week.dat", 3);
+    state.settings.ScanMinClose = 450;
+
+    useMode(3);
+    EXPECT_TRUE(SelectBarKind(state));
+    EXPECT_EQ(state.barKind.RuleModuleName, "qemt");
+    EXPECT_EQ(state.priority.SignPriorityCount, 20000);
+    EXPECT_EQ(state.priority.SignPrioritySplit, 10000);
+    EXPECT_DOUBLE_EQ(state.ruleParams.BreadthBuyRatio, 0.22);
+    EXPECT_DOUBLE_EQ(state.ruleParams.BreadthSellRatio, 0.2);
+    EXPECT_EQ(state.dates.CurDay, 5);
+    EXPECT_EQ(ReadCp932Lines(WorkSettingsPath(state)), QStringList{",450,1000,Yahoo,19830101,3,2"});
+    const QStringList qemt = ReadCp932Lines(path("Zaimu/PWQemtDiskH.txt"));
+    ASSERT_EQ(qemt.size(), 1);
+    EXPECT_EQ(qemt[0].count(','), 19999);  // the default order of a set without a file yet
+
+    useMode(0);
+    EXPECT_TRUE(SelectBarKind(state));
+    EXPECT_EQ(state.barKind.RuleModuleName, "");
+    EXPECT_EQ(state.barKind.DailyFlag, 0);
+    EXPECT_EQ(state.dates.CurDay, 3);
+    EXPECT_EQ(ReadCp932Lines(WorkSettingsPath(state)), QStringList{",450,1000,Yahoo,19830101,0,2"});
+    EXPECT_TRUE(QFile::exists(path("Zaimu/PWVoskDiskH.txt")));
+
+    // The monthly list is missing: reported, the weekly list stays, and the caller is told.
+    useMode(-1);
+    EXPECT_FALSE(SelectBarKind(state));
+    EXPECT_EQ(state.barKind.DailyFlag, 0);
+    EXPECT_EQ(host.messages, QStringList{path("MonthData/Month.dat") + "が見つかりません"});
+    EXPECT_EQ(state.dates.DateCount, 3);
+    EXPECT_EQ(state.dates.CurDay, 3);
+}
+
+TEST_F(Driver, OtherEditionsRunNoDailyRuleSet)
+{
+    writeDays(5);
+    state.folders.EditionName = "VoskI";
+    useMode(3);
+    SelectBarKind(state);
+    EXPECT_EQ(state.barKind.RuleModuleName, "");
+    EXPECT_EQ(state.priority.SignPriorityCount, 2000);  // no initialisation ran
+    EXPECT_EQ(RuleSetBarOf(state), nullptr);
+
+    struct Case {
+        const char *edition;
+        int mode, dailyFlag;
+        RuleSetBar bar;
+    };
+    for (const Case c : {Case{"TilmII", 1, 1, DiviSubCalBar}, Case{"TilmI", 2, 1, DaysSubCalBar},
+                         Case{"TilmII", 3, 1, QemtSubCalBar}, Case{"TilmII", 4, 1, nullptr},
+                         Case{"VoskI", 1, 1, nullptr}, Case{"VoskI", 0, 0, VoskSubCalBar},
+                         Case{"VoskI", -1, 0, MonthSubCalBar}, Case{"TilmII", 2, 0, VoskSubCalBar}}) {
+        state.folders.EditionName = c.edition;
+        state.barKind.CalcMode = c.mode;
+        state.barKind.DailyFlag = c.dailyFlag;
+        EXPECT_EQ(RuleSetBarOf(state), c.bar) << c.edition << " " << c.mode;
+    }
+}
+
+TEST_F(Driver, AWholeLoadComputesRows105OnwardsAndAStepRunsRightAfterItsBarsIndicators)
+{
+    registerCodes({"1301", "1302"});
+    writeDailyFile("1301", MovingBars(300, 1000));
+    writeDailyFile("1302", MovingBars(104, 1000));
+    CalcContext ctx;
+
+    // Fewer than 105 bars: nothing is computed.
+    ASSERT_EQ(LoadStockBars(state, ctx, 2, 104, 104), 104);
+    for (int r = 0; r <= 105; ++r)
+        for (int c = 1; c <= 41; ++c)
+            ASSERT_EQ(ctx.ind(r, c), 0) << r << "," << c;
+    EXPECT_EQ(ctx.CurBar, 0);
+
+    // A recording step: it marks each call's order and whether bar K's indicators,
+    // and not yet bar K+1's, were there when it ran.
+    ASSERT_EQ(LoadStockBarsFrom(state, ctx, 1, 0, 200), 200);
+    ctx.BarCount = 200;
+    CalcBarsWith(state, ctx, 105, [](const ProgramState &, CalcContext &c, int K) {
+        c.IndRef(K, 41) = ++c.KKE4;
+        c.IndRef(K, 40) = c.ind(K, 1) == c.RSI && c.ind(K, 10) == c.MACD && c.ind(K, 20) != 0 && c.ind(K + 1, 10) == 0;
+    });
+    for (int K = 1; K <= 200; ++K) {
+        EXPECT_EQ(ctx.ind(K, 41), K >= 105 ? K - 104 : 0) << K;
+        EXPECT_EQ(ctx.ind(K, 40), K >= 105 ? 1 : 0) << K;
+    }
+    EXPECT_EQ(ctx.ind(201, 41), 0);
+
+    // In a "Tilm" edition the daily step leaves bar K's prices for bar K+1's indicators.
+    ASSERT_EQ(LoadStockBars(state, ctx, 1, 300, 260), 260);
+    EXPECT_EQ(ctx.CurBar, 260);
+    EXPECT_EQ(ctx.AS4, ctx.close(260));
+    EXPECT_EQ(ctx.AL2, ctx.high(259));
+    CalcContext check;
+    ASSERT_EQ(LoadStockBarsFrom(state, check, 1, 40, 260), 260);
+    check.BarCount = 260;
+    check.AS2 = ctx.high(199), check.AS3 = ctx.low(199), check.AS4 = ctx.close(199);
+    check.AL2 = ctx.high(198), check.AL3 = ctx.low(198), check.AL4 = ctx.close(198);
+    for (int K = 180; K <= 199; ++K)
+        for (int c : {5, 6, 7, 19, 20})
+            check.IndRef(K, c) = ctx.ind(K, c);
+    CalcDmi14(check, 200);
+    CalcStochastic9(check, 200);
+    for (int c : {5, 6, 7, 8, 19, 20, 21})
+        EXPECT_DOUBLE_EQ(check.ind(200, c), ctx.ind(200, c)) << c;
+}
+
+TEST_F(Driver, OutsideTilmEditionsADailyModeComputesIndicatorsAndNoSigns)
+{
+    registerCodes({"1301"});
+    writeDailyFile("1301", MovingBars(300, 1000));
+    WriteBytes(path("WeekData/C1301.rnd"), RecordBytes(MovingBars(300, 5000)));
+    state.folders.EditionName = "VoskII";
+    useMode(2);
+    CalcContext ctx;
+    ASSERT_EQ(LoadStockBars(state, ctx, 1, 300, 260), 260);
+    EXPECT_EQ(ctx.close(1), MovingBars(300, 1000)[40].Close);  // the daily file
+    int computed = 0;
+    for (int K = 1; K <= 260; ++K) {
+        EXPECT_EQ(ctx.sign(K), 0);
+        if (ctx.ind(K, 1) != 0)
+            ++computed;
+        EXPECT_EQ(ctx.ind(K, 2) != 0, K >= 105) << K;
+    }
+    EXPECT_GT(computed, 100);
+    EXPECT_EQ(ctx.CurBar, 0);  // no step ran
+    EXPECT_EQ(ctx.AS2, 0);
+}
+
+TEST_F(Driver, ContextsComputeTheirStocksIndependentlyOfOrderAndOfEachOther)
+{
+    registerCodes({"1301", "1302"});
+    writeDailyFile("1301", MovingBars(400, 800));
+    writeDailyFile("1302", MovingBars(400, 3000));
+    WriteBytes(path("WeekData/C1301.rnd"), RecordBytes(MovingBars(400, 900)));
+    WriteBytes(path("WeekData/C1302.rnd"), RecordBytes(MovingBars(400, 2000)));
+    auto columns = [](const CalcContext &c) { return std::tuple(c.bars.BarInts, c.bars.BarInds, c.bars.BarEmas); };
+    for (const int mode : {1, 0}) {
+        useMode(mode);
+        CalcContext a1, b1, a2, b2;
+        ASSERT_EQ(LoadStockBars(state, a1, 1, 400, 300), 300);
+        ASSERT_EQ(LoadStockBars(state, b1, 2, 400, 300), 300);
+        ASSERT_EQ(LoadStockBars(state, b2, 2, 400, 300), 300);
+        ASSERT_EQ(LoadStockBars(state, a2, 1, 400, 300), 300);
+        EXPECT_EQ(columns(a1), columns(a2)) << mode;
+        EXPECT_EQ(columns(b1), columns(b2)) << mode;
+        EXPECT_NE(columns(a1), columns(b1));
+
+        // One context reused for both stocks, and two at the same time on two threads.
+        CalcContext shared, t1, t2;
+        ASSERT_EQ(LoadStockBars(state, shared, 2, 400, 300), 300);
+        ASSERT_EQ(LoadStockBars(state, shared, 1, 400, 300), 300);
+        EXPECT_EQ(columns(shared), columns(a1));
+        std::thread first([&] { LoadStockBars(state, t1, 1, 400, 300); });
+        std::thread second([&] { LoadStockBars(state, t2, 2, 400, 300); });
+        first.join();
+        second.join();
+        EXPECT_EQ(columns(t1), columns(a1)) << mode;
+        EXPECT_EQ(columns(t2), columns(b1)) << mode;
+    }
+}

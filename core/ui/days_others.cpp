@@ -1,0 +1,120 @@
+#include "core/ui/days_others.h"
+
+#include "core/maintenance_menu.h"
+#include "core/program_state.h"
+#include "core/ui/days_allist.h"
+#include "core/ui/pixel_font.h"
+#include "platform/host.h"
+
+#include <QEvent>
+#include <QHash>
+#include <QPushButton>
+#include <functional>
+
+namespace tilm {
+
+namespace {
+
+const QString kGothic = QStringLiteral("ＭＳ Ｐゴシック");
+
+// The outer height the menu takes when it is shown: the lowest row (with
+// "登録証券確認" where it is shown) stays below the edge until the user
+// enlarges the window.
+constexpr int kShownHeight = 380;
+
+// The maintenance windows that exist, by class name. A window opened here is
+// modal and is destroyed when it closes.
+using Opener = std::function<void(ProgramState &, QWidget *)>;
+
+const QHash<QString, Opener> &Openers()
+{
+    static const QHash<QString, Opener> openers = {
+        {QStringLiteral("TDaysAllist"),
+         [](ProgramState &state, QWidget *parent) {
+             TDaysAllist window(state, parent);
+             window.exec();
+         }},
+    };
+    return openers;
+}
+
+}  // namespace
+
+TDaysOthers::TDaysOthers(ProgramState &state, QWidget *parent) : QDialog(parent), state_(state)
+{
+    setObjectName(QStringLiteral("DaysOthers"));
+    setWindowTitle(QStringLiteral("Others"));
+    setFont(PixelFont(kGothic, 12));
+    setSizeGripEnabled(true);
+    resize(335, 424);
+
+    for (const OthersButton &b : OthersButtons()) {
+        auto *button = new QPushButton(b.caption, this);
+        button->setObjectName(b.name);
+        button->setGeometry(b.left, b.top, 82, 25);
+        button->setAutoDefault(false);
+        button->setVisible(OthersButtonShown(b, state_.folders.EditionName));
+        connect(button, &QPushButton::clicked, this, [this, &b] { buttonClicked(b); });
+    }
+}
+
+QString TDaysOthers::NotBuiltMessage(const OthersButton &button)
+{
+    return QStringLiteral("「%1」の画面 (%2) はまだ作成されていません").arg(button.caption, button.window);
+}
+
+void TDaysOthers::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    takeShownHeight();
+}
+
+void TDaysOthers::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    // The window manager's frame is known once the window is active.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        takeShownHeight();
+}
+
+void TDaysOthers::takeShownHeight()
+{
+    const int frame = frameGeometry().height() - geometry().height();
+    resize(width(), kShownHeight - std::max(frame, 0));
+}
+
+void TDaysOthers::buttonClicked(const OthersButton &button)
+{
+    switch (button.around) {
+    case OthersAround::CloseMenuInstead:
+        close();
+        return;
+    case OthersAround::DailyWhileOpen: {
+        // The window works on the daily bar files whatever the bar kind.
+        const uint8_t saved = state_.barKind.DailyFlag;
+        state_.barKind.DailyFlag = 1;
+        openWindow(button);
+        state_.barKind.DailyFlag = saved;
+        return;
+    }
+    case OthersAround::CloseMenuAfter:
+        openWindow(button);
+        close();
+        return;
+    case OthersAround::Nothing:
+        openWindow(button);
+        return;
+    }
+}
+
+void TDaysOthers::openWindow(const OthersButton &button)
+{
+    const auto opener = Openers().constFind(button.window);
+    if (opener == Openers().constEnd()) {
+        state_.host->message(NotBuiltMessage(button));
+        return;
+    }
+    (*opener)(state_, this);
+}
+
+}  // namespace tilm

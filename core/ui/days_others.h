@@ -1,0 +1,34 @@
+#pragma once
+// The maintenance menu TDaysOthers ("Others"): 28 buttons, 27 of which open a
+// maintenance window modally and one closes the menu. Buttons are shown per
+// edition; some close the menu after their window, and the transfer window sees
+// the daily bar kind while it is open.
+#include <QDialog>
+
+namespace tilm {
+
+struct OthersButton;
+struct ProgramState;
+
+class TDaysOthers : public QDialog {
+    Q_OBJECT
+public:
+    explicit TDaysOthers(ProgramState &state, QWidget *parent = nullptr);
+
+    // The text a button shows for a window that is not built yet.
+    static QString NotBuiltMessage(const OthersButton &button);
+
+protected:
+    // Shown and on every activation the window takes its low height again.
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void takeShownHeight();
+    void buttonClicked(const OthersButton &button);
+    void openWindow(const OthersButton &button);
+
+    ProgramState &state_;
+};
+
+}  // namespace tilm
