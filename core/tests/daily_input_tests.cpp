@@ -146,6 +146,22 @@ TEST(DailyInput, QuotedAndPlainDayTextsGiveTheSameStore)
     EXPECT_EQ(stores[0], stores[1]);
 }
 
+// The sums come from the day's row also where no rule set runs (an edition
+// without the "Tilm" prefix computes only the indicators in its daily modes).
+TEST(DailyInput, TheSecondPassReadsTheDaysRowWithoutARuleSet)
+{
+    for (const QString edition : {"TilmII", "VoskIII"}) {
+        SCOPED_TRACE(qPrintable(edition));
+        SampleEditionOptions options = SampleDrive::Options(3, 300);
+        options.editionName = edition;
+        SampleDrive drive(options);
+        const DailyInputResult result = RunInput(drive.state, drive.dayLines(false), true);
+        EXPECT_EQ(result.contributing, 3);
+        // Volumes 1001, 2001 and 3001.
+        EXPECT_EQ(RecordsOf(drive.daily("")).back().Volume, 2001.0f);
+    }
+}
+
 // A registered stock missing from the day text is named and keeps its previous
 // close with volume 0; a line whose code may not name a file is refused, an
 // empty line is no stock at all.

@@ -3,6 +3,7 @@
 // files whether the stocks are loaded one at a time or several at once.
 #include "core/bar_files.h"
 #include "core/bar_loaders.h"
+#include "core/calc_driver.h"
 #include "core/calc_context.h"
 #include "core/date_list.h"
 #include "core/helpers.h"
@@ -41,7 +42,7 @@ Expected ExpectedOf(SampleDrive &drive, const QList<int> &skip)
     for (int i = 1; i <= r.StockCount - 3; ++i) {
         if (skip.contains(i))
             continue;
-        const auto records = RecordsOf(drive.daily(r.StockCodes[i]));
+        const auto records = RecordsOf(drive.file(r.StockCodes[i]));
         EXPECT_EQ(LoadStockBars(state, ctx, i, days, days), days);
         for (int d = 1; d <= days; ++d) {
             const TBarRecord &rec = records[d - 1];
@@ -68,75 +69,97 @@ Expected ExpectedOf(SampleDrive &drive, const QList<int> &skip)
 
 }  // namespace
 
-// Every day of A.rnd is the rounded mean of the contributing stocks' prices
-// divided by their BT; the index series keep their prices and get that day's mean
-// volume truncated to one decimal; all three get the sign counts; Days.dat the
-// traded counts. A stock whose file is too short is named and left out.
+// Every day of the average is the rounded mean of the contributing stocks'
+// prices divided by their BT; the index series keep their prices and get that
+// day's mean volume truncated to one decimal; all three get the sign counts; the
+// date list the traded counts. A stock whose file is too short is named and left
+// out. The rebuild works on the bar kind in force: the daily store, and the
+// weekly one, whose rule set gives signs to count.
 TEST(IndexMaking, RebuildsTheAverageAndTheIndexEntriesFromEveryStock)
 {
-    SampleEditionOptions options = SampleDrive::Options(12, 400);
-    SampleDrive drive(options);
-    const RegisteredList &r = drive.state.registered;
-    {
-        QFile shortFile(drive.daily(r.StockCodes[5]));
-        ASSERT_TRUE(shortFile.resize(36 * 399));
-    }
-    const auto indexBefore = RecordsOf(drive.daily("998405"));
-    const Expected e = ExpectedOf(drive, {5});
-
-    QList<int> shown;
-    IndexMakingOptions run;
-    run.threads = 3;
-    run.progress = [&shown](int entry) { shown.append(entry); };
-    const IndexMakingResult result = RebuildIndexEntries(drive.state, run);
-    EXPECT_FALSE(result.stopped);
-    EXPECT_EQ(result.skipped, 1);
-    EXPECT_EQ(drive.host.messages, QStringList{UnreadableEntryMessage(r, 5)});
-    ASSERT_EQ(shown.size(), 12);
-    EXPECT_EQ(shown.last(), 12);
-
-    const auto average = RecordsOf(drive.daily(""));
-    const auto index = RecordsOf(drive.daily("998405"));
-    const QStringList list = ReadCp932Lines(drive.daysList());
-    ASSERT_EQ(average.size(), 400u);
-    ASSERT_EQ(index.size(), 400u);
-    for (int d = 1; d <= 400; ++d) {
-        SCOPED_TRACE(d);
-        const int c = std::max(e.contributing[d], 1);
-        const TBarRecord &a = average[d - 1];
-        const float meanVolume = float(RoundHalfAway(e.sums[4][d] / c));
-        EXPECT_EQ(a.Volume, meanVolume);
-        if (meanVolume > 0) {
-            EXPECT_EQ(a.Open, RoundHalfAway(e.sums[0][d] / c));
-            EXPECT_EQ(a.High, RoundHalfAway(e.sums[1][d] / c));
-            EXPECT_EQ(a.Low, RoundHalfAway(e.sums[2][d] / c));
-            EXPECT_EQ(a.Close, RoundHalfAway(e.sums[3][d] / c));
-        } else {
-            EXPECT_EQ(a.Close, average[d - 2].Close);
+    for (const int mode : {1, 0}) {
+        SCOPED_TRACE(mode == 1 ? "daily" : "weekly");
+        SampleEditionOptions options = SampleDrive::Options(12, 1000);
+        options.periodFiles = true;
+        SampleDrive drive(options);
+        if (mode == 0) {
+            drive.state.barKind.CalcMode = 0;
+            ASSERT_TRUE(SelectBarKind(drive.state));
         }
-        for (const TBarRecord *entry : {&a, &index[d - 1]}) {
-            EXPECT_EQ(entry->Value3, float(e.middle[d]));
-            EXPECT_EQ(entry->Value4, float(e.high[d]));
+        const int days = drive.state.dates.DateCount;
+        const RegisteredList &r = drive.state.registered;
+        {
+            QFile shortFile(drive.file(r.StockCodes[5]));
+            ASSERT_TRUE(shortFile.resize(36 * (days - 1)));
         }
-        EXPECT_EQ(index[d - 1].Volume, float(std::trunc(e.sums[4][d] / c * 10) / 10));
-        EXPECT_EQ(index[d - 1].Close, indexBefore[d - 1].Close);
-        EXPECT_EQ(index[d - 1].DateTag, indexBefore[d - 1].DateTag);
-        EXPECT_EQ(SplitCsvFields(3, list[d])[3], QString::number(e.traded[d]));
+        const auto indexBefore = RecordsOf(drive.file("998405"));
+        const Expected e = ExpectedOf(drive, {5});
+
+        QList<int> shown;
+        IndexMakingOptions run;
+        run.threads = 3;
+        run.progress = [&shown](int entry) { shown.append(entry); };
+        const IndexMakingResult result = RebuildIndexEntries(drive.state, run);
+        EXPECT_FALSE(result.stopped);
+        EXPECT_EQ(result.skipped, 1);
+        EXPECT_EQ(drive.host.messages, QStringList{UnreadableEntryMessage(r, 5)});
+        ASSERT_EQ(shown.size(), 12);
+        EXPECT_EQ(shown.last(), 12);
+
+        const auto average = RecordsOf(drive.file(""));
+        const auto index = RecordsOf(drive.file("998405"));
+        const QStringList list = ReadCp932Lines(drive.list());
+        ASSERT_EQ(int(average.size()), days);
+        ASSERT_EQ(int(index.size()), days);
+        int signs = 0;
+        for (int d = 1; d <= days; ++d) {
+            SCOPED_TRACE(d);
+            const int c = std::max(e.contributing[d], 1);
+            const TBarRecord &a = average[d - 1];
+            const float meanVolume = float(RoundHalfAway(e.sums[4][d] / c));
+            EXPECT_EQ(a.Volume, meanVolume);
+            if (meanVolume > 0) {
+                EXPECT_EQ(a.Open, RoundHalfAway(e.sums[0][d] / c));
+                EXPECT_EQ(a.High, RoundHalfAway(e.sums[1][d] / c));
+                EXPECT_EQ(a.Low, RoundHalfAway(e.sums[2][d] / c));
+                EXPECT_EQ(a.Close, RoundHalfAway(e.sums[3][d] / c));
+            } else {
+                EXPECT_EQ(a.Close, average[d - 2].Close);
+            }
+            for (const TBarRecord *entry : {&a, &index[d - 1]}) {
+                EXPECT_EQ(entry->Value3, float(e.middle[d]));
+                EXPECT_EQ(entry->Value4, float(e.high[d]));
+            }
+            signs += e.middle[d] + e.high[d];
+            EXPECT_EQ(index[d - 1].Volume, float(std::trunc(e.sums[4][d] / c * 10) / 10));
+            EXPECT_EQ(index[d - 1].Close, indexBefore[d - 1].Close);
+            EXPECT_EQ(index[d - 1].DateTag, indexBefore[d - 1].DateTag);
+            EXPECT_EQ(SplitCsvFields(3, list[d])[3], QString::number(e.traded[d]));
+        }
+        // The daily rule sets give no signs yet; the weekly set does.
+        if (mode == 0)
+            EXPECT_GT(signs, 0);
     }
 }
 
-// Loading several stocks at once changes no byte of what is written.
+// Loading several stocks at once changes no byte of what is written (weekly, so
+// that the sign counts take part).
 TEST(IndexMaking, SerialAndParallelRebuildsWriteTheSameFiles)
 {
     QList<QByteArray> files[2];
     for (const int threads : {1, 4}) {
-        SampleDrive drive(SampleDrive::Options(13, 500, false, 11));
+        SampleEditionOptions options = SampleDrive::Options(13, 800, false, 11);
+        options.periodFiles = true;
+        SampleDrive drive(options);
+        drive.state.barKind.CalcMode = 0;
+        ASSERT_TRUE(SelectBarKind(drive.state));
         IndexMakingOptions run;
         run.threads = threads;
         RebuildIndexEntries(drive.state, run);
+        QList<QByteArray> &written = files[threads == 1 ? 0 : 1];
         for (const QString code : {"", "998405", "998407"})
-            files[threads == 1 ? 0 : 1].append(BytesOf(drive.daily(code)));
-        files[threads == 1 ? 0 : 1].append(BytesOf(drive.daysList()));
+            written.append(BytesOf(drive.file(code)));
+        written.append(BytesOf(drive.list()));
     }
     EXPECT_EQ(files[0], files[1]);
 }

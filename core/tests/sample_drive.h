@@ -3,6 +3,7 @@
 // recording host, a fixed clock, the lists and the daily date list loaded), and
 // raw readers of what the store holds, for the daily input and the index making.
 // Free of any test framework, so logic and window tests share it.
+#include "core/bar_files.h"
 #include "core/bar_record.h"
 #include "core/date_list.h"
 #include "core/program_state.h"
@@ -98,6 +99,9 @@ struct SampleDrive {
     {
         return ResolvePath(state.folders.DataRoot, names::DaysData + QStringLiteral("/A") + code + QStringLiteral(".rnd"));
     }
+    // The bar file and the date list of the bar kind in force.
+    QString file(const QString &code) const { return BarFilePath(state, CurrentBarKind(state), code); }
+    QString list() const { return DateListPath(state); }
     QString exchange(const QString &name) const { return ResolvePath(state.folders.KorselFolder, name); }
     QString daysList() const { return ResolvePath(state.folders.DataRoot, names::DaysData + QStringLiteral("/Days.dat")); }
 
