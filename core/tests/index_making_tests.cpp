@@ -164,17 +164,22 @@ TEST(IndexMaking, SerialAndParallelRebuildsWriteTheSameFiles)
     EXPECT_EQ(files[0], files[1]);
 }
 
-// Closing the window asks the rebuild to stop: it writes nothing.
+// Closing the window asks the rebuild to stop: it writes nothing, also while
+// other stocks are being loaded ahead.
 TEST(IndexMaking, AStopWritesNothing)
 {
-    SampleDrive drive(SampleDrive::Options(6, 300));
-    const QByteArray average = BytesOf(drive.daily(""));
-    const QByteArray list = BytesOf(drive.daysList());
-    drive.host.stopAfterEvents = 3;
-    EXPECT_TRUE(RebuildIndexEntries(drive.state).stopped);
-    EXPECT_EQ(drive.host.eventRuns, 3);
-    EXPECT_EQ(BytesOf(drive.daily("")), average);
-    EXPECT_EQ(BytesOf(drive.daysList()), list);
+    for (const int threads : {1, 4}) {
+        SampleDrive drive(SampleDrive::Options(12, 300));
+        const QByteArray average = BytesOf(drive.daily(""));
+        const QByteArray list = BytesOf(drive.daysList());
+        drive.host.stopAfterEvents = 3;
+        IndexMakingOptions run;
+        run.threads = threads;
+        EXPECT_TRUE(RebuildIndexEntries(drive.state, run).stopped);
+        EXPECT_EQ(drive.host.eventRuns, 3);
+        EXPECT_EQ(BytesOf(drive.daily("")), average);
+        EXPECT_EQ(BytesOf(drive.daysList()), list);
+    }
 }
 
 // BT 10 and a close of 1,500 add 150; a mean volume of 12,345.67 gives the index
