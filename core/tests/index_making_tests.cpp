@@ -137,8 +137,9 @@ TEST(IndexMaking, RebuildsTheAverageAndTheIndexEntriesFromEveryStock)
             EXPECT_EQ(SplitCsvFields(3, list[d])[3], QString::number(e.traded[d]));
         }
         // The daily rule sets give no signs yet; the weekly set does.
-        if (mode == 0)
+        if (mode == 0) {
             EXPECT_GT(signs, 0);
+        }
     }
 }
 
