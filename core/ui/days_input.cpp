@@ -3,6 +3,8 @@
 #include "core/daily_input.h"
 #include "core/helpers.h"
 #include "core/program_state.h"
+#include "core/ui/pixel_font.h"
+#include "core/ui/place_control.h"
 #include "platform/errors.h"
 #include "platform/host.h"
 
@@ -16,37 +18,25 @@
 
 namespace tilm {
 
-namespace {
-
-template <typename W>
-W *Place(W *widget, const char *name, int left, int top, int width, int height)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(left, top, width, height);
-    return widget;
-}
-
-}  // namespace
-
 TDaysInput::TDaysInput(ProgramState &state, QWidget *parent) : QDialog(parent), state_(state)
 {
     setObjectName(QStringLiteral("Input"));
     setWindowTitle(QStringLiteral("Input"));
-    setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 10));
+    setFont(PixelFont(QStringLiteral("ＭＳ Ｐゴシック"), 13));
     setFixedSize(340, 420);
 
-    Label1 = Place(new QLabel(QStringLiteral("日付"), this), "Label1", 16, 16, 40, 22);
-    Edit1 = Place(new QLineEdit(this), "Edit1", 56, 16, 90, 22);
-    Label3 = Place(new QLabel(QStringLiteral("日番号"), this), "Label3", 176, 16, 56, 22);
-    Label2 = Place(new QLabel(this), "Label2", 236, 16, 80, 22);
-    RadioButton1 = Place(new QRadioButton(QStringLiteral("試入力"), this), "RadioButton1", 16, 50, 100, 22);
-    RadioButton2 = Place(new QRadioButton(QStringLiteral("確定入力"), this), "RadioButton2", 126, 50, 110, 22);
-    Button1 = Place(new QPushButton(QStringLiteral("データ読込"), this), "Button1", 16, 84, 96, 28);
-    Button2 = Place(new QPushButton(QStringLiteral("実行"), this), "Button2", 122, 84, 96, 28);
-    Button3 = Place(new QPushButton(QStringLiteral("終了"), this), "Button3", 228, 84, 96, 28);
+    Label1 = PlaceControl(new QLabel(QStringLiteral("日付"), this), "Label1", 16, 16, 40, 22);
+    Edit1 = PlaceControl(new QLineEdit(this), "Edit1", 56, 16, 90, 22);
+    Label3 = PlaceControl(new QLabel(QStringLiteral("日番号"), this), "Label3", 176, 16, 56, 22);
+    Label2 = PlaceControl(new QLabel(this), "Label2", 236, 16, 80, 22);
+    RadioButton1 = PlaceControl(new QRadioButton(QStringLiteral("試入力"), this), "RadioButton1", 16, 50, 100, 22);
+    RadioButton2 = PlaceControl(new QRadioButton(QStringLiteral("確定入力"), this), "RadioButton2", 126, 50, 110, 22);
+    Button1 = PlaceControl(new QPushButton(QStringLiteral("データ読込"), this), "Button1", 16, 84, 96, 28);
+    Button2 = PlaceControl(new QPushButton(QStringLiteral("実行"), this), "Button2", 122, 84, 96, 28);
+    Button3 = PlaceControl(new QPushButton(QStringLiteral("終了"), this), "Button3", 228, 84, 96, 28);
     for (QPushButton *button : {Button1, Button2, Button3})
         button->setAutoDefault(false);
-    Memo1 = Place(new QPlainTextEdit(this), "Memo1", 16, 124, 308, 280);
+    Memo1 = PlaceControl(new QPlainTextEdit(this), "Memo1", 16, 124, 308, 280);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -2,6 +2,8 @@
 
 #include "core/index_making.h"
 #include "core/program_state.h"
+#include "core/ui/pixel_font.h"
+#include "core/ui/place_control.h"
 #include "platform/errors.h"
 #include "platform/host.h"
 
@@ -28,14 +30,10 @@ TDaysIndexMaking::TDaysIndexMaking(ProgramState &state, QWidget *parent) : QDial
 {
     setObjectName(QStringLiteral("IndexMaking"));
     setWindowTitle(QStringLiteral("IndexMaking"));
-    setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 10));
+    setFont(PixelFont(QStringLiteral("ＭＳ Ｐゴシック"), 13));
     setFixedSize(360, 110);
-    Label1 = new QLabel(QStringLiteral("Index作成中。暫く時間がかかります。"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(16, 16, 328, 24);
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(16, 56, 120, 24);
+    Label1 = PlaceControl(new QLabel(QStringLiteral("Index作成中。暫く時間がかかります。"), this), "Label1", 16, 16, 328, 24);
+    Edit1 = PlaceControl(new QLineEdit(this), "Edit1", 16, 56, 120, 24);
     Edit1->setReadOnly(true);
 }
 
