@@ -118,7 +118,7 @@ void TDaysInput::Button2Click()
 
 void TDaysInput::Timer1Timer()
 {
-    if (state_.chain.RunStepAuto != 5)
+    if (running_ || state_.chain.RunStepAuto != 5)
         return;
     state_.chain.RunStepAuto = 6;
     Timer1->stop();
