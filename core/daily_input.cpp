@@ -274,7 +274,8 @@ IndexDaySums SumTheDay(ProgramState &state, CalcContext &ctx, std::vector<bool> 
     for (int i = 1; i <= r.StockCount - 1; ++i) {
         if (progress)
             progress(i);
-        if (LoadStockBars(state, ctx, i, day, bars) == 0) {
+        // An entry that did not get the day's bar has nothing of the day to count.
+        if (skipped[i] || LoadStockBars(state, ctx, i, day, bars) == 0) {
             if (!skipped[i])
                 ReportSkipped(state, i);
             skipped[i] = true;
@@ -420,7 +421,7 @@ DailyInputResult afInput(ProgramState &state, const QStringList &dayText, const 
 
     // I: the two index series keep their prices and get the mean volume and the counts.
     for (int i : {n - 1, n - 2}) {
-        if (i < 1 || LoadStockBars(state, ctx, i, day, 2) == 0) {
+        if (i < 1 || skipped[i] || LoadStockBars(state, ctx, i, day, 2) == 0) {
             if (i >= 1 && !skipped[i]) {
                 ReportSkipped(state, i);
                 skipped[i] = true;

@@ -92,7 +92,8 @@ TEST(IndexMaking, RebuildsTheAverageAndTheIndexEntriesFromEveryStock)
             QFile shortFile(drive.file(r.StockCodes[5]));
             ASSERT_TRUE(shortFile.resize(36 * (days - 1)));
         }
-        const auto indexBefore = RecordsOf(drive.file("998405"));
+        const std::vector<TBarRecord> indexBefore[2] = {RecordsOf(drive.file("998405")),
+                                                        RecordsOf(drive.file("998407"))};
         const Expected e = ExpectedOf(drive, {5});
 
         QList<int> shown;
@@ -107,10 +108,11 @@ TEST(IndexMaking, RebuildsTheAverageAndTheIndexEntriesFromEveryStock)
         EXPECT_EQ(shown.last(), 12);
 
         const auto average = RecordsOf(drive.file(""));
-        const auto index = RecordsOf(drive.file("998405"));
+        const std::vector<TBarRecord> index[2] = {RecordsOf(drive.file("998405")), RecordsOf(drive.file("998407"))};
         const QStringList list = ReadCp932Lines(drive.list());
         ASSERT_EQ(int(average.size()), days);
-        ASSERT_EQ(int(index.size()), days);
+        ASSERT_EQ(int(index[0].size()), days);
+        ASSERT_EQ(int(index[1].size()), days);
         int signs = 0;
         for (int d = 1; d <= days; ++d) {
             SCOPED_TRACE(d);
@@ -126,14 +128,17 @@ TEST(IndexMaking, RebuildsTheAverageAndTheIndexEntriesFromEveryStock)
             } else {
                 EXPECT_EQ(a.Close, average[d - 2].Close);
             }
-            for (const TBarRecord *entry : {&a, &index[d - 1]}) {
-                EXPECT_EQ(entry->Value3, float(e.middle[d]));
-                EXPECT_EQ(entry->Value4, float(e.high[d]));
-            }
+            EXPECT_EQ(a.Value3, float(e.middle[d]));
+            EXPECT_EQ(a.Value4, float(e.high[d]));
             signs += e.middle[d] + e.high[d];
-            EXPECT_EQ(index[d - 1].Volume, float(std::trunc(e.sums[4][d] / c * 10) / 10));
-            EXPECT_EQ(index[d - 1].Close, indexBefore[d - 1].Close);
-            EXPECT_EQ(index[d - 1].DateTag, indexBefore[d - 1].DateTag);
+            for (int k = 0; k < 2; ++k) {
+                const TBarRecord &x = index[k][d - 1];
+                EXPECT_EQ(x.Value3, float(e.middle[d]));
+                EXPECT_EQ(x.Value4, float(e.high[d]));
+                EXPECT_EQ(x.Volume, float(std::trunc(e.sums[4][d] / c * 10) / 10));
+                EXPECT_EQ(x.Close, indexBefore[k][d - 1].Close);
+                EXPECT_EQ(x.DateTag, indexBefore[k][d - 1].DateTag);
+            }
             EXPECT_EQ(SplitCsvFields(3, list[d])[3], QString::number(e.traded[d]));
         }
         // The daily rule sets give no signs yet; the weekly set does.
