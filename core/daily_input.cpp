@@ -346,7 +346,9 @@ bool ChooseInputDate(ProgramState &state, bool trial, const QString &dateText)
             return false;
         }
         date = QStringLiteral("20") + dateText;
-        const bool digits = dateText.size() == 6 && IsDayQuoteNumber(dateText) && !dateText.startsWith(u' ');
+        const bool digits = dateText.size() == 6 && std::all_of(dateText.begin(), dateText.end(), [](QChar c) {
+                                return c >= u'0' && c <= u'9';
+                            });
         if (!digits || !QDate::fromString(date, QStringLiteral("yyyyMMdd")).isValid()) {
             state.host->message(kBadInputMessage);
             return false;
