@@ -54,7 +54,7 @@ public:
         : view_(view), count_(count), dayCount_(dayCount)
     {
         const int workers = threads > 1 ? std::min(threads, count) : 0;
-        slots_.resize(workers > 0 ? std::min(workers + 2, count) : 1);
+        slots_.resize(workers > 0 ? std::min(2 * workers, count) : 1);
         for (int t = 0; t < workers; ++t)
             workers_.emplace_back([this] { work(); });
     }
