@@ -394,7 +394,9 @@ DailyInputResult afInput(ProgramState &state, const QStringList &dayText, const 
     if (RegistersNewStocks(state.folders.EditionName))
         result.registered = RegisterNewStocks(state);
 
-    // E and F: the two passes over every entry but the all-stock average.
+    // E and F: the two passes over every entry but the all-stock average. The chart
+    // shows volumes after an input.
+    state.chart.ChartVolumeColumn = 1;
     std::vector<bool> skipped(state.registered.StockCount + 1, false);
     WriteDayBars(state, ctx, rows, skipped, progress);
     const IndexDaySums sums = SumTheDay(state, ctx, skipped, progress);

@@ -35,7 +35,7 @@ struct BarKindState {
 };
 
 struct WorkSettings {
-    QString ReservedValue;              // field 1, written back exactly as read
+    QString ReservedValue = QStringLiteral("0");  // field 1, written back exactly as read
     int32_t ScanMinClose = 300;
     int32_t ScanMinVolume = 1000;
     QString DataSourceName = QStringLiteral("Yahoo");
@@ -43,12 +43,14 @@ struct WorkSettings {
     QString SettingsToggle = QStringLiteral("2");
     QString TodayText;                  // today yyyymmdd at start-up
     QString CalcCalDate;                // the date last confirmed in the date entry dialog
+    int32_t CurrentYear = 0;            // 2000 + today's two-digit year, set at the first activation
 };
 
 struct AutoChain {
     // 0 idle, 1 requested, 2 downloading, 3 day file written, 4 download done,
     // 5 input pending, 6 input running, 7 scan pending, 8 scan taken, 9 finished
     int32_t RunStepAuto = 0;
+    int32_t AutoMode = 0;  // 1 after the command "TO"; no part of the program acts on it yet
     // The chain clears it before it opens the input window; the daily input sets it
     // once its last step has run. The chain goes on to the scan only when it is set,
     // so the instruction files are never rewritten from a store the input did not update.
@@ -139,6 +141,39 @@ struct RuleParameters {
     uint8_t RestrictOn = 0;
 };
 
+// Values the chart window reads and keeps across its openings.
+struct ChartState {
+    int32_t JouiCount = 0;          // highlight count, Zaimu/Joui
+    int32_t ChartVolumeColumn = 0;  // BarVols column of the volume pane
+    int32_t IchiwariFlag = 0;       // 1: the sideways line is drawn
+    uint8_t PreLineFlag = 0;        // 1: BarInds column 36 is drawn
+    int32_t DefaultBarCount = 260;  // bars a display load reads
+};
+
+// Parameters of the history download and the maintenance windows.
+struct DownloadParameters {
+    QStringList MarketLetters;  // 1-based
+    int32_t MarketLetterCount = 0;
+    uint8_t SplitFixOn = 0;
+    uint8_t VolumeFixOn = 0;
+    QString HistoryMarket;
+};
+
+// One trade line of Zaimu/TradeRecord.dat: texts 1..10 without blanks (0 unused).
+using TradeRow = std::array<QString, 11>;
+
+// The trading account: header values of the trading record and its trade lines.
+struct TradingAccount {
+    int32_t Capital = 0;
+    int32_t TradingUnit = 0;
+    int64_t Cash = 0;        // capital plus the running total of the profits counted
+    int32_t OpenAmount = 0;  // shown as 買い残; nothing computes it
+    int32_t MarginFactor = 0;  // 3 with margin trading, else 1
+    int32_t TradeCount = 0;
+    std::vector<TradeRow> TradeTable;  // rows 1..TradeCount
+    uint8_t RecordSortToggle = 0;      // shared by the record window's two sorts, kept for the run
+};
+
 struct ProgramState {
     Host *host = nullptr;    // installed by the application or the test
     Clock *clock = nullptr;  // likewise
@@ -156,6 +191,9 @@ struct ProgramState {
     PriceLimits limits;
     ScanBounds bounds;
     RuleParameters ruleParams;
+    ChartState chart;
+    DownloadParameters download;
+    TradingAccount account;
 
     // The stock the windows show.
     CalcContext calc;

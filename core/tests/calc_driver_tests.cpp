@@ -95,7 +95,7 @@ TEST_F(Driver, EverySwitchLoadsItsListAndSavesSettingsAndPriorities)
     EXPECT_DOUBLE_EQ(state.ruleParams.BreadthBuyRatio, 0.22);
     EXPECT_DOUBLE_EQ(state.ruleParams.BreadthSellRatio, 0.2);
     EXPECT_EQ(state.dates.CurDay, 5);
-    EXPECT_EQ(ReadCp932Lines(WorkSettingsPath(state)), QStringList{",450,1000,Yahoo,19830101,3,2"});
+    EXPECT_EQ(ReadCp932Lines(WorkSettingsPath(state)), QStringList{"0,450,1000,Yahoo,19830101,3,2"});
     const QStringList qemt = ReadCp932Lines(path("Zaimu/PWQemtDiskH.txt"));
     ASSERT_EQ(qemt.size(), 1);
     EXPECT_EQ(qemt[0].count(','), 19999);  // the default order of a set without a file yet
@@ -105,7 +105,7 @@ TEST_F(Driver, EverySwitchLoadsItsListAndSavesSettingsAndPriorities)
     EXPECT_EQ(state.barKind.RuleModuleName, "");
     EXPECT_EQ(state.barKind.DailyFlag, 0);
     EXPECT_EQ(state.dates.CurDay, 3);
-    EXPECT_EQ(ReadCp932Lines(WorkSettingsPath(state)), QStringList{",450,1000,Yahoo,19830101,0,2"});
+    EXPECT_EQ(ReadCp932Lines(WorkSettingsPath(state)), QStringList{"0,450,1000,Yahoo,19830101,0,2"});
     EXPECT_TRUE(QFile::exists(path("Zaimu/PWVoskDiskH.txt")));
 
     // The monthly list is missing: reported, the weekly list stays, and the caller is told.

@@ -50,8 +50,10 @@ TEST(DailyInput, TrialThenDefinitiveTouchesOnlyTheDaysRecord)
     SampleDrive drive(SampleDrive::Options(8, 300));
     const auto before = AllDailyRecords(drive);
     const QStringList day = drive.dayLines(false);
+    drive.state.chart.ChartVolumeColumn = 3;
 
     RunInput(drive.state, day, true);
+    EXPECT_EQ(drive.state.chart.ChartVolumeColumn, 1);
     const auto trial = AllDailyRecords(drive);
     for (size_t e = 0; e < trial.size(); ++e) {
         ASSERT_EQ(trial[e].size(), 301u) << e;
@@ -201,7 +203,7 @@ TEST(DailyInput, MissingStocksBadCodesAndEmptyLines)
 
     ASSERT_TRUE(LoadAllist(drive.state));
     ASSERT_TRUE(LoadStockMaster(drive.state));
-    for (const QString code : {QString("0000"), QString("../A1"), QString("７２０３"), QString()}) {
+    for (const QString &code : {QString("0000"), QString("../A1"), QString("７２０３"), QString()}) {
         for (int k = 1; k <= drive.state.master.AllistCount; ++k)
             EXPECT_NE(drive.state.master.AllistCodes[k], code);
         for (int i = 1; i < drive.state.registered.StockCount; ++i)

@@ -64,7 +64,7 @@ TEST_F(Tables, ResetGivesTheDefaultOrderAndSavesItWithTheSettingsLine)
     ASSERT_EQ(saved.size(), 1);
     EXPECT_EQ(saved[0].count(','), 19999);
     EXPECT_TRUE(saved[0].startsWith("1,29999,29998,"));
-    EXPECT_EQ(ReadCp932Lines(WorkSettingsPath(state)), QStringList{",300,1000,Yahoo,19830101,2,2"});
+    EXPECT_EQ(ReadCp932Lines(WorkSettingsPath(state)), QStringList{"0,300,1000,Yahoo,19830101,2,2"});
 
     const std::vector<int32_t> reset = state.priority.SignPriority;
     std::fill(state.priority.SignPriority.begin(), state.priority.SignPriority.end(), 0);

@@ -30,6 +30,12 @@ struct SettingsFixture : ::testing::Test {
 
 }  // namespace
 
+TEST_F(SettingsFixture, SavingBeforeAnyLoadWritesTheDefaults)
+{
+    SaveWorkSettings(state);
+    EXPECT_EQ(ReadCp932Lines(WorkSettingsPath(state)), QStringList{"0,300,1000,Yahoo,19830101,1,2"});
+}
+
 TEST_F(SettingsFixture, LoadsEveryField)
 {
     writeLine("0,500,2000,Nikkei,19900101,0,x");

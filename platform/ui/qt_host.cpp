@@ -42,13 +42,19 @@ void QtHost::speak(const QString &text)
 
 void InstallFontSubstitutions()
 {
+    // "ＭＳ 明朝" and "ＭＳ ゴシック" are fixed pitch, a full-width character twice
+    // as wide as a half-width one: the memos pad their columns with blanks on that
+    // assumption, so they map to the fixed-pitch Noto face.
     const QStringList gothic = {QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans JP")};
     const QStringList mincho = {QStringLiteral("Noto Serif CJK JP"), QStringLiteral("Noto Sans CJK JP")};
-    for (const char *name : {"ＭＳ Ｐゴシック", "ＭＳ ゴシック", "MS PGothic", "MS Gothic", "MS UI Gothic",
-                             "ＭＳ ＵＩ ゴシック", "MS Sans Serif", "Tahoma", "Arial"})
+    const QStringList fixed = {QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("Noto Sans CJK JP")};
+    for (const char *name : {"ＭＳ Ｐゴシック", "MS PGothic", "MS UI Gothic", "ＭＳ ＵＩ ゴシック", "MS Sans Serif", "Tahoma",
+                             "Arial"})
         QFont::insertSubstitutions(QString::fromUtf8(name), gothic);
-    for (const char *name : {"ＭＳ 明朝", "ＭＳ Ｐ明朝", "MS Mincho", "MS PMincho"})
+    for (const char *name : {"ＭＳ Ｐ明朝", "MS PMincho"})
         QFont::insertSubstitutions(QString::fromUtf8(name), mincho);
+    for (const char *name : {"ＭＳ 明朝", "MS Mincho", "ＭＳ ゴシック", "MS Gothic"})
+        QFont::insertSubstitutions(QString::fromUtf8(name), fixed);
 }
 
 }  // namespace tilm

@@ -1,0 +1,102 @@
+#include "core/start_up.h"
+
+#include "core/auto_chain.h"
+#include "core/calc_driver.h"
+#include "core/command_line.h"
+#include "core/helpers.h"
+#include "core/price_limits.h"
+#include "core/sign_priority.h"
+#include "core/program_state.h"
+#include "core/stock_lists.h"
+#include "core/trade_record.h"
+#include "core/work_settings.h"
+#include "platform/clock.h"
+#include "platform/paths.h"
+
+#include <QFileInfo>
+
+namespace tilm {
+
+namespace {
+
+void ReadJouiCount(ProgramState &state)
+{
+    const QString path = ResolvePath(state.folders.RootFolder, names::Zaimu + QStringLiteral("/Joui"));
+    state.chart.JouiCount = TextToInt(ReadTextValue(*state.host, path));
+    if (state.chart.JouiCount == 0) {
+        state.chart.JouiCount = 13;
+        WriteTextValue(QStringLiteral("13"), path);
+    }
+}
+
+}  // namespace
+
+void VoskMainCreateState(ProgramState &state, const QString &caption)
+{
+    BarKindState &kind = state.barKind;
+    kind.BarKindLabels = QStringList{QString(), QStringLiteral("M"), QStringLiteral("W")};
+    for (int i = 1; i <= 10; ++i)
+        kind.BarKindLabels.append(QStringLiteral("D%1").arg(i));
+    state.download.MarketLetters = {QString(), QStringLiteral("t"), QStringLiteral("t"), QStringLiteral("t"),
+                                    QStringLiteral("N"),  QStringLiteral("S"), QStringLiteral("F")};
+    state.download.MarketLetterCount = 6;
+
+    EditionFolders &folders = state.folders;
+    folders.EditionName = caption;
+    if (caption.left(4) == QLatin1String("Tilm"))
+        kind.MaxDailySet = 3;
+    folders.RootFolder = EditionFolder(caption);
+    folders.DataRoot = folders.RootFolder;
+    folders.KorselFolder = ExchangeFolder();
+
+    WorkSettings &settings = state.settings;
+    settings.StartDateText = QStringLiteral("19830101");
+    settings.TodayText = TodayYyyymmdd(*state.clock);
+    state.priority.SignPriorityCount = 2000;
+    state.priority.SignPrioritySplit = 1000;
+    settings.ScanMinClose = 300;
+    settings.ScanMinVolume = 1000;
+    state.download.SplitFixOn = 1;
+    state.download.VolumeFixOn = 1;
+    state.download.HistoryMarket = QStringLiteral("t");
+    kind.DailyFlag = 1;
+    state.chart.DefaultBarCount = 260;
+    state.calc.BarCount = state.chart.DefaultBarCount;
+    state.chart.ChartVolumeColumn = 1;
+    state.ruleParams.RestrictOn = 0;
+    state.chart.IchiwariFlag = 1;
+    kind.CalcMode = 1;
+
+    ReadJouiCount(state);
+    if (QFileInfo::exists(WorkSettingsPath(state)))
+        LoadWorkSettings(state);
+    // Every run starts with "Yahoo"; the commands "Yahoo" and "Nikkei" change it for the run.
+    settings.DataSourceName = QStringLiteral("Yahoo");
+}
+
+void VoskMainCreateFinish(ProgramState &state)
+{
+    state.ruleParams.ChartBaseBuyFlag = 1;
+    if (!LoadSignPriority(state))
+        ResetSignPriority(state);
+}
+
+QString OnVoskMainActiveState(ProgramState &state, const ChainWindows &windows)
+{
+    state.chain.RunStepAuto = 0;
+    state.chain.AutoMode = 0;
+    state.settings.CurrentYear = 2000 + TodayYymmdd(*state.clock).left(2).toInt();
+
+    SelectBarKind(state);
+    LoadStockMaster(state);
+    LoadAllist(state);
+    LoadPriceLimitTable(state);
+
+    TakeHandOff(state, windows);
+    LoadTradeRecord(state);
+    state.chart.PreLineFlag = 0;
+    const TradingAccount &account = state.account;
+    return account.Capital == 0 || account.TradingUnit == 0 ? GreetingOfHhmmss(ClockHhmmss(*state.clock)) : QString();
+}
+
+}  // namespace tilm

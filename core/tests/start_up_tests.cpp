@@ -1,0 +1,148 @@
+#include "core/tests/qstring_printer.h"
+#include "core/auto_chain.h"
+#include "core/program_state.h"
+#include "core/start_up.h"
+#include "core/tests/small_edition.h"
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "platform/host.h"
+#include "platform/textfile.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tilm;
+
+namespace {
+
+struct StartUpFixture : ::testing::Test {
+    QTemporaryDir dir;
+    RecordingHost host;
+    FixedClock clock{QDate(2024, 3, 5), QTime(9, 30, 0)};
+    ProgramState state;
+
+    void SetUp() override
+    {
+        qputenv("TILM_DRIVE", dir.path().toLocal8Bit());
+        for (const char *folder : {"TilmII/Zaimu", "VoskI/Zaimu", "Ul/Zaimu", "Korsel"})
+            QDir().mkpath(dir.filePath(folder));
+        state.host = &host;
+        state.clock = &clock;
+    }
+    QString file(const QString &relative) const { return dir.filePath(relative); }
+    // A small generated edition: date list, stock lists, price-limit table, bar files.
+    void generate(const QString &edition) { tilm::testing::MakeSmallEdition(dir.path(), edition); }
+};
+
+}  // namespace
+
+TEST_F(StartUpFixture, CreationSetsEditionFoldersAndDefaults)
+{
+    WriteCp932Lines(file("TilmII/Zaimu/Joui"), {"20"});
+    VoskMainCreateState(state, "TilmII");
+    EXPECT_EQ(state.folders.EditionName, "TilmII");
+    EXPECT_EQ(state.folders.RootFolder, file("TilmII"));
+    EXPECT_EQ(state.folders.DataRoot, file("TilmII"));
+    EXPECT_EQ(state.folders.KorselFolder, file("Korsel"));
+    EXPECT_EQ(state.barKind.MaxDailySet, 3);
+    EXPECT_EQ(state.barKind.BarKindLabels.value(1), "M");
+    EXPECT_EQ(state.barKind.BarKindLabels.value(12), "D10");
+    EXPECT_EQ(state.download.MarketLetters.value(4), "N");
+    EXPECT_EQ(state.settings.TodayText, "20240305");
+    EXPECT_EQ(state.barKind.CalcMode, 1);
+    EXPECT_EQ(state.chart.DefaultBarCount, 260);
+    EXPECT_EQ(state.chart.JouiCount, 20);
+    EXPECT_TRUE(host.messages.isEmpty());
+
+    ProgramState vosk;
+    vosk.host = &host;
+    vosk.clock = &clock;
+    WriteCp932Lines(file("VoskI/Zaimu/Joui"), {"13"});
+    VoskMainCreateState(vosk, "VoskI");
+    EXPECT_EQ(vosk.barKind.MaxDailySet, 0);
+}
+
+TEST_F(StartUpFixture, EveryRunStartsWithYahoo)
+{
+    WriteCp932Lines(file("TilmII/Zaimu/Joui"), {"13"});
+    WriteCp932Lines(file("TilmII/Zaimu/PWTilmII.txt"), {"0,500,2000,Nikkei,19900101,0,1"});
+    VoskMainCreateState(state, "TilmII");
+    EXPECT_EQ(state.settings.DataSourceName, "Yahoo");
+    EXPECT_EQ(state.settings.ScanMinClose, 500);
+    EXPECT_EQ(state.barKind.CalcMode, 0);
+}
+
+TEST_F(StartUpFixture, JouiMissingOrZeroBecomesThirteen)
+{
+    VoskMainCreateState(state, "TilmII");
+    EXPECT_EQ(host.messages, QStringList{file("TilmII/Zaimu/Joui") + "が見つかりません"});
+    EXPECT_EQ(ReadCp932Lines(file("TilmII/Zaimu/Joui")), QStringList{"13"});
+    EXPECT_EQ(state.chart.JouiCount, 13);
+
+    host.messages.clear();
+    WriteCp932Lines(file("TilmII/Zaimu/Joui"), {"0"});
+    VoskMainCreateState(state, "TilmII");
+    EXPECT_TRUE(host.messages.isEmpty());
+    EXPECT_EQ(ReadCp932Lines(file("TilmII/Zaimu/Joui")), QStringList{"13"});
+}
+
+TEST_F(StartUpFixture, ActivationLoadsTheListsAndSpeaksTheGreetingWithoutAnAccount)
+{
+    generate("TilmII");
+    WriteCp932Lines(file("TilmII/Zaimu/Joui"), {"13"});
+    WriteCp932Lines(file("Korsel/DComplete.txt"), {"DownloadNonComplete"});
+    VoskMainCreateState(state, "TilmII");
+    const ChainWindows none;
+    EXPECT_EQ(OnVoskMainActiveState(state, none), "おはようございます");
+    EXPECT_EQ(host.messages, QStringList{"ファイルがありません。終了します。"});
+    EXPECT_EQ(state.settings.CurrentYear, 2024);
+    EXPECT_EQ(state.dates.DateCount, 150);
+    EXPECT_EQ(state.dates.CurDay, 150);
+    EXPECT_EQ(state.registered.StockCount, 6);
+    EXPECT_GT(state.master.AllistCount, 0);
+    EXPECT_GT(state.limits.PriceLimitTable[2][1], 0);
+
+    WriteCp932Lines(file("TilmII/Zaimu/TradeRecord.dat"),
+                    {"資本金0円,　売買単位100000円,　現金0円, 買い残0,　信用取引する"});
+    EXPECT_EQ(OnVoskMainActiveState(state, none), "おはようございます");
+
+    WriteCp932Lines(file("TilmII/Zaimu/TradeRecord.dat"),
+                    {"資本金1000000円,　売買単位100000円,　現金0円, 買い残0,　信用取引する"});
+    EXPECT_EQ(OnVoskMainActiveState(state, none), "");
+    clock.set(QDate(2024, 3, 5), QTime(12, 0, 0));
+    state.account.Capital = 0;
+    WriteCp932Lines(file("TilmII/Zaimu/TradeRecord.dat"), {"x"});
+    EXPECT_EQ(OnVoskMainActiveState(state, none), "");  // nothing is spoken at exactly noon
+}
+
+TEST_F(StartUpFixture, HandOffInUlRunsBeforeTheTradingRecordIsLoaded)
+{
+    generate("Ul");
+    WriteCp932Lines(file("Ul/Zaimu/Joui"), {"13"});
+    WriteCp932Lines(file("Korsel/DComplete.txt"), {"DownloadComplete"});
+    VoskMainCreateState(state, "Ul");
+    QStringList events;
+    ChainWindows w;
+    w.openInput = [&] {
+        events << "input" + QString::number(host.messages.size());
+        state.chain.InputCompleted = true;
+    };
+    w.openChart = [&] { events << "chart" + QString::number(host.messages.size()); };
+    OnVoskMainActiveState(state, w);
+    EXPECT_EQ(events, (QStringList{"input0", "chart0"}));
+    EXPECT_EQ(host.messages, QStringList{"ファイルがありません。終了します。"});
+    EXPECT_EQ(state.chain.RunStepAuto, 0);
+}
+
+TEST_F(StartUpFixture, UnwritableMarkerEndsTheActivationBeforeTheRecord)
+{
+    generate("TilmII");
+    WriteCp932Lines(file("TilmII/Zaimu/Joui"), {"13"});
+    VoskMainCreateState(state, "TilmII");
+    QDir(file("Korsel")).removeRecursively();
+    host.messages.clear();
+    EXPECT_THROW(OnVoskMainActiveState(state, ChainWindows{}), PlatformError);
+    EXPECT_EQ(host.messages.last(), file("Korsel") + "/DComplete.txt" + "が見つかりません");
+    EXPECT_FALSE(host.messages.contains("ファイルがありません。終了します。"));
+}

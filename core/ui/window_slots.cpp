@@ -1,0 +1,36 @@
+#include "core/ui/window_slots.h"
+
+#include "platform/host.h"
+
+#include <memory>
+
+namespace tilm {
+
+WindowSlot *ProgramWindows::byClass(const QString &className)
+{
+    for (WindowSlot *slot : {&DaysInput, &DaysCalc, &DaysOthers, &DaysDisp, &DaysDivination, &DaysRecord,
+                             &FGetYahooY1, &FGetYahooY2, &FGetYahooY3}) {
+        if (slot->className == className)
+            return slot;
+    }
+    return nullptr;
+}
+
+QString NotBuiltMessage(const WindowSlot &slot)
+{
+    return QStringLiteral("「%1」の画面 (%2) はまだ作成されていません。").arg(slot.caption, slot.className);
+}
+
+void OpenWindow(Host &host, WindowSlot &slot, QWidget *owner)
+{
+    if (!slot.make) {
+        host.message(NotBuiltMessage(slot));
+        return;
+    }
+    const std::unique_ptr<QDialog> window(slot.make(owner));
+    slot.shown = window.get();
+    window->exec();
+    slot.shown = nullptr;
+}
+
+}  // namespace tilm

@@ -1,0 +1,52 @@
+#pragma once
+// Opening windows: every window is created per use with the main window as owner,
+// held in the one variable of its window class while it is shown modally, and
+// released when it closes. Code that reaches a window through its variable (an
+// input window's timer, a menu's activation) finds the instance being shown.
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+namespace tilm {
+
+class Host;
+
+// Creates a window with `owner` as its parent.
+using WindowFactory = std::function<QDialog *(QWidget *owner)>;
+
+// The variable of one window class.
+struct WindowSlot {
+    WindowSlot(const QString &className, const QString &caption) : className(className), caption(caption) {}
+
+    QString className;        // "TDaysCalc"
+    QString caption;          // how the user knows the window
+    WindowFactory make;       // empty while the window is not built yet
+    QPointer<QDialog> shown;  // the instance being shown, null otherwise
+};
+
+// The window classes the main window and its chain open. A later window plugs in
+// by setting its slot's factory.
+struct ProgramWindows {
+    WindowSlot DaysInput{QStringLiteral("TDaysInput"), QStringLiteral("Input")};
+    WindowSlot DaysCalc{QStringLiteral("TDaysCalc"), QStringLiteral("Calc")};
+    WindowSlot DaysOthers{QStringLiteral("TDaysOthers"), QStringLiteral("Others")};
+    WindowSlot DaysDisp{QStringLiteral("TDaysDisp"), QStringLiteral("Disp")};
+    WindowSlot DaysDivination{QStringLiteral("TDaysDivination"), QStringLiteral("株占い")};
+    WindowSlot DaysRecord{QStringLiteral("TDaysRecord"), QStringLiteral("売買記録")};
+    WindowSlot FGetYahooY1{QStringLiteral("TFGetYahooY1"), QStringLiteral("KorselV5")};
+    WindowSlot FGetYahooY2{QStringLiteral("TFGetYahooY2"), QStringLiteral("KorselV5")};
+    WindowSlot FGetYahooY3{QStringLiteral("TFGetYahooY3"), QStringLiteral("KorselV5")};
+
+    // The slot of a window class by its name; null for an unknown name.
+    WindowSlot *byClass(const QString &className);
+};
+
+// "「Calc」の画面 (TDaysCalc) はまだ作成されていません。"
+QString NotBuiltMessage(const WindowSlot &slot);
+
+// Creates the window, keeps it in its slot, shows it modally and releases it when
+// it closes. A window that is not built yet is reported through the host instead.
+void OpenWindow(Host &host, WindowSlot &slot, QWidget *owner);
+
+}  // namespace tilm
