@@ -3,8 +3,7 @@
 #include "core/daily_input.h"
 #include "core/helpers.h"
 #include "core/program_state.h"
-#include "core/ui/pixel_font.h"
-#include "core/ui/place_control.h"
+#include "core/ui/controls.h"
 #include "platform/errors.h"
 #include "platform/host.h"
 

@@ -2,8 +2,7 @@
 
 #include "core/index_making.h"
 #include "core/program_state.h"
-#include "core/ui/pixel_font.h"
-#include "core/ui/place_control.h"
+#include "core/ui/controls.h"
 #include "platform/errors.h"
 #include "platform/host.h"
 
