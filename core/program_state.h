@@ -141,6 +141,11 @@ struct RuleParameters {
     uint8_t RestrictOn = 0;
 };
 
+// One hand-drawn trend line in chart pixels; a slot is used while x1 > 0.
+struct TrendLine {
+    int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
 // Values the chart window reads and keeps across its openings.
 struct ChartState {
     int32_t JouiCount = 0;          // highlight count, Zaimu/Joui
@@ -148,6 +153,14 @@ struct ChartState {
     int32_t IchiwariFlag = 0;       // 1: the sideways line is drawn
     uint8_t PreLineFlag = 0;        // 1: BarInds column 36 is drawn
     int32_t DefaultBarCount = 260;  // bars a display load reads
+
+    int32_t VisibleBars = 130;      // bars the chart draws: 26 per 130 pixels past the captions
+    QString ChartGridFlag;          // "1": a line every 26 bars instead of month lines
+    QString SidewaysLineSwitch;     // "1" from the chart window, "n" from the daily input; empty: no line
+    int32_t ChartViewMode = 0;      // 1 after a chart, 2 after the numeric table
+    uint8_t SavedListShown = 0;     // 1 while the text area shows the saved instruction list
+    std::array<TrendLine, 11> TrendLines{};  // slots 1..10
+    int32_t TrendLineCount = 0;
 };
 
 // Parameters of the history download and the maintenance windows.

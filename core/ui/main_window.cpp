@@ -4,6 +4,7 @@
 #include "core/command_line.h"
 #include "core/helpers.h"
 #include "core/program_state.h"
+#include "core/ui/chart_window.h"
 #include "core/ui/controls.h"
 #include "core/ui/days_input.h"
 #include "core/ui/days_others.h"
@@ -39,6 +40,7 @@ TPVoskDays::TPVoskDays(ProgramState &state, const QString &caption, QWidget *par
     windows_.DaysRecord.make = [this](QWidget *owner) { return new TDaysRecord(state_, owner); };
     windows_.DaysOthers.make = [this](QWidget *owner) { return new TDaysOthers(state_, owner); };
     windows_.DaysInput.make = [this](QWidget *owner) { return new TDaysInput(state_, owner); };
+    windows_.DaysDisp.make = [this](QWidget *owner) { return new TDaysDisp(state_, owner); };
     VoskMainCreate(caption);
 }
 

@@ -1,7 +1,9 @@
 #include "core/trade_record.h"
+#include "core/ui/chart_window.h"
 #include "core/ui/main_window.h"
 #include "core/ui/record_window.h"
 #include "core/ui/tests/test_drive.h"
+#include "platform/ui/modal_answer.h"
 #include "platform/ui/qt_host.h"
 
 #include <QLabel>
@@ -296,12 +298,28 @@ private slots:
         drive.write(QStringLiteral("TilmII/Zaimu/TradeRecord.dat"), {kHeader});
         TPVoskDays window(drive.state);
         Activate(window);
-        for (const char *name : {"VoskCalc", "VoskDisp", "Button2"})
+        for (const char *name : {"VoskCalc", "Button2"})
             Find<QPushButton>(window, name)->click();
         QCOMPARE(drive.host.messages,
                  (QStringList{QStringLiteral("「Calc」の画面 (TDaysCalc) はまだ作成されていません。"),
-                              QStringLiteral("「Disp」の画面 (TDaysDisp) はまだ作成されていません。"),
                               QStringLiteral("「株占い」の画面 (TDaysDivination) はまだ作成されていません。")}));
+    }
+
+    void dispOpensTheChartWindow()
+    {
+        TestDrive drive;
+        drive.write(QStringLiteral("TilmII/Zaimu/TradeRecord.dat"), {kHeader});
+        TPVoskDays window(drive.state);
+        Activate(window);
+        QString shown;
+        OnNextModal<TDaysDisp>([&](TDaysDisp *chart) {
+            shown = chart->windowTitle();
+            QVERIFY(window.windows().DaysDisp.shown == chart);
+            chart->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+        });
+        Find<QPushButton>(window, "VoskDisp")->click();
+        QCOMPARE(shown, QStringLiteral("Disp"));
+        QVERIFY(!window.windows().DaysDisp.shown);
     }
 
     void downLoadStopsWhenTheQuoteWindowDidNotFinish()
@@ -346,12 +364,13 @@ private slots:
         closer.start(20);
         for (const char *name : {"VoskDisp", "VoskCalc", "Button2", "VoskOthers", "Button4", "VoskInput", "Button1"})
             Find<QPushButton>(window, name)->click();
-        QCOMPARE(opened, (QStringList{QStringLiteral("tilm::TDaysOthers"), QStringLiteral("tilm::TDaysRecord"),
-                                      QStringLiteral("tilm::TDaysInput")}));
-        QCOMPARE(drive.host.messages.size(), 4);  // three windows and the quote window are not built yet
+        QCOMPARE(opened, (QStringList{QStringLiteral("tilm::TDaysDisp"), QStringLiteral("tilm::TDaysOthers"),
+                                      QStringLiteral("tilm::TDaysRecord"), QStringLiteral("tilm::TDaysInput")}));
+        QCOMPARE(drive.host.messages.size(), 3);  // two windows and the quote window are not built yet
         QVERIFY(drive.host.messages.last().contains(QStringLiteral("TFGetYahooY3")));
         QCOMPARE(drive.state.chain.RunStepAuto, 9);
-        for (WindowSlot *slot : {&window.windows().DaysRecord, &window.windows().DaysOthers, &window.windows().DaysInput})
+        for (WindowSlot *slot : {&window.windows().DaysDisp, &window.windows().DaysRecord, &window.windows().DaysOthers,
+                                 &window.windows().DaysInput})
             QVERIFY(!slot->shown);
 
         Find<QPushButton>(window, "Button3")->click();

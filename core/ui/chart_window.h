@@ -1,0 +1,115 @@
+#pragma once
+// The chart window TDaysDisp ("Disp"): one registered stock at a time as a chart
+// with indicator panes, or as a numeric table with the day editor; buttons and
+// keys move through stocks, days and bar kinds; the mouse draws trend lines and
+// reads a bar's prices. The work is ChartSession's; this class shows its view.
+#include "core/chart_session.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QTextEdit;
+
+namespace tilm {
+
+struct ProgramState;
+
+// A button that acts when pressed with any mouse button, and says which.
+class MouseDownButton : public QPushButton {
+    Q_OBJECT
+public:
+    using QPushButton::QPushButton;
+signals:
+    void mouseDown(Qt::MouseButton button);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+};
+
+// Image1: the chart picture, with the trend line being drawn and the bar
+// readout over it.
+class ChartImage : public QWidget {
+    Q_OBJECT
+public:
+    explicit ChartImage(QWidget *parent);
+    void setPicture(const ChartPicture &picture, int width);
+    void setOverlay(const ChartView &view);
+    const QImage &image() const { return image_; }
+
+signals:
+    void pressed(int x, int y);
+    void moved(int x, int y);
+    void released(int x, int y);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QImage image_;
+    QString readout_;
+    bool dragging_ = false;
+    QLine drag_;
+};
+
+class TDaysDisp : public QDialog {
+    Q_OBJECT
+public:
+    explicit TDaysDisp(ProgramState &state, QWidget *parent = nullptr);
+
+    ChartSession &session() { return session_; }
+    // What the picture shows now (the tests look at it).
+    const ChartImage *chartImage() const { return image1_; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    // Runs a handler; a platform error ends it with its message. Then shows the view.
+    void handle(const std::function<void()> &work);
+    void showView();
+    void showText();
+    void onActivate();
+    void timer1Timer();
+    void openNamedQuantities();
+    bool commandBoxKey(int key);
+
+    ProgramState &state_;
+    ChartSession session_;
+    QTimer timer1_;
+    bool scanRunning_ = false;
+    bool closeAfterScan_ = false;
+    QList<ListLine> shownLines_;
+
+    ChartImage *image1_ = nullptr;
+    QPushButton *button1_ = nullptr;
+    MouseDownButton *button7_ = nullptr;
+    QPushButton *button2_ = nullptr;
+    QPushButton *button3_ = nullptr;
+    QPushButton *button4_ = nullptr;
+    QPushButton *button5_ = nullptr;
+    QPushButton *button6_ = nullptr;
+    MouseDownButton *button11_ = nullptr;
+    QPushButton *button8_ = nullptr;
+    QLineEdit *edit1_ = nullptr;
+    QLineEdit *edit2_ = nullptr;
+    QTextEdit *richEdit1_ = nullptr;
+    QProgressBar *progressBar1_ = nullptr;
+    QMenu *popupMenu1_ = nullptr;
+};
+
+}  // namespace tilm

@@ -1,0 +1,292 @@
+// The chart window driven offscreen on a generated edition: its controls, the
+// stock, day and bar-kind buttons, the command box's arrows and "tei", the day
+// editor, the mouse, the saved list view and the named-quantities window; and a
+// picture of it checked for what a person would see.
+#include "core/instruction_files.h"
+#include "core/tests/chart_drive.h"
+#include "core/ui/chart_painter.h"
+#include "core/ui/chart_window.h"
+#include "platform/textfile.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QtEndian>
+#include <QtTest>
+
+using namespace tilm;
+using namespace tilm::testing;
+
+namespace {
+
+// How many pixels of the image's region have exactly this colour.
+int CountColour(const QImage &image, const QRect &region, const QColor &colour)
+{
+    int n = 0;
+    const QRect r = region.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (image.pixelColor(x, y).rgb() == colour.rgb())
+                ++n;
+        }
+    }
+    return n;
+}
+
+// Pixels much darker than the background: text or lines.
+int CountDark(const QImage &image, const QRect &region)
+{
+    int n = 0;
+    const QRect r = region.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (qGray(image.pixel(x, y)) < 100)
+                ++n;
+        }
+    }
+    return n;
+}
+
+}  // namespace
+
+class ChartWindowTests : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ChartDrive> drive;
+    std::unique_ptr<TDaysDisp> window;
+
+    template <typename T>
+    T *find(const char *name) const
+    {
+        T *w = window->findChild<T *>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    QPushButton *button(const char *name) const { return find<QPushButton>(name); }
+    QLineEdit *edit1() const { return find<QLineEdit>("Edit1"); }
+    ProgramState &state() { return drive->state; }
+    void type(QLineEdit *box, const QString &text)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+
+private slots:
+    void init()
+    {
+        drive = std::make_unique<ChartDrive>();
+        window = std::make_unique<TDaysDisp>(drive->state);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTRY_VERIFY(!button("Button1")->text().isEmpty());
+    }
+    void cleanup()
+    {
+        window.reset();
+        drive.reset();
+    }
+
+    void controlsStandWhereTheFormPutsThemAndDoNotOverlap()
+    {
+        QCOMPARE(window->windowTitle(), QStringLiteral("Disp"));
+        QCOMPARE(window->width(), 779);
+        QCOMPARE(window->minimumHeight(), 509);
+        QCOMPARE(window->maximumHeight(), 509);
+        const char *topRow[] = {"Button1", "Button7", "Button2", "Button3", "Button4",
+                                "Button5", "Button6", "Button11", "Edit1"};
+        QList<QRect> places;
+        for (const char *name : topRow) {
+            QWidget *w = find<QWidget>(name);
+            QVERIFY2(w->isVisible(), name);
+            for (const QRect &other : places)
+                QVERIFY2(!other.intersects(w->geometry()), name);
+            places << w->geometry();
+        }
+        QCOMPARE(button("Button2")->geometry(), QRect(79, 1, 162, 25));
+        QCOMPARE(find<QLineEdit>("Edit1")->geometry(), QRect(648, 2, 121, 23));
+        QCOMPARE(button("Button8")->text(), QStringLiteral("諸量"));
+        QVERIFY(button("Button8")->isVisible());
+        QVERIFY(!find<QLineEdit>("Edit2")->isVisible());
+        QVERIFY(!find<QTextEdit>("RichEdit1")->isVisible());
+        QVERIFY(!find<QProgressBar>("ProgressBar1")->isVisible());
+        QCOMPARE(button("Button11")->text(), QStringLiteral("What?"));
+        // The average of all stocks, at the newest day.
+        QCOMPARE(button("Button1")->text(), QString::number(state().registered.StockCount));
+        QCOMPARE(button("Button2")->text(), QStringLiteral("全銘柄平均"));
+        QCOMPARE(button("Button5")->text(), "Today=" + state().dates.DateTexts[state().dates.DateCount]);
+        QCOMPARE(button("Button7")->text(), QStringLiteral("D1"));
+        QVERIFY(button("Button4")->text().startsWith("Pitch="));
+        QVERIFY(button("Button6")->text().startsWith("sb="));
+    }
+
+    void buttonsAndArrowsStepThroughStocksDaysAndBarKinds()
+    {
+        const int n = state().registered.StockCount;
+        QTest::mouseClick(button("Button11"), Qt::LeftButton);
+        QCOMPARE(button("Button1")->text(), QStringLiteral("1"));
+        QCOMPARE(button("Button2")->text(),
+                 state().registered.StockNames[1].left(8) + state().registered.StockCodes[1]);
+        QTest::mousePress(button("Button11"), Qt::RightButton);
+        QCOMPARE(button("Button1")->text(), QString::number(n));
+
+        QTest::keyClick(edit1(), Qt::Key_Down);
+        QCOMPARE(button("Button1")->text(), QStringLiteral("1"));
+        QTest::keyClick(edit1(), Qt::Key_Up);
+        QCOMPARE(button("Button1")->text(), QString::number(n));
+
+        const int last = state().dates.DateCount;
+        QTest::keyClick(edit1(), Qt::Key_Left);
+        QTest::keyClick(edit1(), Qt::Key_Left);
+        QCOMPARE(button("Button5")->text(), "Today=" + state().dates.DateTexts[last - 2]);
+        QTest::keyClick(edit1(), Qt::Key_Right);
+        QCOMPARE(button("Button5")->text(), "Today=" + state().dates.DateTexts[last - 1]);
+
+        QStringList kinds;
+        for (int k = 0; k < 5; ++k) {
+            QTest::mouseClick(button("Button7"), Qt::LeftButton);
+            kinds << button("Button7")->text();
+        }
+        QCOMPARE(kinds, (QStringList{"D2", "D3", "M", "W", "D1"}));
+        QTest::mousePress(button("Button7"), Qt::RightButton);
+        QCOMPARE(button("Button7")->text(), QStringLiteral("W"));
+        QVERIFY(button("Button5")->text().startsWith("Today="));
+    }
+
+    void editingADayWritesItsRecord()
+    {
+        QTest::mouseClick(button("Button11"), Qt::LeftButton);  // stock 1
+        type(edit1(), QStringLiteral("tei"));
+        auto *edit2 = find<QLineEdit>("Edit2");
+        QTRY_VERIFY(edit2->isVisible());
+        QCOMPARE(state().chart.ChartViewMode, 2);
+        QStringList fields = edit2->text().split(',');
+        QCOMPARE(fields.size(), 8);
+        const QString file = QStringLiteral("DaysData/A%1.rnd").arg(state().registered.StockCodes[1]);
+        const int last = state().dates.DateCount;
+        const QByteArray before = drive->bytes(file);
+
+        fields[5] = QStringLiteral("0");  // no trade that day
+        type(edit2, fields.join(','));
+        QVERIFY(!edit2->isVisible());
+        QCOMPARE(state().chart.ChartViewMode, 1);
+        const QByteArray record = drive->record(file, last);
+        const int32_t previousClose = qFromLittleEndian<int32_t>(before.constData() + (last - 2) * 36 + 16);
+        for (int w = 1; w <= 4; ++w)
+            QCOMPARE(qFromLittleEndian<int32_t>(record.constData() + 4 * w), previousClose);
+        QCOMPARE(drive->bytes(file).left((last - 1) * 36), before.left((last - 1) * 36));
+    }
+
+    void mouseDrawsTrendLinesAndReadsBars()
+    {
+        QWidget *image = find<QWidget>("Image1");
+        QMouseEvent move(QEvent::MouseMove, QPointF(600, 200), image->mapToGlobal(QPointF(600, 200)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(image, &move);
+        QTRY_VERIFY(window->session().view().readout.endsWith("SBK=" + QString::number(130 - (600 - 120) / 5 - 1)));
+        QTest::mousePress(image, Qt::LeftButton, {}, QPoint(200, 100));
+        QTest::mouseMove(image, QPoint(400, 300));
+        QTest::mouseRelease(image, Qt::LeftButton, {}, QPoint(400, 300));
+        QCOMPARE(state().chart.TrendLineCount, 1);
+        const TrendLine line = state().chart.TrendLines[1];
+        QCOMPARE(QRect(QPoint(line.x1, line.y1), QPoint(line.x2, line.y2)), QRect(QPoint(200, 100), QPoint(400, 300)));
+        // The line stands in the picture: black pixels along its middle.
+        const QImage picture = window->chartImage()->image();
+        QCOMPARE(picture.pixelColor(300, 200), QColor(Qt::black));
+    }
+
+    void savedListViewShowsTheKeyListAndPicksAStock()
+    {
+        state().priority.SignPriority[state().priority.SignPriorityCount] = 10001;
+        WriteCp932Lines(KeyListPath(state()), {QString(), QStringLiteral("100002120002,1000000123400,3,420,1234"),
+                                               QStringLiteral("120000110001,1000005000000,2,2500,1234")});
+        QTest::mouseClick(button("Button6"), Qt::LeftButton);
+        auto *text = find<QTextEdit>("RichEdit1");
+        QVERIFY(text->isVisible());
+        QVERIFY(!button("Button8")->isVisible());
+        QCOMPARE(text->document()->blockCount(), 2);
+        const QTextBlock first = text->document()->firstBlock();
+        QVERIFY(first.text().startsWith("1     2     "));
+        QCOMPARE(first.begin().fragment().charFormat().foreground().color(), QColor(0, 0, 255));
+        QVERIFY(first.next().begin().fragment().charFormat().foreground().color() != QColor(0, 0, 255));
+
+        // A click left on the second line shows the stock it names.
+        const QRect second = text->cursorRect(QTextCursor(first.next()));
+        QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, QPoint(20, second.center().y()));
+        QCOMPARE(button("Button1")->text(), QStringLiteral("3"));
+        QVERIFY(!text->isVisible());
+    }
+
+    void barListingWidensTheWindowAndListsEveryRow()
+    {
+        QTest::mouseClick(button("Button3"), Qt::LeftButton);
+        auto *text = find<QTextEdit>("RichEdit1");
+        QVERIFY(text->isVisible());
+        QCOMPARE(window->width(), 795);
+        QCOMPARE(text->width(), 790);
+        QCOMPARE(text->document()->blockCount(), state().calc.BarCount);
+        QCOMPARE(state().chart.VisibleBars, 130);
+    }
+
+    void aWiderWindowShowsMoreBars()
+    {
+        window->resize(1039, window->height());
+        QTRY_COMPARE(state().chart.VisibleBars, 182);
+        QCOMPARE(find<QWidget>("Image1")->width(), 1039);
+        window->resize(200, window->height());
+        QTRY_COMPARE(state().chart.VisibleBars, 26);
+    }
+
+    void namedQuantitiesWindowListsTheShownBar()
+    {
+        QStringList shown;
+        QTimer::singleShot(0, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            QVERIFY(modal);
+            QCOMPARE(modal->windowTitle(), QStringLiteral("DaysDispShoryou"));
+            shown = modal->findChild<QPlainTextEdit *>("Memo1")->toPlainText().split('\n');
+            modal->close();
+        });
+        QTest::mouseClick(button("Button8"), Qt::LeftButton);
+        QCOMPARE(shown.size(), 17);
+        QVERIFY(shown[0].startsWith("最高値AX="));
+        QVERIFY(shown[14].startsWith("Drane上限="));
+    }
+
+    void pictureShowsAStockChartWithCaptions()
+    {
+        QTest::mouseClick(button("Button11"), Qt::LeftButton);  // an ordinary stock
+        const QImage shot = window->grab().toImage();
+        QCOMPARE(shot.size(), QSize(779, 509));
+        // Candles: white and red bodies in the price pane.
+        const QRect pricePane(121, 30, 650, 350);
+        QVERIFY(CountColour(shot, pricePane, Qt::white) > 50);
+        QVERIFY(CountColour(shot, pricePane, QColor(255, 0, 0)) > 20);
+        // Volume bars in the volume pane, filled with sign colours.
+        const QRect volumePane(121, 441, 650, 58);
+        QVERIFY(CountColour(shot, volumePane, Qt::white) + CountColour(shot, volumePane, QColor(255, 255, 0)) > 200);
+        // Captions on the left and price labels by the axis.
+        QVERIFY(CountDark(shot, QRect(5, 45, 110, 440)) > 500);
+        // The buttons carry their captions: the stock's name is written in Button2.
+        QVERIFY(CountDark(shot, QRect(85, 5, 150, 18)) > 40);
+        QVERIFY(CountColour(shot, QRect(0, 0, 779, 509), kChartBackground) > 100000);
+
+        // Weekly bars carry the averages: the purple 75-bar average in the price
+        // pane, and lines in the deviation and MACD panes.
+        QTest::mousePress(button("Button7"), Qt::RightButton);
+        QCOMPARE(button("Button7")->text(), QStringLiteral("W"));
+        const QImage weekly = window->grab().toImage();
+        QVERIFY(CountColour(weekly, pricePane, QColor(128, 0, 128)) > 30);
+        QVERIFY(CountColour(weekly, QRect(121, 381, 650, 59), QColor(255, 0, 0)) > 30);
+        QVERIFY(CountColour(weekly, QRect(121, 381, 650, 59), QColor(255, 255, 0)) > 30);
+    }
+};
+
+QTEST_MAIN(ChartWindowTests)
+#include "chart_window_tests.moc"
