@@ -10,10 +10,15 @@
 //     of the daily input (LoadStockBars(i, DateCount, 260)).
 // It prints bars per second and the ratio of each load to its plain read. With
 // --threads N the whole-history pass also runs on N contexts at once.
+// Then it times the index making (the whole history of every stock, one at a
+// time and, with --threads, N at once) and a trial daily input (both passes),
+// which rewrite the index entries and the trial day of the store.
 #include "core/bar_loaders.h"
 #include "core/calc_context.h"
 #include "core/calc_driver.h"
+#include "core/daily_input.h"
 #include "core/date_list.h"
+#include "core/index_making.h"
 #include "core/price_limits.h"
 #include "core/program_state.h"
 #include "core/stock_lists.h"
@@ -169,6 +174,39 @@ int main(int argc, char *argv[])
         });
         const QString what = QStringLiteral("whole history on %1 contexts").arg(contexts);
         Report(qPrintable(what), parallel, readWhole);
+    }
+
+    // The index making reads every ordinary stock's whole history once.
+    const int64_t ordinaryBars = int64_t(state.registered.StockCount - 3) * days;
+    std::vector<int> widths{1};
+    if (contexts > 1)
+        widths.push_back(contexts);
+    for (const int width : widths) {
+        IndexMakingOptions options;
+        options.threads = width;
+        const Pass rebuild = Timed([&] {
+            RebuildIndexEntries(state, options);
+            return ordinaryBars;
+        });
+        Report(qPrintable(QStringLiteral("index making, %1 at once").arg(width)), rebuild, readWhole);
+    }
+
+    // A trial input of one day at every stock's price 1,000: both passes.
+    QStringList dayText;
+    for (int i = 1; i <= state.registered.StockCount - 1; ++i)
+        dayText.append(state.registered.StockCodes[i] + QStringLiteral(",X,1000,1010,990,1000,100,T1"));
+    try {
+        const Pass input = Timed([&] {
+            BeginDailyInput(state);
+            state.dates.CurDay = InputDayPosition(state.dates);
+            ChooseInputDate(state, true, QString());
+            afInput(state, dayText);
+            return int64_t(state.registered.StockCount - 1) * (260 + 2);
+        });
+        Report("daily input, both passes", input, readInput);
+    } catch (const PlatformError &e) {
+        std::fprintf(stderr, "bench_market: %s\n", e.what());
+        return 1;
     }
     return 0;
 }

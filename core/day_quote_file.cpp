@@ -29,7 +29,7 @@ static double ReadNumber(const QString &field)
 
 std::optional<DayQuote> ReadDayQuoteLine(const QString &line)
 {
-    if (line.isEmpty())
+    if (line.trimmed().isEmpty())
         return std::nullopt;
     const FieldArray raw = SplitCsvFields(8, line);
     QStringList f;

@@ -32,7 +32,8 @@ struct DayQuote {
 // One line read as the daily input reads it: cut at commas into 8 fields, each
 // field's text between its first two double quotes when it holds one. The two
 // index series (998405, 998407) carry no volume: they read 1000. Returns nothing
-// for an empty line; throws PlatformError naming a field that is no number.
+// for an empty line (or one of blanks only), which stands for no stock; throws
+// PlatformError naming a field that is no number.
 std::optional<DayQuote> ReadDayQuoteLine(const QString &line);
 QList<DayQuote> ReadDayQuoteFile(const QString &path);
 

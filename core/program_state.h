@@ -57,6 +57,12 @@ struct AutoChain {
     bool InputCompleted = false;
 };
 
+// What the daily input leaves for others: the history download reads TrialInput.
+struct DailyInputState {
+    int32_t TrialInput = 0;  // 1 for a trial input, 0 for a definitive one
+    QString InputDateText;   // "nissoku" or the definitive date yyyymmdd
+};
+
 // The registered list Zaimu/Mei.dat: entries 1..N-3 ordinary stocks, N-2 and N-1
 // the two index series, N the all-stock average. Arrays are 1-based.
 struct RegisteredList {
@@ -189,6 +195,7 @@ struct ProgramState {
     BarKindState barKind;
     WorkSettings settings;
     AutoChain chain;
+    DailyInputState input;
     RegisteredList registered;
     MasterList master;
     DateList dates;

@@ -86,4 +86,15 @@ void SaveSignPriority(ProgramState &state)
     WriteTextValue(values.join(QLatin1Char(',')), SignPriorityPath(state));
 }
 
+void StartRuleSet(ProgramState &state)
+{
+    state.ruleParams.BreadthBuyRatio = 0.22;
+    state.ruleParams.BreadthSellRatio = 0.2;
+    state.priority.SignPriorityCount = 20000;
+    state.priority.SignPrioritySplit = 10000;
+    state.ruleParams.ChartBaseBuyFlag = 0;
+    LoadSignPriority(state);
+    SaveWorkSettings(state);
+}
+
 }  // namespace tilm

@@ -27,4 +27,9 @@ void ResetSignPriority(ProgramState &state);
 bool LoadSignPriority(ProgramState &state);
 void SaveSignPriority(ProgramState &state);
 
+// What every rule set's initialisation does: the breadth ratios 0.22 and 0.2, the
+// rule-set table sizes 20,000 and 10,000, ChartBaseBuyFlag 0, then the set's own
+// priority table, saved back with the settings line.
+void StartRuleSet(ProgramState &state);
+
 }  // namespace tilm

@@ -5,7 +5,7 @@
 #include "core/named_quantities.h"
 #include "core/sign_priority.h"
 #include "core/helpers.h"
-#include "core/tests/sample_drive.h"
+#include "core/tests/chart_drive.h"
 #include "platform/errors.h"
 #include "platform/textfile.h"
 
@@ -26,7 +26,7 @@ using namespace tilm::testing;
 namespace {
 
 struct ChartSessionTest : ::testing::Test {
-    SampleDrive drive;
+    ChartDrive drive;
     ProgramState &state = drive.state;
     ChartSession session{drive.state};
 

@@ -6,7 +6,7 @@
 #include "core/chart_session.h"
 #include "core/instruction_scan.h"
 #include "core/sign_priority.h"
-#include "core/tests/sample_drive.h"
+#include "core/tests/chart_drive.h"
 #include "platform/rtf.h"
 #include "platform/textfile.h"
 
@@ -102,7 +102,7 @@ namespace {
 
 // A generated edition shown in weekly bars, where the rule set gives signs.
 struct ScanFixture : ::testing::Test {
-    SampleDrive drive;
+    ChartDrive drive;
     ProgramState &state = drive.state;
     ChartSession session{drive.state};
 

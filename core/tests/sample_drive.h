@@ -1,56 +1,132 @@
 #pragma once
-// A generated edition in a temporary drive root, with a program state standing
-// where the main window's start-up leaves it: daily bars of the first rule set,
-// the lists and the date list loaded by the window that opens, a recording host.
-// For the chart window's logic tests and its window tests alike.
+// A generated edition on a temporary drive with a state that points at it (a
+// recording host, a fixed clock, the lists and the daily date list loaded), and
+// raw readers of what the store holds, for the daily input and the index making.
+// Free of any test framework, so logic and window tests share it.
+#include "core/bar_files.h"
+#include "core/bar_record.h"
+#include "core/date_list.h"
 #include "core/program_state.h"
+#include "core/stock_lists.h"
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/paths.h"
+#include "platform/textfile.h"
 #include "tools/sample_edition.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
+#include <cstring>
+#include <vector>
 
 namespace tilm::testing {
+
+// One line of a day quote file, in the quote windows' form (every field in
+// quotes, a blank before each number) or the preparation tool's plain form.
+inline QString DayQuoteLine(const QString &code, const QString &name, double open, double high, double low,
+                            double close, double volume, bool quoted, const QString &market = QStringLiteral("T1"))
+{
+    const QStringList numbers{QString::number(open), QString::number(high), QString::number(low),
+                              QString::number(close), QString::number(volume)};
+    if (!quoted)
+        return QStringList{code, name, numbers.join(QLatin1Char(',')), market}.join(QLatin1Char(','));
+    QStringList fields{QLatin1Char('"') + code + QLatin1Char('"'), QLatin1Char('"') + name + QLatin1Char('"')};
+    for (const QString &number : numbers)
+        fields.append(QStringLiteral(" \" ") + number + QLatin1Char('"'));
+    return fields.join(QLatin1Char(','));
+}
+
+inline std::vector<TBarRecord> RecordsOf(const QString &path)
+{
+    QFile file(path);
+    std::vector<TBarRecord> records;
+    if (!file.open(QIODevice::ReadOnly))
+        return records;
+    const QByteArray bytes = file.readAll();
+    records.resize(bytes.size() / sizeof(TBarRecord));
+    for (size_t r = 0; r < records.size(); ++r) {
+        uint32_t words[9];
+        for (int w = 0; w < 9; ++w)
+            words[w] = qFromLittleEndian<uint32_t>(bytes.constData() + r * sizeof(TBarRecord) + 4 * w);
+        std::memcpy(&records[r], words, sizeof(TBarRecord));
+    }
+    return records;
+}
+
+inline QByteArray BytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 struct SampleDrive {
     QTemporaryDir dir;
     RecordingHost host;
-    FixedClock clock;
+    FixedClock clock{QDate(2024, 3, 5), QTime(17, 0)};
     ProgramState state;
-    SampleEdition made;
+    SampleEdition edition;
 
-    explicit SampleDrive(int stocks = 5, int days = 700, const QString &edition = QStringLiteral("TilmII"))
+    explicit SampleDrive(SampleEditionOptions options)
     {
-        SampleEditionOptions options;
         options.driveRoot = dir.path();
-        options.editionName = edition;
-        options.stocks = stocks;
-        options.days = days;
-        made = MakeSampleEdition(options);
+        edition = MakeSampleEdition(options);
         state.host = &host;
         state.clock = &clock;
-        state.folders.EditionName = edition;
-        state.folders.RootFolder = made.rootFolder;
-        state.folders.DataRoot = made.rootFolder;
-        state.folders.KorselFolder = made.korselFolder;
+        state.folders.EditionName = options.editionName;
+        state.folders.RootFolder = edition.rootFolder;
+        state.folders.DataRoot = edition.rootFolder;
+        state.folders.KorselFolder = edition.korselFolder;
         state.barKind.CalcMode = 1;
         state.barKind.DailyFlag = 1;
-        state.barKind.MaxDailySet = edition.startsWith(QStringLiteral("Tilm")) ? 3 : 0;
-        state.chart.JouiCount = 13;
-        state.chart.ChartVolumeColumn = 1;
-        state.chart.IchiwariFlag = 1;
+        LoadStockMaster(state);
+        LoadAllist(state);
+        LoadDateList(state);
     }
 
-    QString path(const QString &relative) const { return ResolvePath(made.rootFolder, relative); }
-    QByteArray bytes(const QString &relative) const
+    static SampleEditionOptions Options(int stocks, int days, bool trialBar = false, uint64_t seed = 7)
     {
-        QFile file(path(relative));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        SampleEditionOptions options;
+        options.stocks = stocks;
+        options.days = days;
+        options.trialBar = trialBar;
+        options.seed = seed;
+        options.periodFiles = false;
+        return options;
     }
-    // Record r (1-based) of a bar file.
-    QByteArray record(const QString &relative, int r) const { return bytes(relative).mid((r - 1) * 36, 36); }
+
+    QString daily(const QString &code) const
+    {
+        return ResolvePath(state.folders.DataRoot, names::DaysData + QStringLiteral("/A") + code + QStringLiteral(".rnd"));
+    }
+    // The bar file and the date list of the bar kind in force.
+    QString file(const QString &code) const { return BarFilePath(state, CurrentBarKind(state), code); }
+    QString list() const { return DateListPath(state); }
+    QString exchange(const QString &name) const { return ResolvePath(state.folders.KorselFolder, name); }
+    QString daysList() const { return ResolvePath(state.folders.DataRoot, names::DaysData + QStringLiteral("/Days.dat")); }
+
+    // The registered codes, index entries and the average ("") included.
+    QStringList codes() const { return state.registered.StockCodes.mid(1, state.registered.StockCount); }
+
+    void writeDayFile(const QString &yymmdd, const QStringList &lines) const
+    {
+        WriteCp932Lines(exchange(QStringLiteral("afdata") + yymmdd + QStringLiteral(".dat")), lines);
+    }
+
+    // A line for every ordinary stock and both index series: prices around the
+    // stock's last close, volumes that tell the stocks apart.
+    QStringList dayLines(bool quoted) const
+    {
+        QStringList lines;
+        const RegisteredList &r = state.registered;
+        for (int i = 1; i <= r.StockCount - 1; ++i) {
+            const std::vector<TBarRecord> bars = RecordsOf(daily(r.StockCodes[i]));
+            const int32_t last = bars.empty() ? 500 : std::max(bars.back().Close, 100);
+            lines.append(DayQuoteLine(r.StockCodes[i], r.StockNames[i], last, last + 7, last - 5, last + 3,
+                                      1000 * i + 1, quoted));
+        }
+        return lines;
+    }
 };
 
 }  // namespace tilm::testing

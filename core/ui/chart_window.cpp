@@ -3,6 +3,7 @@
 #include "core/program_state.h"
 #include "core/ui/chart_painter.h"
 #include "core/ui/controls.h"
+#include "core/ui/index_making_window.h"
 #include "core/ui/named_quantities_window.h"
 #include "platform/errors.h"
 #include "platform/host.h"
@@ -126,6 +127,7 @@ TDaysDisp::TDaysDisp(ProgramState &state, QWidget *parent) : QDialog(parent), st
     timer1_.setSingleShot(true);
     connect(&timer1_, &QTimer::timeout, this, [this] { timer1Timer(); });
     session_.openWindow = [this](const QString &windowClass) { openOtherWindow(windowClass); };
+    indexMaking_.make = [this](QWidget *owner) { return new TDaysIndexMaking(state_, owner); };
     session_.onProgress = [this] {
         const ChartView &view = session_.view();
         progressBar1_->setVisible(view.progressShown);

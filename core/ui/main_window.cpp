@@ -6,6 +6,7 @@
 #include "core/program_state.h"
 #include "core/ui/chart_window.h"
 #include "core/ui/controls.h"
+#include "core/ui/days_input.h"
 #include "core/ui/days_others.h"
 #include "core/start_up.h"
 #include "core/ui/record_window.h"
@@ -38,6 +39,7 @@ TPVoskDays::TPVoskDays(ProgramState &state, const QString &caption, QWidget *par
     buildControls();
     windows_.DaysRecord.make = [this](QWidget *owner) { return new TDaysRecord(state_, owner); };
     windows_.DaysOthers.make = [this](QWidget *owner) { return new TDaysOthers(state_, owner); };
+    windows_.DaysInput.make = [this](QWidget *owner) { return new TDaysInput(state_, owner); };
     windows_.DaysDisp.make = [this](QWidget *owner) { return new TDaysDisp(state_, owner); };
     VoskMainCreate(caption);
 }

@@ -3,24 +3,10 @@
 #include "core/calc_context.h"
 #include "core/program_state.h"
 #include "core/sign_priority.h"
-#include "core/work_settings.h"
 
 namespace tilm {
 
 namespace {
-
-// The start of every daily set: its parameters, then its own priority table,
-// saved back with the settings line.
-void StartDailyRuleSet(ProgramState &state)
-{
-    state.ruleParams.BreadthBuyRatio = 0.22;
-    state.ruleParams.BreadthSellRatio = 0.2;
-    state.priority.SignPriorityCount = 20000;
-    state.priority.SignPrioritySplit = 10000;
-    state.ruleParams.ChartBaseBuyFlag = 0;
-    LoadSignPriority(state);
-    SaveWorkSettings(state);
-}
 
 // What every daily step leaves for the driver and the next bar's indicators.
 // The signs of the daily sets are still to be built, so the bar gets none.
@@ -40,9 +26,9 @@ void StepDailyBar(CalcContext &ctx, int K)
 
 }  // namespace
 
-void DiviSubCalInit(ProgramState &state) { StartDailyRuleSet(state); }
-void DaysSubCalInit(ProgramState &state) { StartDailyRuleSet(state); }
-void QemtSubCalInit(ProgramState &state) { StartDailyRuleSet(state); }
+void DiviSubCalInit(ProgramState &state) { StartRuleSet(state); }
+void DaysSubCalInit(ProgramState &state) { StartRuleSet(state); }
+void QemtSubCalInit(ProgramState &state) { StartRuleSet(state); }
 
 void DiviSubCalBar(const ProgramState &, CalcContext &ctx, int K) { StepDailyBar(ctx, K); }
 void DaysSubCalBar(const ProgramState &, CalcContext &ctx, int K) { StepDailyBar(ctx, K); }

@@ -5,7 +5,6 @@
 
 #include "core/helpers.h"
 #include "core/sign_priority.h"
-#include "core/work_settings.h"
 #include "rules/weekly/vosk_chain.h"
 #include "rules/weekly/vosk_helpers.h"
 
@@ -242,13 +241,7 @@ void RunBar(const ProgramState &view, CalcContext &x, int K, std::span<const Cha
 
 void VoskSubCalInit(ProgramState &state)
 {
-    state.ruleParams.BreadthBuyRatio = 0.22;
-    state.ruleParams.BreadthSellRatio = 0.2;
-    state.priority.SignPriorityCount = 20000;
-    state.priority.SignPrioritySplit = 10000;
-    state.ruleParams.ChartBaseBuyFlag = 0;
-    LoadSignPriority(state);
-    SaveWorkSettings(state);
+    StartRuleSet(state);
 }
 
 void MonthSubCalInit(ProgramState &state)

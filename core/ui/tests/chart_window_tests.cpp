@@ -3,7 +3,7 @@
 // editor, the mouse, the saved list view and the named-quantities window; and a
 // picture of it checked for what a person would see.
 #include "core/instruction_files.h"
-#include "core/tests/sample_drive.h"
+#include "core/tests/chart_drive.h"
 #include "core/ui/chart_painter.h"
 #include "core/ui/chart_window.h"
 #include "platform/textfile.h"
@@ -51,13 +51,26 @@ int CountDark(const QImage &image, const QRect &region)
     return n;
 }
 
+// The names of the dialogs shown while it lives.
+struct ShownWindows : QObject {
+    QStringList names;
+    ShownWindows() { qApp->installEventFilter(this); }
+    ~ShownWindows() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<QDialog *>(watched))
+            names << watched->objectName();
+        return false;
+    }
+};
+
 }  // namespace
 
 class ChartWindowTests : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<SampleDrive> drive;
+    std::unique_ptr<ChartDrive> drive;
     std::unique_ptr<TDaysDisp> window;
 
     template <typename T>
@@ -82,7 +95,7 @@ private:
 private slots:
     void init()
     {
-        drive = std::make_unique<SampleDrive>();
+        drive = std::make_unique<ChartDrive>();
         window = std::make_unique<TDaysDisp>(drive->state);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -274,6 +287,13 @@ private slots:
         QCOMPARE(button("Button1")->text(), QString::number(state().registered.StockCount));
         type(edit1(), QStringLiteral("kai"));  // a missing file ends with the platform's message
         QVERIFY(drive->host.messages.value(2).contains("kaisijisetumei"));
+        // "index" runs the index making, which closes itself, then shows the average.
+        ShownWindows shown;
+        type(edit1(), QStringLiteral("N1"));
+        type(edit1(), QStringLiteral("index"));
+        QCOMPARE(shown.names, QStringList{QStringLiteral("IndexMaking")});
+        QCOMPARE(button("Button1")->text(), QString::number(state().registered.StockCount));
+        QCOMPARE(drive->host.messages.size(), 3);
     }
 
     void dateButtonRunsTheScan()

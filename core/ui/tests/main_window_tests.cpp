@@ -298,11 +298,10 @@ private slots:
         drive.write(QStringLiteral("TilmII/Zaimu/TradeRecord.dat"), {kHeader});
         TPVoskDays window(drive.state);
         Activate(window);
-        for (const char *name : {"VoskInput", "VoskCalc", "Button2"})
+        for (const char *name : {"VoskCalc", "Button2"})
             Find<QPushButton>(window, name)->click();
         QCOMPARE(drive.host.messages,
-                 (QStringList{QStringLiteral("「Input」の画面 (TDaysInput) はまだ作成されていません。"),
-                              QStringLiteral("「Calc」の画面 (TDaysCalc) はまだ作成されていません。"),
+                 (QStringList{QStringLiteral("「Calc」の画面 (TDaysCalc) はまだ作成されていません。"),
                               QStringLiteral("「株占い」の画面 (TDaysDivination) はまだ作成されていません。")}));
     }
 
@@ -366,8 +365,8 @@ private slots:
         for (const char *name : {"VoskDisp", "VoskCalc", "Button2", "VoskOthers", "Button4", "VoskInput", "Button1"})
             Find<QPushButton>(window, name)->click();
         QCOMPARE(opened, (QStringList{QStringLiteral("tilm::TDaysDisp"), QStringLiteral("tilm::TDaysOthers"),
-                                      QStringLiteral("tilm::TDaysRecord")}));
-        QCOMPARE(drive.host.messages.size(), 4);  // three windows and the quote window are not built yet
+                                      QStringLiteral("tilm::TDaysRecord"), QStringLiteral("tilm::TDaysInput")}));
+        QCOMPARE(drive.host.messages.size(), 3);  // two windows and the quote window are not built yet
         QVERIFY(drive.host.messages.last().contains(QStringLiteral("TFGetYahooY3")));
         QCOMPARE(drive.state.chain.RunStepAuto, 9);
         for (WindowSlot *slot : {&window.windows().DaysDisp, &window.windows().DaysRecord, &window.windows().DaysOthers,

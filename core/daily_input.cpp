@@ -1,0 +1,444 @@
+#include "core/daily_input.h"
+
+#include "core/bar_files.h"
+#include "core/bar_loaders.h"
+#include "core/calc_context.h"
+#include "core/calc_driver.h"
+#include "core/date_list.h"
+#include "core/helpers.h"
+#include "core/index_sums.h"
+#include "core/program_state.h"
+#include "core/stock_lists.h"
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "platform/host.h"
+#include "platform/paths.h"
+#include "platform/textfile.h"
+
+#include <QDate>
+#include <QSet>
+#include <QLocale>
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace tilm {
+
+namespace {
+
+// Bars the second pass loads: enough for every indicator and rule.
+constexpr int kSignPassBars = 260;
+// The master list holds at most this many lines.
+constexpr int kMasterListLimit = 9999;
+
+bool IsFileCode(const QString &code)
+{
+    return !code.isEmpty() && IsSafeStockCode(code);
+}
+
+bool RegistersNewStocks(const QString &edition)
+{
+    for (const char *name : {"VoskI", "Morvek", "UlI", "VoskX", "TilmI"}) {
+        if (edition == QLatin1String(name))
+            return true;
+    }
+    return false;
+}
+
+// Step A: the rows of the day text. Every value is checked before anything is written.
+QList<DayQuote> ParseDayText(Host &host, const QStringList &dayText)
+{
+    QList<DayQuote> rows;
+    for (const QString &line : dayText) {
+        std::optional<DayQuote> quote = ReadDayQuoteLine(line);
+        if (!quote)
+            continue;
+        if (!IsFileCode(quote->code)) {
+            host.message(kBadInputMessage + QStringLiteral(": ") + line);
+            continue;
+        }
+        for (double price : {quote->open, quote->high, quote->low, quote->price}) {
+            if (price >= double(std::numeric_limits<int32_t>::max()))
+                ThrowNotANumber(QString::number(price, 'f', 0));
+        }
+        rows.append(*quote);
+    }
+    return rows;
+}
+
+// Step B: four-character codes that no master-list line has join it as "Y" lines
+// with divisor 1 and unit 100; the row takes the full-width name.
+int AddNewMasterStocks(ProgramState &state, QList<DayQuote> &rows)
+{
+    MasterList &m = state.master;
+    QSet<QString> known;
+    for (int k = 1; k <= m.AllistCount; ++k)
+        known.insert(StripQuotes(m.AllistCodes.value(k)));
+    int added = 0;
+    for (DayQuote &row : rows) {
+        if (row.code.size() != 4 || known.contains(row.code))
+            continue;
+        if (m.AllistCount >= kMasterListLimit) {
+            state.host->message(row.code + QStringLiteral(": 銘柄一覧は%1行までです。追加しません").arg(kMasterListLimit));
+            continue;
+        }
+        const QString name = ToFullWidth(row.name);
+        const std::array<QString, 7> fields{QString(), QStringLiteral("Y"), row.code, name,
+                                            QStringLiteral("1"), QStringLiteral("100"), row.market};
+        // The tables are 1-based: entry 0 exists and the new line follows line AllistCount.
+        m.AllistLines.resize(m.AllistCount + 1);
+        m.AllistCodes.resize(m.AllistCount + 1);
+        m.AllistFields.resize(m.AllistCount + 1);
+        m.AllistLines.append(QStringList(fields.begin() + 1, fields.end()).join(QLatin1Char(',')));
+        m.AllistCodes.append(row.code);
+        m.AllistFields.push_back(fields);
+        ++m.AllistCount;
+        known.insert(row.code);
+        row.name = name;
+        ++added;
+    }
+    SaveAllist(state);
+    return added;
+}
+
+// BT and B2 of a newly registered stock by its trading unit; false for a unit
+// that has no rule (the entry then keeps what its position held).
+bool DivisorsOfUnit(const QString &unit, int32_t &bt, int32_t &b2)
+{
+    bool ok = false;
+    const int value = StripQuotes(unit).trimmed().toInt(&ok);
+    if (!ok)
+        return false;
+    switch (value) {
+    case 1: bt = 10; b2 = 100; return true;
+    case 10: bt = 100; b2 = 1; return true;
+    case 100: bt = 10; b2 = 1; return true;
+    case 1000: bt = 1; b2 = 1; return true;
+    default: return false;
+    }
+}
+
+// Step D: every master-list stock not flagged "N" and not registered gets a daily
+// file of zero bars over the whole date list and the entry before the index series.
+int RegisterNewStocks(ProgramState &state)
+{
+    RegisteredList &r = state.registered;
+    const MasterList &m = state.master;
+    QSet<QString> registered;
+    for (int i = 1; i <= r.StockCount; ++i)
+        registered.insert(r.StockCodes[i]);
+    CalcContext empty;  // the template: zero bars with flag 1, dates from the date list
+    bool emptyReady = false;
+    int added = 0;
+    for (int k = 1; k <= m.AllistCount; ++k) {
+        const std::array<QString, 7> &f = m.AllistFields[k];
+        const QString code = StripQuotes(f[2]);
+        if (StripQuotes(f[1]) == QLatin1String("N") || registered.contains(code))
+            continue;
+        if (!IsFileCode(code)) {
+            state.host->message(kBadInputMessage + QStringLiteral(": ") + m.AllistLines[k]);
+            continue;
+        }
+        if (r.StockCount >= r.RegisteredLimit) {
+            state.host->message(QStringLiteral("登録銘柄が規定数を越えています。") + code + QStringLiteral("を登録しません"));
+            break;
+        }
+        if (!emptyReady) {
+            const int days = state.dates.DateCount;
+            empty.resetRows(days + kBarTableSlack);
+            std::fill(empty.bars.BarFlags.begin() + 1, empty.bars.BarFlags.begin() + days + 1, 1);
+            emptyReady = true;
+        }
+        WriteStockFile(state, empty, code);
+
+        const int n = r.StockCount;
+        if (int(r.StockCodes.size()) < n + 2)
+            r.resize(n + 4010);
+        const int32_t oldBT = r.StockBT[n - 2];
+        const int32_t oldB2 = r.StockB2[n - 2];
+        for (int i = n; i >= n - 2; --i) {
+            r.StockNames[i + 1] = r.StockNames[i];
+            r.StockGifs[i + 1] = r.StockGifs[i];
+            r.StockCodes[i + 1] = r.StockCodes[i];
+            r.StockInts[i + 1] = r.StockInts[i];
+            r.StockBT[i + 1] = r.StockBT[i];
+            r.StockB2[i + 1] = r.StockB2[i];
+        }
+        const int at = n - 2;
+        r.StockNames[at] = ToFullWidth(StripQuotes(f[3]).left(8).toUpper());
+        r.StockCodes[at] = code;
+        r.StockGifs[at] = QStringLiteral("C") + code;
+        r.StockInts[at] = {};
+        int32_t bt = oldBT, b2 = oldB2;
+        DivisorsOfUnit(f[5], bt, b2);
+        r.StockBT[at] = bt;
+        r.StockB2[at] = b2;
+        ++r.StockCount;
+        SaveStockMaster(state);
+        registered.insert(code);
+        ++added;
+    }
+    return added;
+}
+
+// Rows 1 and 2 of an entry for the day: row 1 the day before, row 2 the day itself
+// (the trial bar when it is being replaced, else a clean row).
+bool LoadDayRows(ProgramState &state, CalcContext &ctx, int i)
+{
+    const int day = state.dates.CurDay;
+    const bool replacing = state.dates.DateCount == day;
+    const int loaded = replacing ? LoadStockBars(state, ctx, i, day, 2) : LoadStockBars(state, ctx, i, day - 1, 1);
+    if (loaded == 0)
+        return false;
+    ctx.bars.BarDates[2] = state.input.InputDateText;
+    ctx.bars.BarFlags[2] = 1;
+    return true;
+}
+
+void ReportSkipped(ProgramState &state, int i)
+{
+    state.host->message(UnreadableEntryMessage(state.registered, i));
+}
+
+// The day's row of entry i: moves the sideways line and writes it as record CurDay.
+void WriteDayRow(ProgramState &state, CalcContext &ctx, int i)
+{
+    ctx.CurBar = 2;
+    UpdateSidewaysLine(ctx);
+    WriteStockBars(state, ctx, i, state.dates.CurDay, 2);
+}
+
+// The row of the day text with this code, searched from after the last match and
+// wrapping round, so a text in the order of the registered list costs one look per entry.
+class QuoteFinder {
+public:
+    explicit QuoteFinder(const QList<DayQuote> &rows) : rows_(rows) {}
+    const DayQuote *find(const QString &code)
+    {
+        const int count = int(rows_.size());
+        for (int step = 1; step <= count; ++step) {
+            const int at = (last_ + step) % count;
+            if (rows_[at].code == code) {
+                last_ = at;
+                return &rows_[at];
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    const QList<DayQuote> &rows_;
+    int last_ = -1;
+};
+
+// Step E: the day's bar of every entry but the last.
+void WriteDayBars(ProgramState &state, CalcContext &ctx, const QList<DayQuote> &rows, std::vector<bool> &skipped,
+                  const InputProgress &progress)
+{
+    const RegisteredList &r = state.registered;
+    QuoteFinder finder(rows);
+    for (int i = 1; i <= r.StockCount - 1; ++i) {
+        if (progress)
+            progress(i);
+        if (!LoadDayRows(state, ctx, i)) {
+            ReportSkipped(state, i);
+            skipped[i] = true;
+            state.host->processEvents();
+            continue;
+        }
+        auto &ints = ctx.bars.BarInts[2];
+        if (const DayQuote *q = finder.find(r.StockCodes[i])) {
+            ints[1] = int32_t(RoundHalfAway(q->open));
+            ints[2] = int32_t(RoundHalfAway(q->high));
+            ints[3] = int32_t(RoundHalfAway(q->low));
+            ints[4] = int32_t(RoundHalfAway(q->price));
+            ctx.bars.BarVols[2][1] = q->volume;
+        } else {
+            state.host->message(r.StockCodes[i] + r.StockNames[i] + kNoQuoteMessage);
+            ints[1] = ints[2] = ints[3] = ints[4] = 0;
+            ctx.bars.BarVols[2][1] = 0;
+        }
+        WriteDayRow(state, ctx, i);
+        state.host->processEvents();
+    }
+}
+
+// Step F: every entry's signs from bars ending at the day; the ordinary entries'
+// prices of the day into the sums.
+IndexDaySums SumTheDay(ProgramState &state, CalcContext &ctx, std::vector<bool> &skipped, const InputProgress &progress)
+{
+    const RegisteredList &r = state.registered;
+    const int day = state.dates.CurDay;
+    const int bars = std::min(kSignPassBars, day);
+    IndexDaySums sums;
+    for (int i = 1; i <= r.StockCount - 1; ++i) {
+        if (progress)
+            progress(i);
+        // An entry that did not get the day's bar has nothing of the day to count.
+        if (skipped[i] || LoadStockBars(state, ctx, i, day, bars) == 0) {
+            if (!skipped[i])
+                ReportSkipped(state, i);
+            skipped[i] = true;
+            state.host->processEvents();
+            continue;
+        }
+        // The day is the last loaded row, whether or not a rule set ran.
+        const int row = bars;
+        if (ctx.open(row) > 0 && i < r.StockCount - 2)
+            sums.addBar(ctx, row, r.StockBT[i]);
+        ctx.ASB12 = ctx.sign(row);
+        sums.countSign(ctx.ASB12);
+        state.host->processEvents();
+    }
+    return sums;
+}
+
+QString ShortestNumber(double value)
+{
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
+}
+
+}  // namespace
+
+void BeginDailyInput(ProgramState &state)
+{
+    BarKindState &kind = state.barKind;
+    kind.SavedCalcMode = kind.CalcMode;
+    if (kind.CalcMode == 0 || kind.CalcMode == -1) {
+        kind.CalcMode = 1;
+        SelectBarKind(state);
+    } else {
+        LoadDateList(state);
+    }
+    LoadStockMaster(state);
+    LoadAllist(state);
+}
+
+int32_t InputDayPosition(const DateList &dates)
+{
+    const bool trialLast = dates.DateTexts.value(dates.DateCount).startsWith(kTrialDate);
+    return trialLast ? dates.DateCount : dates.DateCount + 1;
+}
+
+bool DefinitiveByDefault(const Clock &clock)
+{
+    return ClockHhmmss(clock) >= 160500;
+}
+
+QString DayQuoteFilePath(const ProgramState &state, const QString &dateText)
+{
+    if (!IsFileCode(dateText))
+        throw PlatformError(kBadInputMessage + QStringLiteral(": ") + dateText);
+    return ResolvePath(state.folders.KorselFolder, QStringLiteral("afdata") + dateText + QStringLiteral(".dat"));
+}
+
+QStringList ReadDayText(const ProgramState &state, const QString &dateText)
+{
+    return ReadCp932Lines(DayQuoteFilePath(state, dateText));
+}
+
+bool ChooseInputDate(ProgramState &state, bool trial, const QString &dateText)
+{
+    QString date = kTrialDate;
+    if (!trial) {
+        if (dateText.isEmpty()) {
+            state.host->message(kNoDateMessage);
+            return false;
+        }
+        date = QStringLiteral("20") + dateText;
+        const bool digits = dateText.size() == 6 && std::all_of(dateText.begin(), dateText.end(), [](QChar c) {
+                                return c >= u'0' && c <= u'9';
+                            });
+        if (!digits || !QDate::fromString(date, QStringLiteral("yyyyMMdd")).isValid()) {
+            state.host->message(kBadInputMessage);
+            return false;
+        }
+    }
+    state.input.TrialInput = trial ? 1 : 0;
+    state.input.InputDateText = date;
+    return true;
+}
+
+void WriteAfData(const ProgramState &state, const QList<DayQuote> &rows)
+{
+    QStringList lines;
+    lines.reserve(rows.size());
+    for (const DayQuote &q : rows) {
+        lines.append(QStringList{q.code, q.name, ShortestNumber(q.open), ShortestNumber(q.high), ShortestNumber(q.low),
+                                 ShortestNumber(q.price), ShortestNumber(q.volume)}
+                         .join(QLatin1Char(',')));
+    }
+    WriteCp932Lines(ResolvePath(state.folders.KorselFolder, QStringLiteral("afdata.dat")), lines);
+}
+
+DailyInputResult afInput(ProgramState &state, const QStringList &dayText, const InputProgress &progress)
+{
+    DateList &dates = state.dates;
+    const int day = dates.CurDay;
+    if (day < 1 || day != InputDayPosition(dates))
+        throw PlatformError(kBadInputMessage + QStringLiteral(": %1").arg(day));
+    DailyInputResult result;
+    CalcContext &ctx = state.calc;
+    ctx.CurBar = 2;
+
+    // A: parse; nothing is written before every line has been read.
+    QList<DayQuote> rows = ParseDayText(*state.host, dayText);
+    result.rows = int(rows.size());
+    WriteAfData(state, rows);
+    if (int(dates.DateTexts.size()) <= day + 1)
+        dates.resize(day + 11);
+    dates.DateTexts[day] = state.input.InputDateText;
+
+    // B and D: the lists.
+    result.newMaster = AddNewMasterStocks(state, rows);
+    if (RegistersNewStocks(state.folders.EditionName))
+        result.registered = RegisterNewStocks(state);
+
+    // E and F: the two passes over every entry but the all-stock average. The chart
+    // shows volumes after an input.
+    state.chart.ChartVolumeColumn = 1;
+    std::vector<bool> skipped(state.registered.StockCount + 1, false);
+    WriteDayBars(state, ctx, rows, skipped, progress);
+    const IndexDaySums sums = SumTheDay(state, ctx, skipped, progress);
+    result.contributing = sums.contributing;
+    result.middleSigns = sums.middle;
+    result.highSigns = sums.high;
+
+    // G: the all-stock average.
+    const int n = state.registered.StockCount;
+    if (LoadDayRows(state, ctx, n)) {
+        SetAverageRow(ctx, 2, sums);
+        WriteDayRow(state, ctx, n);
+    } else {
+        ReportSkipped(state, n);
+        skipped[n] = true;
+    }
+
+    // H: the date list; a new position's kind is written empty and reads as "1".
+    if (day > dates.DateCount)
+        dates.DateKinds[day] = QString();
+    dates.DateCount = day;
+    dates.TradedCount[day] = sums.contributing;
+    SaveDateList(state);
+    LoadDateList(state);
+    dates.CurDay = day;
+
+    // I: the two index series keep their prices and get the mean volume and the counts.
+    for (int i : {n - 1, n - 2}) {
+        if (i < 1 || skipped[i] || LoadStockBars(state, ctx, i, day, 2) == 0) {
+            if (i >= 1 && !skipped[i]) {
+                ReportSkipped(state, i);
+                skipped[i] = true;
+            }
+            continue;
+        }
+        ctx.VolRef(2, 1) = double(RoundHalfAway(sums.volume / sums.divisor()));
+        ctx.VolRef(2, 3) = sums.middle;
+        ctx.VolRef(2, 4) = sums.high;
+        WriteStockBars(state, ctx, i, day, 2);
+    }
+    result.skipped = int(std::count(skipped.begin(), skipped.end(), true));
+    return result;
+}
+
+}  // namespace tilm

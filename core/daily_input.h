@@ -1,0 +1,89 @@
+#pragma once
+// The daily input: one trading day from the day quote file into the store.
+// Each registered entry's daily bar file gets the day's bar at the position after
+// the last date, or over the trial bar "nissoku", which the next input replaces;
+// then every entry's signs are computed again, the three index entries get the
+// all-stock average and the breadth counts, and the day joins Days.dat.
+//
+// A trial input (before the close) stores its bars under "nissoku"; a definitive
+// one under the real date. The input window TDaysInput is the only caller; the
+// steps live here so they can be run without a screen.
+#include "core/day_quote_file.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+
+namespace tilm {
+
+class Clock;
+struct DateList;
+struct ProgramState;
+
+// The window's bad-data message, also for a line of the day text whose code may not name a file.
+inline const QString kBadInputMessage = QStringLiteral("入力データが不正です");
+inline const QString kNoDateMessage = QStringLiteral("日付あるいは日数が入力されていません");
+inline const QString kNoQuoteMessage = QStringLiteral("はデータがありません");
+
+// Opening the input: the weekly and the monthly mode switch to the first daily
+// mode (the day goes into the daily files and Days.dat, never into the period
+// files), SavedCalcMode keeps the mode before; the registered and the master
+// list and the daily date list are read again.
+void BeginDailyInput(ProgramState &state);
+
+// Where the day goes: DateCount when the list ends with the trial bar, else DateCount + 1.
+int32_t InputDayPosition(const DateList &dates);
+// From 16:05:00 on an input is definitive by default; before that a trial.
+bool DefinitiveByDefault(const Clock &clock);
+
+// The day quote file named by the date text of the window (yymmdd) in the
+// exchange folder. Throws PlatformError with the bad-data message for a text that
+// is not ASCII letters and digits: it becomes part of a file name.
+QString DayQuoteFilePath(const ProgramState &state, const QString &dateText);
+// The lines of that file as the window's memo shows them. Throws PlatformError
+// when the file cannot be read.
+QStringList ReadDayText(const ProgramState &state, const QString &dateText);
+
+// The date the day is stored under: "nissoku" for a trial, "20" + the date text
+// for a definitive input. Sets TrialInput and InputDateText. A definitive input
+// without a date text shows "日付あるいは日数が入力されていません", one whose text is
+// not yymmdd of a real day the bad-data message; both return false and change nothing.
+bool ChooseInputDate(ProgramState &state, bool trial, const QString &dateText);
+
+struct DailyInputResult {
+    int rows = 0;          // stock lines read from the day text
+    int newMaster = 0;     // codes added to the master list
+    int registered = 0;    // entries registered (only in the editions that register)
+    int contributing = 0;  // ordinary entries in the average (open above 0): the traded count
+    int middleSigns = 0;   // signs above 1,000 and at most 2,000 on the day
+    int highSigns = 0;     // signs above 2,000
+    int skipped = 0;       // entries whose bars could not be loaded
+};
+
+// Told the number of the entry each pass is at, so the window can show it.
+using InputProgress = std::function<void(int entry)>;
+
+// The input itself (afInput), on the position state.dates.CurDay and the date
+// chosen by ChooseInputDate, from the lines of the day text:
+//  A parse (empty lines skipped; a line whose code is not ASCII letters and digits
+//    reported and skipped; a value that is no number throws before anything is
+//    written), then afdata.dat;
+//  B new four-character codes join the master list;
+//  D in the editions VoskI, Morvek, UlI, VoskX and TilmI unregistered master-list
+//    stocks are registered before the index entries;
+//  E first pass: every entry but the last gets the day's bar (a stock missing from
+//    the day text is reported and keeps its previous close with volume 0);
+//  F second pass: 260 bars ending at the day (fewer when the store is shorter),
+//    signs and sums from the day's row;
+//  G the all-stock average; H the date list; I the two index series.
+// An entry whose bars cannot be loaded is reported and skipped in every step.
+// Throws PlatformError when a file cannot be read or written; what was written stays.
+DailyInputResult afInput(ProgramState &state, const QStringList &dayText, const InputProgress &progress = {});
+
+// Rewrites afdata.dat in the exchange folder: code, name, open, high, low, close
+// and volume of each row, numbers in their shortest decimal form.
+void WriteAfData(const ProgramState &state, const QList<DayQuote> &rows);
+
+}  // namespace tilm

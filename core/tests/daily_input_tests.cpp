@@ -1,0 +1,388 @@
+// The daily input on generated and hand-made stores: positions, what each file
+// gets, the average and index entries, the lists, and the faults it refuses.
+#include "core/bar_files.h"
+#include "core/daily_input.h"
+#include "core/date_list.h"
+#include "core/helpers.h"
+#include "core/index_sums.h"
+#include "core/stock_lists.h"
+#include "core/tests/qstring_printer.h"
+#include "core/tests/sample_drive.h"
+#include "core/tests/test_edition.h"
+#include "platform/errors.h"
+
+#include <cmath>
+
+using namespace tilm;
+using namespace tilm::testing;
+
+namespace {
+
+// Opens the input as the window does and runs it on the day text.
+DailyInputResult RunInput(ProgramState &state, const QStringList &dayText, bool trial, const QString &date = "240305")
+{
+    BeginDailyInput(state);
+    state.dates.CurDay = InputDayPosition(state.dates);
+    if (!ChooseInputDate(state, trial, date))
+        throw PlatformError("date refused");
+    return afInput(state, dayText);
+}
+
+std::vector<std::vector<TBarRecord>> AllDailyRecords(const SampleDrive &drive)
+{
+    std::vector<std::vector<TBarRecord>> all;
+    for (const QString &code : drive.codes())
+        all.push_back(RecordsOf(drive.daily(code)));
+    return all;
+}
+
+bool SameRecord(const TBarRecord &a, const TBarRecord &b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace
+
+// A trial input appends one record to every file and "nissoku" to Days.dat; the
+// definitive input of the same day replaces that record and date and nothing else.
+TEST(DailyInput, TrialThenDefinitiveTouchesOnlyTheDaysRecord)
+{
+    SampleDrive drive(SampleDrive::Options(8, 300));
+    const auto before = AllDailyRecords(drive);
+    const QStringList day = drive.dayLines(false);
+    drive.state.chart.ChartVolumeColumn = 3;
+
+    RunInput(drive.state, day, true);
+    EXPECT_EQ(drive.state.chart.ChartVolumeColumn, 1);
+    const auto trial = AllDailyRecords(drive);
+    for (size_t e = 0; e < trial.size(); ++e) {
+        ASSERT_EQ(trial[e].size(), 301u) << e;
+        EXPECT_EQ(trial[e][300].DateTag, kTrialDateTag + 1);
+        for (int r = 0; r < 300; ++r)
+            ASSERT_TRUE(SameRecord(trial[e][r], before[e][r])) << e << " record " << r + 1;
+    }
+    QStringList list = ReadCp932Lines(drive.daysList());
+    EXPECT_EQ(list[0], "301");
+    EXPECT_TRUE(list[301].startsWith("nissoku,"));
+
+    RunInput(drive.state, day, false);
+    const auto definitive = AllDailyRecords(drive);
+    for (size_t e = 0; e < definitive.size(); ++e) {
+        ASSERT_EQ(definitive[e].size(), 301u) << e;
+        EXPECT_EQ(definitive[e][300].DateTag, 202403051);
+        for (int r = 0; r < 300; ++r)
+            ASSERT_TRUE(SameRecord(definitive[e][r], before[e][r])) << e << " record " << r + 1;
+        // The same day text gives the same bar whatever the date it is stored under.
+        TBarRecord a = trial[e][300], b = definitive[e][300];
+        a.DateTag = b.DateTag = 0;
+        EXPECT_TRUE(SameRecord(a, b)) << e;
+    }
+    list = ReadCp932Lines(drive.daysList());
+    EXPECT_EQ(list.size(), 302);
+    EXPECT_EQ(list[0], "301");
+    EXPECT_TRUE(list[301].startsWith("20240305,")) << qPrintable(list[301]);
+    EXPECT_TRUE(drive.host.messages.isEmpty()) << qPrintable(drive.host.messages.join('\n'));
+}
+
+// Position 5,000 over a trial bar keeps the list at 5,000 with the real date;
+// otherwise position 5,001 is appended with an empty kind that reloads as "1".
+TEST(DailyInput, WritesOverTheTrialBarOrAppends)
+{
+    for (const bool trialLast : {true, false}) {
+        SCOPED_TRACE(trialLast ? "list ends in nissoku" : "list ends with a real date");
+        SampleDrive drive(SampleDrive::Options(2, 5000, trialLast));
+        BeginDailyInput(drive.state);
+        const int expected = trialLast ? 5000 : 5001;
+        EXPECT_EQ(InputDayPosition(drive.state.dates), expected);
+        RunInput(drive.state, drive.dayLines(true), false);
+
+        for (const QString &code : drive.codes()) {
+            const auto records = RecordsOf(drive.daily(code));
+            ASSERT_EQ(int(records.size()), expected) << qPrintable(code);
+            EXPECT_EQ(records.back().DateTag, 202403051) << qPrintable(code);
+        }
+        const QStringList list = ReadCp932Lines(drive.daysList());
+        ASSERT_EQ(list.size(), expected + 1);
+        EXPECT_EQ(list[0], QString::number(expected));
+        EXPECT_EQ(SplitCsvFields(3, list[expected])[1], "20240305");
+        EXPECT_EQ(SplitCsvFields(3, list[expected])[2], trialLast ? "1" : "");
+        EXPECT_EQ(drive.state.dates.DateCount, expected);
+        EXPECT_EQ(drive.state.dates.DateKinds[expected], "1");
+        EXPECT_EQ(drive.state.dates.LastRealDay, expected);
+    }
+}
+
+// The quoted and the plain form of the same lines store the same bars; the index
+// rows carry volume 1,000 in afdata.dat; the index entries end with the rounded
+// mean volume of the ordinary stocks that traded, and Days.dat counts them.
+TEST(DailyInput, QuotedAndPlainDayTextsGiveTheSameStore)
+{
+    QList<QByteArray> stores[2];
+    for (const bool quoted : {true, false}) {
+        SampleDrive drive(SampleDrive::Options(6, 300));
+        const QStringList plain = drive.dayLines(false);
+        QStringList day = drive.dayLines(quoted);
+        // The fourth stock did not trade: it counts at its previous close with volume 0.
+        const RegisteredList &r = drive.state.registered;
+        day[3] = DayQuoteLine(r.StockCodes[4], r.StockNames[4], 0, 0, 0, 0, 0, quoted);
+        const DailyInputResult result = RunInput(drive.state, day, false);
+        EXPECT_EQ(result.rows, 8);
+        EXPECT_EQ(result.contributing, 6);
+
+        const QStringList af = ReadCp932Lines(drive.exchange("afdata.dat"));
+        ASSERT_EQ(af.size(), 8);
+        EXPECT_EQ(af[0], QStringList({r.StockCodes[1], r.StockNames[1]}).join(',') + "," +
+                             QStringList(SplitCsvFields(8, plain[0]).mid(3, 5)).join(','));
+        EXPECT_TRUE(af[6].startsWith("998405,")) << qPrintable(af[6]);
+        EXPECT_TRUE(af[6].endsWith(",1000")) << qPrintable(af[6]);
+        EXPECT_TRUE(af[7].startsWith("998407,")) << qPrintable(af[7]);
+        EXPECT_TRUE(af[7].endsWith(",1000")) << qPrintable(af[7]);
+
+        // Volumes 1001, 2001, 3001, 0, 5001, 6001: the mean 2834.17 rounds to 2834.
+        for (const QString code : {"998405", "998407", ""})
+            EXPECT_EQ(RecordsOf(drive.daily(code)).back().Volume, 2834.0f) << qPrintable(code);
+        EXPECT_EQ(SplitCsvFields(3, ReadCp932Lines(drive.daysList()).last())[3], "6");
+        for (const QString &code : drive.codes())
+            stores[quoted ? 0 : 1].append(BytesOf(drive.daily(code)));
+    }
+    EXPECT_EQ(stores[0], stores[1]);
+}
+
+// The sums come from the day's row also where no rule set runs (an edition
+// without the "Tilm" prefix computes only the indicators in its daily modes).
+TEST(DailyInput, TheSecondPassReadsTheDaysRowWithoutARuleSet)
+{
+    for (const QString edition : {"TilmII", "VoskIII"}) {
+        SCOPED_TRACE(qPrintable(edition));
+        SampleEditionOptions options = SampleDrive::Options(3, 300);
+        options.editionName = edition;
+        SampleDrive drive(options);
+        const DailyInputResult result = RunInput(drive.state, drive.dayLines(false), true);
+        EXPECT_EQ(result.contributing, 3);
+        // Volumes 1001, 2001 and 3001.
+        EXPECT_EQ(RecordsOf(drive.daily("")).back().Volume, 2001.0f);
+    }
+}
+
+// A registered stock missing from the day text is named and keeps its previous
+// close with volume 0; a line whose code may not name a file is refused, an
+// empty line is no stock at all.
+TEST(DailyInput, MissingStocksBadCodesAndEmptyLines)
+{
+    SampleEditionOptions options = SampleDrive::Options(4, 300);
+    options.editionName = "TilmI";  // an edition that registers new master-list stocks
+    SampleDrive drive(options);
+    const RegisteredList &r = drive.state.registered;
+    const QString missing = r.StockCodes[2];
+    const QString missingName = r.StockNames[2];
+    const TBarRecord previous = RecordsOf(drive.daily(missing)).back();
+    QStringList day = drive.dayLines(false);
+    day.removeAt(1);
+    day.insert(1, QString());
+    day.insert(2, "   ");
+    day.append(DayQuoteLine("../A1", "X", 1, 1, 1, 1, 1, false));
+    day.append(DayQuoteLine("７２０３", "X", 1, 1, 1, 1, 1, true));
+
+    // Every master-list stock but the unregistered "N" ones is registered already.
+    const int registered = r.StockCount;
+    const DailyInputResult result = RunInput(drive.state, day, false);
+    EXPECT_EQ(result.rows, 5);
+    EXPECT_EQ(result.registered, 0);
+    EXPECT_EQ(drive.state.registered.StockCount, registered);
+
+    ASSERT_EQ(drive.host.messages.size(), 3) << qPrintable(drive.host.messages.join('\n'));
+    EXPECT_TRUE(drive.host.messages[0].startsWith(kBadInputMessage));
+    EXPECT_TRUE(drive.host.messages[0].contains("../A1"));
+    EXPECT_TRUE(drive.host.messages[1].contains("７２０３"));
+    EXPECT_EQ(drive.host.messages[2], missing + missingName + "はデータがありません");
+
+    const TBarRecord day1 = RecordsOf(drive.daily(missing)).back();
+    EXPECT_EQ(day1.Volume, 0.0f);
+    for (int32_t price : {day1.Open, day1.High, day1.Low, day1.Close})
+        EXPECT_EQ(price, previous.Close);
+
+    ASSERT_TRUE(LoadAllist(drive.state));
+    ASSERT_TRUE(LoadStockMaster(drive.state));
+    for (const QString &code : {QString("0000"), QString("../A1"), QString("７２０３"), QString()}) {
+        for (int k = 1; k <= drive.state.master.AllistCount; ++k)
+            EXPECT_NE(drive.state.master.AllistCodes[k], code);
+        for (int i = 1; i < drive.state.registered.StockCount; ++i)
+            EXPECT_NE(drive.state.registered.StockCodes[i], code);
+    }
+}
+
+// A new four-character code joins the master list in full width with divisor 1 and
+// unit 100; the editions that register put it before the index series with a file
+// as long as the list, the others register nothing.
+TEST(DailyInput, NewCodesJoinTheMasterListAndRegisterWhereTheEditionDoes)
+{
+    for (const QString edition : {"TilmII", "TilmI"}) {
+        SCOPED_TRACE(qPrintable(edition));
+        SampleEditionOptions options = SampleDrive::Options(10, 300);  // with one "N" line in the master list
+        options.editionName = edition;
+        SampleDrive drive(options);
+        const int count = drive.state.registered.StockCount;
+        const int masterLines = drive.state.master.AllistCount;
+        QStringList day = drive.dayLines(false);
+        day.append(DayQuoteLine("130A", "Abc", 800, 820, 790, 810, 50, false, "T2"));
+        const DailyInputResult result = RunInput(drive.state, day, false);
+        EXPECT_EQ(result.newMaster, 1);
+
+        ASSERT_TRUE(LoadAllist(drive.state));
+        ASSERT_EQ(drive.state.master.AllistCount, masterLines + 1);
+        EXPECT_EQ(drive.state.master.AllistLines.last(), "Y,130A,Ａｂｃ,1,100,T2");
+
+        ASSERT_TRUE(LoadStockMaster(drive.state));
+        const RegisteredList &r = drive.state.registered;
+        const bool registers = edition == "TilmI";
+        ASSERT_EQ(r.StockCount, registers ? count + 1 : count);
+        EXPECT_EQ(r.StockCodes.mid(r.StockCount - 2, 3), (QStringList{"998405", "998407", ""}));
+        if (!registers) {
+            EXPECT_FALSE(QFile::exists(drive.daily("130A")));
+            continue;
+        }
+        // The "N" line of the master list stays unregistered.
+        EXPECT_EQ(result.registered, 1);
+        EXPECT_EQ(drive.state.master.AllistLines[masterLines].left(2), "N,");
+        const int at = r.StockCount - 3;
+        EXPECT_EQ(r.StockCodes[at], "130A");
+        EXPECT_EQ(r.StockGifs[at], "C130A");
+        EXPECT_EQ(r.StockNames[at], "ＡＢＣ");
+        EXPECT_EQ(r.StockBT[at], 10);  // unit 100
+        EXPECT_EQ(r.StockB2[at], 1);
+        const auto records = RecordsOf(drive.daily("130A"));
+        ASSERT_EQ(records.size(), 301u);
+        EXPECT_EQ(records[0].DateTag, RecordsOf(drive.daily("998405"))[0].DateTag);
+        EXPECT_EQ(records[0].Close, 0);
+        EXPECT_EQ(records[300].Close, 810);
+        EXPECT_EQ(records[300].SidewaysLine, 800);
+    }
+}
+
+// The weekly and the monthly mode both switch to the first daily mode: the day
+// goes into the daily files and Days.dat, the period files stay as they were.
+TEST(DailyInput, WeeklyAndMonthlyModesInputIntoTheDailyStore)
+{
+    for (const int mode : {0, -1}) {
+        SampleEditionOptions options = SampleDrive::Options(3, 300);
+        options.periodFiles = true;
+        SampleDrive drive(options);
+        const QString month = ResolvePath(drive.state.folders.DataRoot, "MonthData/Month.dat");
+        const QString monthFile = ResolvePath(drive.state.folders.DataRoot, "MonthData/C998405.rnd");
+        const QByteArray monthBefore = BytesOf(month);
+        const QByteArray monthFileBefore = BytesOf(monthFile);
+        drive.state.barKind.CalcMode = mode;
+        drive.state.barKind.DailyFlag = 0;
+        RunInput(drive.state, drive.dayLines(false), false);
+        EXPECT_EQ(drive.state.barKind.CalcMode, 1);
+        EXPECT_EQ(drive.state.barKind.DailyFlag, 1);
+        EXPECT_EQ(drive.state.barKind.SavedCalcMode, mode);
+        EXPECT_EQ(RecordsOf(drive.daily("998405")).size(), 301u);
+        EXPECT_EQ(ReadCp932Lines(drive.daysList())[0], "301");
+        EXPECT_EQ(BytesOf(month), monthBefore);
+        EXPECT_EQ(BytesOf(monthFile), monthFileBefore);
+    }
+}
+
+// An entry whose bars cannot be loaded is named once and skipped: its file stays
+// as it was and nothing of another stock is written into it or counted twice.
+TEST(DailyInput, AnUnreadableEntryIsReportedAndSkipped)
+{
+    SampleDrive drive(SampleDrive::Options(4, 300));
+    const RegisteredList &r = drive.state.registered;
+    const QString shortFile = drive.daily(r.StockCodes[2]);
+    {
+        QFile file(shortFile);
+        ASSERT_TRUE(file.resize(36 * 100));
+    }
+    const QByteArray shortBefore = BytesOf(shortFile);
+    ASSERT_TRUE(QFile::remove(drive.daily(r.StockCodes[3])));
+
+    const DailyInputResult result = RunInput(drive.state, drive.dayLines(false), false);
+    EXPECT_EQ(result.skipped, 2);
+    EXPECT_EQ(result.contributing, 2);
+    EXPECT_EQ(drive.host.messages,
+              (QStringList{UnreadableEntryMessage(r, 2), UnreadableEntryMessage(r, 3)}));
+    EXPECT_EQ(BytesOf(shortFile), shortBefore);
+    EXPECT_FALSE(QFile::exists(drive.daily(r.StockCodes[3])));
+    // Volumes 1001 and 4001 of the two stocks that were read.
+    EXPECT_EQ(RecordsOf(drive.daily("")).back().Volume, 2501.0f);
+    EXPECT_EQ(SplitCsvFields(3, ReadCp932Lines(drive.daysList()).last())[3], "2");
+}
+
+// Nothing is written when the day text or the date is bad.
+TEST(DailyInput, ABadValueOrDateWritesNothing)
+{
+    SampleDrive drive(SampleDrive::Options(2, 300));
+    const QByteArray master = BytesOf(drive.exchange("Allist.dat"));
+    const QByteArray list = BytesOf(drive.daysList());
+    QStringList day = drive.dayLines(false);
+    day.append(DayQuoteLine("9999", "X", 1, 1, 1, 1, 1, false).replace(",1,T1", ",1e3,T1"));
+    EXPECT_THROW(RunInput(drive.state, day, false), PlatformError);
+
+    for (const QString date : {"24031", "240230", "../..."}) {
+        EXPECT_FALSE(ChooseInputDate(drive.state, false, date)) << qPrintable(date);
+        EXPECT_EQ(drive.host.messages.last(), kBadInputMessage);
+    }
+    EXPECT_FALSE(ChooseInputDate(drive.state, false, ""));
+    EXPECT_EQ(drive.host.messages.last(), "日付あるいは日数が入力されていません");
+    EXPECT_THROW(DayQuoteFilePath(drive.state, "../x"), PlatformError);
+
+    EXPECT_FALSE(QFile::exists(drive.exchange("afdata.dat")));
+    EXPECT_EQ(BytesOf(drive.exchange("Allist.dat")), master);
+    EXPECT_EQ(BytesOf(drive.daysList()), list);
+    EXPECT_EQ(RecordsOf(drive.daily("")).size(), 300u);
+}
+
+// The all-stock average: prices divided by BT, a day without trades at the previous close.
+TEST_F(EditionFixture, TheAverageDividesByBTAndKeepsThePreviousCloseOnADayWithoutTrades)
+{
+    registerCodes({"1001", "1002", "998405", "998407", ""});
+    state.registered.StockBT[1] = 10;
+    state.registered.MeiYearText = "2024";
+    state.registered.MeiFileYear = 2024;
+    SaveStockMaster(state);
+    WriteCp932Lines(state.folders.KorselFolder + "/Allist.dat", {"Y,1001,A,1,100,T1", "Y,1002,B,1,100,T1"});
+    WriteCp932Lines(path("DaysData/Days.dat"), {"1", "20240304,1,2"});
+    for (const QString code : {"1001", "1002", "998405", "998407", ""})
+        writeDailyFile(code, {FlatBar(202403041, 400, 10)});
+
+    // A stock without a trade counts at its previous close with volume 0, so a
+    // day without any trade has a mean volume of 0 and the previous close.
+    struct Case {
+        const char *name;
+        QStringList day;
+        int32_t close;
+        float volume;
+    };
+    const Case cases[] = {
+        {"traded", {"1001,A,1500,1500,1500,1500,30,T1", "1002,B,300,300,300,300,10,T1"}, 225, 20},
+        {"no trades", {"1001,A,0,0,0,0,0,T1", "1002,B,0,0,0,0,0,T1"}, 400, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        state.barKind.CalcMode = 1;
+        const DailyInputResult result = RunInput(state, c.day, true);
+        const TBarRecord average = RecordsOf(path("DaysData/A.rnd")).back();
+        EXPECT_EQ(average.Close, c.close);
+        EXPECT_EQ(average.Open, c.close);
+        EXPECT_EQ(average.Volume, c.volume);
+        EXPECT_EQ(RecordsOf(path("DaysData/A.rnd")).size(), 2u);
+        EXPECT_EQ(result.contributing, 2);
+    }
+}
+
+// Signs above 1,000 and at most 2,000 are middle, above 2,000 high.
+TEST(IndexSums, SignBands)
+{
+    const std::pair<int32_t, SignBand> cases[] = {{0, SignBand::None},       {1000, SignBand::None},
+                                                  {1001, SignBand::Middle}, {2000, SignBand::Middle},
+                                                  {2001, SignBand::High},   {-2500, SignBand::None}};
+    IndexDaySums sums;
+    for (const auto &[sign, band] : cases) {
+        EXPECT_EQ(BandOfSign(sign), band) << sign;
+        sums.countSign(sign);
+    }
+    EXPECT_EQ(sums.middle, 2);
+    EXPECT_EQ(sums.high, 1);
+}

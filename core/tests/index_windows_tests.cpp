@@ -1,0 +1,157 @@
+// The input window and the index-making window, driven offscreen on generated stores.
+#include "core/daily_input.h"
+#include "core/tests/sample_drive.h"
+#include "core/ui/days_input.h"
+#include "core/ui/index_making_window.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+using namespace tilm;
+using namespace tilm::testing;
+
+namespace {
+
+template <typename W>
+W *Control(QWidget &window, const char *name)
+{
+    W *control = window.findChild<W *>(QString::fromLatin1(name));
+    if (!control)
+        qFatal("no control %s", name);
+    return control;
+}
+
+}  // namespace
+
+class IndexWindowsTests : public QObject {
+    Q_OBJECT
+
+private slots:
+    // 試入力 before 16:05:00, 確定入力 from then on; today's date and the next position.
+    void theClockChoosesTheKindOfInput()
+    {
+        for (const QTime time : {QTime(16, 4, 59), QTime(16, 5, 0)}) {
+            SampleDrive drive(SampleDrive::Options(2, 200));
+            drive.clock.set(QDate(2024, 3, 5), time);
+            TDaysInput window(drive.state);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            const bool definitive = time >= QTime(16, 5);
+            QCOMPARE(Control<QRadioButton>(window, "RadioButton1")->isChecked(), !definitive);
+            QCOMPARE(Control<QRadioButton>(window, "RadioButton2")->isChecked(), definitive);
+            QCOMPARE(Control<QLineEdit>(window, "Edit1")->text(), QStringLiteral("240305"));
+            QCOMPARE(Control<QLabel>(window, "Label2")->text(), QStringLiteral("201"));
+            QVERIFY(!Control<QPushButton>(window, "Button2")->isEnabled());
+        }
+    }
+
+    // データ読込 shows the day's lines, 実行 stores the day and closes the window.
+    void readAndRunStoresTheDayAndCloses()
+    {
+        SampleDrive drive(SampleDrive::Options(3, 200));
+        const QStringList day = drive.dayLines(true);
+        drive.writeDayFile("240305", day);
+        TDaysInput window(drive.state);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *read = Control<QPushButton>(window, "Button1");
+        auto *run = Control<QPushButton>(window, "Button2");
+        QTest::mouseClick(read, Qt::LeftButton);
+        QCOMPARE(Control<QPlainTextEdit>(window, "Memo1")->toPlainText(), day.join('\n'));
+        QVERIFY(!read->isEnabled());
+        QVERIFY(run->isEnabled());
+
+        QTest::mouseClick(run, Qt::LeftButton);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+        QVERIFY(drive.state.chain.InputCompleted);
+        QCOMPARE(drive.state.input.TrialInput, 0);
+        QCOMPARE(Control<QPlainTextEdit>(window, "Memo1")->toPlainText(), QStringLiteral("5"));
+        for (const QString &code : drive.codes())
+            QCOMPARE(int(RecordsOf(drive.daily(code)).size()), 201);
+        QCOMPARE(ReadCp932Lines(drive.daysList()).last().left(9), QStringLiteral("20240305,"));
+        QVERIFY2(drive.host.messages.isEmpty(), qPrintable(drive.host.messages.join('\n')));
+    }
+
+    // A mode click takes today's date again and asks for the day to be read again;
+    // a definitive input without a date says so and writes nothing.
+    void aModeClickResetsTheDayAndAnEmptyDateIsRefused()
+    {
+        SampleDrive drive(SampleDrive::Options(2, 200, true));
+        drive.clock.set(QDate(2024, 3, 5), QTime(10, 0));
+        drive.writeDayFile("240305", drive.dayLines(false));
+        TDaysInput window(drive.state);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(Control<QLabel>(window, "Label2")->text(), QStringLiteral("200"));
+        auto *edit = Control<QLineEdit>(window, "Edit1");
+        QTest::mouseClick(Control<QPushButton>(window, "Button1"), Qt::LeftButton);
+        edit->setText("240101");
+        QTest::mouseClick(Control<QRadioButton>(window, "RadioButton2"), Qt::LeftButton);
+        QCOMPARE(edit->text(), QStringLiteral("240305"));
+        QVERIFY(Control<QPushButton>(window, "Button1")->isEnabled());
+        QVERIFY(!Control<QPushButton>(window, "Button2")->isEnabled());
+
+        QTest::mouseClick(Control<QPushButton>(window, "Button1"), Qt::LeftButton);
+        edit->clear();
+        QTest::mouseClick(Control<QPushButton>(window, "Button2"), Qt::LeftButton);
+        QCOMPARE(drive.host.messages, QStringList{QStringLiteral("日付あるいは日数が入力されていません")});
+        QVERIFY(window.isVisible());
+        QCOMPARE(int(RecordsOf(drive.daily("")).size()), 200);
+    }
+
+    // A day file that is not there ends データ読込 with the file's error; 実行 stays off.
+    void aMissingDayFileIsReported()
+    {
+        SampleDrive drive(SampleDrive::Options(2, 200));
+        TDaysInput window(drive.state);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseClick(Control<QPushButton>(window, "Button1"), Qt::LeftButton);
+        QCOMPARE(drive.host.messages.size(), 1);
+        QVERIFY(drive.host.messages[0].contains("afdata240305.dat"));
+        QVERIFY(!Control<QPushButton>(window, "Button2")->isEnabled());
+        QTest::mouseClick(Control<QPushButton>(window, "Button3"), Qt::LeftButton);
+        QVERIFY(!window.isVisible());
+    }
+
+    // In the automatic chain the timer reads and runs the day by itself when
+    // RunStepAuto is 5, moving it to 6, and the window closes.
+    void theTimerRunsTheInputInTheChain()
+    {
+        SampleDrive drive(SampleDrive::Options(2, 200));
+        drive.writeDayFile("240305", drive.dayLines(false));
+        TDaysInput window(drive.state);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(1200);
+        QVERIFY(window.isVisible());  // RunStepAuto 0: the timer does nothing
+        drive.state.chain.RunStepAuto = 5;
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 3000);
+        QCOMPARE(drive.state.chain.RunStepAuto, 6);
+        QVERIFY(drive.state.chain.InputCompleted);
+        QCOMPARE(int(RecordsOf(drive.daily("998407")).size()), 201);
+    }
+
+    // Opened, the index making rebuilds the three index entries, shows the last
+    // stock it summed and closes itself.
+    void theIndexMakingRunsWhenOpenedAndCloses()
+    {
+        SampleDrive drive(SampleDrive::Options(5, 300));
+        QFile::remove(drive.daily(""));
+        TDaysIndexMaking window(drive.state);
+        QCOMPARE(Control<QLabel>(window, "Label1")->text(), QStringLiteral("Index作成中。暫く時間がかかります。"));
+        window.show();
+        QTRY_VERIFY(!window.isVisible());
+        QCOMPARE(Control<QLineEdit>(window, "Edit1")->text(), QStringLiteral("5"));
+        QCOMPARE(int(RecordsOf(drive.daily("")).size()), 300);
+        QVERIFY2(drive.host.messages.isEmpty(), qPrintable(drive.host.messages.join('\n')));
+    }
+};
+
+QTEST_MAIN(IndexWindowsTests)
+#include "index_windows_tests.moc"

@@ -1,0 +1,184 @@
+#include "core/ui/days_input.h"
+
+#include "core/daily_input.h"
+#include "core/helpers.h"
+#include "core/program_state.h"
+#include "core/ui/controls.h"
+#include "platform/errors.h"
+#include "platform/host.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace tilm {
+
+TDaysInput::TDaysInput(ProgramState &state, QWidget *parent) : QDialog(parent), state_(state)
+{
+    setObjectName(QStringLiteral("Input"));
+    setWindowTitle(QStringLiteral("Input"));
+    setFont(PixelFont(QStringLiteral("ＭＳ Ｐゴシック"), 13));
+    setFixedSize(340, 420);
+
+    Label1 = PlaceControl(new QLabel(QStringLiteral("日付"), this), "Label1", 16, 16, 40, 22);
+    Edit1 = PlaceControl(new QLineEdit(this), "Edit1", 56, 16, 90, 22);
+    Label3 = PlaceControl(new QLabel(QStringLiteral("日番号"), this), "Label3", 176, 16, 56, 22);
+    Label2 = PlaceControl(new QLabel(this), "Label2", 236, 16, 80, 22);
+    RadioButton1 = PlaceControl(new QRadioButton(QStringLiteral("試入力"), this), "RadioButton1", 16, 50, 100, 22);
+    RadioButton2 = PlaceControl(new QRadioButton(QStringLiteral("確定入力"), this), "RadioButton2", 126, 50, 110, 22);
+    Button1 = PlaceControl(new QPushButton(QStringLiteral("データ読込"), this), "Button1", 16, 84, 96, 28);
+    Button2 = PlaceControl(new QPushButton(QStringLiteral("実行"), this), "Button2", 122, 84, 96, 28);
+    Button3 = PlaceControl(new QPushButton(QStringLiteral("終了"), this), "Button3", 228, 84, 96, 28);
+    for (QPushButton *button : {Button1, Button2, Button3})
+        button->setAutoDefault(false);
+    Memo1 = PlaceControl(new QPlainTextEdit(this), "Memo1", 16, 124, 308, 280);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+
+    connect(Button1, &QPushButton::clicked, this, &TDaysInput::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TDaysInput::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &QDialog::close);
+    connect(RadioButton1, &QRadioButton::clicked, this, &TDaysInput::RadioButton1Click);
+    connect(RadioButton2, &QRadioButton::clicked, this, &TDaysInput::RadioButton2OnClick);
+    connect(Timer1, &QTimer::timeout, this, &TDaysInput::Timer1Timer);
+}
+
+// The input's setup runs once, when the window is first shown (a message box
+// closing over it does not run it again).
+void TDaysInput::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!activated_) {
+        activated_ = true;
+        onActivate();
+    }
+}
+
+void TDaysInput::onActivate()
+{
+    try {
+        BeginDailyInput(state_);
+    } catch (const PlatformError &e) {
+        state_.host->message(e.text());
+    }
+    resetDay();
+    (DefinitiveByDefault(*state_.clock) ? RadioButton2 : RadioButton1)->setChecked(true);
+    Timer1->start();
+}
+
+// Today's date and the position the day goes to; the day must be read again before 実行.
+void TDaysInput::resetDay()
+{
+    Edit1->setText(TodayYymmdd(*state_.clock));
+    state_.dates.CurDay = InputDayPosition(state_.dates);
+    Label2->setText(QString::number(state_.dates.CurDay));
+    Button1->setEnabled(true);
+    Button2->setEnabled(false);
+}
+
+void TDaysInput::RadioButton1Click()
+{
+    resetDay();
+}
+
+void TDaysInput::RadioButton2OnClick()
+{
+    resetDay();
+}
+
+bool TDaysInput::loadDayText()
+{
+    try {
+        Memo1->setPlainText(ReadDayText(state_, Edit1->text()).join(QLatin1Char('\n')));
+    } catch (const PlatformError &e) {
+        state_.host->message(e.text());
+        return false;
+    }
+    Button1->setEnabled(false);
+    Button2->setEnabled(true);
+    return true;
+}
+
+void TDaysInput::Button1Click()
+{
+    loadDayText();
+}
+
+void TDaysInput::Button2Click()
+{
+    runInput(true);
+}
+
+void TDaysInput::Timer1Timer()
+{
+    if (running_ || state_.chain.RunStepAuto != 5)
+        return;
+    state_.chain.RunStepAuto = 6;
+    Timer1->stop();
+    if (loadDayText())
+        runInput(false);
+}
+
+void TDaysInput::runInput(bool disableRun)
+{
+    bool ok = false;
+    state_.dates.CurDay = Label2->text().toInt(&ok);
+    if (!ok || !ChooseInputDate(state_, RadioButton1->isChecked(), Edit1->text()))
+        return;
+    if (disableRun)
+        Button2->setEnabled(false);
+    const QStringList dayText = Memo1->toPlainText().split(QLatin1Char('\n'));
+    setRunning(true);
+    try {
+        afInput(state_, dayText, [this](int entry) { Memo1->setPlainText(QString::number(entry)); });
+    } catch (const PlatformError &e) {
+        setRunning(false);
+        state_.host->message(e.text());
+        if (closeWhenDone_)
+            close();
+        return;
+    }
+    setRunning(false);
+    state_.chain.InputCompleted = true;
+    accept();
+}
+
+// While the input runs, nothing else of the window acts and closing waits for its end:
+// an input stopped half way would leave the bar files longer than the date list.
+void TDaysInput::setRunning(bool running)
+{
+    running_ = running;
+    for (QWidget *control : std::initializer_list<QWidget *>{Edit1, RadioButton1, RadioButton2, Button3})
+        control->setEnabled(!running);
+    if (running)
+        Button1->setEnabled(false);
+}
+
+void TDaysInput::closeEvent(QCloseEvent *event)
+{
+    if (running_) {
+        closeWhenDone_ = true;
+        event->ignore();
+        return;
+    }
+    Timer1->stop();
+    QDialog::closeEvent(event);
+}
+
+void TDaysInput::reject()
+{
+    if (running_) {
+        closeWhenDone_ = true;
+        return;
+    }
+    Timer1->stop();
+    QDialog::reject();
+}
+
+}  // namespace tilm

@@ -1,0 +1,61 @@
+#pragma once
+// The input window TDaysInput ("Input"): brings the store up to date by one
+// trading day from the day quote file. データ読込 shows the day's lines, 実行 runs
+// the input (core/daily_input.h) and closes the window. In the automatic chain
+// its timer starts both by itself when RunStepAuto is 5.
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+
+namespace tilm {
+
+struct ProgramState;
+
+class TDaysInput : public QDialog {
+    Q_OBJECT
+public:
+    explicit TDaysInput(ProgramState &state, QWidget *parent = nullptr);
+
+    // The handlers, under the names the controls know them by.
+    void onActivate();
+    void Button1Click();
+    void Button2Click();
+    void RadioButton1Click();
+    void RadioButton2OnClick();
+    void Timer1Timer();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+private:
+    bool loadDayText();
+    void runInput(bool disableRun);
+    void resetDay();
+    void setRunning(bool running);
+
+    ProgramState &state_;
+    bool activated_ = false;
+    bool running_ = false;
+    bool closeWhenDone_ = false;
+
+    QLabel *Label1;
+    QLineEdit *Edit1;
+    QLabel *Label3;
+    QLabel *Label2;
+    QRadioButton *RadioButton1;
+    QRadioButton *RadioButton2;
+    QPushButton *Button1;
+    QPushButton *Button2;
+    QPushButton *Button3;
+    QPlainTextEdit *Memo1;
+    QTimer *Timer1;
+};
+
+}  // namespace tilm

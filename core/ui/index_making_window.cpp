@@ -1,0 +1,84 @@
+#include "core/ui/index_making_window.h"
+
+#include "core/index_making.h"
+#include "core/program_state.h"
+#include "core/ui/controls.h"
+#include "platform/errors.h"
+#include "platform/host.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <algorithm>
+#include <thread>
+
+namespace tilm {
+
+namespace {
+
+// Stocks loaded at once: the machine's threads, at most eight.
+int RebuildThreads()
+{
+    return std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+}
+
+}  // namespace
+
+TDaysIndexMaking::TDaysIndexMaking(ProgramState &state, QWidget *parent) : QDialog(parent), state_(state)
+{
+    setObjectName(QStringLiteral("IndexMaking"));
+    setWindowTitle(QStringLiteral("IndexMaking"));
+    setFont(PixelFont(QStringLiteral("ＭＳ Ｐゴシック"), 13));
+    setFixedSize(360, 110);
+    Label1 = PlaceControl(new QLabel(QStringLiteral("Index作成中。暫く時間がかかります。"), this), "Label1", 16, 16, 328, 24);
+    Edit1 = PlaceControl(new QLineEdit(this), "Edit1", 16, 56, 120, 24);
+    Edit1->setReadOnly(true);
+}
+
+// The rebuild starts once the window is on the screen, so it shows while it works.
+void TDaysIndexMaking::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!activated_) {
+        activated_ = true;
+        QTimer::singleShot(0, this, &TDaysIndexMaking::OnActivate);
+    }
+}
+
+void TDaysIndexMaking::OnActivate()
+{
+    running_ = true;
+    IndexMakingOptions options;
+    options.threads = RebuildThreads();
+    options.progress = [this](int entry) { Edit1->setText(QString::number(entry)); };
+    try {
+        RebuildIndexEntries(state_, options);
+    } catch (const PlatformError &e) {
+        state_.host->message(e.text());
+    }
+    running_ = false;
+    accept();
+}
+
+// Closing while the rebuild runs asks it to stop; the window closes when it has.
+void TDaysIndexMaking::closeEvent(QCloseEvent *event)
+{
+    if (running_) {
+        state_.host->requestStop();
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TDaysIndexMaking::reject()
+{
+    if (running_) {
+        state_.host->requestStop();
+        return;
+    }
+    QDialog::reject();
+}
+
+}  // namespace tilm
