@@ -10,13 +10,7 @@
 #include "platform/textfile.h"
 
 #include <QtEndian>
-#include <ostream>
-
-// Failures show texts as text.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+#include "core/tests/qstring_printer.h"
 
 #include <gtest/gtest.h>
 
@@ -577,4 +571,18 @@ TEST_F(CommandBox, TodayRedatesTheCurrentDayAfterCheckingTheDate)
 
     type(QStringLiteral("today=nissoku"));
     EXPECT_EQ(word(drive.record(dailyFile(1), day), 0), 300000001);
+
+    // An entry whose file is short is left alone and named.
+    const QByteArray shortFile = drive.bytes(dailyFile(3)).left(36 * 100);
+    {
+        QFile file(drive.path(dailyFile(3)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(shortFile);
+    }
+    state.dates.CurDay = day;
+    type(QStringLiteral("today=20240108"));
+    EXPECT_EQ(drive.bytes(dailyFile(3)), shortFile);
+    EXPECT_EQ(word(drive.record(dailyFile(1), day), 0), 202401081);
+    ASSERT_EQ(drive.host.messages.size(), 1);
+    EXPECT_TRUE(drive.host.messages[0].contains("3:" + state.registered.StockCodes[3]));
 }

@@ -11,12 +11,7 @@
 #include "platform/textfile.h"
 
 #include <QFile>
-#include <ostream>
-
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+#include "core/tests/qstring_printer.h"
 
 #include <gtest/gtest.h>
 
