@@ -14,6 +14,7 @@
 #include "platform/textfile.h"
 
 #include <QDate>
+#include <QScopeGuard>
 #include <QFile>
 #include <algorithm>
 #include <cmath>
@@ -505,12 +506,27 @@ void ChartSession::command(const QString &t)
     } else if (t == QLatin1String("leiall")) {
         const int shown = state_.calc.CurStockIdx;
         QStringList skipped;
-        for (int i = 1; i <= count; ++i) {
-            if (!rebuildSidewaysLine(i))
-                skipped << QStringLiteral("%1:%2").arg(i).arg(state_.registered.StockCodes.value(i));
+        // Each stock's line is drawn again on its own, so a stop between two
+        // stocks leaves every file whole; the window stays responsive meanwhile.
+        Host &host = *state_.host;
+        host.requestStop(false);
+        looping_ = true;
+        if (onBusy)
+            onBusy(true);
+        {
+            const auto done = qScopeGuard([this] {
+                looping_ = false;
+                if (onBusy)
+                    onBusy(false);
+            });
+            for (int i = 1; i <= count && !host.stopRequested(); ++i) {
+                if (!rebuildSidewaysLine(i))
+                    skipped << QStringLiteral("%1:%2").arg(i).arg(state_.registered.StockCodes.value(i));
+                host.processEvents();
+            }
         }
         if (!skipped.isEmpty())
-            state_.host->message(SkippedStocksMessage(skipped));
+            host.message(SkippedStocksMessage(skipped));
         state_.calc.CurStockIdx = shown;
         redrawAndClear();
     } else if (t.startsWith(QLatin1String("today="))) {

@@ -100,12 +100,17 @@ public:
     // no file and says so in the text area.
     void runScan();
     bool scanning() const { return scanning_; }
+    // A loop over every stock is running (the scan, or "leiall"): the window's
+    // other commands wait, and closing the window only asks the loop to stop.
+    bool busy() const { return scanning_ || looping_; }
 
     // Set by the window: opens another window by its class ("TDaysIndexMaking",
     // "TDaysOthersDel", "TDaysOthersTenso") and returns when it has closed.
     std::function<void(const QString &windowClass)> openWindow;
     // Set by the window: shows the scan's progress and lets pending events run.
     std::function<void()> onProgress;
+    // Set by the window: told when a loop over every stock starts (true) and ends.
+    std::function<void(bool running)> onBusy;
 
     // The first date-list position whose date is on or after `date` (ordinal text
     // order); DateCount when there is none.
@@ -133,6 +138,7 @@ private:
     ChartView view_;
     bool barsLoaded_ = false;
     bool scanning_ = false;
+    bool looping_ = false;
 };
 
 // Adds a trend line in slot TrendLineCount + 1; with ten stored, the oldest

@@ -550,6 +550,29 @@ TEST_F(CommandBox, SidewaysLineIsRebuiltFromTheFile)
     EXPECT_EQ(stock(), 2);
 }
 
+TEST_F(CommandBox, LeiallLetsEventsRunAndStopsBetweenTwoStocks)
+{
+    // Damage the line of every stock; a stop after the first stock mends only it.
+    QList<QByteArray> damaged;
+    for (int i = 1; i <= 3; ++i) {
+        QByteArray bytes = drive.bytes(dailyFile(i));
+        qToLittleEndian<int32_t>(7, bytes.data() + 299 * 36 + 20);
+        QFile file(drive.path(dailyFile(i)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        damaged << bytes;
+    }
+    QList<bool> busy;
+    session.onBusy = [&](bool running) { busy << running << session.busy(); };
+    drive.host.stopAfterEvents = 1;
+    type(QStringLiteral("leiall"));
+    EXPECT_EQ(busy, (QList<bool>{true, true, false, false}));
+    EXPECT_EQ(drive.host.eventRuns, 1);
+    EXPECT_NE(drive.bytes(dailyFile(1)), damaged[0]);
+    EXPECT_EQ(drive.bytes(dailyFile(2)), damaged[1]);
+    EXPECT_EQ(drive.bytes(dailyFile(3)), damaged[2]);
+}
+
 TEST_F(CommandBox, TodayRedatesTheCurrentDayAfterCheckingTheDate)
 {
     const QByteArray dates = drive.bytes(QStringLiteral("DaysData/Days.dat"));

@@ -135,6 +135,7 @@ TDaysDisp::TDaysDisp(ProgramState &state, QWidget *parent) : QDialog(parent), st
         progressBar1_->setValue(view.progressValue);
         button8_->setVisible(view.button8Shown);
     };
+    session_.onBusy = [this](bool running) { setControlsEnabled(!running); };
 
     handle([this] { session_.create(kClientWidth); });
     resize(kClientWidth, kClientHeight);
@@ -238,6 +239,11 @@ void TDaysDisp::handle(const std::function<void()> &work)
     } catch (const PlatformError &e) {
         state_.host->message(e.text());
     }
+    // Closing during a loop over every stock waited for the loop to end.
+    if (closeAfterLoop_ && !session_.busy()) {
+        close();
+        return;
+    }
     showView();
 }
 
@@ -305,7 +311,7 @@ void TDaysDisp::showText()
 void TDaysDisp::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    if (width() != session_.view().pictureWidth && !session_.scanning())
+    if (width() != session_.view().pictureWidth && !session_.busy())
         handle([this] { session_.resize(width()); });
 }
 
@@ -328,7 +334,7 @@ void TDaysDisp::changeEvent(QEvent *event)
 
 void TDaysDisp::onActivate()
 {
-    if (session_.scanning())
+    if (session_.busy())
         return;
     bool scanWaits = false;
     handle([&] { scanWaits = session_.activate(); });
@@ -340,12 +346,10 @@ void TDaysDisp::timer1Timer()
 {
     timer1_.stop();
     setControlsEnabled(false);
-    handle([this] { session_.runScan(); });
+    handle([this] { session_.runScan(); });  // closes the window when a close waited for the scan
     setControlsEnabled(true);
-    if (closeAfterScan_) {
-        close();
+    if (closeAfterLoop_)
         return;
-    }
     if (width() != session_.view().pictureWidth)
         handle([this] { session_.resize(width()); });
 }
@@ -367,10 +371,10 @@ void TDaysDisp::openOtherWindow(const QString &windowClass)
 
 void TDaysDisp::closeEvent(QCloseEvent *event)
 {
-    // A running scan is only asked to stop; the window closes when it has ended.
-    if (session_.scanning()) {
+    // A running scan or loop is only asked to stop; the window closes when it has ended.
+    if (session_.busy()) {
         state_.host->requestStop();
-        closeAfterScan_ = true;
+        closeAfterLoop_ = true;
         event->ignore();
         return;
     }

@@ -95,7 +95,7 @@ private:
     ProgramState &state_;
     ChartSession session_;
     QTimer timer1_;
-    bool closeAfterScan_ = false;
+    bool closeAfterLoop_ = false;
     // The windows the command box opens.
     WindowSlot indexMaking_{QStringLiteral("TDaysIndexMaking"), QStringLiteral("IndexMaking")};
     WindowSlot othersDel_{QStringLiteral("TDaysOthersDel"), QStringLiteral("削除")};

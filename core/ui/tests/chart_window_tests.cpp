@@ -17,6 +17,8 @@
 #include <QTextEdit>
 #include <QtEndian>
 #include <QtTest>
+#include <functional>
+#include <utility>
 
 using namespace tilm;
 using namespace tilm::testing;
@@ -294,6 +296,32 @@ private slots:
         QCOMPARE(shown.names, QStringList{QStringLiteral("IndexMaking")});
         QCOMPARE(button("Button1")->text(), QString::number(state().registered.StockCount));
         QCOMPARE(drive->host.messages.size(), 3);
+    }
+
+    void closingDuringLeiallWaitsForTheLoopAndStopsIt()
+    {
+        // The host lets events run after each stock: the first time, the user
+        // finds the other commands disabled and closes the window.
+        struct ClosingHost : RecordingHost {
+            std::function<void()> onEvents;
+            void processEvents() override
+            {
+                RecordingHost::processEvents();
+                if (onEvents)
+                    std::exchange(onEvents, nullptr)();
+            }
+        } host;
+        state().host = &host;
+        bool disabledWhileRunning = false;
+        host.onEvents = [&] {
+            disabledWhileRunning = !button("Button11")->isEnabled() && !edit1()->isEnabled();
+            window->close();
+        };
+        type(edit1(), QStringLiteral("leiall"));
+        QVERIFY(disabledWhileRunning);
+        QCOMPARE(host.eventRuns, 1);  // stopped after the first stock
+        QVERIFY(!window->isVisible());
+        state().host = &drive->host;
     }
 
     void dateButtonRunsTheScan()
