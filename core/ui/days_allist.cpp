@@ -8,6 +8,7 @@
 #include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/textfile.h"
+#include "platform/ui/exit_answer.h"
 #include "platform/ui/menu_item.h"
 
 #include <QApplication>
@@ -209,20 +210,7 @@ int TDaysAllist::SAVEWIND()
 
 void TDaysAllist::closeEvent(QCloseEvent *event)
 {
-    switch (SAVEWIND()) {
-    case 1:
-        // A save that failed keeps the editor open, so the edits are not lost.
-        if (save())
-            event->accept();
-        else
-            event->ignore();
-        return;
-    case 2:
-        event->accept();
-        return;
-    default:
-        event->ignore();
-    }
+    ApplyExitAnswer(event, SAVEWIND(), [this] { return save(); });
 }
 
 void TDaysAllist::reject()

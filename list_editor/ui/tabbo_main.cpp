@@ -10,6 +10,7 @@
 #include "platform/host.h"
 #include "platform/textfile.h"
 #include "platform/ui/menu_item.h"
+#include "platform/ui/exit_answer.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -395,21 +396,7 @@ int TFormTabbo::SAVEWIND()
 
 void TFormTabbo::closeEvent(QCloseEvent *event)
 {
-    switch (SAVEWIND()) {
-    case 1:
-        // Save and exit: the window closes only once the text is written.
-        if (SaveUnder(dialogs_.saveFileName(this, state_.CurrentPath)))
-            event->accept();
-        else
-            event->ignore();
-        return;
-    case 2:
-        event->accept();
-        return;
-    default:
-        event->ignore();
-        return;
-    }
+    ApplyExitAnswer(event, SAVEWIND(), [this] { return SaveUnder(dialogs_.saveFileName(this, state_.CurrentPath)); });
 }
 
 }  // namespace tilm
