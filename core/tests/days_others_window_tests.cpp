@@ -94,7 +94,7 @@ private slots:
     {
         Menu m;
         m.button("Button4")->click();
-        QCOMPARE(m.host.messages, QStringList{"「日番号」の画面 (TDaysOthersDaysNo) はまだ作成されていません"});
+        QCOMPARE(m.host.messages, QStringList{"「日番号」の画面 (TDaysOthersDaysNo) はまだ作成されていません。"});
         QVERIFY(m.window->isVisible());
     }
 

@@ -4,6 +4,7 @@
 #include "core/program_state.h"
 #include "core/ui/days_allist.h"
 #include "core/ui/controls.h"
+#include "core/ui/window_slots.h"
 #include "platform/host.h"
 
 #include <QEvent>
@@ -58,11 +59,6 @@ TDaysOthers::TDaysOthers(ProgramState &state, QWidget *parent) : QDialog(parent)
     }
 }
 
-QString TDaysOthers::NotBuiltMessage(const OthersButton &button)
-{
-    return QStringLiteral("「%1」の画面 (%2) はまだ作成されていません").arg(button.caption, button.window);
-}
-
 void TDaysOthers::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -111,7 +107,7 @@ void TDaysOthers::openWindow(const OthersButton &button)
 {
     const auto opener = Openers().constFind(button.window);
     if (opener == Openers().constEnd()) {
-        state_.host->message(NotBuiltMessage(button));
+        state_.host->message(NotBuiltMessage(button.caption, button.window));
         return;
     }
     (*opener)(state_, this);

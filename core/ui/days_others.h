@@ -15,9 +15,6 @@ class TDaysOthers : public QDialog {
 public:
     explicit TDaysOthers(ProgramState &state, QWidget *parent = nullptr);
 
-    // The text a button shows for a window that is not built yet.
-    static QString NotBuiltMessage(const OthersButton &button);
-
 protected:
     // Shown and on every activation the window takes its low height again.
     void showEvent(QShowEvent *event) override;

@@ -16,9 +16,14 @@ WindowSlot *ProgramWindows::byClass(const QString &className)
     return nullptr;
 }
 
+QString NotBuiltMessage(const QString &caption, const QString &className)
+{
+    return QStringLiteral("「%1」の画面 (%2) はまだ作成されていません。").arg(caption, className);
+}
+
 QString NotBuiltMessage(const WindowSlot &slot)
 {
-    return QStringLiteral("「%1」の画面 (%2) はまだ作成されていません。").arg(slot.caption, slot.className);
+    return NotBuiltMessage(slot.caption, slot.className);
 }
 
 void OpenWindow(Host &host, WindowSlot &slot, QWidget *owner)

@@ -42,7 +42,9 @@ struct ProgramWindows {
     WindowSlot *byClass(const QString &className);
 };
 
-// "「Calc」の画面 (TDaysCalc) はまだ作成されていません。"
+// "「Calc」の画面 (TDaysCalc) はまだ作成されていません。": what every window that is
+// not built yet says, from the main window, the maintenance menu or the chart window.
+QString NotBuiltMessage(const QString &caption, const QString &className);
 QString NotBuiltMessage(const WindowSlot &slot);
 
 // Creates the window, keeps it in its slot, shows it modally and releases it when
