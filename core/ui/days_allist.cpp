@@ -4,7 +4,7 @@
 #include "core/program_state.h"
 #include "core/stock_lists.h"
 #include "core/text_order.h"
-#include "core/ui/controls.h"
+#include "platform/ui/controls.h"
 #include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/textfile.h"

@@ -2,7 +2,7 @@
 
 #include "core/helpers.h"
 #include "core/program_state.h"
-#include "core/ui/controls.h"
+#include "platform/ui/controls.h"
 
 #include <QLabel>
 #include <QLineEdit>

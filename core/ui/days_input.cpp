@@ -3,7 +3,7 @@
 #include "core/daily_input.h"
 #include "core/helpers.h"
 #include "core/program_state.h"
-#include "core/ui/controls.h"
+#include "platform/ui/controls.h"
 #include "platform/errors.h"
 #include "platform/host.h"
 

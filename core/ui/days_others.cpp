@@ -3,7 +3,7 @@
 #include "core/maintenance_menu.h"
 #include "core/program_state.h"
 #include "core/ui/days_allist.h"
-#include "core/ui/controls.h"
+#include "platform/ui/controls.h"
 #include "core/ui/window_slots.h"
 #include "platform/host.h"
 

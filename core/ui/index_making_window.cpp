@@ -2,7 +2,7 @@
 
 #include "core/index_making.h"
 #include "core/program_state.h"
-#include "core/ui/controls.h"
+#include "platform/ui/controls.h"
 #include "platform/errors.h"
 #include "platform/host.h"
 

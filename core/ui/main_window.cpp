@@ -5,7 +5,7 @@
 #include "core/helpers.h"
 #include "core/program_state.h"
 #include "core/ui/chart_window.h"
-#include "core/ui/controls.h"
+#include "platform/ui/controls.h"
 #include "core/ui/days_input.h"
 #include "core/ui/days_others.h"
 #include "core/start_up.h"

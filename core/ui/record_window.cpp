@@ -1,7 +1,7 @@
 #include "core/ui/record_window.h"
 
 #include "core/program_state.h"
-#include "core/ui/controls.h"
+#include "platform/ui/controls.h"
 #include "core/trade_record.h"
 #include "platform/errors.h"
 #include "platform/host.h"

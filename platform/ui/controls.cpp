@@ -1,4 +1,4 @@
-#include "core/ui/controls.h"
+#include "platform/ui/controls.h"
 
 #include <QPushButton>
 
