@@ -13,9 +13,9 @@
 // Then it times the index making (the whole history of every stock, one at a
 // time and, with --threads, N at once) and a trial daily input (both passes),
 // which rewrite the index entries and the trial day of the store.
-#include "core/bar_loaders.h"
+#include "calc/bar_loaders.h"
 #include "core/calc_context.h"
-#include "core/calc_driver.h"
+#include "calc/calc_driver.h"
 #include "core/daily_input.h"
 #include "core/date_list.h"
 #include "core/index_making.h"

@@ -1,6 +1,6 @@
 #include "core/auto_chain.h"
 
-#include "core/calc_driver.h"
+#include "calc/calc_driver.h"
 #include "core/helpers.h"
 #include "core/program_state.h"
 #include "platform/clock.h"

@@ -1,8 +1,8 @@
 #include "core/chart_session.h"
 
 #include "core/bar_files.h"
-#include "core/bar_loaders.h"
-#include "core/calc_driver.h"
+#include "calc/bar_loaders.h"
+#include "calc/calc_driver.h"
 #include "core/date_list.h"
 #include "core/helpers.h"
 #include "core/instruction_scan.h"

@@ -1,9 +1,9 @@
 #include "core/daily_input.h"
 
 #include "core/bar_files.h"
-#include "core/bar_loaders.h"
+#include "calc/bar_loaders.h"
 #include "core/calc_context.h"
-#include "core/calc_driver.h"
+#include "calc/calc_driver.h"
 #include "core/date_list.h"
 #include "core/helpers.h"
 #include "core/index_sums.h"

@@ -1,7 +1,7 @@
 #include "core/index_making.h"
 
 #include "core/bar_files.h"
-#include "core/bar_loaders.h"
+#include "calc/bar_loaders.h"
 #include "core/calc_context.h"
 #include "core/date_list.h"
 #include "core/index_sums.h"

@@ -1,6 +1,6 @@
 #include "core/instruction_scan.h"
 
-#include "core/bar_loaders.h"
+#include "calc/bar_loaders.h"
 #include "core/helpers.h"
 #include "core/instruction_files.h"
 #include "core/program_state.h"

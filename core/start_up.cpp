@@ -1,7 +1,7 @@
 #include "core/start_up.h"
 
 #include "core/auto_chain.h"
-#include "core/calc_driver.h"
+#include "calc/calc_driver.h"
 #include "core/command_line.h"
 #include "core/helpers.h"
 #include "core/price_limits.h"

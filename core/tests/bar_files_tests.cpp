@@ -1,5 +1,5 @@
 #include "core/bar_files.h"
-#include "core/bar_loaders.h"
+#include "calc/bar_loaders.h"
 #include "core/calc_context.h"
 #include "core/tests/test_edition.h"
 #include "platform/errors.h"

@@ -2,8 +2,8 @@
 // volumes, the breadth and traded counts, skipped entries, stop, and the same
 // files whether the stocks are loaded one at a time or several at once.
 #include "core/bar_files.h"
-#include "core/bar_loaders.h"
-#include "core/calc_driver.h"
+#include "calc/bar_loaders.h"
+#include "calc/calc_driver.h"
 #include "core/calc_context.h"
 #include "core/date_list.h"
 #include "core/helpers.h"

@@ -1,8 +1,8 @@
 // The instruction scan and its files: key and script lines, who qualifies, the
 // ranking, and whole scans on a generated edition.
 #include "core/bar_files.h"
-#include "core/bar_loaders.h"
-#include "core/calc_driver.h"
+#include "calc/bar_loaders.h"
+#include "calc/calc_driver.h"
 #include "core/chart_session.h"
 #include "core/instruction_scan.h"
 #include "core/sign_priority.h"

@@ -1,6 +1,6 @@
 // A generated edition read back through the store's own loaders and writers.
 #include "core/bar_files.h"
-#include "core/bar_loaders.h"
+#include "calc/bar_loaders.h"
 #include "core/calc_context.h"
 #include "core/date_list.h"
 #include "core/price_limits.h"

@@ -1,7 +1,7 @@
 // Weekly signs of a generated edition computed through the loaders: a stock's
 // signs depend only on its own bars, whatever was loaded before.
-#include "core/bar_loaders.h"
-#include "core/calc_driver.h"
+#include "calc/bar_loaders.h"
+#include "calc/calc_driver.h"
 #include "core/price_limits.h"
 #include "core/stock_lists.h"
 #include "core/tests/test_edition.h"

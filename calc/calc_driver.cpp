@@ -1,9 +1,9 @@
-#include "core/calc_driver.h"
+#include "calc/calc_driver.h"
 
 #include "core/calc_context.h"
 #include "core/date_list.h"
 #include "core/helpers.h"
-#include "core/indicators.h"
+#include "calc/indicators.h"
 #include "core/program_state.h"
 #include "core/work_settings.h"
 #include "rules/daily/daily_rules.h"

@@ -1,4 +1,4 @@
-#include "core/indicators.h"
+#include "calc/indicators.h"
 
 #include "core/calc_context.h"
 #include "core/helpers.h"

@@ -1,5 +1,5 @@
 #include "core/calc_context.h"
-#include "core/indicators.h"
+#include "calc/indicators.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "core/bar_loaders.h"
+#include "calc/bar_loaders.h"
 
 #include "core/bar_files.h"
 #include "core/calc_context.h"
-#include "core/calc_driver.h"
+#include "calc/calc_driver.h"
 #include "core/program_state.h"
 
 namespace tilm {
