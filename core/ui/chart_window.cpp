@@ -3,7 +3,7 @@
 #include "core/program_state.h"
 #include "core/ui/chart_painter.h"
 #include "platform/ui/controls.h"
-#include "core/ui/index_making_window.h"
+#include "input/ui/index_making_window.h"
 #include "core/ui/named_quantities_window.h"
 #include "platform/errors.h"
 #include "platform/host.h"

@@ -6,7 +6,7 @@
 #include "core/program_state.h"
 #include "core/ui/chart_window.h"
 #include "platform/ui/controls.h"
-#include "core/ui/days_input.h"
+#include "input/ui/days_input.h"
 #include "core/ui/days_others.h"
 #include "core/start_up.h"
 #include "core/ui/record_window.h"

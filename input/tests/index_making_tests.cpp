@@ -7,11 +7,11 @@
 #include "core/calc_context.h"
 #include "core/date_list.h"
 #include "core/helpers.h"
-#include "core/index_making.h"
+#include "input/index_making.h"
 #include "core/index_sums.h"
 #include "core/stock_lists.h"
 #include "core/tests/qstring_printer.h"
-#include "core/tests/sample_drive.h"
+#include "input/tests/sample_drive.h"
 #include "core/tests/test_edition.h"
 
 #include <cmath>

@@ -1,13 +1,13 @@
 // The daily input on generated and hand-made stores: positions, what each file
 // gets, the average and index entries, the lists, and the faults it refuses.
 #include "core/bar_files.h"
-#include "core/daily_input.h"
+#include "input/daily_input.h"
 #include "core/date_list.h"
 #include "core/helpers.h"
 #include "core/index_sums.h"
 #include "core/stock_lists.h"
 #include "core/tests/qstring_printer.h"
-#include "core/tests/sample_drive.h"
+#include "input/tests/sample_drive.h"
 #include "core/tests/test_edition.h"
 #include "platform/errors.h"
 

@@ -1,8 +1,8 @@
 // The input window and the index-making window, driven offscreen on generated stores.
-#include "core/daily_input.h"
-#include "core/tests/sample_drive.h"
-#include "core/ui/days_input.h"
-#include "core/ui/index_making_window.h"
+#include "input/daily_input.h"
+#include "input/tests/sample_drive.h"
+#include "input/ui/days_input.h"
+#include "input/ui/index_making_window.h"
 
 #include <QLabel>
 #include <QLineEdit>

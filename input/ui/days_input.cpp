@@ -1,6 +1,6 @@
-#include "core/ui/days_input.h"
+#include "input/ui/days_input.h"
 
-#include "core/daily_input.h"
+#include "input/daily_input.h"
 #include "core/helpers.h"
 #include "core/program_state.h"
 #include "platform/ui/controls.h"

@@ -1,4 +1,4 @@
-#include "core/daily_input.h"
+#include "input/daily_input.h"
 
 #include "core/bar_files.h"
 #include "calc/bar_loaders.h"

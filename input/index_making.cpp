@@ -1,4 +1,4 @@
-#include "core/index_making.h"
+#include "input/index_making.h"
 
 #include "core/bar_files.h"
 #include "calc/bar_loaders.h"

@@ -1,6 +1,6 @@
-#include "core/ui/index_making_window.h"
+#include "input/ui/index_making_window.h"
 
-#include "core/index_making.h"
+#include "input/index_making.h"
 #include "core/program_state.h"
 #include "platform/ui/controls.h"
 #include "platform/errors.h"
