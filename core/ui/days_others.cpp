@@ -4,7 +4,7 @@
 #include "core/program_state.h"
 #include "core/ui/days_allist.h"
 #include "platform/ui/controls.h"
-#include "core/ui/window_slots.h"
+#include "platform/ui/window_slots.h"
 #include "platform/host.h"
 
 #include <QEvent>

@@ -4,7 +4,7 @@
 #include "core/command_line.h"
 #include "core/helpers.h"
 #include "core/program_state.h"
-#include "core/ui/chart_window.h"
+#include "chart/ui/chart_window.h"
 #include "platform/ui/controls.h"
 #include "input/ui/days_input.h"
 #include "core/ui/days_others.h"

@@ -1,5 +1,5 @@
 #include "core/trade_record.h"
-#include "core/ui/chart_window.h"
+#include "chart/ui/chart_window.h"
 #include "core/ui/main_window.h"
 #include "core/ui/record_window.h"
 #include "core/ui/tests/test_drive.h"

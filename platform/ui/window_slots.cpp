@@ -1,4 +1,4 @@
-#include "core/ui/window_slots.h"
+#include "platform/ui/window_slots.h"
 
 #include "platform/host.h"
 

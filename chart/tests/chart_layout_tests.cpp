@@ -1,7 +1,7 @@
 // The chart's layout step: scales, which bars, which colours, which captions,
 // checked on hand-made bar tables without a screen.
 #include "core/calc_context.h"
-#include "core/chart_layout.h"
+#include "chart/chart_layout.h"
 #include "core/program_state.h"
 
 #include <QDate>

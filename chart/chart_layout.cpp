@@ -1,4 +1,4 @@
-#include "core/chart_layout.h"
+#include "chart/chart_layout.h"
 
 #include "core/bar_files.h"
 #include "core/calc_context.h"

@@ -7,8 +7,8 @@
 //
 // The stock shown is CurStockIdx of the state's context, the day CurDay of the
 // date list; what outlives the window is in state.chart.
-#include "core/chart_layout.h"
-#include "core/instruction_files.h"
+#include "chart/chart_layout.h"
+#include "chart/instruction_files.h"
 
 #include <QList>
 #include <QString>

@@ -1,11 +1,11 @@
-#include "core/chart_session.h"
+#include "chart/chart_session.h"
 
 #include "core/bar_files.h"
 #include "calc/bar_loaders.h"
 #include "calc/calc_driver.h"
 #include "core/date_list.h"
 #include "core/helpers.h"
-#include "core/instruction_scan.h"
+#include "chart/instruction_scan.h"
 #include "core/program_state.h"
 #include "core/stock_lists.h"
 #include "core/work_settings.h"

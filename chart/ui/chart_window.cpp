@@ -1,10 +1,10 @@
-#include "core/ui/chart_window.h"
+#include "chart/ui/chart_window.h"
 
 #include "core/program_state.h"
-#include "core/ui/chart_painter.h"
+#include "chart/ui/chart_painter.h"
 #include "platform/ui/controls.h"
 #include "input/ui/index_making_window.h"
-#include "core/ui/named_quantities_window.h"
+#include "chart/ui/named_quantities_window.h"
 #include "platform/errors.h"
 #include "platform/host.h"
 

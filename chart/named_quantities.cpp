@@ -1,7 +1,7 @@
-#include "core/named_quantities.h"
+#include "chart/named_quantities.h"
 
 #include "core/calc_context.h"
-#include "core/chart_layout.h"
+#include "chart/chart_layout.h"
 #include "core/program_state.h"
 
 #include <algorithm>

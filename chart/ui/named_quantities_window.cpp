@@ -1,6 +1,6 @@
-#include "core/ui/named_quantities_window.h"
+#include "chart/ui/named_quantities_window.h"
 
-#include "core/named_quantities.h"
+#include "chart/named_quantities.h"
 #include "core/program_state.h"
 
 #include <QEvent>

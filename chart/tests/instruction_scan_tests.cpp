@@ -3,10 +3,10 @@
 #include "core/bar_files.h"
 #include "calc/bar_loaders.h"
 #include "calc/calc_driver.h"
-#include "core/chart_session.h"
-#include "core/instruction_scan.h"
+#include "chart/chart_session.h"
+#include "chart/instruction_scan.h"
 #include "core/sign_priority.h"
-#include "core/tests/chart_drive.h"
+#include "chart/tests/chart_drive.h"
 #include "platform/rtf.h"
 #include "platform/textfile.h"
 

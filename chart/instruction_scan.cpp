@@ -1,8 +1,8 @@
-#include "core/instruction_scan.h"
+#include "chart/instruction_scan.h"
 
 #include "calc/bar_loaders.h"
 #include "core/helpers.h"
-#include "core/instruction_files.h"
+#include "chart/instruction_files.h"
 #include "core/program_state.h"
 #include "platform/host.h"
 #include "platform/rtf.h"

@@ -3,8 +3,8 @@
 // with indicator panes, or as a numeric table with the day editor; buttons and
 // keys move through stocks, days and bar kinds; the mouse draws trend lines and
 // reads a bar's prices. The work is ChartSession's; this class shows its view.
-#include "core/chart_session.h"
-#include "core/ui/window_slots.h"
+#include "chart/chart_session.h"
+#include "platform/ui/window_slots.h"
 
 #include <QDialog>
 #include <QImage>

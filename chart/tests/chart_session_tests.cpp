@@ -1,11 +1,11 @@
 // The chart window's work without its widgets, on a generated edition: stocks,
 // days and bar kinds, the day editor, trend lines, the lists it shows.
 #include "core/bar_record.h"
-#include "core/chart_session.h"
-#include "core/named_quantities.h"
+#include "chart/chart_session.h"
+#include "chart/named_quantities.h"
 #include "core/sign_priority.h"
 #include "core/helpers.h"
-#include "core/tests/chart_drive.h"
+#include "chart/tests/chart_drive.h"
 #include "platform/errors.h"
 #include "platform/textfile.h"
 

@@ -1,4 +1,4 @@
-#include "core/instruction_files.h"
+#include "chart/instruction_files.h"
 
 #include "core/helpers.h"
 #include "core/program_state.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Paints the drawing steps of a chart (core/chart_layout.h) onto an image: the
 // one place where chart colours become screen colours.
-#include "core/chart_layout.h"
+#include "chart/chart_layout.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "core/ui/chart_painter.h"
+#include "chart/ui/chart_painter.h"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -2,10 +2,10 @@
 // stock, day and bar-kind buttons, the command box's arrows and "tei", the day
 // editor, the mouse, the saved list view and the named-quantities window; and a
 // picture of it checked for what a person would see.
-#include "core/instruction_files.h"
-#include "core/tests/chart_drive.h"
-#include "core/ui/chart_painter.h"
-#include "core/ui/chart_window.h"
+#include "chart/instruction_files.h"
+#include "chart/tests/chart_drive.h"
+#include "chart/ui/chart_painter.h"
+#include "chart/ui/chart_window.h"
 #include "platform/textfile.h"
 
 #include <QFile>
