@@ -1,5 +1,5 @@
 #include "core/program_state.h"
-#include "core/ui/main_window.h"
+#include "program/ui/main_window.h"
 #include "platform/clock.h"
 #include "platform/ui/qt_host.h"
 

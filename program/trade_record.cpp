@@ -1,4 +1,4 @@
-#include "core/trade_record.h"
+#include "program/trade_record.h"
 
 #include "core/helpers.h"
 #include "platform/host.h"

@@ -1,6 +1,6 @@
-#include "core/trade_record.h"
-#include "core/ui/record_window.h"
-#include "core/ui/tests/test_drive.h"
+#include "program/trade_record.h"
+#include "program/ui/record_window.h"
+#include "program/ui/tests/test_drive.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 // The master-list editor and its exit dialog, driven offscreen.
-#include "core/tests/window_test_support.h"
-#include "core/ui/days_allist.h"
+#include "program/tests/window_test_support.h"
+#include "program/ui/days_allist.h"
 #include "platform/textfile.h"
 
 #include <QAction>

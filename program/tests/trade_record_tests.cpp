@@ -1,6 +1,6 @@
 #include "core/tests/qstring_printer.h"
-#include "core/tests/edition_fixture.h"
-#include "core/trade_record.h"
+#include "program/tests/edition_fixture.h"
+#include "program/trade_record.h"
 #include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/textfile.h"

@@ -1,8 +1,8 @@
 // The maintenance menu and the date entry dialog, driven offscreen.
-#include "core/tests/window_test_support.h"
-#include "core/ui/days_allist.h"
-#include "core/ui/days_calc_cal.h"
-#include "core/ui/days_others.h"
+#include "program/tests/window_test_support.h"
+#include "program/ui/days_allist.h"
+#include "program/ui/days_calc_cal.h"
+#include "program/ui/days_others.h"
 #include "platform/textfile.h"
 
 #include <QLineEdit>

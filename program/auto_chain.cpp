@@ -1,4 +1,4 @@
-#include "core/auto_chain.h"
+#include "program/auto_chain.h"
 
 #include "calc/calc_driver.h"
 #include "core/helpers.h"

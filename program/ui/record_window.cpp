@@ -1,8 +1,8 @@
-#include "core/ui/record_window.h"
+#include "program/ui/record_window.h"
 
 #include "core/program_state.h"
 #include "platform/ui/controls.h"
-#include "core/trade_record.h"
+#include "program/trade_record.h"
 #include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/textfile.h"

@@ -1,4 +1,4 @@
-#include "core/ui/days_calc_cal.h"
+#include "program/ui/days_calc_cal.h"
 
 #include "core/helpers.h"
 #include "core/program_state.h"

@@ -1,4 +1,4 @@
-#include "core/allist_editor.h"
+#include "program/allist_editor.h"
 
 #include "core/program_state.h"
 #include "core/stock_lists.h"

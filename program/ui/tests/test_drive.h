@@ -2,7 +2,7 @@
 // A drive root in a temporary folder holding a small generated edition and the
 // exchange folder, with a program state that records what the windows say and speak.
 #include "core/program_state.h"
-#include "core/tests/small_edition.h"
+#include "program/tests/small_edition.h"
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/textfile.h"

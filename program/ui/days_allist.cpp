@@ -1,6 +1,6 @@
-#include "core/ui/days_allist.h"
+#include "program/ui/days_allist.h"
 
-#include "core/allist_editor.h"
+#include "program/allist_editor.h"
 #include "core/program_state.h"
 #include "core/stock_lists.h"
 #include "core/text_order.h"

@@ -1,5 +1,5 @@
-#include "core/allist_editor.h"
-#include "core/maintenance_menu.h"
+#include "program/allist_editor.h"
+#include "program/maintenance_menu.h"
 #include "core/text_order.h"
 #include "platform/errors.h"
 #include "platform/host.h"

@@ -1,8 +1,8 @@
-#include "core/trade_record.h"
+#include "program/trade_record.h"
 #include "chart/ui/chart_window.h"
-#include "core/ui/main_window.h"
-#include "core/ui/record_window.h"
-#include "core/ui/tests/test_drive.h"
+#include "program/ui/main_window.h"
+#include "program/ui/record_window.h"
+#include "program/ui/tests/test_drive.h"
 #include "platform/ui/modal_answer.h"
 #include "platform/ui/qt_host.h"
 

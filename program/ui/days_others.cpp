@@ -1,8 +1,8 @@
-#include "core/ui/days_others.h"
+#include "program/ui/days_others.h"
 
-#include "core/maintenance_menu.h"
+#include "program/maintenance_menu.h"
 #include "core/program_state.h"
-#include "core/ui/days_allist.h"
+#include "program/ui/days_allist.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/window_slots.h"
 #include "platform/host.h"

@@ -1,5 +1,5 @@
 #include "core/tests/qstring_printer.h"
-#include "core/auto_chain.h"
+#include "program/auto_chain.h"
 #include "core/program_state.h"
 #include "platform/clock.h"
 #include "platform/host.h"

@@ -1,4 +1,4 @@
-#include "core/maintenance_menu.h"
+#include "program/maintenance_menu.h"
 
 namespace tilm {
 

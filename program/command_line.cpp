@@ -1,8 +1,8 @@
-#include "core/command_line.h"
+#include "program/command_line.h"
 
 #include "core/helpers.h"
 #include "core/program_state.h"
-#include "core/trade_record.h"
+#include "program/trade_record.h"
 
 namespace tilm {
 
