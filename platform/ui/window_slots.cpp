@@ -6,16 +6,6 @@
 
 namespace tilm {
 
-WindowSlot *ProgramWindows::byClass(const QString &className)
-{
-    for (WindowSlot *slot : {&DaysInput, &DaysCalc, &DaysOthers, &DaysDisp, &DaysDivination, &DaysRecord,
-                             &FGetYahooY1, &FGetYahooY2, &FGetYahooY3}) {
-        if (slot->className == className)
-            return slot;
-    }
-    return nullptr;
-}
-
 QString NotBuiltMessage(const QString &caption, const QString &className)
 {
     return QStringLiteral("「%1」の画面 (%2) はまだ作成されていません。").arg(caption, className);

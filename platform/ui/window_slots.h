@@ -25,23 +25,6 @@ struct WindowSlot {
     QPointer<QDialog> shown;  // the instance being shown, null otherwise
 };
 
-// The window classes the main window and its chain open. A later window plugs in
-// by setting its slot's factory.
-struct ProgramWindows {
-    WindowSlot DaysInput{QStringLiteral("TDaysInput"), QStringLiteral("Input")};
-    WindowSlot DaysCalc{QStringLiteral("TDaysCalc"), QStringLiteral("Calc")};
-    WindowSlot DaysOthers{QStringLiteral("TDaysOthers"), QStringLiteral("Others")};
-    WindowSlot DaysDisp{QStringLiteral("TDaysDisp"), QStringLiteral("Disp")};
-    WindowSlot DaysDivination{QStringLiteral("TDaysDivination"), QStringLiteral("株占い")};
-    WindowSlot DaysRecord{QStringLiteral("TDaysRecord"), QStringLiteral("売買記録")};
-    WindowSlot FGetYahooY1{QStringLiteral("TFGetYahooY1"), QStringLiteral("KorselV5")};
-    WindowSlot FGetYahooY2{QStringLiteral("TFGetYahooY2"), QStringLiteral("KorselV5")};
-    WindowSlot FGetYahooY3{QStringLiteral("TFGetYahooY3"), QStringLiteral("KorselV5")};
-
-    // The slot of a window class by its name; null for an unknown name.
-    WindowSlot *byClass(const QString &className);
-};
-
 // "「Calc」の画面 (TDaysCalc) はまだ作成されていません。": what every window that is
 // not built yet says, from the main window, the maintenance menu or the chart window.
 QString NotBuiltMessage(const QString &caption, const QString &className);

@@ -3,7 +3,7 @@
 // the defaults; its first activation loads the lists, takes the hand-off of the
 // day-quote tool and checks the trading account; its buttons open every other
 // window modally; its command line carries the spoken account dialogue.
-#include "platform/ui/window_slots.h"
+#include "program/ui/program_windows.h"
 
 #include <QWidget>
 
