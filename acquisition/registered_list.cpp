@@ -280,12 +280,18 @@ bool SortRegisteredList(ProgramState &state, const QString &firstText, const QSt
     return true;
 }
 
+bool RegisteredListFull(ProgramState &state)
+{
+    if (!ListIsFull(state.registered))
+        return false;
+    state.host->message(kListFull);
+    return true;
+}
+
 int RegisterAllFromMasterList(ProgramState &state, const std::function<void(int)> &lineDone)
 {
-    if (ListIsFull(state.registered)) {
-        state.host->message(kListFull);
+    if (RegisteredListFull(state))
         return -1;
-    }
     if (!LoadStockMaster(state))
         return 0;
     RegisteredList &r = state.registered;

@@ -51,11 +51,16 @@ bool MoveRegisteredStock(ProgramState &state, const QString &fromText, const QSt
 // when Mei.dat was saved.
 bool SortRegisteredList(ProgramState &state, const QString &firstText, const QString &lastText);
 
+// True, after saying "これ以上登録できません", when the list in memory has reached
+// RegisteredLimit.
+bool RegisteredListFull(ProgramState &state);
+
 // Registers, before the three tail entries and in master-list order, every
 // master-list stock flagged "Y" that has a daily bar file and is not among
 // entries 1..N-1; stops taking lines at RegisteredLimit. `lineDone` is called
 // after every master-list line with its number. Returns how many were
-// registered, or -1 when nothing was done (at the limit, or Mei.dat unreadable).
+// registered; -1, with nothing done, when the list in memory is full
+// (RegisteredListFull).
 int RegisterAllFromMasterList(ProgramState &state, const std::function<void(int)> &lineDone = {});
 
 // Where the delete, insert, rename and move windows show the list.
