@@ -107,6 +107,18 @@ bool MeiAliWindow::run(const std::function<void()> &command)
     return ran;
 }
 
+void MeiAliWindow::runChange(const std::function<bool()> &change)
+{
+    bool changed = false;
+    RunReporting(state_, [&] { changed = change(); });
+    if (!changed)
+        return;
+    Edit1->clear();
+    if (Edit2)
+        Edit2->clear();
+    showList();
+}
+
 void MeiAliWindow::showList()
 {
     RunReporting(state_, [this] {
@@ -138,7 +150,7 @@ void TDaysOthersDel::Button1Click()
 // ---------------------------------------------------------------- TDaysOthersInsert
 
 TDaysOthersInsert::TDaysOthersInsert(ProgramState &state, QWidget *parent)
-    : MeiAliWindow(state, parent, "OthersInsert", 120)
+    : MeiAliWindow(state, parent, "OthersInsert", 128)
 {
     PlaceLabel(this, "Label1", QStringLiteral("コード　、銘柄名　、　　株価除数　、　出来高除数"), kMargin, 10, kMemoWidth);
     Edit1 = PlaceEdit(this, "Edit1", kMargin, 32, kMemoWidth);
@@ -150,20 +162,14 @@ TDaysOthersInsert::TDaysOthersInsert(ProgramState &state, QWidget *parent)
 void TDaysOthersInsert::Button1Click()
 {
     Button1->setEnabled(false);
-    bool inserted = false;
-    RunReporting(state_, [&] { inserted = InsertRegisteredStock(state_, Edit1->text(), Edit2->text()); });
+    runChange([this] { return InsertRegisteredStock(state_, Edit1->text(), Edit2->text()); });
     Button1->setEnabled(true);
-    if (!inserted)
-        return;
-    Edit1->clear();
-    Edit2->clear();
-    showList();
 }
 
 // ---------------------------------------------------------------- TDaysOthersRename
 
 TDaysOthersRename::TDaysOthersRename(ProgramState &state, QWidget *parent)
-    : MeiAliWindow(state, parent, "OthersRename", 120)
+    : MeiAliWindow(state, parent, "OthersRename", 128)
 {
     Edit1 = PlaceEdit(this, "Edit1", kMargin, 10, 64);
     PlaceLabel(this, "Label1", QStringLiteral("番の銘柄を、次のように変えます。"), 88, 12, 280);
@@ -208,13 +214,7 @@ void TDaysOthersRename::N1Click()
 
 void TDaysOthersRename::Button1Click()
 {
-    bool renamed = false;
-    RunReporting(state_, [&] { renamed = RenameRegisteredStock(state_, Edit1->text(), Edit2->text()); });
-    if (!renamed)
-        return;
-    Edit1->clear();
-    Edit2->clear();
-    showList();
+    runChange([this] { return RenameRegisteredStock(state_, Edit1->text(), Edit2->text()); });
 }
 
 // ---------------------------------------------------------------- TDaysOthersExchange

@@ -32,6 +32,7 @@ public:
     QPushButton *Button1 = nullptr;
     QPushButton *Button2 = nullptr;
     QLineEdit *Edit1 = nullptr;
+    QLineEdit *Edit2 = nullptr;  // not in the delete window
 
 protected:
     MeiAliWindow(ProgramState &state, QWidget *parent, const char *name, int memoTop);
@@ -39,6 +40,8 @@ protected:
 
     // Runs the command; a platform error ends it with its message.
     bool run(const std::function<void()> &command);
+    // Runs a change that may be refused; once it is made, the edits are cleared and the list shown.
+    void runChange(const std::function<bool()> &change);
     // Rewrites MeiAli.csv from the list in memory, shows it and puts the focus in Edit1.
     void showList();
     void Button2Click() { close(); }
@@ -61,8 +64,6 @@ class TDaysOthersInsert : public MeiAliWindow {
 public:
     explicit TDaysOthersInsert(ProgramState &state, QWidget *parent = nullptr);
     void Button1Click();
-
-    QLineEdit *Edit2 = nullptr;
 };
 
 class TDaysOthersRename : public MeiAliWindow {
@@ -76,7 +77,6 @@ public:
     void Cut1Click();
     void N1Click();
 
-    QLineEdit *Edit2 = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QAction *Copy1 = nullptr;
     QAction *Cut1 = nullptr;
@@ -88,8 +88,6 @@ class TDaysOthersExchange : public MeiAliWindow {
 public:
     explicit TDaysOthersExchange(ProgramState &state, QWidget *parent = nullptr);
     void Button1Click();
-
-    QLineEdit *Edit2 = nullptr;
 };
 
 // Sorts a range of entries by code and closes.
