@@ -112,7 +112,7 @@ QString ToFullWidth(const QString &s)
     return MapToFullWidth(s).left(255);
 }
 
-QString NormalizeStockName(Host &host, const QString &s)
+QString StripStockName(const QString &s)
 {
     QString name;
     name.reserve(s.size());
@@ -120,6 +120,12 @@ QString NormalizeStockName(Host &host, const QString &s)
         name.append(c.unicode() < 128 ? c.toUpper() : c);
     for (const char *drop : {"・", "　", " ", "･", "、"})
         name.remove(QString::fromUtf8(drop));
+    return name;
+}
+
+QString NormalizeStockName(Host &host, const QString &s)
+{
+    const QString name = StripStockName(s);
     if (name.contains(QLatin1Char('?')))
         host.message(name);
     return name;

@@ -26,6 +26,9 @@ QString CopyTrimLeft(const QString &s, int index, int count);
 int PosFrom(int index, const QString &s, const QString &sub);
 QString SpaceString(int n);
 QString ToFullWidth(const QString &s);
+// Upper-cased (ASCII letters) with "・", "　", " ", "･" and "、" removed.
+QString StripStockName(const QString &s);
+// StripStockName, and a result holding "?" is shown to the user.
 QString NormalizeStockName(Host &host, const QString &s);
 
 // Halves rounded away from zero. Throws PlatformError for inf and NaN.

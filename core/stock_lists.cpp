@@ -161,12 +161,7 @@ bool DeleteRegisteredStock(ProgramState &state, const QString &code)
             p = i;
     }
     if (p > 0) {
-        const int last = r.StockCount;
-        ForEachEntryTable(r, [p, last](auto &table) {
-            std::rotate(table.begin() + p, table.begin() + p + 1, table.begin() + last + 1);
-            table[last] = {};
-        });
-        --r.StockCount;
+        RemoveRegisteredEntry(r, p);
         SaveStockMaster(state);
         QFile::remove(BarFilePath(state, BarKind::Daily, code));
     }
@@ -202,14 +197,41 @@ bool MoveStockInList(ProgramState &state, int from, int to)
         state.host->message(refused);
         return false;
     }
-    ForEachEntryTable(r, [from, to](auto &table) {
+    MoveRegisteredEntry(r, from, to);
+    SaveStockMaster(state);
+    return true;
+}
+
+void OpenRegisteredEntry(RegisteredList &list, int position)
+{
+    const int last = list.StockCount + 1;
+    if (list.StockCodes.size() <= last)
+        list.resize(last + kSpareEntries);
+    ForEachEntryTable(list, [position, last](auto &table) {
+        std::rotate(table.begin() + position, table.begin() + last, table.begin() + last + 1);
+        table[position] = {};
+    });
+    list.StockCount = last;
+}
+
+void RemoveRegisteredEntry(RegisteredList &list, int position)
+{
+    const int last = list.StockCount;
+    ForEachEntryTable(list, [position, last](auto &table) {
+        std::rotate(table.begin() + position, table.begin() + position + 1, table.begin() + last + 1);
+        table[last] = {};
+    });
+    --list.StockCount;
+}
+
+void MoveRegisteredEntry(RegisteredList &list, int from, int to)
+{
+    ForEachEntryTable(list, [from, to](auto &table) {
         if (from < to)
             std::rotate(table.begin() + from, table.begin() + from + 1, table.begin() + to + 1);
         else
             std::rotate(table.begin() + to, table.begin() + from, table.begin() + from + 1);
     });
-    SaveStockMaster(state);
-    return true;
 }
 
 void WriteMeiAliCsv(const ProgramState &state, const QString &path)

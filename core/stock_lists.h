@@ -8,6 +8,7 @@
 namespace tilm {
 
 struct MasterList;
+struct RegisteredList;
 struct ProgramState;
 
 QString StockMasterPath(const ProgramState &state);
@@ -37,6 +38,15 @@ bool DeleteRegisteredStock(ProgramState &state, const QString &code);
 // Moves registered entry `from` to position `to` (both in 1..StockCount-1, else
 // "入力データが不正です") and saves Mei.dat. Returns true when it moved.
 bool MoveStockInList(ProgramState &state, int from, int to);
+
+// Entry moves that keep every table of the list together. Open makes room at
+// `position` (entries from there move one place down, StockCount grows, the
+// tables grow when full) and clears it; Remove takes the entry out (later ones
+// move up, the vacated last entry is cleared); Move takes entry `from` out and
+// puts it in at `to`, the others keeping their order.
+void OpenRegisteredEntry(RegisteredList &list, int position);
+void RemoveRegisteredEntry(RegisteredList &list, int position);
+void MoveRegisteredEntry(RegisteredList &list, int from, int to);
 
 // One line per registered entry: "j name,gif,code,BT,B2,divisor,unit", divisor
 // and unit from the master list ("1" and "1000" when the code is not there).

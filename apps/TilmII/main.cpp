@@ -1,3 +1,4 @@
+#include "acquisition/ui/registered_list_windows.h"
 #include "core/program_state.h"
 #include "program/ui/main_window.h"
 #include "platform/clock.h"
@@ -18,6 +19,8 @@ int main(int argc, char *argv[])
     state.clock = &clock;
 
     tilm::TPVoskDays window(state);
+    // The windows of the libraries above the main window's own.
+    tilm::AddRegisteredListWindows(window.windows().Maintenance, state);
     window.show();
     return app.exec();
 }

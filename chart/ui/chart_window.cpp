@@ -361,6 +361,12 @@ void TDaysDisp::setControlsEnabled(bool enabled)
         w->setEnabled(enabled);
 }
 
+void TDaysDisp::setMaintenanceWindows(const WindowFactories &windows)
+{
+    for (WindowSlot *slot : {&othersDel_, &othersTenso_})
+        slot->make = windows.value(slot->className);
+}
+
 void TDaysDisp::openOtherWindow(const QString &windowClass)
 {
     for (WindowSlot *slot : {&indexMaking_, &othersDel_, &othersTenso_}) {

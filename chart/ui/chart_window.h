@@ -67,6 +67,9 @@ public:
     explicit TDaysDisp(ProgramState &state, QWidget *parent = nullptr);
 
     ChartSession &session() { return session_; }
+    // The delete and transfer windows of the command box belong to a folder above
+    // this one; the program hands their factories over here.
+    void setMaintenanceWindows(const WindowFactories &windows);
     // What the picture shows now (the tests look at it).
     const ChartImage *chartImage() const { return image1_; }
 

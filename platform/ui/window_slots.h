@@ -4,6 +4,7 @@
 // released when it closes. Code that reaches a window through its variable (an
 // input window's timer, a menu's activation) finds the instance being shown.
 #include <QDialog>
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -14,6 +15,10 @@ class Host;
 
 // Creates a window with `owner` as its parent.
 using WindowFactory = std::function<QDialog *(QWidget *owner)>;
+
+// Window factories by class name: how a window reaches windows built in folders
+// above its own, which the program's main() supplies.
+using WindowFactories = QHash<QString, WindowFactory>;
 
 // The variable of one window class.
 struct WindowSlot {

@@ -8,9 +8,7 @@
 #include "platform/host.h"
 
 #include <QEvent>
-#include <QHash>
 #include <QPushButton>
-#include <functional>
 
 namespace tilm {
 
@@ -23,26 +21,13 @@ const QString kGothic = QStringLiteral("ＭＳ Ｐゴシック");
 // enlarges the window.
 constexpr int kShownHeight = 380;
 
-// The maintenance windows that exist, by class name. A window opened here is
-// modal and is destroyed when it closes.
-using Opener = std::function<void(ProgramState &, QWidget *)>;
-
-const QHash<QString, Opener> &Openers()
-{
-    static const QHash<QString, Opener> openers = {
-        {QStringLiteral("TDaysAllist"),
-         [](ProgramState &state, QWidget *parent) {
-             TDaysAllist window(state, parent);
-             window.exec();
-         }},
-    };
-    return openers;
-}
-
 }  // namespace
 
-TDaysOthers::TDaysOthers(ProgramState &state, QWidget *parent) : QDialog(parent), state_(state)
+TDaysOthers::TDaysOthers(ProgramState &state, WindowFactories windows, QWidget *parent)
+    : QDialog(parent), state_(state), windows_(std::move(windows))
 {
+    windows_.insert(QStringLiteral("TDaysAllist"), [this](QWidget *owner) { return new TDaysAllist(state_, owner); });
+
     setObjectName(QStringLiteral("DaysOthers"));
     setWindowTitle(QStringLiteral("Others"));
     setFont(PixelFont(kGothic, 12));
@@ -105,12 +90,10 @@ void TDaysOthers::buttonClicked(const OthersButton &button)
 
 void TDaysOthers::openWindow(const OthersButton &button)
 {
-    const auto opener = Openers().constFind(button.window);
-    if (opener == Openers().constEnd()) {
-        state_.host->message(NotBuiltMessage(button.caption, button.window));
-        return;
-    }
-    (*opener)(state_, this);
+    // Created for this opening, shown modally and destroyed when it closes.
+    WindowSlot slot(button.window, button.caption);
+    slot.make = windows_.value(button.window);
+    OpenWindow(*state_.host, slot, this);
 }
 
 }  // namespace tilm

@@ -3,6 +3,8 @@
 // maintenance window modally and one closes the menu. Buttons are shown per
 // edition; some close the menu after their window, and the transfer window sees
 // the daily bar kind while it is open.
+#include "platform/ui/window_slots.h"
+
 #include <QDialog>
 
 namespace tilm {
@@ -13,7 +15,9 @@ struct ProgramState;
 class TDaysOthers : public QDialog {
     Q_OBJECT
 public:
-    explicit TDaysOthers(ProgramState &state, QWidget *parent = nullptr);
+    // `windows`: the maintenance windows of the folders above this one (the
+    // master-list editor is the menu's own); a class missing from it is not built yet.
+    explicit TDaysOthers(ProgramState &state, WindowFactories windows = {}, QWidget *parent = nullptr);
 
 protected:
     // Shown and on every activation the window takes its low height again.
@@ -26,6 +30,7 @@ private:
     void openWindow(const OthersButton &button);
 
     ProgramState &state_;
+    WindowFactories windows_;
 };
 
 }  // namespace tilm

@@ -38,9 +38,13 @@ TPVoskDays::TPVoskDays(ProgramState &state, const QString &caption, QWidget *par
 {
     buildControls();
     windows_.DaysRecord.make = [this](QWidget *owner) { return new TDaysRecord(state_, owner); };
-    windows_.DaysOthers.make = [this](QWidget *owner) { return new TDaysOthers(state_, owner); };
+    windows_.DaysOthers.make = [this](QWidget *owner) { return new TDaysOthers(state_, windows_.Maintenance, owner); };
     windows_.DaysInput.make = [this](QWidget *owner) { return new TDaysInput(state_, owner); };
-    windows_.DaysDisp.make = [this](QWidget *owner) { return new TDaysDisp(state_, owner); };
+    windows_.DaysDisp.make = [this](QWidget *owner) {
+        auto *chart = new TDaysDisp(state_, owner);
+        chart->setMaintenanceWindows(windows_.Maintenance);
+        return chart;
+    };
     VoskMainCreate(caption);
 }
 

@@ -16,6 +16,10 @@ struct ProgramWindows {
     WindowSlot FGetYahooY2{QStringLiteral("TFGetYahooY2"), QStringLiteral("KorselV5")};
     WindowSlot FGetYahooY3{QStringLiteral("TFGetYahooY3"), QStringLiteral("KorselV5")};
 
+    // The maintenance windows built in folders above program/, by class name: the
+    // maintenance menu opens them and the chart window's command box some of them.
+    WindowFactories Maintenance;
+
     // The slot of a window class by its name; null for an unknown name.
     WindowSlot *byClass(const QString &className);
 };

@@ -1,0 +1,297 @@
+// The six registered-list windows driven offscreen, and how the maintenance menu
+// and the chart window's command box open them.
+#include "acquisition/ui/registered_list_windows.h"
+#include "chart/tests/chart_drive.h"
+#include "chart/ui/chart_window.h"
+#include "core/stock_lists.h"
+#include "platform/paths.h"
+#include "platform/textfile.h"
+#include "program/maintenance_menu.h"
+#include "program/tests/window_test_support.h"
+#include "program/ui/days_others.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QtTest>
+
+using namespace tilm;
+using namespace tilm::testing;
+
+namespace {
+
+// An edition with Mei.dat of the codes given and the three tail entries, and a master list.
+struct ListDrive : WindowFixture {
+    explicit ListDrive(const QStringList &codes)
+    {
+        for (const QString &folder : {names::Zaimu, names::DaysData})
+            QDir().mkpath(state.folders.RootFolder + QLatin1Char('/') + folder);
+        const QStringList all = codes + QStringList{"998405", "998407", ""};
+        QStringList lines{QStringLiteral("%1,2024,1983,2024").arg(all.size())};
+        for (const QString &code : all)
+            lines.append(QStringLiteral("N%1,C%1,%1,0,0,0,0,1,1").arg(code));
+        WriteCp932Lines(path("Zaimu/Mei.dat"), lines);
+        WriteCp932Lines(path("DaysData/Days.dat"), {"2", "20240304,1,0", "20240305,1,0"});
+        WriteCp932Lines(state.folders.KorselFolder + "/Allist.dat", {"Y,1301,極洋,1,100,T1"});
+        LoadStockMaster(state);
+        LoadAllist(state);
+    }
+    QString path(const QString &relative) const { return ResolvePath(state.folders.RootFolder, relative); }
+    QStringList meiAli() const { return ReadCp932Lines(path("MeiAli.csv")); }
+    QStringList codes() const { return state.registered.StockCodes.mid(1, state.registered.StockCount); }
+};
+
+template <typename T>
+T *child(QWidget *window, const char *name)
+{
+    T *found = window->findChild<T *>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+QString memoText(QWidget *window)
+{
+    return child<QPlainTextEdit>(window, "Memo1")->toPlainText();
+}
+
+void click(QWidget *window, const char *button)
+{
+    child<QPushButton>(window, button)->click();
+}
+
+// Controls of a window that overlap each other or leave it.
+QStringList Misplaced(QWidget *window)
+{
+    QStringList wrong;
+    QList<QWidget *> controls;
+    for (QWidget *w : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!w->objectName().isEmpty() && !qobject_cast<QMenu *>(w))
+            controls.append(w);
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        if (!window->rect().contains(controls[i]->geometry()))
+            wrong << controls[i]->objectName();
+        for (qsizetype j = i + 1; j < controls.size(); ++j)
+            if (controls[i]->geometry().intersects(controls[j]->geometry()))
+                wrong << controls[i]->objectName() + "/" + controls[j]->objectName();
+    }
+    return wrong;
+}
+
+// Notes the class of every dialog but one that is shown and closes it at once.
+struct CloseEveryDialog : QObject {
+    explicit CloseEveryDialog(QWidget *keep) : keep(keep) { qApp->installEventFilter(this); }
+    ~CloseEveryDialog() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *dialog = qobject_cast<QDialog *>(watched);
+        if (event->type() == QEvent::Show && dialog && dialog != keep) {
+            classes << dialog->metaObject()->className();
+            QTimer::singleShot(0, dialog, &QWidget::close);
+        }
+        return false;
+    }
+    QWidget *keep;
+    QStringList classes;
+};
+
+}  // namespace
+
+class RegisteredListWindowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void windowsHaveTheirCaptionsAndPlaces()
+    {
+        ListDrive d({"1301"});
+        WindowFactories windows;
+        AddRegisteredListWindows(windows, d.state);
+        const QStringList expected = {"TDaysOthersDel",     "TDaysOthersInsert",  "TDaysOthersRename",
+                                      "TDaysOthersExchange", "TDaysOthersSeiretu", "TDaysOthersAllistToMei"};
+        QCOMPARE(windows.size(), expected.size());
+        for (const QString &className : expected) {
+            std::unique_ptr<QDialog> window(windows.value(className)(nullptr));
+            QCOMPARE(window->metaObject()->className(), qPrintable("tilm::" + className));
+            QCOMPARE(window->windowTitle(), className.mid(5));
+            QVERIFY2(Misplaced(window.get()).isEmpty(), qPrintable(Misplaced(window.get()).join(" ")));
+        }
+    }
+
+    void deleteShowsTheListAndTheListAfterEachDeletion()
+    {
+        ListDrive d({"1301", "7203"});
+        TDaysOthersDel window(d.state);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(d.meiAli().first(), QString("1 N1301,C1301,1301,1,1,1,100"));
+        QCOMPARE(memoText(&window), d.meiAli().join("\n"));
+        QTRY_COMPARE(QApplication::focusWidget(), window.Edit1);
+
+        window.Edit1->setText("1301");
+        click(&window, "Button1");
+        QVERIFY(window.Edit1->text().isEmpty());
+        QCOMPARE(d.meiAli().first(), QString("1 N7203,C7203,7203,1,1,1,1000"));
+        QCOMPARE(memoText(&window), d.meiAli().join("\n"));
+        QCOMPARE(d.meiAli().size(), 4);
+        QVERIFY(window.isVisible());
+        click(&window, "Button2");
+        QVERIFY(!window.isVisible());
+    }
+
+    void insertKeepsARefusedLineAndClearsAnAcceptedOne()
+    {
+        ListDrive d({"1301"});
+        TDaysOthersInsert window(d.state);
+        window.show();
+        window.Edit1->setText("7203,トヨタ自動車株式会社,1,100");
+        window.Edit2->setText("3");  // N - 1
+        click(&window, "Button1");
+        QCOMPARE(d.host.messages, QStringList{"入力データが不正です"});
+        QCOMPARE(window.Edit1->text(), QString("7203,トヨタ自動車株式会社,1,100"));
+        QVERIFY(window.Button1->isEnabled());
+
+        window.Edit2->setText("x");
+        click(&window, "Button1");
+        QCOMPARE(d.host.messages.size(), 2);  // the platform's message
+        QVERIFY(window.Button1->isEnabled());
+
+        window.Edit2->setText("1");
+        click(&window, "Button1");
+        QVERIFY(window.Edit1->text().isEmpty() && window.Edit2->text().isEmpty());
+        QVERIFY(window.Button1->isEnabled());
+        QCOMPARE(d.meiAli().first(), QString("1 トヨタ自動車株式,C7203,7203,10,1,1,100"));
+        QCOMPARE(memoText(&window), d.meiAli().join("\n"));
+    }
+
+    void renameChangesTheEntryAndItsMemoOffersCopyAndCutOnlyForASelection()
+    {
+        ListDrive d({"1301", "7203"});
+        TDaysOthersRename window(d.state);
+        window.show();
+        QVERIFY(!window.Copy1->isEnabled() && !window.Cut1->isEnabled() && window.N1->isEnabled());
+        QCOMPARE(window.PopupMenu1->actions().size(), 3);
+
+        QTextCursor cursor = window.Memo1->textCursor();
+        cursor.movePosition(QTextCursor::Start);
+        cursor.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
+        window.Memo1->setTextCursor(cursor);
+        window.OnPopup();
+        QVERIFY(window.Copy1->isEnabled() && window.Cut1->isEnabled());
+        window.Copy1->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), d.meiAli().first());
+        window.Cut1->trigger();
+        QVERIFY(!window.Copy1->isEnabled() && !window.Cut1->isEnabled());
+        window.N1->trigger();
+        QCOMPARE(memoText(&window), d.meiAli().join("\n"));
+
+        window.Edit1->setText("2");
+        window.Edit2->setText("新社名,C7204,7204,0,1,1,100");
+        click(&window, "Button1");
+        QVERIFY(window.Edit1->text().isEmpty() && window.Edit2->text().isEmpty());
+        QCOMPARE(d.meiAli().value(1), QString("2 新社名,C7204,7204,1,1,1,100"));
+        QCOMPARE(memoText(&window), d.meiAli().join("\n"));
+    }
+
+    void exchangeMovesAndShowsTheListAgainAlsoAfterARefusal()
+    {
+        ListDrive d({"1301", "7203", "9984"});
+        TDaysOthersExchange window(d.state);
+        window.show();
+        window.Edit1->setText("1");
+        window.Edit2->setText("3");
+        click(&window, "Button1");
+        QCOMPARE(d.codes(), QStringList({"7203", "9984", "1301", "998405", "998407", ""}));
+        QVERIFY(memoText(&window).startsWith("1 N7203,"));
+
+        window.Edit2->setText("4");
+        click(&window, "Button1");
+        QCOMPARE(d.host.messages, QStringList{"入力データが不正です"});
+        QVERIFY(memoText(&window).startsWith("1 N7203,"));
+    }
+
+    void sortStartsFromOneAndClosesWhenDone()
+    {
+        ListDrive d({"9984", "1301", "7203"});
+        TDaysOthersSeiretu window(d.state);
+        window.show();
+        QCOMPARE(window.Edit1->text(), QString("1"));
+        click(&window, "Button1");
+        QVERIFY(!window.isVisible());
+        QCOMPARE(d.codes(), QStringList({"1301", "7203", "9984", "998405", "998407", ""}));
+
+        window.show();
+        window.Edit1->setText("a");
+        click(&window, "Button1");  // the platform's message; the window stays
+        QVERIFY(window.isVisible());
+        QCOMPARE(d.host.messages.size(), 1);
+    }
+
+    void registerAllWorksWhenShownAndClosesOrStaysOpenAtTheLimit()
+    {
+        ListDrive d({});
+        QFile(d.path("DaysData/A1301.rnd")).open(QIODevice::WriteOnly);
+        TDaysOthersAllistToMei window(d.state);
+        window.show();
+        QTRY_VERIFY(!window.isVisible());
+        QCOMPARE(d.codes(), QStringList({"1301", "998405", "998407", ""}));
+        QCOMPARE(window.ProgressBar1->value(), 1);
+        QCOMPARE(window.Label1->text(), QString("AllistToMei実行中。しばらくお待ちください"));
+
+        d.state.registered.RegisteredLimit = 4;
+        TDaysOthersAllistToMei full(d.state);
+        full.show();
+        QTRY_COMPARE(d.host.messages, QStringList{"これ以上登録できません"});
+        QVERIFY(full.isVisible());
+        QCOMPARE(full.Label1->text(), QString("AllistToMei実行中"));
+    }
+
+    void menuButtonsOpenTheWindowsAndTheMenuStays()
+    {
+        ListDrive d({"1301"});
+        WindowFactories windows;
+        AddRegisteredListWindows(windows, d.state);
+        TDaysOthers menu(d.state, windows);
+        menu.show();
+        CloseEveryDialog opened(&menu);
+        QStringList expected;
+        for (const OthersButton &b : OthersButtons()) {
+            if (!windows.contains(b.window))
+                continue;
+            child<QPushButton>(&menu, qPrintable(b.name))->click();
+            expected << "tilm::" + b.window;
+            QCOMPARE(opened.classes, expected);
+            QVERIFY(menu.isVisible());
+        }
+        QCOMPARE(expected.size(), 6);
+        QCOMPARE(d.host.messages, QStringList());
+    }
+
+    void chartCommandSakujoOpensTheDeleteWindow()
+    {
+        ChartDrive drive(3, 150);
+        WindowFactories windows;
+        AddRegisteredListWindows(windows, drive.state);
+        TDaysDisp chart(drive.state);
+        chart.setMaintenanceWindows(windows);
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        QString opened;
+        OnNextModal<TDaysOthersDel>([&](TDaysOthersDel *w) {
+            opened = memoText(w);
+            w->close();
+        });
+        auto *edit = child<QLineEdit>(&chart, "Edit1");
+        edit->setFocus();
+        QTest::keyClicks(edit, "sakujo");
+        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(opened.startsWith("1 "));
+        QVERIFY2(!drive.host.messages.join("").contains("まだ作成されていません"), qPrintable(drive.host.messages.join("|")));
+    }
+};
+
+QTEST_MAIN(RegisteredListWindowsTest)
+#include "registered_list_windows_tests.moc"
