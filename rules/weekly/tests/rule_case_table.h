@@ -35,6 +35,10 @@ inline void CheckRuleCases(VoskRuleFn rule, const BenchSetup &base, std::initial
     }
 }
 
+// A rising and a falling bar j of the same range.
+inline void RisingBar(RuleBench &b, int j) { b.setCandle(j, 100, 112, 98, 110); }
+inline void FallingBar(RuleBench &b, int j) { b.setCandle(j, 110, 112, 98, 100); }
+
 // The sideways line of bar j.
 inline void SetLine(RuleBench &b, int j, int32_t line) { b.x.IntRef(j, 8) = line; }
 

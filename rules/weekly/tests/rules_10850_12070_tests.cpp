@@ -11,9 +11,6 @@ namespace {
 constexpr int K = RuleBench::K;
 constexpr int32_t kIn = kIncomingTrend;
 
-void Rising(RuleBench &b, int j) { b.setCandle(j, 100, 112, 98, 110); }
-void Falling(RuleBench &b, int j) { b.setCandle(j, 110, 112, 98, 100); }
-
 }  // namespace
 
 TEST(VoskRule10850, BranchAStrongRiseWithRsiAbove80)
@@ -23,7 +20,7 @@ TEST(VoskRule10850, BranchAStrongRiseWithRsiAbove80)
         x.IndRef(K, 1) = 85; x.IndRef(K - 1, 1) = 70;
         x.AS1 = x.AS3 = 1000; x.AS2 = x.AS4 = x.AX = 1100; x.AS7 = 1000; x.KKE2 = 10; x.LCN2 = 3;
         x.AL1 = 900; x.AL4 = 950;
-        Rising(b, K - 2);
+        RisingBar(b, K - 2);
     };
     CheckRuleCases(&VoskRule10850, base,
                    {
@@ -46,8 +43,8 @@ TEST(VoskRule10850, BranchBFallOnAYoungRun)
         x.AL2 = 990; x.AS8 = x.AL8 = 500;
         x.IndRef(K, 1) = 70; x.IndRef(K - 1, 1) = 70; x.IndRef(K - 1, 14) = 40;
         x.IntRef(K - 32, 1) = 1000;
-        Rising(b, K - 2);
-        Rising(b, K - 3);
+        RisingBar(b, K - 2);
+        RisingBar(b, K - 3);
     };
     auto gcr = [](RuleBench &b) { b.x.IndRef(K, 14) = 30.8; };
     CheckRuleCases(&VoskRule10850, base,
@@ -71,8 +68,8 @@ TEST(VoskRule10850, BranchCFallAfterARisingBar)
         x.LCN2 = 3; x.KKE2 = 14; x.AS1 = 1000; x.AS4 = 970; x.AS2 = x.AX = 1050; x.AL1 = 900; x.AL4 = 950;
         x.AS8 = x.AXO = 500; x.AKKE = 100; x.IndRef(K - 1, 1) = 70;
         SetLine(b, K - 2, 500);
-        Rising(b, K - 2);
-        Falling(b, K - 3);
+        RisingBar(b, K - 2);
+        FallingBar(b, K - 3);
     };
     CheckRuleCases(&VoskRule10850, base,
                    {
@@ -128,14 +125,14 @@ TEST(VoskRule10850, BranchELongRunWithRsiAt80)
         x.LCN2 = 5; x.KKE2 = 25; x.IndRef(K, 1) = 85; x.AS8 = 600; x.AL8 = 500;
         x.AS1 = 1000; x.AS4 = 1080; x.AL1 = 900; x.AL4 = 1000; x.AS3 = 1010; x.AL2 = 1005;
         x.AKKE = 110; x.AK = 400; x.AS2 = x.AX = 1250; x.AS7 = 800; x.BAK = 3; x.AKKEO = 105;
-        Falling(b, K - 2);
-        Rising(b, K - 3);
+        FallingBar(b, K - 2);
+        RisingBar(b, K - 3);
     };
     CheckRuleCases(&VoskRule10850, step5,
                    {
                        {"top volume recent, old lows", [](RuleBench &) {}, 10960},
                        {"top volume 30 back", [](RuleBench &b) { b.x.BAK = 30; }, 22340},
-                       {"bar K-2 rising: neither step 4 nor 5", [](RuleBench &b) { Rising(b, K - 2); }, 29540},
+                       {"bar K-2 rising: neither step 4 nor 5", [](RuleBench &b) { RisingBar(b, K - 2); }, 29540},
                    });
 }
 

@@ -12,9 +12,6 @@ namespace {
 constexpr int K = RuleBench::K;
 constexpr int32_t kIn = kIncomingTrend;
 
-void Rising(RuleBench &b, int j) { b.setCandle(j, 100, 112, 98, 110); }
-void Falling(RuleBench &b, int j) { b.setCandle(j, 110, 112, 98, 100); }
-
 // A 26-bar average that keeps the second stage out of the way.
 void QuietAverage(RuleBench &b) { b.x.AS7 = 1100; }
 
@@ -199,8 +196,8 @@ TEST(VoskRule11160, CloseFarFromTheAverage)
     // D7 and D8.
     auto d7 = [](RuleBench &b) {
         for (int j = K - 4; j <= K; ++j)
-            Rising(b, j);
-        Falling(b, K - 5);
+            RisingBar(b, j);
+        FallingBar(b, K - 5);
         CalcContext &x = b.x;
         x.AS7 = 1000; x.AS4 = 1400; x.AS1 = 1350; x.LCN2 = 4; x.KKE2 = 10; x.AX = 3000; x.AK = 1000; x.AXKE = 0;
         x.BAK = 10; x.IndRef(K - 1, 23) = 1; x.AKKE = 92;
