@@ -168,7 +168,9 @@ TEST(GeneratedSeries, EachRuleSetsOnlyItsOwnCodes)
             FAIL() << "seed " << seed;
     }
     // The series are varied enough to make all rules but the rarest fire
-    // (VoskRule10400 needs a limit-up breakout on top volume after a line low).
+    // (VoskRule10400 needs a limit-up breakout on top volume after a line low;
+    // VoskRule14660, 22540, 14090 and 16950 need staircases, one-price window
+    // highs, an RSI of 95 or falls under the 75-bar average the series rarely hold).
     std::set<std::string> rulesFired;
     for (const auto &[rule, codes] : kRuleCodes) {
         for (int32_t code : codes) {
@@ -178,7 +180,7 @@ TEST(GeneratedSeries, EachRuleSetsOnlyItsOwnCodes)
     }
     for (const auto &[code, count] : checker.fired)
         RecordProperty("code" + std::to_string(code), count);
-    EXPECT_GE(rulesFired.size(), 7u);
+    EXPECT_GE(rulesFired.size(), 34u);
 }
 
 TEST(GeneratedSeries, SameSignsFreshAfterAnotherStockAndTwice)
