@@ -7,6 +7,7 @@
 // ratio makes the comparison one of doubles; comparisons are strict unless the
 // rule says "at least" or "at most".
 #include "rules/weekly/vosk_rules.h"
+#include "rules/weekly/vosk_shapes.h"
 
 namespace tilm {
 
@@ -70,20 +71,6 @@ int32_t VoskRule20820(RuleScope &s)
         x.ASB12 = 20820;
     return x.ASB12;
 }
-
-namespace {
-
-// close(j) > open(j) for every j from `newest` back to `oldest`.
-bool AllRising(const CalcContext &x, int newest, int oldest)
-{
-    for (int j = newest; j >= oldest; --j) {
-        if (!(x.close(j) > x.open(j)))
-            return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 int32_t VoskRule11110(RuleScope &s)
 {

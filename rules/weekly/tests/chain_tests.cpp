@@ -171,7 +171,17 @@ TEST(ChainTables, HoldEveryRuleOnceInItsPlace)
     EXPECT_EQ(entries, 137u);
     EXPECT_EQ(all.size(), 136u);
     EXPECT_EQ(built, (std::set<std::string>{"VoskRule30001", "VoskRule28995", "VoskRule11200", "VoskRule20820",
-                                            "VoskRule11110", "VoskRule10400", "VoskRule20800", "VoskRule12920"}));
+                                            "VoskRule11110", "VoskRule10400", "VoskRule20800", "VoskRule12920",
+                                            // rule_11160, rules_16230_22580, rule_11130, rules_14000_28730,
+                                            // rules_10850_12070, rules_20160_13010
+                                            "VoskRule11160", "VoskRule16230", "VoskRule13450", "VoskRule28850",
+                                            "VoskRule17430", "VoskRule15440", "VoskRule22360", "VoskRule14660",
+                                            "VoskRule22580", "VoskRule11130", "VoskRule14000", "VoskRule22540",
+                                            "VoskRule19060", "VoskRule14090", "VoskRule13790", "VoskRule16950",
+                                            "VoskRule28840", "VoskRule28570", "VoskRule28730", "VoskRule10850",
+                                            "VoskRule12290", "VoskRule13030", "VoskRule12070", "VoskRule20160",
+                                            "VoskRule10160", "VoskRule10290", "VoskRule10070", "VoskRule17160",
+                                            "VoskRule20790", "VoskRule10800", "VoskRule13010"}));
 }
 
 TEST(RunChain, CallsRulesOnlyBelowTheGateAndPassesEachResultOn)

@@ -27,6 +27,43 @@ const std::map<std::string, std::set<int32_t>> kRuleCodes = {
     {"VoskRule10400", {10400}},
     {"VoskRule20800", {20800}},
     {"VoskRule12920", {12920, 22140, 22290}},
+    // rule_11160, rules_16230_22580, rule_11130, rules_14000_28730, rules_10850_12070, rules_20160_13010
+    {"VoskRule11160", {11160, 11460, 11690, 12590, 12740, 13910, 14440, 15190, 15620, 15970, 16810, 17240, 17950,
+                       18320, 19370, 19910, 19995, 20600, 20700, 21070, 22110, 22600, 22760, 29460, 29770, 29960}},
+    {"VoskRule16230", {16230, 21060, 28170}},
+    {"VoskRule13450", {13450, 13950, 17050, 19630, 28540, 29140}},
+    {"VoskRule28850", {28850}},
+    {"VoskRule17430", {17430, 29620}},
+    {"VoskRule15440", {15440, 20570, 29190, 29995}},
+    {"VoskRule22360", {19995, 22360}},
+    {"VoskRule14660", {14660, 15160, 16490}},
+    {"VoskRule22580", {19995, 22580}},
+    {"VoskRule11130", {11130, 12020, 12980, 13230, 14100, 14240, 14330, 14340, 14960, 15480, 15510, 15760, 16370,
+                       16680, 16800, 16970, 17320, 17370, 17420, 17440, 17460, 17670, 17900, 19050, 19995, 20460,
+                       20540, 20720, 21020, 21240, 21320, 22120, 22310, 22320, 22350, 22440, 22640, 22660, 22670,
+                       22680, 22770, 28790, 29995}},
+    {"VoskRule14000", {14000, 20120, 20590, 22610}},
+    {"VoskRule22540", {22540}},
+    {"VoskRule19060", {19060, 19995, 25250, 29570, 29995}},
+    {"VoskRule14090", {14090, 21190}},
+    {"VoskRule13790", {13790}},
+    {"VoskRule16950", {16950, 22800}},
+    {"VoskRule28840", {28840, 29150}},
+    {"VoskRule28570", {19995, 28570, 28590, 29510}},
+    {"VoskRule28730", {28730, 29080, 29520}},
+    {"VoskRule10850", {10850, 10960, 12810, 14050, 14770, 14850, 15690, 20740, 20810, 21810, 22340, 22480, 29040,
+                       29540, 29700, 29720, 29995}},
+    {"VoskRule12290", {12290, 21220, 22840, 29020, 29060}},
+    {"VoskRule13030", {13030, 20040, 20440, 20760, 21130, 22510}},
+    {"VoskRule12070", {12070, 20080, 20350}},
+    {"VoskRule20160", {20160, 20580, 20630, 21210, 29810}},
+    {"VoskRule10160", {10160, 10200}},
+    {"VoskRule10290", {10290, 22510, 29750}},
+    {"VoskRule10070", {10070, 19995, 22230, 29050}},
+    {"VoskRule17160", {17160, 19995, 20230, 20550, 24550, 29530, 29730, 29995}},
+    {"VoskRule20790", {20790, 28750, 29420}},
+    {"VoskRule10800", {10800, 11550, 15470, 20500, 20540, 29600}},
+    {"VoskRule13010", {13010, 19540, 29470, 29680}},
 };
 
 // Codes handed to the rules in direct calls: trend classes, interim values,
@@ -105,7 +142,9 @@ TEST(NeutralSeries, EveryBuiltRuleReturnsTheCodeItReceived)
     SetBars(x, 1, 300, Bar{1000, 1000, 1000, 1000, 1000, 5000});
     CodeChecker checker;
     RunAndProbe(view, x, false, checker);
-    EXPECT_TRUE(checker.fired.empty());
+    // Only the rule that converts a held marker whatever the bars acts: the
+    // incoming 110 becomes 19060 on every bar probed (105 to 300).
+    EXPECT_EQ(checker.fired, (std::map<int32_t, int>{{19060, 196}}));
     EXPECT_GT(checker.calls, 0);
     for (int K = 131; K <= 300; ++K)
         EXPECT_EQ(x.sign(K), 9) << K;
@@ -129,7 +168,9 @@ TEST(GeneratedSeries, EachRuleSetsOnlyItsOwnCodes)
             FAIL() << "seed " << seed;
     }
     // The series are varied enough to make all rules but the rarest fire
-    // (VoskRule10400 needs a limit-up breakout on top volume after a line low).
+    // (VoskRule10400 needs a limit-up breakout on top volume after a line low;
+    // VoskRule14660, 22540, 14090 and 16950 need staircases, one-price window
+    // highs, an RSI of 95 or falls under the 75-bar average the series rarely hold).
     std::set<std::string> rulesFired;
     for (const auto &[rule, codes] : kRuleCodes) {
         for (int32_t code : codes) {
@@ -139,7 +180,7 @@ TEST(GeneratedSeries, EachRuleSetsOnlyItsOwnCodes)
     }
     for (const auto &[code, count] : checker.fired)
         RecordProperty("code" + std::to_string(code), count);
-    EXPECT_GE(rulesFired.size(), 7u);
+    EXPECT_GE(rulesFired.size(), 34u);
 }
 
 TEST(GeneratedSeries, SameSignsFreshAfterAnotherStockAndTwice)

@@ -1,12 +1,7 @@
 // The rules VoskRule30001 to VoskRule12920 on values set by hand: each table
 // starts from a state where the rule fires and changes one thing per case.
-#include "rules/weekly/tests/weekly_fixture.h"
+#include "rules/weekly/tests/rule_case_table.h"
 #include "rules/weekly/vosk_rules.h"
-
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <initializer_list>
 
 using namespace tilm;
 using namespace tilm::test;
@@ -14,29 +9,7 @@ using namespace tilm::test;
 namespace {
 
 constexpr int K = RuleBench::K;
-constexpr int32_t kIncoming = 9;  // the trend class the chain hands over
-
-using Setup = std::function<void(RuleBench &)>;
-
-struct RuleCase {
-    const char *what;
-    Setup change;
-    int32_t expected;
-};
-
-void CheckRule(VoskRuleFn rule, const Setup &base, std::initializer_list<RuleCase> cases)
-{
-    for (const RuleCase &c : cases) {
-        RuleBench b;
-        base(b);
-        c.change(b);
-        EXPECT_EQ(b.call(rule, kIncoming), c.expected) << c.what;
-        EXPECT_EQ(b.x.ASB12, c.expected) << c.what;
-    }
-}
-
-void Rising(RuleBench &b, int j) { b.setCandle(j, 100, 112, 98, 110); }
-void Falling(RuleBench &b, int j) { b.setCandle(j, 110, 112, 98, 100); }
+constexpr int32_t kIncoming = kIncomingTrend;
 
 }  // namespace
 
@@ -50,7 +23,7 @@ TEST(VoskRule30001, MacdCrossingSoonAfterTheWindowExtreme)
         b.x.IndRef(K, 10) = 1; b.x.IndRef(K, 11) = 2;
         b.x.IndRef(K - 1, 10) = 0; b.x.IndRef(K - 1, 11) = 0;
     };
-    CheckRule(&VoskRule30001, [](RuleBench &) {},
+    CheckRuleCases(&VoskRule30001, [](RuleBench &) {},
               {
                   {"up, low 5 back", [&](RuleBench &b) { crossUp(b); b.x.MACLK = 5; }, 30001},
                   {"up, low 10 back", [&](RuleBench &b) { crossUp(b); b.x.MACLK = 10; b.x.MACXK = 5; }, kIncoming},
@@ -71,7 +44,7 @@ TEST(VoskRule28995, OpensAboveAndClosesBelowTheAverage)
         x.AKKE = 10; x.AXKE = 5;
         x.AK = 400;
     };
-    CheckRule(&VoskRule28995, base,
+    CheckRuleCases(&VoskRule28995, base,
               {
                   {"low 4 x AK", [](RuleBench &b) { b.x.AS3 = 1600; }, 28999},
                   {"3 x", [](RuleBench &b) { b.x.AS3 = 1200; }, 28998},
@@ -91,7 +64,7 @@ TEST(VoskRule11200, LongUpperShadowsOnBarsKAndKMinusTwo)
         x.AS2 = 1200; x.ASH = 1000; x.AM2 = 1200; x.AMH = 1000;
         x.AX = 1200; x.AK = 399; x.AXKE = 2; x.AKKE = 4;
     };
-    CheckRule(&VoskRule11200, base,
+    CheckRuleCases(&VoskRule11200, base,
               {
                   {"high of the window near, more than 3 x the low", [](RuleBench &) {}, 20680},
                   {"3 x exactly", [](RuleBench &b) { b.x.AK = 400; }, 29180},
@@ -112,7 +85,7 @@ TEST(VoskRule20820, TopVolumeRiseAfterTwoFallingBars)
         x.AN1 = 1000; x.AN4 = 1030;
         x.AXKE = 3; x.AKKE = 10; x.AX = 1500; x.AK = 1000;
     };
-    CheckRule(&VoskRule20820, base,
+    CheckRuleCases(&VoskRule20820, base,
               {
                   {"all hold", [](RuleBench &) {}, 20820},
                   {"bar K-1 not the top volume of its scan", [](RuleBench &b) { b.x.IndRef(K - 1, 28) = 1; }, kIncoming},
@@ -129,36 +102,36 @@ TEST(VoskRule11110, RisingRunsAgainstTheSidewaysLine)
     // Step 1 and 2: four (or five) rising bars.
     auto fourRising = [](RuleBench &b) {
         for (int j = K - 4; j <= K; ++j)
-            Rising(b, j);
+            RisingBar(b, j);
         CalcContext &x = b.x;
         x.LCN2 = 4; x.KKE2 = 5; x.BAK = 0; x.AXKE = 30; x.AKKE = 60; x.BTPK = 0; x.ABTK = 11;
         x.AS1 = 1000; x.AS4 = 1100;
     };
-    CheckRule(&VoskRule11110, fourRising,
+    CheckRuleCases(&VoskRule11110, fourRising,
               {
                   {"five rising, small rise", [](RuleBench &) {}, 11110},
                   {"bar K up 13 % exactly", [](RuleBench &b) { b.x.AS4 = 1130; }, 20770},
                   {"rise run 14 back", [](RuleBench &b) { b.x.KKE2 = 14; }, 20770},
-                  {"four rising, high 40 back", [](RuleBench &b) { Falling(b, K - 4); b.x.AXKE = 40; }, 11950},
-                  {"four rising, high 30 back", [](RuleBench &b) { Falling(b, K - 4); }, 22380},
+                  {"four rising, high 40 back", [](RuleBench &b) { FallingBar(b, K - 4); b.x.AXKE = 40; }, 11950},
+                  {"four rising, high 30 back", [](RuleBench &b) { FallingBar(b, K - 4); }, 22380},
                   {"low after the high 10 back", [](RuleBench &b) { b.x.ABTK = 10; }, kIncoming},
-                  {"bar K-3 falling", [](RuleBench &b) { Falling(b, K - 3); }, kIncoming},
+                  {"bar K-3 falling", [](RuleBench &b) { FallingBar(b, K - 3); }, kIncoming},
               });
 
     // Step 3: a falling bar after five rising ones.
     auto fallAfterFive = [](RuleBench &b) {
-        Falling(b, K);
+        FallingBar(b, K);
         for (int j = K - 5; j <= K - 1; ++j)
-            Rising(b, j);
-        Falling(b, K - 6);
+            RisingBar(b, j);
+        FallingBar(b, K - 6);
         CalcContext &x = b.x;
         x.LCN2 = 4; x.KKE2 = 5; x.AXKE = 30; x.AKKE = 60; x.BTPK = 1;
     };
-    CheckRule(&VoskRule11110, fallAfterFive,
+    CheckRuleCases(&VoskRule11110, fallAfterFive,
               {
                   {"rise run 5 back", [](RuleBench &) {}, 12140},
                   {"rise run 10 back", [](RuleBench &b) { b.x.KKE2 = 10; }, 21920},
-                  {"six rising", [](RuleBench &b) { Rising(b, K - 6); }, kIncoming},
+                  {"six rising", [](RuleBench &b) { RisingBar(b, K - 6); }, kIncoming},
                   {"top of the run on bar K", [](RuleBench &b) { b.x.BTPK = 0; }, kIncoming},
               });
 }
@@ -171,7 +144,7 @@ TEST(VoskRule10400, LimitUpBarWithTheTopVolume)
         x.AX = 1600; x.AK = 1000; x.AKKEO = 25; x.AXKE = 5; x.AKKE = 50;
         x.LCN2 = 1; x.AS8 = 1100; x.AL8 = 1000;
     };
-    CheckRule(&VoskRule10400, base,
+    CheckRuleCases(&VoskRule10400, base,
               {
                   {"all hold", [](RuleBench &) {}, 10400},
                   {"limit-up bar one back", [](RuleBench &b) { b.x.STK2 = 1; }, kIncoming},
@@ -191,7 +164,7 @@ TEST(VoskRule20800, ThreeLimitUpClosesInARow)
         b.x.AL4 = 200;
         b.x.AS4 = 280;
     };
-    CheckRule(&VoskRule20800, base,
+    CheckRuleCases(&VoskRule20800, base,
               {
                   {"each close exactly one width up", [](RuleBench &) {}, 20800},
                   {"bar K one yen short", [](RuleBench &b) { b.x.AS4 = 279; }, kIncoming},
@@ -212,7 +185,7 @@ TEST(VoskRule12920, LineFallsFromTheHighAfterTwoLimitUpCloses)
         x.AX = 1600; x.AK = 1000; x.AKKE = 50; x.AS8 = 900; x.AL8 = 1000; x.ABTK = 0;
         x.AKKEO = 40; x.AS1 = 1000; x.AS4 = 950;  // bar K fell 5 %
     };
-    CheckRule(&VoskRule12920, [&](RuleBench &b) { fallRun(b, 6); },
+    CheckRuleCases(&VoskRule12920, [&](RuleBench &b) { fallRun(b, 6); },
               {
                   {"score 2, 6 back", [](RuleBench &b) { b.x.LCN = 2; }, 22140},
                   {"score 3, fell", [](RuleBench &b) { b.x.LCN = 3; }, 12920},
@@ -220,27 +193,27 @@ TEST(VoskRule12920, LineFallsFromTheHighAfterTwoLimitUpCloses)
                   {"not after two limit-up closes", [](RuleBench &b) { b.x.LCN = 3; b.x.IntRef(K - 7, 4) = 199; }, kIncoming},
                   {"line rose on bar K", [](RuleBench &b) { b.x.LCN = 3; b.x.AS8 = 1000; }, kIncoming},
               });
-    CheckRule(&VoskRule12920, [&](RuleBench &b) { fallRun(b, 10); },
+    CheckRuleCases(&VoskRule12920, [&](RuleBench &b) { fallRun(b, 10); },
               {
                   {"score 2, 10 back", [](RuleBench &b) { b.x.LCN = 2; }, kIncoming},
               });
-    CheckRule(&VoskRule12920, [&](RuleBench &b) { fallRun(b, 127); },
+    CheckRuleCases(&VoskRule12920, [&](RuleBench &b) { fallRun(b, 127); },
               {
                   {"run 127 back", [](RuleBench &b) { b.x.LCN = 3; }, kIncoming},
               });
-    CheckRule(&VoskRule12920, [&](RuleBench &b) { fallRun(b, 4); },
+    CheckRuleCases(&VoskRule12920, [&](RuleBench &b) { fallRun(b, 4); },
               {
                   {"short run, rising bar after its start",
-                   [](RuleBench &b) { b.x.LCN = 3; Rising(b, K - 3); }, 22290},
+                   [](RuleBench &b) { b.x.LCN = 3; RisingBar(b, K - 3); }, 22290},
                   {"short run, falling bar after its start",
-                   [](RuleBench &b) { b.x.LCN = 3; Falling(b, K - 3); }, 12920},
+                   [](RuleBench &b) { b.x.LCN = 3; FallingBar(b, K - 3); }, 12920},
               });
-    CheckRule(&VoskRule12920, [&](RuleBench &b) { fallRun(b, 12); },
+    CheckRuleCases(&VoskRule12920, [&](RuleBench &b) { fallRun(b, 12); },
               {
                   {"long run, rising after its start",
                    [](RuleBench &b) {
                        b.x.LCN = 3; b.x.AL4 = 1010; b.x.AL1 = 1000;
-                       Rising(b, K - 2);
+                       RisingBar(b, K - 2);
                        b.setCandle(K - 11, 100, 130, 110, 120);  // j + 1 above j
                        b.setCandle(K - 12, 100, 105, 100, 100);
                    },
