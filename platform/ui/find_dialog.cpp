@@ -1,4 +1,4 @@
-#include "list_editor/ui/find_dialog.h"
+#include "platform/ui/find_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
