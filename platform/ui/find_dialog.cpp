@@ -46,4 +46,9 @@ QString FindDialog::findText() const
     return FindText->text();
 }
 
+void FindDialog::setFindText(const QString &text)
+{
+    FindText->setText(text);
+}
+
 }  // namespace tilm
