@@ -40,8 +40,16 @@ int32_t PeriodEnd(const ProgramState &state, const QString &text)
     return TextToInt(text);
 }
 
-// A sign range "low,high" (high missing or lower: low).
-void ReadSignRange(ProgramState &state, const QString &text)
+// A low bound typed alone that stands for a whole range.
+struct Shorthand {
+    int32_t typed, low, high;
+};
+using Shorthands = std::array<Shorthand, 3>;
+constexpr Shorthands kPercentShorthands{{{10000, 10001, 19999}, {20000, 20001, 29999}, {30000, 10001, 29999}}};
+constexpr Shorthands kDayCountShorthands{{{100, 1001, 1999}, {200, 2001, 2999}, {300, 1001, 2999}}};
+
+// A sign range "low,high" (high missing or lower: low), then the shorthands.
+void ReadSignRange(ProgramState &state, const QString &text, const Shorthands &shorthands)
 {
     const FieldArray f = SplitCsvFields(2, text);
     CalcSettings &s = state.calcSettings;
@@ -49,6 +57,13 @@ void ReadSignRange(ProgramState &state, const QString &text)
     s.SignHigh = f[2].isEmpty() ? s.SignLow : TextToInt(f[2]);
     if (s.SignLow > s.SignHigh)
         s.SignHigh = s.SignLow;
+    for (const Shorthand &h : shorthands) {
+        if (s.SignLow == h.typed) {
+            s.SignLow = h.low;
+            s.SignHigh = h.high;
+            return;
+        }
+    }
 }
 
 // A stock number, or "c" and a code: the highest ordinary or index entry with
@@ -170,17 +185,7 @@ bool KenshoExecute(ProgramState &state, PercentDialogFields &f)
         return false;
     }
     s.SignRangeText = f.Edit[1];
-    ReadSignRange(state, f.Edit[1]);
-    if (s.SignLow == 10000) {
-        s.SignLow = 10001;
-        s.SignHigh = 19999;
-    } else if (s.SignLow == 20000) {
-        s.SignLow = 20001;
-        s.SignHigh = 29999;
-    } else if (s.SignLow == 30000) {
-        s.SignLow = 10001;
-        s.SignHigh = 29999;
-    }
+    ReadSignRange(state, f.Edit[1], kPercentShorthands);
     s.TradeSide = TextToInt(f.Edit[2]);
     s.SuccessPercent = TextToInt(f.Edit[3]);
     b.VerifyGraceBars = TextToInt(f.Edit[5]);
@@ -265,17 +270,7 @@ DayCountExecute Kensho2Execute(ProgramState &state, DayCountDialogFields &f)
         return DayCountExecute::KindRejected;
     }
     f.answer.run = true;
-    ReadSignRange(state, f.Edit[1]);
-    if (s.SignLow == 100) {
-        s.SignLow = 1001;
-        s.SignHigh = 1999;
-    } else if (s.SignLow == 200) {
-        s.SignLow = 2001;
-        s.SignHigh = 2999;
-    } else if (s.SignLow == 300) {
-        s.SignLow = 1001;
-        s.SignHigh = 2999;
-    }
+    ReadSignRange(state, f.Edit[1], kDayCountShorthands);
     s.TradeSide = TextToInt(f.Edit[2]);
     s.SuccessPercent = TextToInt(f.Edit[3]);
     s.SellDay = TextToInt(f.Edit[6]);

@@ -220,6 +220,26 @@ TEST_F(Verification, EntriesThatAreNoTrades)
     EXPECT_EQ(out.memo.mid(out.memo.size() - 2), (QStringList{"該当無し", "93015→93015"}));
 }
 
+TEST_F(Verification, ASignOnTheTrialBarCountsAsTodayAndShowsItsDate)
+{
+    DateList &d = state.dates;
+    d.DateTexts[d.DateCount] = QStringLiteral("nissoku");
+    d.LastRealDay = d.DateCount - 1;
+    for (auto &b : bars)
+        b.second.back().DateTag = 300000001;
+    pinned[{1, "nissoku"}] = 10010;
+    runPercent(1, QStringLiteral("10001,19200"));
+    const QStringList l = list(TradeSide::Buy);
+    ASSERT_EQ(l.size(), 2);
+    EXPECT_TRUE(l[1].contains("10010, nissoku, 1000,")) << qPrintable(l[1]);
+    EXPECT_TRUE(l[1].endsWith("11111111, 0,      0.000, 0")) << qPrintable(l[1]);
+
+    // A period that ends before today leaves it out.
+    state.calcSettings.SearchEnd = 20240304;
+    runPercent(1, QStringLiteral("10001,19200"));
+    EXPECT_EQ(list(TradeSide::Buy), QStringList{"NonSort"});
+}
+
 TEST_F(Verification, APeriodThatIsEmptyWritesNothing)
 {
     writeBars();

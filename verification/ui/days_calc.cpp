@@ -114,46 +114,42 @@ void TDaysCalc::showEvent(QShowEvent *event)
     }
 }
 
-void TDaysCalc::N5Click()
+namespace {
+
+// Shows a verification dialog; when it answers that its command runs, the
+// command's checks give the run (or nothing).
+template <typename Dialog>
+std::optional<VerificationRequest> AskVerification(ProgramState &state, QWidget *owner,
+                                                   std::optional<VerificationRequest> (*request)(ProgramState &))
 {
-    Memo1->clear();
     bool run = false;
     {
-        TDaysCalcKensho dialog(state_, this);
+        Dialog dialog(state, owner);
         dialog.exec();
         run = dialog.answer().run;
     }
     if (!run)
-        return;
-    std::optional<VerificationRequest> request;
+        return std::nullopt;
     try {
-        request = PercentRequest(state_);
+        return request(state);
     } catch (const PlatformError &e) {
-        state_.host->message(e.text());
-        return;
+        state.host->message(e.text());
+        return std::nullopt;
     }
-    runVerification(request);
+}
+
+}  // namespace
+
+void TDaysCalc::N5Click()
+{
+    Memo1->clear();
+    runVerification(AskVerification<TDaysCalcKensho>(state_, this, PercentRequest));
 }
 
 void TDaysCalc::N6Click()
 {
     Memo1->clear();
-    bool run = false;
-    {
-        TDaysCalcKensho2 dialog(state_, this);
-        dialog.exec();
-        run = dialog.answer().run;
-    }
-    if (!run)
-        return;
-    std::optional<VerificationRequest> request;
-    try {
-        request = DayCountRequest(state_);
-    } catch (const PlatformError &e) {
-        state_.host->message(e.text());
-        return;
-    }
-    runVerification(request);
+    runVerification(AskVerification<TDaysCalcKensho2>(state_, this, DayCountRequest));
 }
 
 void TDaysCalc::runVerification(const std::optional<VerificationRequest> &request)
