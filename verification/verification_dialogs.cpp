@@ -103,6 +103,21 @@ void ReadBounds(const QString &text, int32_t &upper, int32_t &lower)
         upper = kNoUpperBound;
 }
 
+// The fields both dialogs read last, in this order: the lines shown, the price
+// mode, the period (the percent dialog's start is also the start date), the close
+// and the volume bounds.
+template <size_t N>
+void ReadLastFields(ProgramState &state, const std::array<QString, N> &edit, bool setsStartDate)
+{
+    CalcSettings &s = state.calcSettings;
+    ScanBounds &b = state.bounds;
+    s.ShownLines = TextToInt(edit[9]);
+    s.PriceMode = TextToInt(edit[10]);
+    ReadPeriod(state, edit[4], setsStartDate);
+    ReadBounds(edit[8], b.CloseUpper, b.FilterMinClose);
+    ReadBounds(edit[11], b.VolumeUpper, b.FilterMinVolume);
+}
+
 }  // namespace
 
 int32_t HalfYearBefore(int32_t today)
@@ -191,11 +206,7 @@ bool KenshoExecute(ProgramState &state, PercentDialogFields &f)
     b.VerifyGraceBars = TextToInt(f.Edit[5]);
     b.VerifyJudgeBars = TextToInt(f.Edit[6]);
     ReadStockIndex(state, f.Edit[7]);
-    s.ShownLines = TextToInt(f.Edit[9]);
-    s.PriceMode = TextToInt(f.Edit[10]);
-    ReadPeriod(state, f.Edit[4], true);
-    ReadBounds(f.Edit[8], b.CloseUpper, b.FilterMinClose);
-    ReadBounds(f.Edit[11], b.VolumeUpper, b.FilterMinVolume);
+    ReadLastFields(state, f.Edit, true);
     f.answer.confirmed = true;
     f.answer.run = true;
     return true;
@@ -264,7 +275,6 @@ void Kensho2Edit1Change(DayCountDialogFields &f)
 DayCountExecute Kensho2Execute(ProgramState &state, DayCountDialogFields &f)
 {
     CalcSettings &s = state.calcSettings;
-    ScanBounds &b = state.bounds;
     if (!ParseBarKindText(state, f.Edit[5])) {
         f.Edit[5].clear();
         return DayCountExecute::KindRejected;
@@ -275,11 +285,7 @@ DayCountExecute Kensho2Execute(ProgramState &state, DayCountDialogFields &f)
     s.SuccessPercent = TextToInt(f.Edit[3]);
     s.SellDay = TextToInt(f.Edit[6]);
     ReadStockIndex(state, f.Edit[7]);
-    s.ShownLines = TextToInt(f.Edit[9]);
-    s.PriceMode = TextToInt(f.Edit[10]);
-    ReadPeriod(state, f.Edit[4], false);
-    ReadBounds(f.Edit[8], b.CloseUpper, b.FilterMinClose);
-    ReadBounds(f.Edit[11], b.VolumeUpper, b.FilterMinVolume);
+    ReadLastFields(state, f.Edit, false);
     f.answer.confirmed = true;
     if (s.SignLow < 300)
         return DayCountExecute::Close;
