@@ -10,9 +10,12 @@
 //     of the daily input (LoadStockBars(i, DateCount, 260)).
 // It prints bars per second and the ratio of each load to its plain read. With
 // --threads N the whole-history pass also runs on N contexts at once.
-// Then it times the index making (the whole history of every stock, one at a
-// time and, with --threads, N at once) and a trial daily input (both passes),
-// which rewrite the index entries and the trial day of the store.
+// Then it times the percent buy verification of every stock's whole history
+// (signs 10001..29999) on one thread and, with --threads, on N, against the plain
+// read and the whole-history load on as many contexts; the index making (one
+// stock at a time and N at once) and a trial daily input (both passes), which
+// rewrite the index entries and the trial day of the store; and, when the market
+// has its weekly files, the whole-history load and verification again in W.
 #include "calc/bar_loaders.h"
 #include "core/calc_context.h"
 #include "calc/calc_driver.h"
@@ -26,6 +29,10 @@
 #include "platform/errors.h"
 #include "platform/host.h"
 #include "tools/sample_edition.h"
+#include "verification/calc_window.h"
+#include "verification/verification_run.h"
+#include "core/bar_files.h"
+#include "platform/textfile.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -57,15 +64,15 @@ Pass Timed(Body body)
     return pass;
 }
 
-// Reads `records` records ending at the end of every daily file, one open, seek and
-// read a file, into a buffer reused from file to file.
+// Reads `records` records ending at the end of every file of the bar kind in force,
+// one open, seek and read a file, into a buffer reused from file to file.
 int64_t PlainRead(const ProgramState &state, int records)
 {
     std::vector<char> buffer;
     int64_t bars = 0;
+    const BarKind kind = CurrentBarKind(state);
     for (int i = 1; i <= state.registered.StockCount; ++i) {
-        QFile file(state.folders.DataRoot + QStringLiteral("/DaysData/A") + state.registered.StockCodes[i] +
-                   QStringLiteral(".rnd"));
+        QFile file(BarFilePath(state, kind, state.registered.StockCodes[i]));
         if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             continue;
         const qint64 bytes = std::min<qint64>(file.size(), qint64(records) * 36);
@@ -88,6 +95,76 @@ void Report(const char *what, const Pass &load, const Pass &read)
 {
     std::printf("%-34s %8.2f s  %12.0f bars/s  %6.2fx the plain read (%.2f s)\n", what, load.seconds,
                 load.bars / load.seconds, load.seconds / read.seconds, read.seconds);
+}
+
+// The whole-history load + calculation of every stock on `contexts` contexts at once.
+Pass LoadWholeOn(const ProgramState &state, int contexts)
+{
+    const int days = state.dates.DateCount;
+    return Timed([&] {
+        std::atomic<int64_t> total = 0;
+        std::vector<std::thread> workers;
+        for (int t = 0; t < contexts; ++t) {
+            workers.emplace_back([&, t] {
+                CalcContext own;
+                total += LoadEveryStock(state, own, days, 1 + t, contexts);
+            });
+        }
+        for (std::thread &w : workers)
+            w.join();
+        return int64_t(total);
+    });
+}
+
+// The percent buy verification of every stock's whole history, signs 10001..29999,
+// on `threads` threads; `lines` gets the number of lines of the list.
+Pass VerifyWholeHistory(ProgramState &state, int threads, qsizetype &lines)
+{
+    CalcOnCreate(state);
+    CalcSettings &s = state.calcSettings;
+    s.SignRangeText = QStringLiteral("10001,29999");
+    s.SignLow = 10001;
+    s.SignHigh = 29999;
+    s.TradeSide = 1;
+    s.SearchStart = 19830101;
+    s.SearchEnd = 99999999;
+    const std::optional<VerificationRequest> request = PercentRequest(state);
+    if (!request)
+        return {};
+    VerificationOptions options;
+    options.threads = threads;
+    const Pass pass = Timed([&] {
+        RunVerification(state, *request, options);
+        return int64_t(state.registered.StockCount) * request->window.barCount;
+    });
+    lines = ReadCp932Lines(VerificationListPath(state, TradeSide::Buy)).size() - 1;
+    return pass;
+}
+
+// The verification of the bar kind in force on 1 and on `contexts` threads, each
+// against the plain read and the whole-history load on as many contexts.
+void MeasureVerification(ProgramState &state, const QString &label, int contexts, const Pass &read,
+                         const Pass &loadOne, const Pass &loadMany)
+{
+    std::vector<int> widths{1};
+    if (contexts > 1)
+        widths.push_back(contexts);
+    double oneThread = 0;
+    for (const int width : widths) {
+        qsizetype lines = 0;
+        const Pass verify = VerifyWholeHistory(state, width, lines);
+        const Pass &load = width == 1 ? loadOne : loadMany;
+        if (width == 1)
+            oneThread = verify.seconds;
+        const QString what = QStringLiteral("%1 percent verification, %2 thread%3").arg(label).arg(width)
+                                 .arg(width == 1 ? QString() : QStringLiteral("s"));
+        std::printf("%-34s %8.2f s  %12.0f bars/s  %lld lines  %6.2fx the plain read  %6.2fx the load on %d context%s",
+                    qPrintable(what), verify.seconds, verify.bars / verify.seconds, (long long)lines,
+                    verify.seconds / read.seconds, verify.seconds / load.seconds, width, width == 1 ? "" : "s");
+        if (width > 1)
+            std::printf("  %.2fx faster than 1 thread", oneThread / verify.seconds);
+        std::printf("\n");
+    }
 }
 
 }  // namespace
@@ -127,7 +204,7 @@ int main(int argc, char *argv[])
             options.driveRoot = root;
             options.stocks = parser.value(stocks).toInt();
             options.days = parser.value(bars).toInt();
-            options.periodFiles = false;
+            options.periodFiles = true;
             std::printf("generating %d stocks x %d bars into %s ...\n", options.stocks, options.days, qPrintable(root));
             std::fflush(stdout);
             const Pass made = Timed([&] {
@@ -158,23 +235,13 @@ int main(int argc, char *argv[])
     Report("260-bar load of the daily input", loadInput, readInput);
 
     const int contexts = std::max(1, parser.value(threads).toInt());
+    Pass loadParallel = loadWhole;
     if (contexts > 1) {
-        const Pass parallel = Timed([&] {
-            std::atomic<int64_t> total = 0;
-            std::vector<std::thread> workers;
-            for (int t = 0; t < contexts; ++t) {
-                workers.emplace_back([&, t] {
-                    CalcContext own;
-                    total += LoadEveryStock(state, own, days, 1 + t, contexts);
-                });
-            }
-            for (std::thread &w : workers)
-                w.join();
-            return int64_t(total);
-        });
+        loadParallel = LoadWholeOn(state, contexts);
         const QString what = QStringLiteral("whole history on %1 contexts").arg(contexts);
-        Report(qPrintable(what), parallel, readWhole);
+        Report(qPrintable(what), loadParallel, readWhole);
     }
+    MeasureVerification(state, QStringLiteral("D1"), contexts, readWhole, loadWhole, loadParallel);
 
     // The index making reads every ordinary stock's whole history once.
     const int64_t ordinaryBars = int64_t(state.registered.StockCount - 3) * days;
@@ -208,5 +275,24 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "bench_market: %s\n", e.what());
         return 1;
     }
+
+    // The weekly bars, when the market has them.
+    state.barKind.CalcMode = 0;
+    if (!SelectBarKind(state)) {
+        std::printf("no weekly files: the weekly passes are left out\n");
+        return 0;
+    }
+    const int weeks = state.dates.DateCount;
+    std::printf("%d weekly bars\n", weeks);
+    PlainRead(state, weeks);
+    const Pass readWeeks = Timed([&] { return PlainRead(state, weeks); });
+    const Pass loadWeeks = Timed([&] { return LoadEveryStock(state, ctx, weeks, 1, 1); });
+    Report("W whole history, load + calc", loadWeeks, readWeeks);
+    Pass loadWeeksParallel = loadWeeks;
+    if (contexts > 1) {
+        loadWeeksParallel = LoadWholeOn(state, contexts);
+        Report(qPrintable(QStringLiteral("W whole history on %1 contexts").arg(contexts)), loadWeeksParallel, readWeeks);
+    }
+    MeasureVerification(state, QStringLiteral("W"), contexts, readWeeks, loadWeeks, loadWeeksParallel);
     return 0;
 }

@@ -95,20 +95,36 @@ bool SelectBarKind(ProgramState &state)
     return listLoaded;
 }
 
-void CalcBarsFrom(const ProgramState &view, CalcContext &ctx, int from)
-{
-    CalcBarsWith(view, ctx, from, RuleSetBarOf(view));
-}
+namespace {
 
-void CalcBarsWith(const ProgramState &view, CalcContext &ctx, int from, RuleSetBar step)
+template <typename Step>
+void CalcBarsStepping(CalcContext &ctx, int from, const Step &step)
 {
     // Row 0 holds no bar, and writes go only to rows the tables have.
     const int last = std::min<int>(ctx.BarCount, ctx.bars.rows() - 1);
     for (int K = std::max(from, 1); K <= last; ++K) {
         CalcStandardIndicators(ctx, K);
+        step(K);
+    }
+}
+
+}  // namespace
+
+void CalcBarsFrom(const ProgramState &view, CalcContext &ctx, int from)
+{
+    if (const auto &pinned = view.hooks.barStep) {
+        CalcBarsStepping(ctx, from, [&](int K) { pinned(view, ctx, K); });
+        return;
+    }
+    CalcBarsWith(view, ctx, from, RuleSetBarOf(view));
+}
+
+void CalcBarsWith(const ProgramState &view, CalcContext &ctx, int from, RuleSetBar step)
+{
+    CalcBarsStepping(ctx, from, [&](int K) {
         if (step)
             step(view, ctx, K);
-    }
+    });
 }
 
 }  // namespace tilm

@@ -42,7 +42,8 @@ bool ParseBarKindText(ProgramState &state, const QString &text);
 bool SelectBarKind(ProgramState &state);
 
 // Rows from..BarCount, oldest first: the standard indicators of bar K, then the
-// active rule set's step of bar K. Nothing when from > BarCount.
+// active rule set's step of bar K (a test's own step in its place when the state's
+// hooks hold one). Nothing when from > BarCount.
 void CalcBarsFrom(const ProgramState &view, CalcContext &ctx, int from);
 // The same with a given per-bar step (nullptr: indicators only).
 void CalcBarsWith(const ProgramState &view, CalcContext &ctx, int from, RuleSetBar step);

@@ -221,24 +221,24 @@ void DrawCaptions(PictureBuilder &b, const ProgramState &state, const CalcContex
     const int K = ctx.CurBar;
     const QString &edition = state.folders.EditionName;
     auto num = [](auto v) { return QString::number(v); };
-    b.text(5, 49, QStringLiteral("RSI=") + FloatText(ctx.ind(K, 1)));
-    b.text(5, 69, QStringLiteral("BBR=") + FloatText(ctx.ind(K, 4)));
-    b.text(5, 89, QStringLiteral("PSY=") + FloatText(ctx.ind(K, 12)));
-    b.text(5, 109, QStringLiteral("VLR=") + FloatText(ctx.ind(K, 13)));
-    b.text(5, 129, QStringLiteral("DX=") + FloatText(ctx.ind(K, 8)));
-    b.text(5, 149, QStringLiteral("GCR=") + FloatText(ctx.ind(K, 14)));
-    b.text(5, 169, QStringLiteral("MAR=") + FloatText(std::trunc((ctx.ind(K, 10) - ctx.ind(K, 11)) * 10) * 0.1));
+    b.text(5, 49, QStringLiteral("RSI=") + GeneralForm(ctx.ind(K, 1)));
+    b.text(5, 69, QStringLiteral("BBR=") + GeneralForm(ctx.ind(K, 4)));
+    b.text(5, 89, QStringLiteral("PSY=") + GeneralForm(ctx.ind(K, 12)));
+    b.text(5, 109, QStringLiteral("VLR=") + GeneralForm(ctx.ind(K, 13)));
+    b.text(5, 129, QStringLiteral("DX=") + GeneralForm(ctx.ind(K, 8)));
+    b.text(5, 149, QStringLiteral("GCR=") + GeneralForm(ctx.ind(K, 14)));
+    b.text(5, 169, QStringLiteral("MAR=") + GeneralForm(std::trunc((ctx.ind(K, 10) - ctx.ind(K, 11)) * 10) * 0.1));
     b.text(5, 189, QStringLiteral("LCN=") + num(ctx.LCN));
     b.text(5, 209, QStringLiteral("KKE=") + num(ctx.KKE));
     b.text(5, 229, QStringLiteral("LCN2=") + num(ctx.LCN2));
     b.text(5, 249, QStringLiteral("KKE2=") + num(ctx.KKE2));
-    b.text(5, 269, QStringLiteral("STD=") + FloatText(std::trunc(ctx.ind(K, 21))));
+    b.text(5, 269, QStringLiteral("STD=") + GeneralForm(std::trunc(ctx.ind(K, 21))));
     if (state.ruleParams.RestrictOn == 1)
         b.text(5, 289, QStringLiteral("RestrictOn"), C::Red);
     else
         b.text(5, 289, QStringLiteral("　　　　"));
     if (state.chart.PreLineFlag == 1)
-        b.text(5, 305, QStringLiteral("Pre=") + FloatText(std::trunc(ctx.ind(K, 36))));
+        b.text(5, 305, QStringLiteral("Pre=") + GeneralForm(std::trunc(ctx.ind(K, 36))));
     b.text(5, 325, QStringLiteral("Now=") + num(ctx.close(K)));
     if (StartsWithAny(edition, {"Vosk", "Pensk", "Morvek", "Morvec"}) && state.chart.IchiwariFlag == 1)
         b.text(5, 345, QStringLiteral("1wr=") + num(ctx.line(K)));
@@ -247,14 +247,14 @@ void DrawCaptions(PictureBuilder &b, const ProgramState &state, const CalcContex
     const bool nine = ctx.AvgLengthFlag == 9;
     b.text(5, 405, (nine ? QStringLiteral("9Av=") : QStringLiteral("5Av=")) + num(ctx.MA9(K)));
     b.text(5, 425, (nine ? QStringLiteral("26A=") : QStringLiteral("25A=")) + num(ctx.MA26(K)));
-    b.text(5, 445, QStringLiteral("75A=") + FloatText(std::trunc(ctx.MA75(K))));
-    b.text(5, 465, QStringLiteral("MXD=") + FloatText(std::trunc(s.volMax + 0.5)));
+    b.text(5, 445, QStringLiteral("75A=") + GeneralForm(std::trunc(ctx.MA75(K))));
+    b.text(5, 465, QStringLiteral("MXD=") + GeneralForm(std::trunc(s.volMax + 0.5)));
     if (StartsWithAny(edition, {"Vosk", "Pensk"}) && stock >= state.registered.StockCount - 2) {
         const int32_t traded = state.dates.TradedCount.size() > size_t(ctx.RecordOffset + K) && ctx.RecordOffset + K >= 0
                                    ? state.dates.TradedCount[size_t(ctx.RecordOffset + K)]
                                    : 0;
         auto share = [&](double c) {
-            return traded == 0 ? kNoValueText : FloatText(std::trunc(c / traded * 100 + 0.5));
+            return traded == 0 ? kNoValueText : GeneralForm(std::trunc(c / traded * 100 + 0.5));
         };
         b.text(5, 485, QStringLiteral("THS=") + share(ctx.value3(K)) + QLatin1Char(',') + share(ctx.value4(K)));
     }
@@ -365,11 +365,6 @@ int BarsSinceYearBegan(const CalcContext &ctx, int barCount)
     return 0;
 }
 
-QString FloatText(double v)
-{
-    return QString::number(v, 'g', 15);
-}
-
 ChartPicture LayoutChart(const ProgramState &state, const CalcContext &ctx, int stock, bool loaded)
 {
     ChartPicture picture;
@@ -392,7 +387,7 @@ ChartPicture LayoutChart(const ProgramState &state, const CalcContext &ctx, int 
         b.text(kLeft + 10, 200, kBarsNotLoadedText, C::Red);
     } else {
         picture.captions.sign = QString::number(ctx.sign(ctx.BarCount));
-        picture.captions.pitch = QStringLiteral("Pitch=") + FloatText(s.pitch);
+        picture.captions.pitch = QStringLiteral("Pitch=") + GeneralForm(s.pitch);
         picture.captions.date = QStringLiteral("Today=") + ctx.date(ctx.BarCount).left(8);
         picture.captions.year = QStringLiteral("sb=") + QString::number(BarsSinceYearBegan(ctx, ctx.BarCount));
         DrawBars(b, state, ctx, s, stock);

@@ -78,10 +78,6 @@ ChartColour SignColour(int32_t sign, int32_t ma9, int32_t ma26, bool baseBuySign
 // trial bar counted; 0 when every loaded row from row 2 on is of that year.
 int BarsSinceYearBegan(const CalcContext &ctx, int barCount);
 
-// Floating values as the windows write them: shortest general form, up to 15
-// significant digits, no trailing zeros.
-QString FloatText(double v);
-
 // The chart of the loaded stock: frame, panes, captions of the left side, band
 // ticks, trend lines. `stock` is the registered entry the tables hold; when
 // `loaded` is false only the frame and a notice are drawn, so nothing of an

@@ -54,7 +54,7 @@ QString DayEditorLine(const CalcContext &ctx, int bar)
     for (int c = 1; c <= 4; ++c)
         fields << QString::number(ctx.Int(bar, c));
     for (int c : {1, 3, 4})
-        fields << FloatText(ctx.Vol(bar, c));
+        fields << GeneralForm(ctx.Vol(bar, c));
     return fields.join(QLatin1Char(','));
 }
 
@@ -67,7 +67,7 @@ QStringList BarListingLines(const CalcContext &ctx)
             line += PadRight(QString::number(ctx.Int(i, c)), 7);
         line += PadRight(QString::number(ctx.sign(i)), 8);
         for (int c = 1; c <= 4; ++c)
-            line += PadRight(FloatText(std::trunc(ctx.Vol(i, c) * 10) / 10), 10);
+            line += PadRight(GeneralForm(std::trunc(ctx.Vol(i, c) * 10) / 10), 10);
         lines << line;
     }
     return lines;

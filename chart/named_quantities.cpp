@@ -2,6 +2,7 @@
 
 #include "core/calc_context.h"
 #include "chart/chart_layout.h"
+#include "core/helpers.h"
 #include "core/program_state.h"
 
 #include <algorithm>
@@ -19,7 +20,7 @@ QString Num(int32_t v)
 // Trunc(x * 100) / 100: cut to two decimals.
 QString Cut2(double x)
 {
-    return FloatText(std::trunc(x * 100) / 100);
+    return GeneralForm(std::trunc(x * 100) / 100);
 }
 
 // a / b, or the placeholder when b is 0.
@@ -35,12 +36,12 @@ QStringList NamedQuantityLines(const ProgramState &state, const CalcContext &x)
 {
     const int K = x.CurBar;
     const double ax = x.AX, ak = x.AK;
-    const QString highOverLow = Quotient(ak, [&] { return FloatText(std::trunc(ax / ak * 10000) / 100); });
-    const QString fall = x.AKKE < x.AXKE ? Quotient(ax, [&] { return FloatText(std::trunc(ak / ax * 10000) / 100); })
+    const QString highOverLow = Quotient(ak, [&] { return GeneralForm(std::trunc(ax / ak * 10000) / 100); });
+    const QString fall = x.AKKE < x.AXKE ? Quotient(ax, [&] { return GeneralForm(std::trunc(ak / ax * 10000) / 100); })
                                          : QStringLiteral("0");
     const double macdRange = x.MACX - x.MACL;
     const QString macdPlace =
-        Quotient(macdRange, [&] { return FloatText(std::trunc((x.MACD - x.MACL) * 100 / macdRange + 0.5)); });
+        Quotient(macdRange, [&] { return GeneralForm(std::trunc((x.MACD - x.MACL) * 100 / macdRange + 0.5)); });
     const int32_t a = int32_t(std::trunc((x.MA9(K - 26) + double(x.MA26(K - 26))) / 2 + 0.5));
     const int32_t b = x.MA52(K - 26);
     const QString cloud = state.barKind.RuleModuleName == QLatin1String("qemt") ? QStringLiteral("雲")
@@ -51,11 +52,11 @@ QStringList NamedQuantityLines(const ProgramState &state, const CalcContext &x)
         QStringLiteral("横横最高値AXO=") + Num(x.AXO) + QStringLiteral("　AXKEO=") + Num(x.AXKEO),
         QStringLiteral("横横線最安値AKO=") + Num(x.AKO) + QStringLiteral("　AKKEO=") + Num(x.AKKEO),
         QStringLiteral("横横日数SHKE=") + Num(x.SHKE),
-        QStringLiteral("最高出来高BBX=") + FloatText(x.BBX) + QStringLiteral("　BAK=") + Num(x.BAK),
+        QStringLiteral("最高出来高BBX=") + GeneralForm(x.BBX) + QStringLiteral("　BAK=") + Num(x.BAK),
         QStringLiteral("高値/安値:=") + highOverLow + QStringLiteral("％ 下げ率DR:=") + fall + QStringLiteral("％"),
         QStringLiteral(" "),
-        QStringLiteral("AS3/AK:=") + Quotient(ak, [&] { return FloatText(x.AS3 / ak); }) +
-            QStringLiteral(" AS2/AX:=") + Quotient(ax, [&] { return FloatText(x.AS2 / ax); }),
+        QStringLiteral("AS3/AK:=") + Quotient(ak, [&] { return GeneralForm(x.AS3 / ak); }) +
+            QStringLiteral(" AS2/AX:=") + Quotient(ax, [&] { return GeneralForm(x.AS2 / ax); }),
         QStringLiteral("最近ストップ安後日数STK=") + Num(x.STK),
         QStringLiteral("最近ストップ高後日数STK2=") + Num(x.STK2),
         QStringLiteral("MACD=") + Cut2(x.ind(K, 10)) + QStringLiteral("　MAAV=") + Cut2(x.ind(K, 11)) +

@@ -161,6 +161,11 @@ int32_t TextToInt(const QString &s)
     return v;
 }
 
+QString GeneralForm(double v)
+{
+    return QString::number(v, 'g', 15);
+}
+
 QString FloatToDecimals(int n, double v)
 {
     if (n <= 0)

@@ -40,6 +40,9 @@ double TextToFloatNoCommas(const QString &s);
 // A plain integer ("12", " -3"); throws PlatformError naming the text otherwise.
 int32_t TextToInt(const QString &s);
 QString FloatToDecimals(int n, double v);
+// The general form of a number: the shortest text with up to 15 significant
+// digits, a point, no thousands separators (100, 12.3, 1.05).
+QString GeneralForm(double v);
 
 QString TodayYyyymmdd(const Clock &clock);
 QString TodayYymmdd(const Clock &clock);

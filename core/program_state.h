@@ -8,12 +8,14 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace tilm {
 
 class Clock;
 class Host;
+struct ProgramState;
 
 struct EditionFolders {
     QString EditionName;  // the main window's caption
@@ -127,11 +129,61 @@ struct PriceLimits {
     std::array<std::array<int32_t, 3>, 37> PriceLimitTable{};
 };
 
+// The verification bounds of the calculation window (its GraceBars, JudgeBars,
+// CloseLower, VolumeLower are the first four), which the instruction scan and the
+// rules read too.
 struct ScanBounds {
-    int32_t FilterMinClose = 0;
-    int32_t FilterMinVolume = 0;
-    int32_t VerifyGraceBars = 0;
-    int32_t VerifyJudgeBars = 0;
+    int32_t FilterMinClose = 0;   // CloseLower: inclusive lower bound of a sign bar's close
+    int32_t FilterMinVolume = 0;  // VolumeLower: inclusive lower bound of its volume
+    int32_t VerifyGraceBars = 0;  // GraceBars: fewest bars after the entry for a sign to be judged
+    int32_t VerifyJudgeBars = 0;  // JudgeBars: bars after the sign in which success is sought
+    int32_t CloseUpper = 0;       // exclusive upper bounds; 999999999 is none (shown as 0)
+    int32_t VolumeUpper = 0;
+};
+
+// The calculation window's settings, shared by its commands and their dialogs for
+// the whole run of the program; the window resets most of them when it opens.
+struct CalcSettings {
+    int32_t SimFirstUse = 0;   // 1 after the first fixed-amount or system simulation of an opening
+    int32_t SimRunMode = 0;    // 0 whole capital, 2 fixed amount, 3 system
+    int32_t HoldDays = 0;      // 日数
+    int32_t ProfitPercent = 0; // 利益％
+    int32_t StopPercent = 0;   // 損切り％
+    int32_t NthSign = 0;       // 何番目の売買指示
+    QString StopMode;          // "1" 当日％, "2" 当日引け, "3" 翌日寄り
+    QString DisposalMode;      // "1" 当日引け, "2" 翌日寄り
+    QString SimDialogResult;   // "1" while the simulation dialog is open, "0" after its 実行
+    int32_t UsableSignHigh = 0;
+    int32_t UsableSignLow = 0;
+    QString SignRangeText;     // 判定・売買信号 as typed
+    int32_t SignLow = 0;
+    int32_t SignHigh = 0;
+    int32_t SuccessPercent = 0;
+    int32_t SellDay = 0;       // 売却日 of the day-count verification
+    int32_t StockIndex = 0;    // one registered stock, 0 = all
+    int32_t PriceMode = 0;     // entry: 1 close, 2 low (sell: high), 3 market
+    int32_t TradeSide = 0;     // 1 buy signs, 2 sell signs
+    int32_t SearchStart = 0;   // yyyymmdd
+    int32_t SearchEnd = 0;     // yyyymmdd
+    int32_t ShownLines = 0;    // 0 all lines, 1 successes only, 2 failures only
+    double OpenLimitFactor = 1.15;
+    double SimPrincipal = 0;   // 元金, units of 10,000 yen
+    uint8_t SimMarginOn = 0;   // 信用取引する
+    double SimLeverage = 0;
+    double SimInvestment = 0;  // 投資金額 per position, units of 10,000 yen
+    uint8_t SimPostMode = 0;   // 投稿用
+    double AssetMultiple = 1;  // 運用資産の何倍
+    uint8_t ShowStartSign = 0; // 1 while the priority optimisation shows its start-sign field
+    QString StartSignText;     // the start buy sign typed there
+    int32_t FindPos = 0;       // the window's last find hit (0: from the top), kept between openings
+};
+
+// Calculation seams for tests; all empty in the program.
+struct CalcHooks {
+    // Runs for every computed bar in place of the rule set's per-bar step (after
+    // the standard indicators), so a test can pin sign codes per stock and date.
+    // Called from several threads at once when stocks load in parallel.
+    std::function<void(const ProgramState &view, CalcContext &ctx, int K)> barStep;
 };
 
 struct RuleParameters {
@@ -207,6 +259,8 @@ struct ProgramState {
     ChartState chart;
     DownloadParameters download;
     TradingAccount account;
+    CalcSettings calcSettings;
+    CalcHooks hooks;
 
     // The stock the windows show.
     CalcContext calc;

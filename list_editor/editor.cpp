@@ -1,29 +1,12 @@
 #include "list_editor/editor.h"
 
-#include "core/helpers.h"
-#include "platform/host.h"
+#include <algorithm>
 
 namespace tilm {
 
 QString TabboCaption(const QString &path)
 {
     return path.isEmpty() ? QStringLiteral("TabboV5") : QStringLiteral("TabboV5---") + path;
-}
-
-int FindNext(Host &host, TabboState &state, const QString &text, const QString &what)
-{
-    if (what.isEmpty())
-        return 0;
-    for (;;) {
-        const int hit = PosFrom(state.FindPos + 1, text, what);
-        if (hit > 0) {
-            state.FindPos = hit;
-            return hit;
-        }
-        state.FindPos = 0;
-        if (!host.askYesNoTitled(kFindAgainQuestion, QStringLiteral("確認"), true))
-            return 0;
-    }
 }
 
 std::vector<PrintPlacement> PlacePrintLines(int lineCount, int lineHeight, int pageHeight)

@@ -1,15 +1,13 @@
 #pragma once
 // The list editor's window state and the parts of its commands that need no
-// screen: the caption, find with its question at the end of the text, and the
-// placing of printed lines on pages.
+// screen: the caption and the placing of printed lines on pages (find is the
+// platform's FindNext).
 #include "list_editor/list_file.h"
 
 #include <QString>
 #include <vector>
 
 namespace tilm {
-
-class Host;
 
 struct TabboState {
     bool TextModified = false;  // the text differs from the file last opened or saved
@@ -24,14 +22,6 @@ struct TabboState {
 
 // "TabboV5" for a new text, "TabboV5---" + the full path of the open file.
 QString TabboCaption(const QString &path);
-
-inline const QString kFindAgainQuestion = QStringLiteral("文字列が見つかりません。最初から検索しますか？");
-
-// One press of the find button: searches `what` (case-sensitive) in `text`
-// from position FindPos + 1. A hit sets FindPos and is returned (1-based). No
-// hit sets FindPos to 0 and asks through the host whether to search again from
-// the start; No returns 0. An empty `what` finds nothing and asks nothing.
-int FindNext(Host &host, TabboState &state, const QString &text, const QString &what);
 
 // Where a printed line goes: page from 0, y the top of the line in the page's
 // device pixels.

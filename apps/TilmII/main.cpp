@@ -3,6 +3,7 @@
 #include "program/ui/main_window.h"
 #include "platform/clock.h"
 #include "platform/ui/qt_host.h"
+#include "verification/ui/days_calc.h"
 
 #include <QApplication>
 
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
     tilm::TPVoskDays window(state);
     // The windows of the libraries above the main window's own.
     tilm::AddRegisteredListWindows(window.windows().Maintenance, state);
+    window.windows().DaysCalc.make = [&state](QWidget *owner) { return new tilm::TDaysCalc(state, owner); };
     window.show();
     return app.exec();
 }

@@ -5,35 +5,6 @@
 
 using namespace tilm;
 
-TEST(FindNext, AfterTheLastHitAsksAndStartsAgainFromTheTop)
-{
-    RecordingHost host;
-    TabboState state;
-    const QString text = QStringLiteral("Y,1301,極洋\nY,7203,トヨタ\n");
-    EXPECT_EQ(FindNext(host, state, text, QStringLiteral("トヨタ")), 18);
-    EXPECT_TRUE(host.questions.isEmpty());
-    // Second press: nothing after the hit; Yes finds the same hit again.
-    EXPECT_EQ(FindNext(host, state, text, QStringLiteral("トヨタ")), 18);
-    EXPECT_EQ(host.questions, QStringList{kFindAgainQuestion});
-    EXPECT_EQ(state.FindPos, 18);
-    // No ends the search with the position back at the start.
-    host.answers = {false};
-    EXPECT_EQ(FindNext(host, state, text, QStringLiteral("トヨタ")), 0);
-    EXPECT_EQ(state.FindPos, 0);
-}
-
-TEST(FindNext, AbsentTextAsksUntilNoAndCaseMatters)
-{
-    RecordingHost host;
-    TabboState state;
-    host.answers = {true, true, false};
-    EXPECT_EQ(FindNext(host, state, QStringLiteral("abc"), QStringLiteral("ABC")), 0);
-    EXPECT_EQ(host.questions.size(), 3);
-    host.questions.clear();
-    EXPECT_EQ(FindNext(host, state, QStringLiteral("abc"), QString()), 0);
-    EXPECT_TRUE(host.questions.isEmpty());
-}
-
 TEST(PlacePrintLines, LinesGoOnToNewPagesAndNoneIsLost)
 {
     // h = 10: the k-th line of a page stands at 10 + 11k + 30; a page of 500

@@ -3,10 +3,11 @@
 #include "list_editor/list_commands.h"
 #include "list_editor/list_file.h"
 #include "list_editor/ui/editor_dialogs.h"
-#include "list_editor/ui/find_dialog.h"
+#include "platform/ui/find_dialog.h"
 #include "list_editor/ui/save_win.h"
 #include "list_editor/ui/sort_asist.h"
 #include "platform/errors.h"
+#include "platform/find_text.h"
 #include "platform/host.h"
 #include "platform/textfile.h"
 #include "platform/ui/menu_item.h"
@@ -327,7 +328,7 @@ void TFormTabbo::N2Click()
 
 void TFormTabbo::FindDialog1Find(const QString &what)
 {
-    const int hit = FindNext(host_, state_, TextOf(Memo1), what);
+    const int hit = FindNext(host_, state_.FindPos, TextOf(Memo1), what);
     if (hit == 0)
         return;
     Memo1->setFocus();

@@ -1,4 +1,4 @@
-#include "list_editor/ui/find_dialog.h"
+#include "platform/ui/find_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,6 +44,11 @@ FindDialog::FindDialog(QWidget *parent) : QDialog(parent)
 QString FindDialog::findText() const
 {
     return FindText->text();
+}
+
+void FindDialog::setFindText(const QString &text)
+{
+    FindText->setText(text);
 }
 
 }  // namespace tilm

@@ -13,6 +13,8 @@ class FindDialog : public QDialog {
 public:
     explicit FindDialog(QWidget *parent = nullptr);
     QString findText() const;
+    // The text the dialog proposes.
+    void setFindText(const QString &text);
 
 signals:
     void find(const QString &text);

@@ -1,0 +1,452 @@
+// The calculation window's settings, the two verification dialogs and the percent
+// and day-count runs on a hand-made market whose signs are pinned per stock and date.
+#include "core/tests/qstring_printer.h"
+#include "platform/errors.h"
+#include "calc/calc_driver.h"
+#include "chart/instruction_scan.h"
+#include "core/helpers.h"
+#include "core/price_limits.h"
+#include "input/tests/sample_drive.h"
+#include "verification/calc_window.h"
+#include "verification/tests/hand_made_market.h"
+#include "verification/verification_dialogs.h"
+#include "verification/verification_lines.h"
+#include "verification/verification_run.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace tilm;
+using namespace tilm::testing;
+
+namespace {
+
+struct Verification : HandMadeMarket {
+    VerificationOutcome run(VerificationKind kind, TradeSide side)
+    {
+        writeBars();
+        VerificationRequest request;
+        request.kind = kind;
+        request.side = side;
+        const std::optional<VerificationRequest> set =
+            kind == VerificationKind::Percent ? PercentRequest(state) : DayCountRequest(state);
+        EXPECT_TRUE(set.has_value());
+        if (set)
+            request = *set;
+        return RunVerification(state, request);
+    }
+    VerificationOutcome runPercent(int side, const QString &range, int stock = 0)
+    {
+        CalcSettings &s = state.calcSettings;
+        s.TradeSide = side;
+        s.SignRangeText = range;
+        const FieldArray f = SplitCsvFields(2, range);
+        s.SignLow = f[1].toInt();
+        s.SignHigh = f[2].isEmpty() ? s.SignLow : f[2].toInt();
+        s.StockIndex = stock;
+        return run(VerificationKind::Percent, side == 1 ? TradeSide::Buy : TradeSide::Sell);
+    }
+    QStringList list(TradeSide side) const { return ReadCp932Lines(VerificationListPath(state, side)); }
+    QStringList report(TradeSide side) const { return ReadCp932Lines(VerificationReportPath(state, side)); }
+};
+
+}  // namespace
+
+TEST_F(Verification, OpeningResetsTheBoundsOfTheBarKindInForce)
+{
+    struct Case {
+        int32_t mode;
+        int32_t grace, judge;
+    };
+    for (const Case c : {Case{0, 5, 26}, Case{-1, 1, 24}, Case{1, 20, 123}, Case{2, 20, 123}, Case{3, 20, 123}}) {
+        state.barKind.CalcMode = c.mode;
+        state.calcSettings.SuccessPercent = 9;
+        CalcOnCreate(state);
+        EXPECT_EQ(state.bounds.VerifyGraceBars, c.grace) << c.mode;
+        EXPECT_EQ(state.bounds.VerifyJudgeBars, c.judge) << c.mode;
+        EXPECT_EQ(state.calcSettings.SuccessPercent, 5) << c.mode;
+    }
+    state.settings.ScanMinClose = 450;
+    state.settings.ScanMinVolume = 2500;
+    CalcOnCreate(state);
+    EXPECT_EQ(state.bounds.FilterMinClose, 450);
+    EXPECT_EQ(state.bounds.FilterMinVolume, 2500);
+    EXPECT_EQ(state.calcSettings.SearchStart, 19830101);
+    EXPECT_EQ(state.calcSettings.SearchEnd, 20240305);
+}
+
+TEST_F(Verification, ASecondPercentDialogProposesTheFirstsValuesAndReopeningTheDefaultRange)
+{
+    PercentDialogFields first = KenshoOnCreate(state);
+    EXPECT_EQ(first.Edit[1], "10001,19200");
+    EXPECT_EQ(first.Edit[8], "0,300");
+    first.Edit[1] = QStringLiteral("20010,20500");
+    KenshoEdit1Change(first);
+    first.Edit[4] = QStringLiteral("20230601,20240105");
+    first.Edit[8] = QStringLiteral("5000,500");
+    ASSERT_TRUE(KenshoExecute(state, first));
+    EXPECT_EQ(state.bounds.CloseUpper, 5000);
+    EXPECT_EQ(state.bounds.VolumeUpper, 999999999);  // 0 is no bound
+
+    const PercentDialogFields second = KenshoOnCreate(state);
+    EXPECT_EQ(second.Edit[1], "20010,20500");
+    EXPECT_EQ(second.Edit[2], "2");
+    EXPECT_EQ(second.Edit[4], "20230601,20240105");
+    EXPECT_EQ(second.Edit[8], "5000,500");
+    EXPECT_EQ(second.Edit[11], "0,1000");
+    EXPECT_EQ(state.settings.StartDateText, "20230601");
+
+    CalcOnCreate(state);
+    EXPECT_EQ(KenshoOnCreate(state).Edit[1], "10001,19200");
+    EXPECT_EQ(state.calcSettings.SignLow, 20010);  // kept between openings
+}
+
+TEST_F(Verification, PercentDialogReadsShorthandsCodesAndTheHalfYear)
+{
+    clock.set(QDate(2024, 1, 15), QTime(10, 0));
+    state.settings.SettingsToggle = QStringLiteral("1");
+    PercentDialogFields f = KenshoOnCreate(state);
+    EXPECT_TRUE(f.halfYear);
+    EXPECT_EQ(state.calcSettings.SearchEnd, 20230715);
+    EXPECT_EQ(HalfYearBefore(20240815), 20240215);
+
+    KenshoRadioButton2Click(state, f);
+    EXPECT_EQ(f.Edit[4], "19830101,20240229");
+    KenshoRadioButton1Click(state, f);
+    EXPECT_EQ(f.Edit[4], "19830101,20230715");
+
+    f.Edit[12] = QStringLiteral("W");
+    KenshoEdit12Change(f);
+    EXPECT_EQ(f.Edit[5], "2");
+    EXPECT_EQ(f.Edit[6], "26");
+    f.Edit[12] = QStringLiteral("D1");
+    f.Edit[1] = QStringLiteral("20000");
+    f.Edit[7] = QStringLiteral("c7203");
+    ASSERT_TRUE(KenshoExecute(state, f));
+    EXPECT_EQ(state.calcSettings.SignLow, 20001);
+    EXPECT_EQ(state.calcSettings.SignHigh, 29999);
+    EXPECT_EQ(state.calcSettings.StockIndex, 5);
+    EXPECT_EQ(state.settings.SettingsToggle, "1");
+
+    f.Edit[1] = QStringLiteral("30000");
+    f.Edit[7] = QStringLiteral("c0000");  // no such code: unchanged
+    ASSERT_TRUE(KenshoExecute(state, f));
+    EXPECT_EQ(state.calcSettings.SignLow, 10001);
+    EXPECT_EQ(state.calcSettings.SignHigh, 29999);
+    EXPECT_EQ(state.calcSettings.StockIndex, 5);
+}
+
+TEST_F(Verification, PercentDialogThatFailsOnAFieldRunsNothing)
+{
+    writeBars();
+    PercentDialogFields f = KenshoOnCreate(state);
+    f.Edit[12] = QStringLiteral("X");
+    EXPECT_FALSE(KenshoExecute(state, f));
+    EXPECT_EQ(f.Edit[12], "");
+    f.Edit[12] = QStringLiteral("D1");
+    f.Edit[3] = QStringLiteral("5");
+    f.Edit[5] = QStringLiteral("abc");
+    f.Edit[2] = QStringLiteral("2");
+    EXPECT_THROW(KenshoExecute(state, f), PlatformError);
+    EXPECT_EQ(state.calcSettings.TradeSide, 2);  // read before the failing field
+    EXPECT_FALSE(f.answer.run);
+    KenshoClose(state, f);
+    EXPECT_EQ(state.calcSettings.SignLow, 0);
+}
+
+TEST_F(Verification, BuyLineAndReportOfOneSign)
+{
+    pinned[{5, "20240104"}] = 10010;
+    bar(5, "20240104").Volume = 1234.56789f;
+    SetPrices(bar(5, "20240105"), 1000, 1050, 1000, 1000);
+    const VerificationOutcome out = runPercent(1, QStringLiteral("10001,19200"));
+
+    const QString line = "0005, ABC7203,           10010, 20240104, 1000,   1234,    1000,   20240105, 1050,   1.050, 1";
+    EXPECT_EQ(list(TradeSide::Buy), (QStringList{"NonSort", line}));
+    EXPECT_EQ(report(TradeSide::Buy),
+              (QStringList{"買い判定検証結果D1-10001,19200", line, "D1 判定数1  売買数1   成功数1",
+                           "総平均1.05 成功率100％ 平均日数1"}));
+    EXPECT_EQ(out.memo, report(TradeSide::Buy) + QStringList{"93015→93015"});
+    EXPECT_TRUE(out.skipped.isEmpty());
+
+    const std::optional<VerificationEntry> e = ReadVerificationLine(line);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->stock, 5);
+    EXPECT_EQ(e->nameCode, "ABC7203");
+    EXPECT_EQ(e->volume, 1234);
+    EXPECT_EQ(e->exitDate, "20240105");
+    EXPECT_DOUBLE_EQ(e->ratio, 1.05);
+    EXPECT_EQ(e->bars, 1);
+}
+
+TEST_F(Verification, SellLineOfALongNameAndTheClockLineEndingTheReport)
+{
+    pinned[{12, "20240104"}] = 20010;
+    bar(12, "20240104").Volume = 500;
+    SetPrices(bar(12, "20240105"), 1000, 1000, 950, 1000);
+    state.bounds.FilterMinVolume = 100;
+    const VerificationOutcome out = runPercent(2, QStringLiteral("20001,29999"));
+
+    const QString line =
+        "0012, ＡＢＣＤＥＦＧＨＩ9984,20010, 20240104,  1000,    500,     1000,    20240105, 950,     0.950, 1";
+    EXPECT_EQ(list(TradeSide::Sell), (QStringList{"NonSort", line}));
+    const QStringList r = report(TradeSide::Sell);
+    EXPECT_EQ(r.value(1), line);
+    EXPECT_EQ(r.last(), "93015→93015");
+    EXPECT_EQ(out.memo, r);
+}
+
+TEST_F(Verification, EntriesThatAreNoTrades)
+{
+    state.calcSettings.PriceMode = 1;
+    // Opens above the close and never trades down to it: not entered.
+    pinned[{1, "20240104"}] = 10010;
+    SetPrices(bar(1, "20240105"), 1010, 1020, 1005, 1010);
+    // Too few bars after the entry to be judged.
+    pinned[{2, "20240226"}] = 10010;
+    // An index series is entered and reaches its target, but never counts.
+    pinned[{13, "20240104"}] = 10010;
+    SetPrices(bar(13, "20240105"), 1000, 1100, 990, 1000);
+    const VerificationOutcome out = runPercent(1, QStringLiteral("10001,19200"));
+
+    const QStringList l = list(TradeSide::Buy);
+    ASSERT_EQ(l.size(), 4);
+    EXPECT_TRUE(l[1].startsWith("0001,")) << qPrintable(l[1]);
+    EXPECT_TRUE(l[1].endsWith("1000,    0,      11111111, 0,      0.000, 0")) << qPrintable(l[1]);
+    EXPECT_TRUE(l[2].contains("1000,   11111111, 0,      0.000, 0")) << qPrintable(l[2]);
+    EXPECT_TRUE(l[3].startsWith("0013,")) << qPrintable(l[3]);
+    EXPECT_TRUE(l[3].endsWith("20240105, 1100,   1.100, 1")) << qPrintable(l[3]);
+    EXPECT_EQ(report(TradeSide::Buy).last(), "該当無し");
+    EXPECT_EQ(out.memo.mid(out.memo.size() - 2), (QStringList{"該当無し", "93015→93015"}));
+}
+
+TEST_F(Verification, ASignOnTheTrialBarCountsAsTodayAndShowsItsDate)
+{
+    DateList &d = state.dates;
+    d.DateTexts[d.DateCount] = QStringLiteral("nissoku");
+    d.LastRealDay = d.DateCount - 1;
+    for (auto &b : bars)
+        b.second.back().DateTag = 300000001;
+    pinned[{1, "nissoku"}] = 10010;
+    runPercent(1, QStringLiteral("10001,19200"));
+    const QStringList l = list(TradeSide::Buy);
+    ASSERT_EQ(l.size(), 2);
+    EXPECT_TRUE(l[1].contains("10010, nissoku, 1000,")) << qPrintable(l[1]);
+    EXPECT_TRUE(l[1].endsWith("11111111, 0,      0.000, 0")) << qPrintable(l[1]);
+
+    // A period that ends before today leaves it out.
+    state.calcSettings.SearchEnd = 20240304;
+    runPercent(1, QStringLiteral("10001,19200"));
+    EXPECT_EQ(list(TradeSide::Buy), QStringList{"NonSort"});
+}
+
+TEST_F(Verification, APeriodThatIsEmptyWritesNothing)
+{
+    writeBars();
+    state.calcSettings.SearchStart = 20240105;
+    state.calcSettings.SearchEnd = 20240105;
+    EXPECT_FALSE(PercentRequest(state));
+    EXPECT_EQ(host.messages, QStringList{"入力データにミスがあります。"});
+    EXPECT_FALSE(QFile::exists(VerificationListPath(state, TradeSide::Buy)));
+    EXPECT_FALSE(DayCountRequest(state));
+    EXPECT_EQ(host.messages.size(), 1);  // the day count ends silently
+
+    // The period's positions: the last at or before the start, the first at or after the end.
+    const PeriodPositions p = FindPeriod(state.dates, 20240106, 20240110);
+    EXPECT_EQ(state.dates.DateTexts[p.b], "20240105");
+    EXPECT_EQ(state.dates.DateTexts[p.c], "20240110");
+}
+
+TEST_F(Verification, DayCountDialogShorthandStaysOpenAndClosingRunsIt)
+{
+    DayCountDialogFields f = Kensho2OnCreate(state);
+    EXPECT_EQ(f.Edit[1], "1000");
+    f.Edit[1] = QStringLiteral("100");
+    EXPECT_EQ(Kensho2Execute(state, f), DayCountExecute::StayOpen);
+    EXPECT_EQ(f.Edit[1], "");
+    EXPECT_EQ(state.calcSettings.SignLow, 1001);
+    EXPECT_EQ(state.calcSettings.SignHigh, 1999);
+    Kensho2Close(state, f);
+    EXPECT_TRUE(f.answer.run);
+    EXPECT_EQ(state.calcSettings.SignLow, 1001);
+
+    f.Edit[1] = QStringLiteral("6");
+    EXPECT_EQ(Kensho2Execute(state, f), DayCountExecute::Close);
+    EXPECT_EQ(state.calcSettings.SignLow, 6);
+    EXPECT_EQ(state.calcSettings.SignHigh, 6);
+
+    state.barKind.CalcMode = 0;
+    state.calcSettings.TradeSide = 2;
+    state.calcSettings.SellDay = 4;
+    const DayCountDialogFields weekly = Kensho2OnCreate(state);
+    EXPECT_EQ(weekly.Edit[5], "W");
+    EXPECT_EQ(weekly.Edit[2], "1");
+    EXPECT_EQ(weekly.Edit[6], "1");
+    EXPECT_EQ(state.bounds.VerifyGraceBars, 5);
+    EXPECT_EQ(state.bounds.VerifyJudgeBars, 26);
+
+    DayCountDialogFields unconfirmed = Kensho2OnCreate(state);
+    Kensho2Close(state, unconfirmed);
+    EXPECT_EQ(state.calcSettings.SignLow, 0);
+}
+
+TEST_F(Verification, DayCountExitsAtTheOpenSellDayBarsAfterTheEntry)
+{
+    CalcSettings &s = state.calcSettings;
+    s.SignLow = 6;
+    s.SignHigh = 6;
+    s.TradeSide = 1;
+    s.SellDay = 1;
+    // Exit at exactly the rounded-up target: Trunc(1000 x 1.05 + 0.99) = 1050.
+    pinned[{3, "20240104"}] = 6;
+    SetPrices(bar(3, "20240108"), 1050, 1050, 1050, 1050);
+    // One below the target: a trade, no success.
+    pinned[{4, "20240104"}] = 6;
+    SetPrices(bar(4, "20240108"), 1049, 1049, 1049, 1049);
+    const VerificationOutcome out = run(VerificationKind::DayCount, TradeSide::Buy);
+
+    const QStringList l = list(TradeSide::Buy);
+    ASSERT_EQ(l.size(), 3);
+    EXPECT_EQ(l[0], "NonSort");
+    EXPECT_TRUE(l[1].endsWith("1000,   20240108, 1050,   1.050, 1")) << qPrintable(l[1]);
+    EXPECT_TRUE(l[2].endsWith("1000,   20240108, 1049,   1.049, 1")) << qPrintable(l[2]);
+    EXPECT_EQ(out.memo[0], "買い判定検証結果(日数)");
+    EXPECT_EQ(out.memo.mid(3), (QStringList{"D1 判定数2  売買数2   成功数1", "総平均2.099 成功率50％ 平均日数1",
+                                             "93015→93015"}));
+    EXPECT_FALSE(QFile::exists(VerificationReportPath(state, TradeSide::Buy)));
+
+    // An exit bar beyond the window: no exit, but a trade.
+    pinned.clear();
+    pinned[{6, "20240226"}] = 6;
+    s.SellDay = 5;
+    const VerificationOutcome beyond = run(VerificationKind::DayCount, TradeSide::Buy);
+    const QStringList b = list(TradeSide::Buy);
+    ASSERT_EQ(b.size(), 2);
+    EXPECT_TRUE(b[1].endsWith("1000,    1000,   , 0,      0.000, 0")) << qPrintable(b[1]);
+    EXPECT_EQ(beyond.memo.value(2), "D1 判定数1  売買数1   成功数0");
+}
+
+TEST_F(Verification, DayCountSellSucceedsAtARatioOfExactlyTheThreshold)
+{
+    CalcSettings &s = state.calcSettings;
+    s.SignLow = 9;
+    s.SignHigh = 9;
+    s.TradeSide = 2;
+    s.SellDay = 2;
+    s.PriceMode = 1;
+    pinned[{7, "20240104"}] = 9;
+    for (auto &b : bars)
+        for (TBarRecord &r : b.second)
+            SetPrices(r, 10000, 10000, 10000, 10000);
+    SetPrices(bar(7, "20240109"), 9501, 9501, 9501, 9501);
+    const VerificationOutcome out = run(VerificationKind::DayCount, TradeSide::Sell);
+
+    const QStringList l = list(TradeSide::Sell);
+    ASSERT_EQ(l.size(), 2);
+    EXPECT_TRUE(l[1].endsWith("10000,   20240109, 9501,    0.950, 2")) << qPrintable(l[1]);
+    EXPECT_EQ(out.memo.value(2), "D1 判定数1  売買数1   成功数1");
+}
+
+TEST_F(Verification, AStoppedRunWritesNoFileAndSaysSo)
+{
+    pinned[{1, "20240104"}] = 10010;
+    host.stopAfterEvents = 2;
+    const VerificationOutcome out = runPercent(1, QStringLiteral("10001,19200"));
+    EXPECT_TRUE(out.stopped);
+    EXPECT_EQ(out.memo.last(), kVerificationStopped);
+    EXPECT_FALSE(QFile::exists(VerificationListPath(state, TradeSide::Buy)));
+    EXPECT_FALSE(QFile::exists(VerificationReportPath(state, TradeSide::Buy)));
+}
+
+TEST_F(Verification, ADamagedListIsRefusedWithItsLine)
+{
+    const QString good = "0005, ABC7203,           10010, 20240104, 1000,   1234,    1000,   20240105, 1050,   1.050, 1";
+    const QString listPath = path(QStringLiteral("damaged"));
+    WriteCp932Lines(listPath, {"NonSort", good, "0005, ABC7203, 10010"});
+    try {
+        ReadVerificationList(listPath);
+        FAIL() << "a damaged line was read";
+    } catch (const PlatformError &e) {
+        EXPECT_TRUE(e.text().contains("3")) << qPrintable(e.text());
+    }
+    EXPECT_FALSE(ReadVerificationLine("0005, ABC7203, x, 20240104, 1000, 1234, 1000, , 0, 0.000, 0"));
+    EXPECT_FALSE(ReadVerificationLine(""));
+    WriteCp932Lines(listPath, {"NonSort", good});
+    EXPECT_EQ(ReadVerificationList(listPath).size(), 1u);
+}
+
+namespace {
+
+// A generated edition's weekly bars and their own signs, verified over the whole
+// history: buy and sell lists, the report and the memo must not depend on how
+// many stocks are worked at once.
+struct WholeHistory : ::testing::Test {
+    static SampleEditionOptions Options()
+    {
+        SampleEditionOptions options = SampleDrive::Options(24, 1500);
+        options.periodFiles = true;
+        return options;
+    }
+    SampleDrive drive{Options()};
+    ProgramState &state = drive.state;
+
+    void SetUp() override
+    {
+        state.barKind.CalcMode = 0;
+        ASSERT_TRUE(SelectBarKind(state));
+        ASSERT_TRUE(LoadPriceLimitTable(state));
+        CalcOnCreate(state);
+        CalcSettings &s = state.calcSettings;
+        s.SignRangeText = QStringLiteral("10001,29999");
+        s.SignLow = 10001;
+        s.SignHigh = 29999;
+        s.SearchStart = 19830101;
+        s.SearchEnd = 99999999;
+        state.bounds.FilterMinVolume = 0;
+        state.bounds.FilterMinClose = 0;
+    }
+
+    struct Files {
+        VerificationOutcome outcome;
+        QByteArray list, report;
+    };
+    Files run(int side, int threads)
+    {
+        state.calcSettings.TradeSide = side;
+        const std::optional<VerificationRequest> request = PercentRequest(state);
+        EXPECT_TRUE(request);
+        VerificationOptions options;
+        options.threads = threads;
+        Files f;
+        f.outcome = RunVerification(state, *request, options);
+        f.list = BytesOf(VerificationListPath(state, request->side));
+        f.report = BytesOf(VerificationReportPath(state, request->side));
+        return f;
+    }
+};
+
+}  // namespace
+
+TEST_F(WholeHistory, OneThreadAndFourWriteTheSameFilesAndMemo)
+{
+    for (int side : {1, 2}) {
+        const Files serial = run(side, 1);
+        const Files parallel = run(side, 4);
+        EXPECT_GT(serial.outcome.memo.size(), 20) << side;  // the weekly rules give signs to verify
+        EXPECT_EQ(serial.outcome.memo, parallel.outcome.memo) << side;
+        EXPECT_EQ(serial.list, parallel.list) << side;
+        EXPECT_EQ(serial.report, parallel.report) << side;
+    }
+}
+
+TEST_F(WholeHistory, AStockWithAShortBarFileIsNamedAndNothingStandsUnderItsNumber)
+{
+    const QString code = state.registered.StockCodes[3];
+    QFile file(drive.file(code));
+    ASSERT_TRUE(file.resize(36 * 100));
+    const Files f = run(1, 4);
+    EXPECT_EQ(f.outcome.skipped, QStringList{"3:" + code});
+    EXPECT_EQ(drive.host.messages.last(), SkippedStocksMessage(f.outcome.skipped));
+    for (const QString &line : f.outcome.memo)
+        EXPECT_FALSE(line.startsWith("0003,")) << qPrintable(line);
+}

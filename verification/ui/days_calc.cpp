@@ -1,0 +1,255 @@
+#include "verification/ui/days_calc.h"
+
+#include "core/program_state.h"
+#include "platform/errors.h"
+#include "platform/find_text.h"
+#include "platform/host.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/find_dialog.h"
+#include "platform/ui/menu_item.h"
+#include "verification/calc_window.h"
+#include "verification/ui/kensho_dialogs.h"
+
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace tilm {
+
+namespace {
+
+// The commands of the menu that are not built yet: object name and caption.
+struct PendingItem {
+    const char *name;
+    const char *caption;
+};
+
+constexpr PendingItem kPendingItems[] = {
+    {"N10", "優先順位買い(模擬売買全額)"}, {"N13", "優先順位買い(成功率順位)"},
+    {"N7", "優先順位売り(成功率順位)"},    {"N14", "優先順位解除（買売）"},
+    {"N1", "買指示順位"},                  {"N2", "売指示順位"},
+};
+
+constexpr PendingItem kPendingSimulations[] = {
+    {"N12", "模擬売買買い(定額)"}, {"N8", "模擬売買買い(全額)"}, {"N9", "システム買い"},
+    {"N15", "模擬売買売り(定額)"}, {"N19", "システム売り"},
+};
+
+QAction *AddBarItem(QMenuBar *bar, const char *name, const QString &caption)
+{
+    QAction *action = bar->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+}  // namespace
+
+TDaysCalc::TDaysCalc(ProgramState &state, QWidget *parent) : QDialog(parent), state_(state)
+{
+    setObjectName(QStringLiteral("DaysCalc"));
+    setWindowTitle(QStringLiteral("Calc"));
+    setFont(PixelFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
+
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    QMenu *verify = MainMenu1->addMenu(QStringLiteral("検証"));
+    AddMenuItem(verify, "N5", QStringLiteral("パーセント"), this, &TDaysCalc::N5Click);
+    AddMenuItem(verify, "N6", QStringLiteral("日数"), this, &TDaysCalc::N6Click);
+    AddMenuItem(verify, "N16", QStringLiteral("検証結果(％買)"), this, &TDaysCalc::N16Click);
+    AddMenuItem(verify, "N17", QStringLiteral("検証結果(％売)"), this, &TDaysCalc::N17Click);
+    QMenu *simulate = MainMenu1->addMenu(QStringLiteral("模擬売買"));
+    const auto addPending = [&](const PendingItem &item) {
+        const QString caption = QString::fromUtf8(item.caption);
+        QAction *action = simulate->addAction(caption);
+        action->setObjectName(QString::fromLatin1(item.name));
+        connect(action, &QAction::triggered, this, [this, caption] { state_.host->message(NotBuiltCommandMessage(caption)); });
+    };
+    for (const PendingItem &item : kPendingItems)
+        addPending(item);
+    AddMenuItem(simulate, "N11", QStringLiteral("高勝率銘柄"), this, &TDaysCalc::N11Click);
+    for (const PendingItem &item : kPendingSimulations)
+        addPending(item);
+    connect(AddBarItem(MainMenu1, "kri1", QStringLiteral("その他検証")), &QAction::triggered, this, &TDaysCalc::kri1Click);
+    connect(AddBarItem(MainMenu1, "Exit1", QStringLiteral("検索")), &QAction::triggered, this, &TDaysCalc::Exit1Click);
+    connect(AddBarItem(MainMenu1, "N18", QStringLiteral("終了")), &QAction::triggered, this, &TDaysCalc::N18Click);
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setFont(PixelFont(QStringLiteral("ＭＳ 明朝"), 15));
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setFixedSize(938, 473);
+    Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    copy1 = AddMenuItem(PopupMenu1, "copy1", QStringLiteral("copy"), this, &TDaysCalc::copy1Click);
+    connect(Memo1, &QPlainTextEdit::customContextMenuRequested, this, &TDaysCalc::PopupMenu1Popup);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(MainMenu1);
+    layout->addWidget(Memo1);
+    CalcOnCreate();
+}
+
+// On creation and on the first activation: the window's settings start again.
+// Dialogs closed over the window do not reset them, so within one opening each
+// command proposes what was entered last.
+void TDaysCalc::CalcOnCreate()
+{
+    ::tilm::CalcOnCreate(state_);
+    Memo1->clear();
+    copy1->setEnabled(false);
+}
+
+void TDaysCalc::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!activated_) {
+        activated_ = true;
+        CalcOnCreate();
+    }
+}
+
+namespace {
+
+// Shows a verification dialog; when it answers that its command runs, the
+// command's checks give the run (or nothing).
+template <typename Dialog>
+std::optional<VerificationRequest> AskVerification(ProgramState &state, QWidget *owner,
+                                                   std::optional<VerificationRequest> (*request)(ProgramState &))
+{
+    bool run = false;
+    {
+        Dialog dialog(state, owner);
+        dialog.exec();
+        run = dialog.answer().run;
+    }
+    if (!run)
+        return std::nullopt;
+    try {
+        return request(state);
+    } catch (const PlatformError &e) {
+        state.host->message(e.text());
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+void TDaysCalc::N5Click()
+{
+    Memo1->clear();
+    runVerification(AskVerification<TDaysCalcKensho>(state_, this, PercentRequest));
+}
+
+void TDaysCalc::N6Click()
+{
+    Memo1->clear();
+    runVerification(AskVerification<TDaysCalcKensho2>(state_, this, DayCountRequest));
+}
+
+void TDaysCalc::runVerification(const std::optional<VerificationRequest> &request)
+{
+    if (!request)
+        return;
+    running_ = true;
+    MainMenu1->setEnabled(false);
+    Memo1->clear();
+    VerificationOptions options;
+    options.memo = [this](const QStringList &lines) { Memo1->appendPlainText(lines.join(QLatin1Char('\n'))); };
+    try {
+        RunVerification(state_, *request, options);
+    } catch (const PlatformError &e) {
+        state_.host->message(e.text());
+    }
+    running_ = false;
+    MainMenu1->setEnabled(true);
+    if (closeAfterRun_)
+        close();
+}
+
+void TDaysCalc::showSavedReport(TradeSide side)
+{
+    try {
+        Memo1->setPlainText(SavedReportLines(state_, side).join(QLatin1Char('\n')));
+    } catch (const PlatformError &e) {
+        state_.host->message(e.text());
+    }
+}
+
+void TDaysCalc::N16Click() { showSavedReport(TradeSide::Buy); }
+void TDaysCalc::N17Click() { showSavedReport(TradeSide::Sell); }
+
+void TDaysCalc::N11Click() { OpenWindow(*state_.host, HighWin, this); }
+void TDaysCalc::kri1Click() { OpenWindow(*state_.host, DaysCalcVariousCheck, this); }
+
+void TDaysCalc::Exit1Click()
+{
+    if (!FindDialog1) {
+        FindDialog1 = new FindDialog(this);
+        FindDialog1->setFindText(QStringLiteral("12"));
+        connect(FindDialog1, &FindDialog::find, this, &TDaysCalc::FindDialog1Find);
+    }
+    FindDialog1->show();
+    FindDialog1->raise();
+    FindDialog1->activateWindow();
+}
+
+void TDaysCalc::FindDialog1Find(const QString &what)
+{
+    const int hit = FindNext(*state_.host, state_.calcSettings.FindPos, Memo1->toPlainText(), what);
+    if (hit == 0)
+        return;
+    Memo1->setFocus();
+    QTextCursor cursor = Memo1->textCursor();
+    cursor.setPosition(hit - 1);
+    cursor.setPosition(hit - 1 + int(what.size()), QTextCursor::KeepAnchor);
+    Memo1->setTextCursor(cursor);
+}
+
+void TDaysCalc::PopupMenu1Popup(const QPoint &at)
+{
+    copy1->setEnabled(Memo1->textCursor().hasSelection());
+    PopupMenu1->popup(Memo1->viewport()->mapToGlobal(at));
+}
+
+void TDaysCalc::copy1Click()
+{
+    Memo1->copy();
+}
+
+void TDaysCalc::N18Click()
+{
+    close();
+}
+
+// Closing while a verification runs asks it to stop between two stocks; the
+// window closes once it has.
+void TDaysCalc::closeEvent(QCloseEvent *event)
+{
+    if (running_) {
+        state_.host->requestStop();
+        closeAfterRun_ = true;
+        event->ignore();
+        return;
+    }
+    if (FindDialog1)
+        FindDialog1->hide();
+    QDialog::closeEvent(event);
+}
+
+void TDaysCalc::reject()
+{
+    if (running_) {
+        state_.host->requestStop();
+        closeAfterRun_ = true;
+        return;
+    }
+    QDialog::reject();
+}
+
+}  // namespace tilm

@@ -1,0 +1,69 @@
+#pragma once
+// The calculation window TDaysCalc ("Calc"): one large memo for every command's
+// result and a menu of the verifications, rankings, priority commands and
+// simulations. Its settings (core/program_state.h, CalcSettings) are reset when
+// it opens and kept between its commands; the percent and day-count verification
+// run on all cores while the menu is disabled, and closing the window then asks
+// the run to stop between two stocks.
+#include "platform/ui/window_slots.h"
+#include "verification/verification_run.h"
+
+#include <QDialog>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+
+namespace tilm {
+
+class FindDialog;
+struct ProgramState;
+
+class TDaysCalc : public QDialog {
+    Q_OBJECT
+public:
+    explicit TDaysCalc(ProgramState &state, QWidget *parent = nullptr);
+
+    // The windows its menu opens; a later library plugs in by setting a factory.
+    WindowSlot DaysCalcVariousCheck{QStringLiteral("TDaysCalcVariousCheck"), QStringLiteral("その他検証")};
+    WindowSlot HighWin{QStringLiteral("THighWin"), QStringLiteral("高勝率銘柄")};
+
+    QPlainTextEdit *memo() const { return Memo1; }
+    bool running() const { return running_; }
+
+    void CalcOnCreate();
+    void N5Click();   // 検証 / パーセント
+    void N6Click();   // 検証 / 日数
+    void N16Click();  // 検証 / 検証結果(％買)
+    void N17Click();  // 検証 / 検証結果(％売)
+    void N11Click();  // 模擬売買 / 高勝率銘柄
+    void kri1Click(); // その他検証
+    void Exit1Click();  // 検索
+    void N18Click();  // 終了
+    void FindDialog1Find(const QString &what);
+    void PopupMenu1Popup(const QPoint &at);
+    void copy1Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+private:
+    void runVerification(const std::optional<VerificationRequest> &request);
+    void showSavedReport(TradeSide side);
+
+    ProgramState &state_;
+    bool activated_ = false;
+    bool running_ = false;
+    bool closeAfterRun_ = false;
+
+    QMenuBar *MainMenu1;
+    QPlainTextEdit *Memo1;
+    QMenu *PopupMenu1;
+    QAction *copy1;
+    FindDialog *FindDialog1 = nullptr;
+};
+
+}  // namespace tilm

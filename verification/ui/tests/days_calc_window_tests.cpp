@@ -1,0 +1,206 @@
+// The calculation window driven offscreen on a generated weekly edition: the two
+// verification dialogs answered from a timer, the memo against the files, the
+// saved reports, find, the items not built yet. With TILM_SHOT set to a path the
+// window after a run and its two dialogs are also saved as pictures (the path,
+// then ".kensho.png" and ".kensho2.png" added), for a person to look at.
+#include "calc/calc_driver.h"
+#include "core/price_limits.h"
+#include "input/tests/sample_drive.h"
+#include "platform/find_text.h"
+#include "platform/textfile.h"
+#include "platform/ui/modal_answer.h"
+#include "platform/ui/qt_host.h"
+#include "platform/ui/window_slots.h"
+#include "verification/calc_window.h"
+#include "verification/ui/days_calc.h"
+#include "verification/ui/kensho_dialogs.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace tilm;
+using namespace tilm::testing;
+
+namespace {
+
+SampleEditionOptions WeeklyEdition()
+{
+    SampleEditionOptions options = SampleDrive::Options(12, 1500);
+    options.periodFiles = true;
+    return options;
+}
+
+struct Drive : SampleDrive {
+    Drive() : SampleDrive(WeeklyEdition())
+    {
+        state.barKind.CalcMode = 0;
+        SelectBarKind(state);
+        LoadPriceLimitTable(state);
+        state.settings.TodayText = QStringLiteral("20240305");
+    }
+};
+
+QAction *Item(QWidget &window, const char *name)
+{
+    return window.findChild<QAction *>(QString::fromLatin1(name));
+}
+
+void SetEdit(QDialog *dialog, const char *name, const QString &text)
+{
+    dialog->findChild<QLineEdit *>(QString::fromLatin1(name))->setText(text);
+}
+
+void Click(QDialog *dialog, const char *name)
+{
+    dialog->findChild<QPushButton *>(QString::fromLatin1(name))->click();
+}
+
+QStringList MemoLines(const TDaysCalc &window)
+{
+    return window.memo()->toPlainText().split(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+class DaysCalcWindowTests : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { InstallFontSubstitutions(); }
+
+    void percentRunShowsInTheMemoWhatTheFilesHold()
+    {
+        Drive d;
+        TDaysCalc window(d.state);
+        window.show();
+        QCOMPARE(window.windowTitle(), QStringLiteral("Calc"));
+        QCOMPARE(window.memo()->size(), QSize(938, 473));
+        OnNextModal<TDaysCalcKensho>([](TDaysCalcKensho *k) {
+            QCOMPARE(k->findChild<QLineEdit *>("Edit12")->text(), QStringLiteral("W"));
+            QCOMPARE(k->findChild<QLineEdit *>("Edit1")->text(), QStringLiteral("10001,19200"));
+            SetEdit(k, "Edit1", QStringLiteral("10001,29999"));
+            SetEdit(k, "Edit4", QStringLiteral("19830101,99999999"));
+            SetEdit(k, "Edit8", QStringLiteral("0,0"));
+            SetEdit(k, "Edit11", QStringLiteral("0,0"));
+            Click(k, "Button1");
+        });
+        Item(window, "N5")->trigger();
+
+        const QStringList memo = MemoLines(window);
+        QCOMPARE(memo.first(), QStringLiteral("買い判定検証結果W-10001,29999"));
+        QVERIFY(memo.size() > 10);
+        const QStringList report = ReadCp932Lines(VerificationReportPath(d.state, TradeSide::Buy));
+        QCOMPARE(memo.mid(0, report.size()), report);
+        QCOMPARE(memo.size(), report.size() + 1);  // and the clock line
+        const QStringList list = ReadCp932Lines(VerificationListPath(d.state, TradeSide::Buy));
+        QCOMPARE(list.first(), QStringLiteral("NonSort"));
+        QCOMPARE(list.mid(1), report.mid(1, list.size() - 1));
+        QVERIFY(window.findChild<QMenuBar *>("MainMenu1")->isEnabled());
+
+        // The saved report comes back in place of the memo's text.
+        window.memo()->setPlainText(QStringLiteral("x"));
+        Item(window, "N16")->trigger();
+        QCOMPARE(MemoLines(window), report);
+        // No sell report of this bar kind: the file error, and the memo keeps its text.
+        Item(window, "N17")->trigger();
+        QCOMPARE(MemoLines(window), report);
+        QCOMPARE(d.host.messages.size(), 1);
+
+        if (const QByteArray shot = qgetenv("TILM_SHOT"); !shot.isEmpty()) {
+            window.memo()->setPlainText(memo.join(QLatin1Char('\n')));
+            QTest::qWait(200);
+            window.grab().save(QString::fromLocal8Bit(shot));
+            TDaysCalcKensho percent(d.state, &window);
+            TDaysCalcKensho2 dayCount(d.state, &window);
+            percent.show();
+            dayCount.show();
+            QTest::qWait(200);
+            percent.grab().save(QString::fromLocal8Bit(shot) + QStringLiteral(".kensho.png"));
+            dayCount.grab().save(QString::fromLocal8Bit(shot) + QStringLiteral(".kensho2.png"));
+            QTest::qWait(qEnvironmentVariableIntValue("TILM_SHOT_WAIT"));
+        }
+    }
+
+    void closingThePercentDialogUnconfirmedRunsNothing()
+    {
+        Drive d;
+        TDaysCalc window(d.state);
+        window.show();
+        OnNextModal<TDaysCalcKensho>([](TDaysCalcKensho *k) {
+            SetEdit(k, "Edit5", QStringLiteral("x"));
+            Click(k, "Button1");  // not a number: said, and the dialog stays
+            Click(k, "Button2");
+        });
+        Item(window, "N5")->trigger();
+        QCOMPARE(d.host.messages.size(), 1);
+        QCOMPARE(d.state.calcSettings.SignLow, 0);
+        QVERIFY(!QFile::exists(VerificationListPath(d.state, TradeSide::Buy)));
+        QVERIFY(window.memo()->toPlainText().isEmpty());
+    }
+
+    void dayCountShorthandKeepsTheDialogOpenAndClosingItRuns()
+    {
+        Drive d;
+        TDaysCalc window(d.state);
+        window.show();
+        bool stayed = false;
+        OnNextModal<TDaysCalcKensho2>([&](TDaysCalcKensho2 *k) {
+            QCOMPARE(k->findChild<QLineEdit *>("Edit5")->text(), QStringLiteral("W"));
+            SetEdit(k, "Edit1", QStringLiteral("300"));
+            Click(k, "Button1");
+            stayed = k->isVisible() && k->findChild<QLineEdit *>("Edit1")->text().isEmpty();
+            Click(k, "Button2");
+        });
+        Item(window, "N6")->trigger();
+        QVERIFY(stayed);
+        QCOMPARE(d.state.calcSettings.SignLow, 1001);
+        QCOMPARE(d.state.calcSettings.SignHigh, 2999);
+        QCOMPARE(MemoLines(window).first(), QStringLiteral("買い判定検証結果(日数)"));
+        QVERIFY(QFile::exists(VerificationListPath(d.state, TradeSide::Buy)));
+    }
+
+    void findAsksBeforeStartingAgainFromTheTop()
+    {
+        Drive d;
+        TDaysCalc window(d.state);
+        window.show();
+        window.memo()->setPlainText(QStringLiteral("a12\nb12"));
+        Item(window, "Exit1")->trigger();
+        auto *dialog = window.findChild<QDialog *>(QStringLiteral("FindDialog1"));
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->findChild<QLineEdit *>("FindText")->text(), QStringLiteral("12"));
+        auto *next = dialog->findChild<QPushButton *>("FindNext");
+        next->click();
+        next->click();
+        QCOMPARE(window.memo()->textCursor().selectionStart(), 5);
+        QVERIFY(d.host.questions.isEmpty());
+        d.host.answers = {false};
+        next->click();
+        QCOMPARE(d.host.questions, QStringList{kFindAgainQuestion});
+        QCOMPARE(window.memo()->textCursor().selectionStart(), 5);
+        next->click();  // from the top again
+        QCOMPARE(window.memo()->textCursor().selectionStart(), 1);
+    }
+
+    void itemsNotBuiltYetSaySo()
+    {
+        Drive d;
+        TDaysCalc window(d.state);
+        window.show();
+        Item(window, "N1")->trigger();
+        Item(window, "N19")->trigger();
+        Item(window, "kri1")->trigger();
+        Item(window, "N11")->trigger();
+        QCOMPARE(d.host.messages,
+                 (QStringList{NotBuiltCommandMessage(QStringLiteral("買指示順位")),
+                              NotBuiltCommandMessage(QStringLiteral("システム売り")),
+                              NotBuiltMessage(QStringLiteral("その他検証"), QStringLiteral("TDaysCalcVariousCheck")),
+                              NotBuiltMessage(QStringLiteral("高勝率銘柄"), QStringLiteral("THighWin"))}));
+    }
+};
+
+QTEST_MAIN(DaysCalcWindowTests)
+#include "days_calc_window_tests.moc"

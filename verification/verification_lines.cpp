@@ -1,0 +1,112 @@
+#include "verification/verification_lines.h"
+
+#include "chart/instruction_files.h"
+#include "core/helpers.h"
+#include "core/program_state.h"
+#include "platform/errors.h"
+#include "platform/paths.h"
+#include "platform/textfile.h"
+
+#include <cmath>
+
+namespace tilm {
+
+namespace {
+
+QString FilePath(const ProgramState &state, const QString &word)
+{
+    const QString name = state.folders.EditionName + QString::number(state.barKind.CalcMode) + BarWord(state) + word;
+    return ResolvePath(state.folders.RootFolder, name);
+}
+
+// The text, its comma, and the blanks that pad the text to `width`.
+QString Padded(const QString &text, int width)
+{
+    return text + QLatin1Char(',') + SpaceString(width - int(text.size()));
+}
+
+QString Padded(int64_t value, int width)
+{
+    return Padded(QString::number(value), width);
+}
+
+}  // namespace
+
+QString VerificationListPath(const ProgramState &state, TradeSide side)
+{
+    return FilePath(state, side == TradeSide::Buy ? QStringLiteral("Mogibaibai") : QStringLiteral("Mogiuri"));
+}
+
+QString VerificationReportPath(const ProgramState &state, TradeSide side)
+{
+    return FilePath(state, side == TradeSide::Buy ? QStringLiteral("MogibaibaiK") : QStringLiteral("MogiuriK"));
+}
+
+QString VerificationLine(const VerificationRow &row, TradeSide side)
+{
+    const bool buy = side == TradeSide::Buy;
+    const int width = buy ? 7 : 8;
+    // The volume rounded to four decimals, then cut to its whole part.
+    const auto volume = int64_t(std::trunc(std::round(row.volume * 10000) / 10000));
+    const QString ratio = row.ratio > 0 ? GeneralForm(row.ratio + 0.0001).left(5) : QStringLiteral("0.000");
+    QString line;
+    line.reserve(96);
+    line += QString::number(row.stock + 10000).right(4) + QStringLiteral(", ");
+    // A full-width name takes two columns a character.
+    line += row.name + row.code + QLatin1Char(',') + SpaceString(17 - 2 * int(row.name.size()));
+    line += Padded(row.sign, 6);
+    line += row.date + (buy ? QStringLiteral(", ") : QStringLiteral(",  "));
+    line += Padded(row.close, width);
+    line += Padded(volume, 8);
+    line += Padded(row.entry, width);
+    line += row.exitDate + QStringLiteral(", ");
+    line += Padded(row.exitPrice, width);
+    line += ratio + QStringLiteral(", ");
+    line += QString::number(row.bars);
+    return line;
+}
+
+std::optional<VerificationEntry> ReadVerificationLine(const QString &line)
+{
+    const QStringList raw = line.split(QLatin1Char(','));
+    if (raw.size() != 11)
+        return std::nullopt;
+    QStringList f;
+    for (const QString &field : raw)
+        f.append(field.trimmed());
+    bool ok[9] = {};
+    VerificationEntry e;
+    e.stock = f[0].toInt(&ok[0]);
+    e.nameCode = f[1];
+    e.sign = f[2].toInt(&ok[1]);
+    e.date = f[3];
+    e.close = f[4].toInt(&ok[2]);
+    e.volume = f[5].toLongLong(&ok[3]);
+    e.entry = f[6].toInt(&ok[4]);
+    e.exitDate = f[7];
+    e.exitPrice = f[8].toInt(&ok[5]);
+    e.ratio = f[9].toDouble(&ok[6]);
+    e.bars = f[10].toInt(&ok[7]);
+    ok[8] = !e.date.isEmpty();
+    for (bool b : ok) {
+        if (!b)
+            return std::nullopt;
+    }
+    return e;
+}
+
+std::vector<VerificationEntry> ReadVerificationList(const QString &path)
+{
+    const QStringList lines = ReadCp932Lines(path);
+    std::vector<VerificationEntry> entries;
+    entries.reserve(lines.size());
+    for (int n = 1; n < lines.size(); ++n) {
+        const std::optional<VerificationEntry> e = ReadVerificationLine(lines[n]);
+        if (!e)
+            throw PlatformError(QStringLiteral("%1: %2行目が読めません").arg(path).arg(n + 1));
+        entries.push_back(*e);
+    }
+    return entries;
+}
+
+}  // namespace tilm

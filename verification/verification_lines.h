@@ -1,0 +1,71 @@
+#pragma once
+// The verification lists and reports: one line per sign bar of every stock,
+// eleven comma fields padded with blanks after the commas so that the columns
+// line up in a fixed-pitch font, and where the files of a bar kind lie.
+//
+//   <RootFolder>/<EditionName><CalcMode><Days|Week|Month>Mogibaibai    buy list
+//                                                       Mogiuri       sell list
+//                                                       MogibaibaiK   buy report
+//                                                       MogiuriK      sell report
+//
+// A list's line 0 is "NonSort"; code page 932, CR LF, rewritten atomically.
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tilm {
+
+struct ProgramState;
+
+enum class TradeSide { Buy, Sell };
+
+inline const QString kNonSort = QStringLiteral("NonSort");
+// The exit date of a sign that was not entered or had too few bars after its entry.
+inline const QString kUndetermined = QStringLiteral("11111111");
+
+QString VerificationListPath(const ProgramState &state, TradeSide side);
+QString VerificationReportPath(const ProgramState &state, TradeSide side);
+
+// What one line says.
+struct VerificationRow {
+    int32_t stock = 0;    // registered-list number
+    QString name, code;   // written joined
+    int32_t sign = 0;
+    QString date;         // the sign bar's date text (or "nissoku")
+    int32_t close = 0;
+    double volume = 0;
+    int32_t entry = 0;    // 0: not entered
+    QString exitDate;     // empty: judged and failed; "11111111": undetermined
+    int32_t exitPrice = 0;
+    double ratio = 0;     // exit / entry; 0 without exit
+    int32_t bars = 0;
+};
+
+QString VerificationLine(const VerificationRow &row, TradeSide side);
+
+// A line read back: the eleven fields with their blanks removed, and the numbers
+// of those that are numbers.
+struct VerificationEntry {
+    int32_t stock = 0;
+    QString nameCode;
+    int32_t sign = 0;
+    QString date;
+    int32_t close = 0;
+    int64_t volume = 0;
+    int32_t entry = 0;
+    QString exitDate;
+    int32_t exitPrice = 0;
+    double ratio = 0;
+    int32_t bars = 0;
+};
+
+// Empty for a line that is not eleven fields with numbers where numbers belong.
+std::optional<VerificationEntry> ReadVerificationLine(const QString &line);
+
+// The lines of a list file after its line 0. Throws PlatformError when the file
+// cannot be read or a line is damaged (its number named); nothing is returned then.
+std::vector<VerificationEntry> ReadVerificationList(const QString &path);
+
+}  // namespace tilm
