@@ -171,7 +171,15 @@ TEST(ChainTables, HoldEveryRuleOnceInItsPlace)
     EXPECT_EQ(entries, 137u);
     EXPECT_EQ(all.size(), 136u);
     EXPECT_EQ(built, (std::set<std::string>{"VoskRule30001", "VoskRule28995", "VoskRule11200", "VoskRule20820",
-                                            "VoskRule11110", "VoskRule10400", "VoskRule20800", "VoskRule12920"}));
+                                            "VoskRule11110", "VoskRule10400", "VoskRule20800", "VoskRule12920",
+                                            // rules_11890_11410.cpp to rules_10100_10150.cpp
+                                            "VoskRule11890", "VoskRule11730", "VoskRule15880", "VoskRule13730",
+                                            "VoskRule12570", "VoskRule11410", "VoskRule10580", "VoskRule16560",
+                                            "VoskRule10680", "VoskRule13390", "VoskRule10700", "VoskRule10780",
+                                            "VoskRule13600", "VoskRule11510", "VoskRule11120", "VoskRule12080",
+                                            "VoskRule11340", "VoskRule10790", "VoskRule10090", "VoskRule19620",
+                                            "VoskRule11180", "VoskRule10380", "VoskRule10100", "VoskRule10360",
+                                            "VoskRule10030", "VoskRule10150"}));
 }
 
 TEST(RunChain, CallsRulesOnlyBelowTheGateAndPassesEachResultOn)
