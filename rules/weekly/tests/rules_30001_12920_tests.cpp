@@ -1,12 +1,7 @@
 // The rules VoskRule30001 to VoskRule12920 on values set by hand: each table
 // starts from a state where the rule fires and changes one thing per case.
-#include "rules/weekly/tests/weekly_fixture.h"
+#include "rules/weekly/tests/rule_case_table.h"
 #include "rules/weekly/vosk_rules.h"
-
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <initializer_list>
 
 using namespace tilm;
 using namespace tilm::test;
@@ -14,26 +9,6 @@ using namespace tilm::test;
 namespace {
 
 constexpr int K = RuleBench::K;
-constexpr int32_t kIncoming = 9;  // the trend class the chain hands over
-
-using Setup = std::function<void(RuleBench &)>;
-
-struct RuleCase {
-    const char *what;
-    Setup change;
-    int32_t expected;
-};
-
-void CheckRule(VoskRuleFn rule, const Setup &base, std::initializer_list<RuleCase> cases)
-{
-    for (const RuleCase &c : cases) {
-        RuleBench b;
-        base(b);
-        c.change(b);
-        EXPECT_EQ(b.call(rule, kIncoming), c.expected) << c.what;
-        EXPECT_EQ(b.x.ASB12, c.expected) << c.what;
-    }
-}
 
 void Rising(RuleBench &b, int j) { b.setCandle(j, 100, 112, 98, 110); }
 void Falling(RuleBench &b, int j) { b.setCandle(j, 110, 112, 98, 100); }
