@@ -44,6 +44,7 @@ using VoskRuleFn = int32_t (*)(RuleScope &);
 // Ratio tests: a zero divisor makes the comparison not hold.
 inline bool RatioAbove(double num, double den, double bound) { return den != 0 && num / den > bound; }
 inline bool RatioAtLeast(double num, double den, double bound) { return den != 0 && num / den >= bound; }
+inline bool RatioBelow(double num, double den, double bound) { return den != 0 && num / den < bound; }
 
 // Truncation toward zero into a 32-bit integer, saturating instead of overflowing.
 inline int32_t TruncToInt32(double v)

@@ -26,9 +26,6 @@ inline bool AllRising(const CalcContext &x, int newest, int oldest)
     return true;
 }
 
-// Ratio below a bound; a zero divisor makes the comparison not hold.
-inline bool RatioBelow(double num, double den, double bound) { return den != 0 && num / den < bound; }
-
 // line(j), 0 for a row past the last loaded bar (some rules look past bar K).
 inline int32_t LoadedLine(const CalcContext &x, int j) { return j > x.BarCount ? 0 : x.line(j); }
 

@@ -181,7 +181,15 @@ TEST(ChainTables, HoldEveryRuleOnceInItsPlace)
                                             "VoskRule28840", "VoskRule28570", "VoskRule28730", "VoskRule10850",
                                             "VoskRule12290", "VoskRule13030", "VoskRule12070", "VoskRule20160",
                                             "VoskRule10160", "VoskRule10290", "VoskRule10070", "VoskRule17160",
-                                            "VoskRule20790", "VoskRule10800", "VoskRule13010"}));
+                                            "VoskRule20790", "VoskRule10800", "VoskRule13010",
+                                            // rules_11890_11410.cpp to rules_10100_10150.cpp
+                                            "VoskRule11890", "VoskRule11730", "VoskRule15880", "VoskRule13730",
+                                            "VoskRule12570", "VoskRule11410", "VoskRule10580", "VoskRule16560",
+                                            "VoskRule10680", "VoskRule13390", "VoskRule10700", "VoskRule10780",
+                                            "VoskRule13600", "VoskRule11510", "VoskRule11120", "VoskRule12080",
+                                            "VoskRule11340", "VoskRule10790", "VoskRule10090", "VoskRule19620",
+                                            "VoskRule11180", "VoskRule10380", "VoskRule10100", "VoskRule10360",
+                                            "VoskRule10030", "VoskRule10150"}));
 }
 
 TEST(RunChain, CallsRulesOnlyBelowTheGateAndPassesEachResultOn)

@@ -9,7 +9,7 @@ using namespace tilm::test;
 namespace {
 
 constexpr int K = RuleBench::K;
-constexpr int32_t kIncoming = kIncomingTrend;
+
 
 }  // namespace
 
