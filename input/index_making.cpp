@@ -24,12 +24,12 @@ struct HistorySums {
     explicit HistorySums(int dayCount) : days(dayCount + 1), traded(dayCount + 1, 0) {}
 
     // One ordinary stock's whole history.
-    void add(const CalcContext &ctx, int dayCount, int32_t bt)
+    void add(const CalcContext &ctx, int dayCount, int32_t bt, const BreadthBands &bands)
     {
         for (int d = 1; d <= dayCount; ++d) {
             if (ctx.open(d) > 0) {
                 days[d].addBar(ctx, d, bt);
-                days[d].countSign(ctx.sign(d));
+                days[d].countSign(ctx.sign(d), bands);
             }
             if (ctx.volume(d) > 0)
                 ++traded[d];
@@ -67,7 +67,7 @@ IndexMakingResult RebuildIndexEntries(ProgramState &state, const IndexMakingOpti
                                 [&](CalcContext &ctx, int i) { return LoadStockBars(view, ctx, i, dayCount, dayCount); });
         for (int i = 1; i <= ordinary; ++i) {
             if (loads.take(i) > 0) {
-                sums.add(loads.context(i), dayCount, r.StockBT[i]);
+                sums.add(loads.context(i), dayCount, r.StockBT[i], options.bands);
             } else {
                 host.message(UnreadableEntryMessage(r, i));
                 ++result.skipped;
