@@ -56,12 +56,13 @@ QString ExistingDailyFolder(Host &host, const QString &root)
     return folder;
 }
 
-void RebuildIndexFromHundreds(ProgramState &state, const ReceiveSteps &steps)
+void RebuildIndexFromHundreds(ProgramState &state, const ReceiveOptions &options)
 {
-    IndexMakingOptions options;
-    options.bands = BreadthBands{100, 200};
-    options.progress = steps.summed;
-    RebuildIndexEntries(state, options);
+    IndexMakingOptions making;
+    making.bands = BreadthBands{100, 200};
+    making.progress = options.summed;
+    making.threads = options.threads;
+    RebuildIndexEntries(state, making);
 }
 
 }  // namespace
@@ -162,7 +163,7 @@ TransferOutcome SendDailyFiles(ProgramState &state, const QString &first, const 
     return TransferOutcome::Copied;
 }
 
-TransferOutcome ReceiveDailyFiles(ProgramState &state, const QString &sourceRoot, const ReceiveSteps &steps)
+TransferOutcome ReceiveDailyFiles(ProgramState &state, const QString &sourceRoot, const ReceiveOptions &options)
 {
     Host &host = *state.host;
     if (SameFolder(sourceRoot, state.folders.DataRoot))
@@ -174,23 +175,23 @@ TransferOutcome ReceiveDailyFiles(ProgramState &state, const QString &sourceRoot
     CopyOver(source, target, kDaysList);
     const RegisteredList &r = state.registered;
     for (int i = 1; i <= r.StockCount; ++i) {
-        if (steps.copied)
-            steps.copied(i);
+        if (options.copied)
+            options.copied(i);
         if (IsSafeStockCode(r.StockCodes.value(i)))
             CopyOver(source, target, DailyFileName(r.StockCodes.value(i)));
         host.processEvents();
     }
 
-    if (steps.indexing)
-        steps.indexing();
+    if (options.indexing)
+        options.indexing();
     BarKindState &k = state.barKind;
     if (k.DailyFlag == 1) {
         if (LoadDateList(state))
-            RebuildIndexFromHundreds(state, steps);
+            RebuildIndexFromHundreds(state, options);
         return TransferOutcome::Copied;
     }
     // The index entries live in the daily store: its mode is in force for the rebuild.
-    InFirstDailyMode(state, [&] { RebuildIndexFromHundreds(state, steps); });
+    InFirstDailyMode(state, [&] { RebuildIndexFromHundreds(state, options); });
     return TransferOutcome::Copied;
 }
 

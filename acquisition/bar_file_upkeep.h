@@ -45,10 +45,11 @@ enum class TransferOutcome {
 TransferOutcome SendDailyFiles(ProgramState &state, const QString &first, const QString &last,
                                const QString &sourceRoot, const QString &targetRoot);
 
-struct ReceiveSteps {
+struct ReceiveOptions {
     std::function<void(int entry)> copied;   // after each registered entry's file
     std::function<void()> indexing;          // before the index entries are rebuilt
     std::function<void(int entry)> summed;   // after each ordinary entry of the rebuild
+    int threads = 1;                         // stocks the rebuild loads at once
 };
 
 // The receive: the daily calendar and the daily file of every registered entry
@@ -56,6 +57,6 @@ struct ReceiveSteps {
 // reloaded and the three index entries rebuilt from the copied store, with the
 // breadth counts from 100 and 200. In a weekly or monthly mode the first daily
 // mode is in force for the rebuild and the mode is put back afterwards.
-TransferOutcome ReceiveDailyFiles(ProgramState &state, const QString &sourceRoot, const ReceiveSteps &steps = {});
+TransferOutcome ReceiveDailyFiles(ProgramState &state, const QString &sourceRoot, const ReceiveOptions &options = {});
 
 }  // namespace tilm

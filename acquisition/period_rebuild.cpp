@@ -253,7 +253,7 @@ PeriodRebuildResult RebuildInDailyMode(ProgramState &state, PeriodKind kind, con
         return folded;
     };
     if (n > 1) {
-        OrderedLoads<FoldedEntry> loads(n - 1, LoadThreadsFor(std::max(options.threads, 1)), fold);
+        OrderedLoads<FoldedEntry> loads(n - 1, LoadThreadsFor(options.threads), fold);
         for (int i = 1; i <= n - 1; ++i) {
             step(KindWord(kind) + QStringLiteral("株価データを作成しています。") + QString::number(i));
             const FoldedEntry &folded = loads.take(i);

@@ -54,8 +54,9 @@ void FoldDayIntoPeriod(PeriodBar &bar, int32_t open, int32_t high, int32_t low, 
 void FinishPeriodBars(std::vector<PeriodBar> &bars, int count);
 
 struct PeriodRebuildOptions {
-    // Entries folded at the same time, each on a worker thread; the average is
-    // still summed in list order, so every file is that of a serial run.
+    // Entries folded at the same time, each on a worker thread (0: every core);
+    // the average is still summed in list order, so every file is that of a
+    // serial run.
     int threads = 1;
     // Told each step's text ("週足株価データを作成しています。12"); the host's
     // pending events run after it.

@@ -1,6 +1,7 @@
 #include "acquisition/ui/registered_list_windows.h"
 
 #include "acquisition/registered_list.h"
+#include "acquisition/ui/window_helpers.h"
 #include "core/program_state.h"
 #include "core/stock_lists.h"
 #include "platform/errors.h"
@@ -22,41 +23,10 @@ namespace tilm {
 
 namespace {
 
-const QString kGothic = QStringLiteral("ＭＳ Ｐゴシック");
-
 // The width the memo windows give their memo, and the room around it.
 constexpr int kMemoWidth = 440;
 constexpr int kMargin = 16;
 constexpr int kMemoHeight = 360;
-
-QLabel *PlaceLabel(QWidget *parent, const char *name, const QString &text, int left, int top, int width)
-{
-    return PlaceControl(new QLabel(text, parent), name, left, top, width, 20);
-}
-
-QLineEdit *PlaceEdit(QWidget *parent, const char *name, int left, int top, int width)
-{
-    return PlaceControl(new QLineEdit(parent), name, left, top, width, 22);
-}
-
-void SetUpWindow(QDialog *window, const char *name, const QString &caption)
-{
-    window->setObjectName(QString::fromLatin1(name));
-    window->setWindowTitle(caption);
-    window->setFont(PixelFont(kGothic, 12));
-}
-
-// Runs a command; a platform error ends it with its message. True when it ran to its end.
-bool RunReporting(ProgramState &state, const std::function<void()> &command)
-{
-    try {
-        command();
-        return true;
-    } catch (const PlatformError &e) {
-        state.host->message(e.text());
-        return false;
-    }
-}
 
 }  // namespace
 
