@@ -14,7 +14,6 @@
 
 #include <QDate>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <array>
 #include <cmath>
@@ -85,10 +84,16 @@ std::vector<int32_t> DailyDates(const ProgramState &state)
     return dates;
 }
 
+QString PeriodFolder(const ProgramState &state, PeriodKind kind)
+{
+    return ResolvePath(state.folders.DataRoot, kind == PeriodKind::Week ? names::WeekData : names::MonthData);
+}
+
+// Every bar file, whatever the letter case of its ending.
 void DeletePeriodFiles(const QString &folder)
 {
     QDir dir(folder);
-    for (const QString &name : dir.entryList({QStringLiteral("*.rnd")}, QDir::Files | QDir::Hidden | QDir::System)) {
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         if (name.endsWith(QStringLiteral(".rnd"), Qt::CaseInsensitive))
             QFile::remove(dir.filePath(name));
     }
@@ -130,19 +135,6 @@ std::vector<int> PeriodOfPositions(const std::vector<CalendarPeriod> &periods, c
     return periodOf;
 }
 
-void FoldDayIntoPeriod(PeriodBar &bar, int32_t open, int32_t high, int32_t low, int32_t close, double volume)
-{
-    if (bar.open == 0)
-        bar.open = open;
-    if (high > bar.high)
-        bar.high = high;
-    if (low > 0 && (bar.low == 0 || low < bar.low))
-        bar.low = low;
-    if (close > 0)
-        bar.close = close;
-    bar.volume += volume;
-}
-
 void FinishPeriodBars(std::vector<PeriodBar> &bars, int count)
 {
     if (count < 1)
@@ -177,6 +169,56 @@ void FinishPeriodBars(std::vector<PeriodBar> &bars, int count)
     }
 }
 
+PeriodMap MapDailyCalendar(const ProgramState &state, PeriodKind kind)
+{
+    const std::vector<int32_t> dates = DailyDates(state);
+    PeriodMap map;
+    map.periods = BuildPeriodCalendar(kind, dates);
+    map.periodOf = PeriodOfPositions(map.periods, dates);
+    return map;
+}
+
+void FoldEntries(const ProgramState &view, const PeriodMap &map, int last, int threads, const QString &folder,
+                 const std::function<void(int entry, const std::vector<PeriodBar> &bars)> &take)
+{
+    if (last < 1)
+        return;
+    const int count = int(map.periods.size());
+    const int dayCount = int(map.periodOf.size()) - 1;
+    const auto fold = [&](CalcContext &ctx, int i) {
+        FoldedEntry folded;
+        const QString &code = view.registered.StockCodes.at(i);
+        std::vector<TBarRecord> &records = ctx.bars.records;
+        if (!IsSafeStockCode(code)
+            || ReadBarRecords(BarFilePath(view, BarKind::Daily, code), 1, dayCount, records) < dayCount)
+            return folded;
+        folded.bars.resize(size_t(count) + 1);
+        for (int k = 1; k <= dayCount; ++k) {
+            if (const int m = map.periodOf[size_t(k)]) {
+                const TBarRecord &rec = records[size_t(k - 1)];
+                FoldDayIntoPeriod(folded.bars[size_t(m)], rec.Open, rec.High, rec.Low, rec.Close, rec.Volume);
+            }
+        }
+        FinishPeriodBars(folded.bars, count);
+        if (!folder.isEmpty()) {
+            // The folder holds no bar file any more, so the name needs no looking up.
+            records.resize(size_t(count));
+            for (int m = 1; m <= count; ++m) {
+                const PeriodBar &bar = folded.bars[size_t(m)];
+                records[size_t(m - 1)] = TBarRecord{map.periods[size_t(m - 1)].date * 10 + 1, bar.open, bar.high,
+                                                    bar.low, bar.close, bar.line, float(bar.volume), 0, 0};
+            }
+            WriteBarRecords(folder + QStringLiteral("/C") + code + QStringLiteral(".rnd"), records);
+        }
+        return folded;
+    };
+    OrderedLoads<FoldedEntry> loads(last, LoadThreadsFor(threads), fold);
+    for (int i = 1; i <= last; ++i) {
+        take(i, loads.take(i).bars);
+        loads.release(i);
+    }
+}
+
 namespace {
 
 QString KindWord(PeriodKind kind)
@@ -198,90 +240,51 @@ PeriodRebuildResult RebuildInDailyMode(ProgramState &state, PeriodKind kind, con
 
     // The calendar is worked out before anything is deleted, so a damaged daily
     // calendar stops the rebuild with the store as it was.
-    const std::vector<int32_t> dates = DailyDates(state);
-    const std::vector<CalendarPeriod> calendar = BuildPeriodCalendar(kind, dates);
-    const std::vector<int> periodOf = PeriodOfPositions(calendar, dates);
-    const int count = int(calendar.size());
-    const int dayCount = state.dates.DateCount;
+    const PeriodMap map = MapDailyCalendar(state, kind);
+    const int count = int(map.periods.size());
 
     step(QStringLiteral("現在のデータを削除しています。"));
-    DeletePeriodFiles(ResolvePath(state.folders.DataRoot,
-                                  kind == PeriodKind::Week ? names::WeekData : names::MonthData));
+    const QString folder = PeriodFolder(state, kind);
+    DeletePeriodFiles(folder);
 
     step(KindWord(kind) + QStringLiteral("データを作成しています。"));
     PeriodTables &t = state.period;
     t.reset(count);
     for (int m = 1; m <= count; ++m) {
-        t.PeriodDates[m] = QString::number(calendar[size_t(m - 1)].date);
-        t.PeriodDayCounts[m] = QString::number(calendar[size_t(m - 1)].days);
+        t.PeriodDates[m] = QString::number(map.periods[size_t(m - 1)].date);
+        t.PeriodDayCounts[m] = QString::number(map.periods[size_t(m - 1)].days);
         t.PeriodFlags[m] = 1;
     }
     SavePeriodDateList(state);
 
-    QElapsedTimer writing;
-    const auto writeEntry = [&](const std::vector<PeriodBar> &bars, const QString &code) {
-        writing.start();
-        for (int m = 1; m <= count; ++m) {
-            const PeriodBar &bar = bars[size_t(m)];
-            t.PeriodInts[m] = {0, bar.open, bar.high, bar.low, bar.close, 0, 0, 0, bar.line};
-            t.PeriodVols[m] = {0, bar.volume, 0, 0, 0};
-        }
-        WritePeriodStockFile(state, state.calc, code);
-        result.writeSeconds += writing.nsecsElapsed() / 1e9;
-    };
-
-    // Every entry but the average, folded on worker threads and taken in list order.
+    // Every entry but the average, folded and written on worker threads; the
+    // average's sums are added here in list order.
     const RegisteredList &r = state.registered;
     const int n = r.StockCount;
     std::vector<AverageSums> sums(size_t(count) + 1);
-    const ProgramState &view = state;
-    const auto fold = [&view, &periodOf, count, dayCount](CalcContext &ctx, int i) {
-        FoldedEntry folded;
-        const QString &code = view.registered.StockCodes.at(i);
-        std::vector<TBarRecord> &records = ctx.bars.records;
-        if (!IsSafeStockCode(code)
-            || ReadBarRecords(BarFilePath(view, BarKind::Daily, code), 1, dayCount, records) < dayCount)
-            return folded;
-        folded.bars.resize(size_t(count) + 1);
-        for (int k = 1; k <= dayCount; ++k) {
-            if (const int m = periodOf[size_t(k)]) {
-                const TBarRecord &rec = records[size_t(k - 1)];
-                FoldDayIntoPeriod(folded.bars[size_t(m)], rec.Open, rec.High, rec.Low, rec.Close, rec.Volume);
-            }
+    FoldEntries(state, map, n - 1, options.threads, folder, [&](int i, const std::vector<PeriodBar> &bars) {
+        step(KindWord(kind) + QStringLiteral("株価データを作成しています。") + QString::number(i));
+        if (bars.empty()) {
+            host.message(UnreadableEntryMessage(r, i));
+            ++result.skipped;
+            return;
         }
-        FinishPeriodBars(folded.bars, count);
-        return folded;
-    };
-    if (n > 1) {
-        OrderedLoads<FoldedEntry> loads(n - 1, LoadThreadsFor(options.threads), fold);
-        for (int i = 1; i <= n - 1; ++i) {
-            step(KindWord(kind) + QStringLiteral("株価データを作成しています。") + QString::number(i));
-            const FoldedEntry &folded = loads.take(i);
-            if (folded.bars.empty()) {
-                host.message(UnreadableEntryMessage(r, i));
-                ++result.skipped;
-                loads.release(i);
+        if (i >= n - 2)
+            return;  // the index series add nothing
+        const double bt = r.StockBT.at(i) != 0 ? r.StockBT.at(i) : 1;
+        for (int m = 1; m <= count; ++m) {
+            const PeriodBar &bar = bars[size_t(m)];
+            if (bar.close <= 0)
                 continue;
-            }
-            if (i < n - 2) {
-                const double bt = r.StockBT.at(i) != 0 ? r.StockBT.at(i) : 1;
-                for (int m = 1; m <= count; ++m) {
-                    const PeriodBar &bar = folded.bars[size_t(m)];
-                    if (bar.close <= 0)
-                        continue;
-                    AverageSums &s = sums[size_t(m)];
-                    s.prices[0] += bar.open / bt;
-                    s.prices[1] += bar.high / bt;
-                    s.prices[2] += bar.low / bt;
-                    s.prices[3] += bar.close / bt;
-                    s.volume += bar.volume;
-                    ++t.PeriodTraded[m];
-                }
-            }
-            writeEntry(folded.bars, r.StockCodes.at(i));
-            loads.release(i);
+            AverageSums &s = sums[size_t(m)];
+            s.prices[0] += bar.open / bt;
+            s.prices[1] += bar.high / bt;
+            s.prices[2] += bar.low / bt;
+            s.prices[3] += bar.close / bt;
+            s.volume += bar.volume;
+            ++t.PeriodTraded[m];
         }
-    }
+    });
     SavePeriodDateList(state);
 
     // The all-stock average: the rounded means of the traded entries.
@@ -300,7 +303,12 @@ PeriodRebuildResult RebuildInDailyMode(ProgramState &state, PeriodKind kind, con
             bar.volume = double(RoundHalfAway(s.volume / traded));
         }
         FinishPeriodBars(average, count);
-        writeEntry(average, r.StockCodes.at(n));
+        for (int m = 1; m <= count; ++m) {
+            const PeriodBar &bar = average[size_t(m)];
+            t.PeriodInts[m] = {0, bar.open, bar.high, bar.low, bar.close, 0, 0, 0, bar.line};
+            t.PeriodVols[m] = {0, bar.volume, 0, 0, 0};
+        }
+        WritePeriodStockFile(state, state.calc, r.StockCodes.at(n));
     }
     return result;
 }

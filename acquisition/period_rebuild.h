@@ -43,7 +43,19 @@ std::vector<int> PeriodOfPositions(const std::vector<CalendarPeriod> &periods, c
 
 // Folds one day into its period bar: the first open that is not 0, the largest
 // high, the smallest low above 0, the last close above 0, the volume summed.
-void FoldDayIntoPeriod(PeriodBar &bar, int32_t open, int32_t high, int32_t low, int32_t close, double volume);
+// (Inline: it runs once per daily record of every entry.)
+inline void FoldDayIntoPeriod(PeriodBar &bar, int32_t open, int32_t high, int32_t low, int32_t close, double volume)
+{
+    if (bar.open == 0)
+        bar.open = open;
+    if (high > bar.high)
+        bar.high = high;
+    if (low > 0 && (bar.low == 0 || low < bar.low))
+        bar.low = low;
+    if (close > 0)
+        bar.close = close;
+    bar.volume += volume;
+}
 
 // Carry and sideways line over periods 1..count of `bars` (row 0 is the
 // predecessor of period 1, all zero): a period without an open takes the
@@ -52,6 +64,22 @@ void FoldDayIntoPeriod(PeriodBar &bar, int32_t open, int32_t high, int32_t low, 
 // at or below 90 % of it, and rises to the tenth-step at or below a high at or
 // above 110 % of it (the real product, not rounded up).
 void FinishPeriodBars(std::vector<PeriodBar> &bars, int count);
+
+// The daily calendar in force mapped to periods once per rebuild.
+struct PeriodMap {
+    std::vector<CalendarPeriod> periods;
+    std::vector<int> periodOf;  // per daily position 1..DateCount (PeriodOfPositions)
+};
+// Throws PlatformError for a damaged calendar; a trial last day is today.
+PeriodMap MapDailyCalendar(const ProgramState &state, PeriodKind kind);
+
+// Registered entries 1..last, each daily file read once (raw, no signs) and
+// folded into finished period bars on worker threads (0: every core), and
+// written there as `folder`/C<code>.rnd unless `folder` is empty. `take` gets
+// them in list order on the calling thread; the bars are empty for an entry
+// whose daily file is missing or holds fewer records than the calendar.
+void FoldEntries(const ProgramState &view, const PeriodMap &map, int last, int threads, const QString &folder,
+                 const std::function<void(int entry, const std::vector<PeriodBar> &bars)> &take);
 
 struct PeriodRebuildOptions {
     // Entries folded at the same time, each on a worker thread (0: every core);
@@ -64,9 +92,8 @@ struct PeriodRebuildOptions {
 };
 
 struct PeriodRebuildResult {
-    bool rebuilt = false;     // false: the daily calendar could not be loaded, nothing changed
-    int skipped = 0;          // entries whose daily file is missing or shorter than the calendar
-    double writeSeconds = 0;  // what the calling thread spent writing period files
+    bool rebuilt = false;  // false: the daily calendar could not be loaded, nothing changed
+    int skipped = 0;       // entries whose daily file is missing or shorter than the calendar
 };
 
 // The whole rebuild of WeekData (Week) or MonthData (Month). Sets MonthlyFlag,
