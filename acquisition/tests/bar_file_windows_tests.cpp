@@ -67,14 +67,8 @@ private slots:
         AddBarFileWindows(windows, d.state);
         const QStringList expected = {"TDaysToWeeks",         "TDaysToMonth",     "TDaysOthersDaysNo",
                                       "TDaysOthersDataClear", "TDaysOthersTenso", "TDaysOthersUkeire"};
-        QCOMPARE(windows.size(), expected.size());
-        for (const QString &className : expected) {
-            std::unique_ptr<QDialog> window(windows.value(className)(nullptr));
-            QCOMPARE(window->metaObject()->className(), qPrintable("tilm::" + className));
-            const QString caption = className.startsWith("TDaysOthers") ? className.mid(5) : className.mid(1);
-            QCOMPARE(window->windowTitle(), caption);
-            QVERIFY2(Misplaced(window.get()).isEmpty(), qPrintable(Misplaced(window.get()).join(" ")));
-        }
+        const QStringList faults = WindowTableFaults(windows, expected);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(" | ")));
         TDaysToMonth month(d.state);
         QCOMPARE(text(&month, "Label1"), QString("日足データから月足データを作成しますか？"));
         QCOMPARE(month.Button1->text() + month.Button2->text(), QString("するしない"));

@@ -64,13 +64,8 @@ private slots:
         AddRegisteredListWindows(windows, d.state);
         const QStringList expected = {"TDaysOthersDel",     "TDaysOthersInsert",  "TDaysOthersRename",
                                       "TDaysOthersExchange", "TDaysOthersSeiretu", "TDaysOthersAllistToMei"};
-        QCOMPARE(windows.size(), expected.size());
-        for (const QString &className : expected) {
-            std::unique_ptr<QDialog> window(windows.value(className)(nullptr));
-            QCOMPARE(window->metaObject()->className(), qPrintable("tilm::" + className));
-            QCOMPARE(window->windowTitle(), className.mid(5));
-            QVERIFY2(Misplaced(window.get()).isEmpty(), qPrintable(Misplaced(window.get()).join(" ")));
-        }
+        const QStringList faults = WindowTableFaults(windows, expected);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(" | ")));
     }
 
     void deleteShowsTheListAndTheListAfterEachDeletion()

@@ -2,6 +2,8 @@
 // What the window tests of this folder share: a control by its name, a click on
 // a named button, the controls that overlap or leave their window, and a filter
 // that notes and closes every dialog a click opens.
+#include "platform/ui/window_slots.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -10,6 +12,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 
 namespace tilm::testing {
 
@@ -43,6 +46,32 @@ inline QStringList Misplaced(QWidget *window)
                 wrong << controls[i]->objectName() + "/" + controls[j]->objectName();
     }
     return wrong;
+}
+
+// What is wrong with the windows a factory table makes: a class missing or extra,
+// a window of another class, a caption other than the class name less "TDays"
+// ("TDaysOthersDel": "OthersDel") or less "T" ("TDaysToWeeks": "DaysToWeeks"),
+// controls misplaced. Empty when all is well.
+inline QStringList WindowTableFaults(const WindowFactories &windows, const QStringList &classes)
+{
+    QStringList faults;
+    if (windows.size() != classes.size())
+        faults << QStringLiteral("%1 windows").arg(windows.size());
+    for (const QString &className : classes) {
+        if (!windows.contains(className)) {
+            faults << className + " missing";
+            continue;
+        }
+        std::unique_ptr<QDialog> window(windows.value(className)(nullptr));
+        if (QString::fromLatin1(window->metaObject()->className()) != "tilm::" + className)
+            faults << className + " makes " + window->metaObject()->className();
+        const QString caption = className.mid(className.startsWith("TDaysOthers") ? 5 : 1);
+        if (window->windowTitle() != caption)
+            faults << className + " caption " + window->windowTitle();
+        for (const QString &control : Misplaced(window.get()))
+            faults << className + " " + control;
+    }
+    return faults;
 }
 
 // Notes the class of every dialog but one that is shown and closes it at once.

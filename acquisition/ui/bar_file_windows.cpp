@@ -8,7 +8,6 @@
 #include "platform/host.h"
 #include "platform/paths.h"
 
-#include <QCloseEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -37,36 +36,6 @@ void AddBarFileWindows(WindowFactories &windows, ProgramState &state)
     AddWindow<TDaysOthersUkeire>(windows, state, "TDaysOthersUkeire");
 }
 
-// ---------------------------------------------------------------- UpkeepDialog
-
-UpkeepDialog::UpkeepDialog(ProgramState &state, QWidget *parent, const char *name) : QDialog(parent), state_(state)
-{
-    SetUpWindow(this, name, QString::fromLatin1(name));
-}
-
-void UpkeepDialog::closeEvent(QCloseEvent *event)
-{
-    if (running_) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void UpkeepDialog::reject()
-{
-    if (!running_)
-        QDialog::reject();
-}
-
-bool UpkeepDialog::runWork(const std::function<void()> &work)
-{
-    running_ = true;
-    const bool ran = RunReporting(state_, work);
-    running_ = false;
-    return ran;
-}
-
 // ---------------------------------------------------------------- PeriodRebuildWindow
 
 PeriodRebuildWindow::PeriodRebuildWindow(ProgramState &state, QWidget *parent, PeriodKind kind, const char *name)
@@ -75,23 +44,17 @@ PeriodRebuildWindow::PeriodRebuildWindow(ProgramState &state, QWidget *parent, P
     const QString bars = kind == PeriodKind::Week ? QStringLiteral("週足") : QStringLiteral("月足");
     Label1 = PlaceLabel(this, "Label1", QStringLiteral("日足データから") + bars + QStringLiteral("データを作成しますか？"),
                         kMargin, 16, 320);
-    Button1 = MakeButton(this, "Button1", kMargin, 48, QStringLiteral("する"));
-    Button2 = MakeButton(this, "Button2", kMargin + 88, 48, QStringLiteral("しない"));
+    placeButtons(48, QStringLiteral("する"), QStringLiteral("しない"));
     Edit1 = PlaceEdit(this, "Edit1", kMargin, 86, 320);
     connect(Button1, &QPushButton::clicked, this, &PeriodRebuildWindow::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &PeriodRebuildWindow::Button2Click);
     setFixedSize(352, 124);
 }
 
-void PeriodRebuildWindow::showEvent(QShowEvent *event)
+void PeriodRebuildWindow::firstShown()
 {
-    QDialog::showEvent(event);
-    if (!activated_) {
-        activated_ = true;
-        Button1->setEnabled(false);
-        Button2->setEnabled(false);
-        QTimer::singleShot(0, this, &PeriodRebuildWindow::OnActivate);
-    }
+    Button1->setEnabled(false);
+    Button2->setEnabled(false);
+    QTimer::singleShot(0, this, &PeriodRebuildWindow::OnActivate);
 }
 
 void PeriodRebuildWindow::OnActivate()
@@ -145,17 +108,15 @@ TDaysOthersDaysNo::TDaysOthersDaysNo(ProgramState &state, QWidget *parent) : Upk
     PlaceLabel(this, "Label2", QStringLiteral("新日番号"), kMargin, 50, 72);
     Edit2 = PlaceEdit(this, "Edit2", 96, 48, 80);
     Label4 = PlaceLabel(this, "Label4", QString(), 184, 50, 120);
-    Button1 = MakeButton(this, "Button1", kMargin, 84, QStringLiteral("変換"));
-    Button2 = MakeButton(this, "Button2", kMargin + 88, 84, QStringLiteral("中止"));
+    placeButtons(84, QStringLiteral("変換"), QStringLiteral("中止"));
     connect(Edit2, &QLineEdit::textChanged, this, &TDaysOthersDaysNo::Edit2Change);
     connect(Button1, &QPushButton::clicked, this, &TDaysOthersDaysNo::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &QWidget::close);
     setFixedSize(320, 124);
 }
 
 void TDaysOthersDaysNo::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    UpkeepDialog::showEvent(event);
     Edit2->setFocus();
 }
 
@@ -188,10 +149,8 @@ TDaysOthersDataClear::TDaysOthersDataClear(ProgramState &state, QWidget *parent)
     Edit3 = PlaceEdit(this, "Edit3", kMargin, 80, 96);
     Edit3->setText(TodayYyyymmdd(*state.clock));
     PlaceLabel(this, "Label3", QStringLiteral("日までを消したい。"), 120, 82, 160);
-    Button1 = MakeButton(this, "Button1", kMargin, 116, QStringLiteral("実行"));
-    Button2 = MakeButton(this, "Button2", kMargin + 88, 116, QStringLiteral("終了"));
+    placeButtons(116, QStringLiteral("実行"), QStringLiteral("終了"));
     connect(Button1, &QPushButton::clicked, this, &TDaysOthersDataClear::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &QWidget::close);
     setFixedSize(336, 156);
 }
 
@@ -217,10 +176,8 @@ TDaysOthersTenso::TDaysOthersTenso(ProgramState &state, QWidget *parent) : Upkee
     Edit4 = PlaceEdit(this, "Edit4", kMargin, 80, 276);
     PlaceLabel(this, "Label5", QStringLiteral("へ"), 300, 82, 32);
     PlaceLabel(this, "Label6", QStringLiteral("データを転送したい"), kMargin, 112, 200);
-    Button1 = MakeButton(this, "Button1", kMargin, 140, QStringLiteral("実行"));
-    Button2 = MakeButton(this, "Button2", kMargin + 88, 140, QStringLiteral("中止"));
+    placeButtons(140, QStringLiteral("実行"), QStringLiteral("中止"));
     connect(Button1, &QPushButton::clicked, this, &TDaysOthersTenso::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &QWidget::close);
     setFixedSize(344, 180);
 
     Edit3->setText(state.folders.DataRoot);
@@ -253,21 +210,15 @@ TDaysOthersUkeire::TDaysOthersUkeire(ProgramState &state, QWidget *parent)
     Edit2 = PlaceEdit(this, "Edit2", kMargin, 16, 220);
     Label5 = PlaceLabel(this, "Label5", QStringLiteral("から株価データをコピーします。"), 244, 18, 220);
     Edit1 = PlaceEdit(this, "Edit1", kMargin, 48, 120);
-    Button1 = MakeButton(this, "Button1", kMargin, 84, QStringLiteral("実行"));
-    Button2 = MakeButton(this, "Button2", kMargin + 88, 84, QStringLiteral("終了"));
+    placeButtons(84, QStringLiteral("実行"), QStringLiteral("終了"));
     connect(Button1, &QPushButton::clicked, this, &TDaysOthersUkeire::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &QWidget::close);
     setFixedSize(480, 124);
 }
 
-void TDaysOthersUkeire::showEvent(QShowEvent *event)
+void TDaysOthersUkeire::firstShown()
 {
-    QDialog::showEvent(event);
-    if (!activated_) {
-        activated_ = true;
-        Edit1->clear();
-        Edit2->setText(DriveRoot() + QStringLiteral("/VoskI"));
-    }
+    Edit1->clear();
+    Edit2->setText(DriveRoot() + QStringLiteral("/VoskI"));
 }
 
 void TDaysOthersUkeire::Button1Click()

@@ -4,14 +4,12 @@
 // and receive of the daily store between editions. Their work is
 // acquisition/period_rebuild.h's and acquisition/bar_file_upkeep.h's.
 #include "acquisition/period_rebuild.h"
+#include "acquisition/ui/upkeep_dialog.h"
 #include "platform/ui/window_slots.h"
 
-#include <QDialog>
-#include <functional>
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace tilm {
 
@@ -20,44 +18,25 @@ struct ProgramState;
 // Puts the six windows' factories into the maintenance table, by class name.
 void AddBarFileWindows(WindowFactories &windows, ProgramState &state);
 
-// A window whose work cannot be stopped: it does not close while it runs.
-class UpkeepDialog : public QDialog {
-    Q_OBJECT
-protected:
-    UpkeepDialog(ProgramState &state, QWidget *parent, const char *name);
-    void closeEvent(QCloseEvent *event) override;
-    void reject() override;
-    // Runs the work with closing held off; a platform error ends it with its
-    // message. True when it ran to its end.
-    bool runWork(const std::function<void()> &work);
-
-    ProgramState &state_;
-    bool running_ = false;
-};
-
 // The question, then the rebuild of the weekly (monthly) store. In the edition
 // "Vosk" no question is asked: the first activation rebuilds and closes.
 class PeriodRebuildWindow : public UpkeepDialog {
     Q_OBJECT
 public:
     QLabel *Label1 = nullptr;
-    QPushButton *Button1 = nullptr;  // "する"
-    QPushButton *Button2 = nullptr;  // "しない"
-    QLineEdit *Edit1 = nullptr;      // the step being done
+    QLineEdit *Edit1 = nullptr;  // the step being done
 
-    void Button1Click();
-    void Button2Click() { close(); }
+    void Button1Click();  // "する"; "しない" closes
 
 protected:
     PeriodRebuildWindow(ProgramState &state, QWidget *parent, PeriodKind kind, const char *name);
-    void showEvent(QShowEvent *event) override;
+    void firstShown() override;
 
 private:
     void OnActivate();
     void rebuild();
 
     const PeriodKind kind_;
-    bool activated_ = false;
 };
 
 class TDaysToWeeks : public PeriodRebuildWindow {
@@ -84,8 +63,6 @@ public:
     QLabel *Label3 = nullptr;    // its date
     QLineEdit *Edit2 = nullptr;  // the new count
     QLabel *Label4 = nullptr;    // the date at the typed position
-    QPushButton *Button1 = nullptr;
-    QPushButton *Button2 = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -101,8 +78,6 @@ public:
     QLineEdit *Edit1 = nullptr;  // code
     QLineEdit *Edit2 = nullptr;  // first date
     QLineEdit *Edit3 = nullptr;  // last date
-    QPushButton *Button1 = nullptr;
-    QPushButton *Button2 = nullptr;
 };
 
 // Sends daily files and the daily calendar to another edition's data root.
@@ -116,8 +91,6 @@ public:
     QLineEdit *Edit2 = nullptr;  // last registration number
     QLineEdit *Edit3 = nullptr;  // source root
     QLineEdit *Edit4 = nullptr;  // target root
-    QPushButton *Button1 = nullptr;
-    QPushButton *Button2 = nullptr;
 };
 
 // Receives another edition's daily store and rebuilds the index entries.
@@ -130,14 +103,9 @@ public:
     QLineEdit *Edit2 = nullptr;  // source root
     QLabel *Label5 = nullptr;
     QLineEdit *Edit1 = nullptr;  // progress
-    QPushButton *Button1 = nullptr;
-    QPushButton *Button2 = nullptr;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-
-private:
-    bool activated_ = false;
+    void firstShown() override;
 };
 
 }  // namespace tilm

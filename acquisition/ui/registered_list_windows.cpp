@@ -10,7 +10,6 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/menu_item.h"
 
-#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -235,9 +234,9 @@ void TDaysOthersSeiretu::Button1Click()
 
 // ---------------------------------------------------------------- TDaysOthersAllistToMei
 
-TDaysOthersAllistToMei::TDaysOthersAllistToMei(ProgramState &state, QWidget *parent) : QDialog(parent), state_(state)
+TDaysOthersAllistToMei::TDaysOthersAllistToMei(ProgramState &state, QWidget *parent)
+    : UpkeepDialog(state, parent, "OthersAllistToMei")
 {
-    SetUpWindow(this, "OthersAllistToMei", QStringLiteral("OthersAllistToMei"));
     Label1 = PlaceLabel(this, "Label1", QStringLiteral("AllistToMei実行中"), kMargin, 16, 328);
     ProgressBar1 = PlaceControl(new QProgressBar(this), "ProgressBar1", kMargin, 48, 328, 20);
     ProgressBar1->setTextVisible(false);
@@ -245,15 +244,12 @@ TDaysOthersAllistToMei::TDaysOthersAllistToMei(ProgramState &state, QWidget *par
     setFixedSize(360, 88);
 }
 
-void TDaysOthersAllistToMei::showEvent(QShowEvent *event)
+void TDaysOthersAllistToMei::firstShown()
 {
-    QDialog::showEvent(event);
-    if (!activated_) {
-        activated_ = true;
-        QTimer::singleShot(0, this, &TDaysOthersAllistToMei::OnActivate);
-    }
+    QTimer::singleShot(0, this, &TDaysOthersAllistToMei::OnActivate);
 }
 
+// The registration has no stop: the window closes when it is done.
 void TDaysOthersAllistToMei::OnActivate()
 {
     if (RegisteredListFull(state_))
@@ -262,31 +258,13 @@ void TDaysOthersAllistToMei::OnActivate()
     state_.host->processEvents();
     ProgressBar1->setRange(0, std::max(state_.master.AllistCount, 1));
     ProgressBar1->setValue(0);
-    running_ = true;
-    RunReporting(state_, [this] {
+    runWork([this] {
         RegisterAllFromMasterList(state_, [this](int line) {
             ProgressBar1->setValue(line);
             state_.host->processEvents();
         });
     });
-    running_ = false;
     accept();
-}
-
-// The registration has no stop: the window closes when it is done.
-void TDaysOthersAllistToMei::closeEvent(QCloseEvent *event)
-{
-    if (running_) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void TDaysOthersAllistToMei::reject()
-{
-    if (!running_)
-        QDialog::reject();
 }
 
 }  // namespace tilm
