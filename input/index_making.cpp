@@ -21,10 +21,12 @@ struct HistorySums {
     std::vector<IndexDaySums> days;
     std::vector<int32_t> traded;  // stocks with a volume above 0
 
-    explicit HistorySums(int dayCount) : days(dayCount + 1), traded(dayCount + 1, 0) {}
+    BreadthBands bands;
+
+    HistorySums(int dayCount, const BreadthBands &bands) : days(dayCount + 1), traded(dayCount + 1, 0), bands(bands) {}
 
     // One ordinary stock's whole history.
-    void add(const CalcContext &ctx, int dayCount, int32_t bt, const BreadthBands &bands)
+    void add(const CalcContext &ctx, int dayCount, int32_t bt)
     {
         for (int d = 1; d <= dayCount; ++d) {
             if (ctx.open(d) > 0) {
@@ -59,7 +61,7 @@ IndexMakingResult RebuildIndexEntries(ProgramState &state, const IndexMakingOpti
         return result;
 
     // Every ordinary stock once, summed in list order however many are loaded at once.
-    HistorySums sums(dayCount);
+    HistorySums sums(dayCount, options.bands);
     const int ordinary = n - 3;
     if (ordinary > 0) {
         const ProgramState &view = state;
@@ -67,7 +69,7 @@ IndexMakingResult RebuildIndexEntries(ProgramState &state, const IndexMakingOpti
                                 [&](CalcContext &ctx, int i) { return LoadStockBars(view, ctx, i, dayCount, dayCount); });
         for (int i = 1; i <= ordinary; ++i) {
             if (loads.take(i) > 0) {
-                sums.add(loads.context(i), dayCount, r.StockBT[i], options.bands);
+                sums.add(loads.context(i), dayCount, r.StockBT[i]);
             } else {
                 host.message(UnreadableEntryMessage(r, i));
                 ++result.skipped;
