@@ -215,6 +215,20 @@ TEST_F(UpkeepEdition, WithoutTheDailyCalendarNothingIsDeleted)
     EXPECT_EQ(state.dates.DateCount, 1);
 }
 
+TEST_F(UpkeepEdition, ADamagedDailyCalendarStopsTheRebuildBeforeAnythingIsDeleted)
+{
+    writeMei({"1001"});
+    writeDays({"20240304", "2024O305"});
+    WriteBytes(path("MonthData/C1001.rnd"), RecordBytes({FlatBar(202403051, 100)}));
+    WriteCp932Lines(path("WeekData/Week.dat"), {"0"});
+    selectMode(0);
+
+    EXPECT_THROW(RebuildPeriods(state, PeriodKind::Month), PlatformError);
+    EXPECT_TRUE(QFile::exists(path("MonthData/C1001.rnd")));
+    EXPECT_EQ(state.barKind.CalcMode, 0);
+    EXPECT_EQ(state.barKind.DailyFlag, 0);
+}
+
 TEST(PeriodRebuildThreads, FilesAreByteIdenticalWhateverTheNumberOfThreads)
 {
     for (const PeriodKind kind : {PeriodKind::Week, PeriodKind::Month}) {
