@@ -13,9 +13,13 @@
 // Then it times the percent buy verification of every stock's whole history
 // (signs 10001..29999) on one thread and, with --threads, on N, against the plain
 // read and the whole-history load on as many contexts; the index making (one
-// stock at a time and N at once) and a trial daily input (both passes), which
-// rewrite the index entries and the trial day of the store; and, when the market
-// has its weekly files, the whole-history load and verification again in W.
+// stock at a time and N at once), the weekly and the monthly rebuild (the same
+// way: the reading and folding of every daily file alone, then the whole rebuild
+// with the deleting and writing of the period files) and a trial daily input
+// (both passes), which rewrite the index entries, the period stores and the
+// trial day of the store; and, when the market has its weekly files, the
+// whole-history load and verification again in W.
+#include "acquisition/period_rebuild.h"
 #include "calc/bar_loaders.h"
 #include "core/calc_context.h"
 #include "calc/calc_driver.h"
@@ -93,7 +97,7 @@ int64_t LoadEveryStock(const ProgramState &state, CalcContext &ctx, int n, int f
 
 void Report(const char *what, const Pass &load, const Pass &read)
 {
-    std::printf("%-34s %8.2f s  %12.0f bars/s  %6.2fx the plain read (%.2f s)\n", what, load.seconds,
+    std::printf("%-42s %8.2f s  %12.0f bars/s  %6.2fx the plain read (%.2f s)\n", what, load.seconds,
                 load.bars / load.seconds, load.seconds / read.seconds, read.seconds);
 }
 
@@ -256,6 +260,29 @@ int main(int argc, char *argv[])
             return ordinaryBars;
         });
         Report(qPrintable(QStringLiteral("index making, %1 at once").arg(width)), rebuild, readWhole);
+    }
+
+    // The weekly and monthly rebuilds read every entry's whole daily file once:
+    // the reading and folding alone, then the whole rebuild with its deleting and writing.
+    for (const PeriodKind kind : {PeriodKind::Week, PeriodKind::Month}) {
+        const QString word = kind == PeriodKind::Week ? QStringLiteral("weekly") : QStringLiteral("monthly");
+        const int64_t entryBars = int64_t(state.registered.StockCount - 1) * days;
+        for (const int width : widths) {
+            const Pass folding = Timed([&] {
+                FoldEntries(state, MapDailyCalendar(state, kind), state.registered.StockCount - 1, width, QString(),
+                            [](int, const std::vector<PeriodBar> &) {});
+                return entryBars;
+            });
+            Report(qPrintable(QStringLiteral("%1 read + fold, %2 at once").arg(word).arg(width)), folding, readWhole);
+            PeriodRebuildOptions options;
+            options.threads = width;
+            const Pass rebuild = Timed([&] {
+                RebuildPeriods(state, kind, options);
+                return entryBars;
+            });
+            Report(qPrintable(QStringLiteral("%1 rebuild with the writes, %2 at once").arg(word).arg(width)), rebuild,
+                   readWhole);
+        }
     }
 
     // A trial input of one day at every stock's price 1,000: both passes.

@@ -217,6 +217,15 @@ void WritePeriodStockFile(const ProgramState &state, CalcContext &ctx, const QSt
     WriteFileAtomically(path, bytes);
 }
 
+void WriteBarRecords(const QString &path, const std::vector<TBarRecord> &records)
+{
+    QByteArray bytes;
+    bytes.reserve(qsizetype(records.size()) * kRecordSize);
+    for (const TBarRecord &rec : records)
+        AppendRecord(bytes, rec);
+    WriteFileAtomically(path, bytes);
+}
+
 void UpdateSidewaysLine(CalcContext &ctx)
 {
     const int K = ctx.CurBar;

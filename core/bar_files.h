@@ -62,6 +62,8 @@ bool WriteStockBars(ProgramState &state, CalcContext &ctx, int i, int p, int n);
 void WriteStockFile(const ProgramState &state, CalcContext &ctx, const QString &code);
 // Rewrites C<code>.rnd in MonthData (MonthlyFlag 1) or WeekData from the period tables.
 void WritePeriodStockFile(const ProgramState &state, CalcContext &ctx, const QString &code);
+// Rewrites a bar file whole with these records, through a temporary file beside it.
+void WriteBarRecords(const QString &path, const std::vector<TBarRecord> &records);
 
 // Moves the sideways line of row CurBar (BarInts column 8) and sets AS8; a bar
 // without volume first takes the previous close as its four prices.

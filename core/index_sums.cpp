@@ -8,9 +8,14 @@ namespace tilm {
 
 SignBand BandOfSign(int32_t sign)
 {
-    if (sign > 2000)
+    return BandOfSign(sign, BreadthBands{});
+}
+
+SignBand BandOfSign(int32_t sign, const BreadthBands &bands)
+{
+    if (sign > bands.highAbove)
         return SignBand::High;
-    return sign > 1000 ? SignBand::Middle : SignBand::None;
+    return sign > bands.middleAbove ? SignBand::Middle : SignBand::None;
 }
 
 void IndexDaySums::addBar(const CalcContext &ctx, int row, int32_t bt)
@@ -22,9 +27,9 @@ void IndexDaySums::addBar(const CalcContext &ctx, int row, int32_t bt)
     ++contributing;
 }
 
-void IndexDaySums::countSign(int32_t sign)
+void IndexDaySums::countSign(int32_t sign, const BreadthBands &bands)
 {
-    switch (BandOfSign(sign)) {
+    switch (BandOfSign(sign, bands)) {
     case SignBand::Middle: ++middle; break;
     case SignBand::High: ++high; break;
     case SignBand::None: break;

@@ -17,6 +17,14 @@ enum class SignBand { None, Middle, High };
 // Above 2,000 high; above 1,000 and at most 2,000 middle; else none.
 SignBand BandOfSign(int32_t sign);
 
+// The bounds of the breadth counts: middle above `middleAbove` and at most
+// `highAbove`, high above `highAbove`. The defaults are BandOfSign's.
+struct BreadthBands {
+    int32_t middleAbove = 1000;
+    int32_t highAbove = 2000;
+};
+SignBand BandOfSign(int32_t sign, const BreadthBands &bands);
+
 struct IndexDaySums {
     std::array<double, 5> prices{};  // 1..4 open, high, low, close, each divided by BT
     double volume = 0;
@@ -26,7 +34,7 @@ struct IndexDaySums {
 
     // Adds row `row` of a stock whose prices are divided by `bt`; counts it as contributing.
     void addBar(const CalcContext &ctx, int row, int32_t bt);
-    void countSign(int32_t sign);
+    void countSign(int32_t sign, const BreadthBands &bands = {});
     // What the sums are divided by: the contributing stocks, 1 when there were none.
     int32_t divisor() const { return contributing > 0 ? contributing : 1; }
 };

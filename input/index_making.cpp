@@ -21,7 +21,9 @@ struct HistorySums {
     std::vector<IndexDaySums> days;
     std::vector<int32_t> traded;  // stocks with a volume above 0
 
-    explicit HistorySums(int dayCount) : days(dayCount + 1), traded(dayCount + 1, 0) {}
+    BreadthBands bands;
+
+    HistorySums(int dayCount, const BreadthBands &bands) : days(dayCount + 1), traded(dayCount + 1, 0), bands(bands) {}
 
     // One ordinary stock's whole history.
     void add(const CalcContext &ctx, int dayCount, int32_t bt)
@@ -29,7 +31,7 @@ struct HistorySums {
         for (int d = 1; d <= dayCount; ++d) {
             if (ctx.open(d) > 0) {
                 days[d].addBar(ctx, d, bt);
-                days[d].countSign(ctx.sign(d));
+                days[d].countSign(ctx.sign(d), bands);
             }
             if (ctx.volume(d) > 0)
                 ++traded[d];
@@ -59,7 +61,7 @@ IndexMakingResult RebuildIndexEntries(ProgramState &state, const IndexMakingOpti
         return result;
 
     // Every ordinary stock once, summed in list order however many are loaded at once.
-    HistorySums sums(dayCount);
+    HistorySums sums(dayCount, options.bands);
     const int ordinary = n - 3;
     if (ordinary > 0) {
         const ProgramState &view = state;

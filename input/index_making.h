@@ -9,6 +9,8 @@
 //
 // Where it differs from the daily input: a stock counts in the breadth counts
 // only on days with an open above 0, and the index series are not counted.
+#include "core/index_sums.h"
+
 #include <functional>
 
 namespace tilm {
@@ -19,6 +21,8 @@ struct IndexMakingOptions {
     // Stocks loaded at the same time, each in its own calculation context. The
     // sums are still added in list order, so the files do not depend on it.
     int threads = 1;
+    // The breadth counts' bounds (the receiving transfer counts from 100 and 200).
+    BreadthBands bands;
     // Told the number of each ordinary stock once it is summed.
     std::function<void(int entry)> progress;
 };

@@ -1,6 +1,7 @@
 // The six registered-list windows driven offscreen, and how the maintenance menu
 // and the chart window's command box open them.
 #include "acquisition/ui/registered_list_windows.h"
+#include "acquisition/tests/window_checks.h"
 #include "chart/tests/chart_drive.h"
 #include "chart/ui/chart_window.h"
 #include "core/stock_lists.h"
@@ -46,59 +47,10 @@ struct ListDrive : WindowFixture {
     QStringList codes() const { return state.registered.StockCodes.mid(1, state.registered.StockCount); }
 };
 
-template <typename T>
-T *child(QWidget *window, const char *name)
-{
-    T *found = window->findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
-
 QString memoText(QWidget *window)
 {
     return child<QPlainTextEdit>(window, "Memo1")->toPlainText();
 }
-
-void click(QWidget *window, const char *button)
-{
-    child<QPushButton>(window, button)->click();
-}
-
-// Controls of a window that overlap each other or leave it.
-QStringList Misplaced(QWidget *window)
-{
-    QStringList wrong;
-    QList<QWidget *> controls;
-    for (QWidget *w : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        if (!w->objectName().isEmpty() && !qobject_cast<QMenu *>(w))
-            controls.append(w);
-    for (qsizetype i = 0; i < controls.size(); ++i) {
-        if (!window->rect().contains(controls[i]->geometry()))
-            wrong << controls[i]->objectName();
-        for (qsizetype j = i + 1; j < controls.size(); ++j)
-            if (controls[i]->geometry().intersects(controls[j]->geometry()))
-                wrong << controls[i]->objectName() + "/" + controls[j]->objectName();
-    }
-    return wrong;
-}
-
-// Notes the class of every dialog but one that is shown and closes it at once.
-struct CloseEveryDialog : QObject {
-    explicit CloseEveryDialog(QWidget *keep) : keep(keep) { qApp->installEventFilter(this); }
-    ~CloseEveryDialog() override { qApp->removeEventFilter(this); }
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        auto *dialog = qobject_cast<QDialog *>(watched);
-        if (event->type() == QEvent::Show && dialog && dialog != keep) {
-            classes << dialog->metaObject()->className();
-            QTimer::singleShot(0, dialog, &QWidget::close);
-        }
-        return false;
-    }
-    QWidget *keep;
-    QStringList classes;
-};
 
 }  // namespace
 
@@ -112,13 +64,8 @@ private slots:
         AddRegisteredListWindows(windows, d.state);
         const QStringList expected = {"TDaysOthersDel",     "TDaysOthersInsert",  "TDaysOthersRename",
                                       "TDaysOthersExchange", "TDaysOthersSeiretu", "TDaysOthersAllistToMei"};
-        QCOMPARE(windows.size(), expected.size());
-        for (const QString &className : expected) {
-            std::unique_ptr<QDialog> window(windows.value(className)(nullptr));
-            QCOMPARE(window->metaObject()->className(), qPrintable("tilm::" + className));
-            QCOMPARE(window->windowTitle(), className.mid(5));
-            QVERIFY2(Misplaced(window.get()).isEmpty(), qPrintable(Misplaced(window.get()).join(" ")));
-        }
+        const QStringList faults = WindowTableFaults(windows, expected);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(" | ")));
     }
 
     void deleteShowsTheListAndTheListAfterEachDeletion()

@@ -1,6 +1,7 @@
 #include "acquisition/ui/registered_list_windows.h"
 
 #include "acquisition/registered_list.h"
+#include "acquisition/ui/window_helpers.h"
 #include "core/program_state.h"
 #include "core/stock_lists.h"
 #include "platform/errors.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/menu_item.h"
 
-#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -22,41 +22,10 @@ namespace tilm {
 
 namespace {
 
-const QString kGothic = QStringLiteral("ＭＳ Ｐゴシック");
-
 // The width the memo windows give their memo, and the room around it.
 constexpr int kMemoWidth = 440;
 constexpr int kMargin = 16;
 constexpr int kMemoHeight = 360;
-
-QLabel *PlaceLabel(QWidget *parent, const char *name, const QString &text, int left, int top, int width)
-{
-    return PlaceControl(new QLabel(text, parent), name, left, top, width, 20);
-}
-
-QLineEdit *PlaceEdit(QWidget *parent, const char *name, int left, int top, int width)
-{
-    return PlaceControl(new QLineEdit(parent), name, left, top, width, 22);
-}
-
-void SetUpWindow(QDialog *window, const char *name, const QString &caption)
-{
-    window->setObjectName(QString::fromLatin1(name));
-    window->setWindowTitle(caption);
-    window->setFont(PixelFont(kGothic, 12));
-}
-
-// Runs a command; a platform error ends it with its message. True when it ran to its end.
-bool RunReporting(ProgramState &state, const std::function<void()> &command)
-{
-    try {
-        command();
-        return true;
-    } catch (const PlatformError &e) {
-        state.host->message(e.text());
-        return false;
-    }
-}
 
 }  // namespace
 
@@ -265,9 +234,9 @@ void TDaysOthersSeiretu::Button1Click()
 
 // ---------------------------------------------------------------- TDaysOthersAllistToMei
 
-TDaysOthersAllistToMei::TDaysOthersAllistToMei(ProgramState &state, QWidget *parent) : QDialog(parent), state_(state)
+TDaysOthersAllistToMei::TDaysOthersAllistToMei(ProgramState &state, QWidget *parent)
+    : UpkeepDialog(state, parent, "OthersAllistToMei")
 {
-    SetUpWindow(this, "OthersAllistToMei", QStringLiteral("OthersAllistToMei"));
     Label1 = PlaceLabel(this, "Label1", QStringLiteral("AllistToMei実行中"), kMargin, 16, 328);
     ProgressBar1 = PlaceControl(new QProgressBar(this), "ProgressBar1", kMargin, 48, 328, 20);
     ProgressBar1->setTextVisible(false);
@@ -275,15 +244,12 @@ TDaysOthersAllistToMei::TDaysOthersAllistToMei(ProgramState &state, QWidget *par
     setFixedSize(360, 88);
 }
 
-void TDaysOthersAllistToMei::showEvent(QShowEvent *event)
+void TDaysOthersAllistToMei::firstShown()
 {
-    QDialog::showEvent(event);
-    if (!activated_) {
-        activated_ = true;
-        QTimer::singleShot(0, this, &TDaysOthersAllistToMei::OnActivate);
-    }
+    QTimer::singleShot(0, this, &TDaysOthersAllistToMei::OnActivate);
 }
 
+// The registration has no stop: the window closes when it is done.
 void TDaysOthersAllistToMei::OnActivate()
 {
     if (RegisteredListFull(state_))
@@ -292,31 +258,13 @@ void TDaysOthersAllistToMei::OnActivate()
     state_.host->processEvents();
     ProgressBar1->setRange(0, std::max(state_.master.AllistCount, 1));
     ProgressBar1->setValue(0);
-    running_ = true;
-    RunReporting(state_, [this] {
+    runWork([this] {
         RegisterAllFromMasterList(state_, [this](int line) {
             ProgressBar1->setValue(line);
             state_.host->processEvents();
         });
     });
-    running_ = false;
     accept();
-}
-
-// The registration has no stop: the window closes when it is done.
-void TDaysOthersAllistToMei::closeEvent(QCloseEvent *event)
-{
-    if (running_) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void TDaysOthersAllistToMei::reject()
-{
-    if (!running_)
-        QDialog::reject();
 }
 
 }  // namespace tilm

@@ -3,6 +3,7 @@
 // delete, insert, rename and move windows show the list as MeiAli.csv in Memo1
 // when they are first shown and after each change; sort and register all close
 // themselves when they are done. The work is acquisition/registered_list.h's.
+#include "acquisition/ui/upkeep_dialog.h"
 #include "platform/ui/window_slots.h"
 
 #include <QDialog>
@@ -110,7 +111,7 @@ private:
 };
 
 // Registers the master list's stocks as soon as it is shown, then closes.
-class TDaysOthersAllistToMei : public QDialog {
+class TDaysOthersAllistToMei : public UpkeepDialog {
     Q_OBJECT
 public:
     explicit TDaysOthersAllistToMei(ProgramState &state, QWidget *parent = nullptr);
@@ -119,16 +120,10 @@ public:
     QProgressBar *ProgressBar1 = nullptr;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void reject() override;
+    void firstShown() override;
 
 private:
     void OnActivate();
-
-    ProgramState &state_;
-    bool activated_ = false;
-    bool running_ = false;
 };
 
 }  // namespace tilm

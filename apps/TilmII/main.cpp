@@ -1,3 +1,4 @@
+#include "acquisition/ui/bar_file_windows.h"
 #include "acquisition/ui/registered_list_windows.h"
 #include "core/program_state.h"
 #include "program/ui/main_window.h"
@@ -23,6 +24,7 @@ int main(int argc, char *argv[])
     // The windows of the libraries above the main window's own.
     tilm::AddRegisteredListWindows(window.windows().Maintenance, state);
     window.windows().DaysCalc.make = [&state](QWidget *owner) { return new tilm::TDaysCalc(state, owner); };
+    tilm::AddBarFileWindows(window.windows().Maintenance, state);
     window.show();
     return app.exec();
 }

@@ -1,0 +1,36 @@
+#pragma once
+// Work on the daily store whatever bar kind is in force: the first daily mode is
+// put in force (which loads the daily calendar) and the kind found is put back
+// afterwards, also when the work ends with an error.
+#include "calc/calc_driver.h"
+#include "core/program_state.h"
+
+namespace tilm {
+
+// Runs `work` only when the daily calendar loaded (a missing one has been
+// reported); returns whether it ran.
+template <typename Work>
+bool InFirstDailyMode(ProgramState &state, Work work)
+{
+    BarKindState &k = state.barKind;
+    const int32_t kept = k.CalcMode;
+    const auto restore = [&] {
+        k.CalcMode = kept;
+        SelectBarKind(state);
+    };
+    k.CalcMode = 1;
+    bool ran = false;
+    try {
+        if (SelectBarKind(state)) {
+            work();
+            ran = true;
+        }
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    return ran;
+}
+
+}  // namespace tilm

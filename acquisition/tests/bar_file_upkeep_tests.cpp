@@ -1,0 +1,211 @@
+// Dropping the last date, blanking a stock's dates, and the transfer of the
+// daily store between two editions' data roots.
+#include "acquisition/bar_file_upkeep.h"
+#include "acquisition/tests/upkeep_edition.h"
+#include "core/index_sums.h"
+#include "core/tests/qstring_printer.h"
+#include "platform/errors.h"
+
+#include <QDir>
+
+using namespace tilm;
+using namespace tilm::testing;
+
+namespace {
+
+QStringList DatesFrom(QDate first, int count)
+{
+    QStringList dates;
+    for (int k = 0; k < count; ++k)
+        dates.append(first.addDays(k).toString(QStringLiteral("yyyyMMdd")));
+    return dates;
+}
+
+QStringList FilesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+struct UpkeepTest : UpkeepEdition {
+    // A second edition's data root beside this one, with its daily folder.
+    QString otherRoot(const QString &name = QStringLiteral("Vosk"))
+    {
+        const QString root = dir.filePath(name);
+        QDir().mkpath(root + QStringLiteral("/DaysData"));
+        return root;
+    }
+};
+
+}  // namespace
+
+TEST_F(UpkeepTest, OnlyTheCountLessOneDropsTheLastDate)
+{
+    writeDays(DatesFrom(QDate(2023, 1, 2), 300));
+    selectMode(1);
+    for (const char *typed : {"300", "298", "-1"})
+        EXPECT_FALSE(DropLastDate(state, typed)) << typed;
+    EXPECT_THROW(DropLastDate(state, "x"), PlatformError);
+    EXPECT_EQ(list("DaysData/Days.dat").size(), 301);
+
+    EXPECT_TRUE(DropLastDate(state, "299"));
+    const QStringList saved = list("DaysData/Days.dat");
+    EXPECT_EQ(saved.size(), 300);
+    EXPECT_EQ(saved.first(), "299");
+    EXPECT_EQ(state.dates.DateCount, 299);
+}
+
+TEST_F(UpkeepTest, TheTypedPositionShowsItsDateOnlyInsideTheCalendar)
+{
+    writeDays({"20240304", "20240305"});
+    selectMode(1);
+    const std::pair<const char *, const char *> cases[] = {
+        {"1", "20240304"}, {"2", "20240305"}, {"0", ""}, {"3", ""}, {"x", ""}, {"", ""}};
+    for (const auto &[typed, date] : cases)
+        EXPECT_EQ(DateAtTypedPosition(state, typed), date) << typed;
+}
+
+TEST_F(UpkeepTest, BlankingZeroesTheDatesInRangeKeepsRecordsAndNeverTheTrialBar)
+{
+    const QStringList dates{"20240301", "20240304", "20240305", "nissoku"};
+    writeDays(dates);
+    writeMei({"1001", "1002"});
+    writeFlatFiles(dates, {"1001", "1002", "998405", "998407", ""}, 300);
+    selectMode(1);
+    const QByteArray untouched = ReadBytes(path("DaysData/A1002.rnd"));
+
+    EXPECT_TRUE(ClearStockDates(state, "1001", "19830101", "20240305"));
+    std::vector<TBarRecord> bars = records("DaysData/A1001.rnd");
+    ASSERT_EQ(bars.size(), 4u);
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(bars[size_t(r)].DateTag, DateTagOf(dates[r], 1));
+        EXPECT_EQ((std::vector<float>{float(bars[size_t(r)].Open), float(bars[size_t(r)].High),
+                                      float(bars[size_t(r)].Low), float(bars[size_t(r)].Close),
+                                      float(bars[size_t(r)].SidewaysLine), bars[size_t(r)].Volume}),
+                  std::vector<float>(6, 0.f));
+    }
+    EXPECT_EQ(bars[3].Close, 300);  // the trial bar
+    EXPECT_EQ(ReadBytes(path("DaysData/A1002.rnd")), untouched);
+
+    EXPECT_TRUE(ClearStockDates(state, "1002", "20240304", "20240304"));
+    bars = records("DaysData/A1002.rnd");
+    EXPECT_EQ((std::vector<int32_t>{bars[0].Close, bars[1].Close, bars[2].Close}),
+              (std::vector<int32_t>{300, 0, 300}));
+
+    // The tail entries, an unknown code and a short file change nothing.
+    for (const char *code : {"998405", "998407", "", "9999"})
+        EXPECT_FALSE(ClearStockDates(state, code, "19830101", "20991231")) << code;
+    EXPECT_TRUE(host.messages.isEmpty());
+    writeDailyFile("1002", {FlatBar(202403011, 300)});
+    EXPECT_FALSE(ClearStockDates(state, "1002", "19830101", "20991231"));
+    EXPECT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(records("DaysData/A1002.rnd").size(), 1u);
+}
+
+TEST_F(UpkeepTest, SendCopiesTheFilesAskedForAndTheCalendarWithNumbers)
+{
+    const QStringList dates{"20240304", "20240305"};
+    writeDays(dates);
+    writeMei({"1001", "1002", "1003", "7203", "1005"});
+    writeFlatFiles(dates, {"1001", "1002", "1003", "7203", "1005", "998405"}, 300);
+    const QString root = state.folders.DataRoot;
+    struct Case {
+        const char *first, *last;
+        QStringList copied;
+    };
+    const Case cases[] = {
+        {"C7203", "", {"A7203.rnd"}},
+        {"c1001", "9", {"A1001.rnd"}},
+        {"3", "", {"A1003.rnd", "Days.dat"}},
+        {"5", "2", {"A1005.rnd", "Days.dat"}},
+        {"6", "20", {"A998405.rnd", "Days.dat"}},  // 7 and 8 have no file here; 9 on no entry
+        {"C9999", "", {}},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString target = otherRoot(QStringLiteral("Vosk%1").arg(++n));
+        EXPECT_EQ(SendDailyFiles(state, c.first, c.last, root, target), TransferOutcome::Copied) << c.first;
+        EXPECT_EQ(FilesIn(target + "/DaysData"), c.copied) << c.first;
+    }
+    const QString target = otherRoot();
+    SendDailyFiles(state, "C7203", "", root, target);
+    EXPECT_EQ(ReadBytes(target + "/DaysData/A7203.rnd"), ReadBytes(path("DaysData/A7203.rnd")));
+    EXPECT_TRUE(host.messages.isEmpty());
+}
+
+TEST_F(UpkeepTest, SendRefusesTheSameFolderABadCodeAMissingTargetAndNoNumber)
+{
+    writeDays({"20240304"});
+    writeMei({"1001"});
+    writeFlatFiles({"20240304"}, {"1001"}, 300);
+    const QString root = state.folders.DataRoot;
+    const QString target = otherRoot();
+
+    EXPECT_EQ(SendDailyFiles(state, "1", "", root, root + "/"), TransferOutcome::SameFolder);
+    EXPECT_EQ(SendDailyFiles(state, "1", "", root, root + "/../TilmII"), TransferOutcome::SameFolder);
+    EXPECT_EQ(SendDailyFiles(state, "C../x", "", root, target), TransferOutcome::Refused);
+    EXPECT_EQ(host.messages.value(0), "入力データが不正です");
+    EXPECT_THROW(SendDailyFiles(state, "x", "", root, target), PlatformError);
+    EXPECT_TRUE(FilesIn(target + "/DaysData").isEmpty());
+
+    const QString nowhere = dir.filePath("Ul");
+    EXPECT_EQ(SendDailyFiles(state, "1", "", root, nowhere), TransferOutcome::TargetMissing);
+    EXPECT_EQ(host.messages.value(1), nowhere + "/DaysData" + "が見つかりません");
+    EXPECT_FALSE(QFile::exists(nowhere));
+}
+
+TEST_F(UpkeepTest, ReceiveCopiesTheStoreAndRebuildsTheIndexEntries)
+{
+    writeDays({"20240301"});
+    writeMei({"1001", "1002"});
+    writeFlatFiles({"20240301"}, {"1001", "1002", "998405", "998407", ""}, 100);
+    WriteCp932Lines(path("WeekData/Week.dat"), {"0"});
+    selectMode(0);
+
+    // The source edition: three days; on the second no stock opens.
+    const QString source = otherRoot("VoskI");
+    const QStringList dates{"20240304", "20240305", "20240306"};
+    WriteCp932Lines(source + "/DaysData/Days.dat", {"3", "20240304,1,2", "20240305,1,0", "20240306,1,2"});
+    const auto sourceFile = [&](const QString &code, int32_t price) {
+        WriteBytes(source + "/DaysData/A" + code + ".rnd",
+                   RecordBytes({FlatBar(202403041, price, 10), TBarRecord{202403051, 0, 0, 0, 0, 0, 0, 0, 0},
+                                FlatBar(202403061, price + 10, 30)}));
+    };
+    for (const QString &code : {"1001", "998405", "998407", ""})
+        sourceFile(code, 500);
+    sourceFile("1002", 300);
+
+    EXPECT_EQ(ReceiveDailyFiles(state, state.folders.DataRoot + "/"), TransferOutcome::SameFolder);
+    QList<int> copied, summed;
+    bool indexing = false;
+    EXPECT_EQ(ReceiveDailyFiles(state, source,
+                                {[&](int i) { copied.append(i); }, [&] { indexing = true; },
+                                 [&](int i) { summed.append(i); }}),
+              TransferOutcome::Copied);
+    EXPECT_EQ(copied, (QList<int>{1, 2, 3, 4, 5}));
+    EXPECT_TRUE(indexing);
+    EXPECT_EQ(summed, (QList<int>{1, 2}));
+    EXPECT_TRUE(host.messages.isEmpty()) << qPrintable(host.messages.join('\n'));
+
+    EXPECT_EQ(list("DaysData/Days.dat"), (QStringList{"3", "20240304,1,2", "20240305,1,0", "20240306,1,2"}));
+    for (const QString &code : {"1001", "1002"})
+        EXPECT_EQ(ReadBytes(path("DaysData/A" + code + ".rnd")), ReadBytes(source + "/DaysData/A" + code + ".rnd"));
+    const std::vector<TBarRecord> average = records("DaysData/A.rnd");
+    ASSERT_EQ(average.size(), 3u);
+    EXPECT_EQ((std::vector<int32_t>{average[0].Close, average[1].Open, average[1].Close, average[2].Close}),
+              (std::vector<int32_t>{400, 400, 400, 410}));
+    EXPECT_EQ(average[2].Volume, 30.f);
+    // The weekly mode is in force again.
+    EXPECT_EQ(state.barKind.CalcMode, 0);
+    EXPECT_EQ(state.barKind.DailyFlag, 0);
+}
+
+TEST(BreadthBands, TheReceiveCountsFromOneHundredAndTwoHundred)
+{
+    const BreadthBands hundreds{100, 200};
+    const std::pair<int32_t, SignBand> cases[] = {
+        {100, SignBand::None}, {150, SignBand::Middle}, {200, SignBand::Middle},
+        {201, SignBand::High}, {1500, SignBand::High}};
+    for (const auto &[sign, band] : cases)
+        EXPECT_EQ(BandOfSign(sign, hundreds), band) << sign;
+    EXPECT_EQ(BandOfSign(1500), SignBand::Middle);
+}

@@ -1,0 +1,257 @@
+// The weekly and monthly rebuild: the calendars, the folding of daily bars into
+// period bars, the average entry, what the rebuild leaves of the bar kind, and
+// files byte-identical whatever the number of threads.
+#include "acquisition/period_rebuild.h"
+#include "acquisition/tests/upkeep_edition.h"
+#include "calc/calc_driver.h"
+#include "core/bar_files.h"
+#include "core/tests/qstring_printer.h"
+#include "platform/errors.h"
+#include "platform/textfile.h"
+
+#include <QDirIterator>
+
+using namespace tilm;
+using namespace tilm::testing;
+
+namespace {
+
+std::vector<int32_t> Dates(std::initializer_list<int32_t> list)
+{
+    std::vector<int32_t> dates{0};
+    dates.insert(dates.end(), list);
+    return dates;
+}
+
+QStringList CalendarLines(const std::vector<CalendarPeriod> &periods)
+{
+    QStringList lines;
+    for (const CalendarPeriod &p : periods)
+        lines.append(QStringLiteral("%1,%2").arg(p.date).arg(p.days));
+    return lines;
+}
+
+TBarRecord Bar(int32_t date, int32_t open, int32_t high, int32_t low, int32_t close, float volume)
+{
+    return TBarRecord{date * 10 + 1, open, high, low, close, 0, volume, 0, 0};
+}
+
+}  // namespace
+
+TEST(PeriodCalendar, WeeksRunMondayToSaturdayAndMonthsFromTheFirstDate)
+{
+    struct Case {
+        const char *what;
+        PeriodKind kind;
+        std::vector<int32_t> dates;
+        QStringList periods;
+    };
+    const Case cases[] = {
+        {"weeks with gaps", PeriodKind::Week, Dates({20240102, 20240103, 20240104, 20240105, 20240109, 20240122}),
+         {"20240105,4", "20240109,1", "20240122,1"}},
+        {"a Sunday is in no week, a Saturday is", PeriodKind::Week, Dates({20240105, 20240106, 20240107, 20240108}),
+         {"20240106,2", "20240108,1"}},
+        {"dates up to the first Sunday are in no week", PeriodKind::Week, Dates({19830101, 19830102, 19830103}),
+         {"19830103,1"}},
+        {"months from a calendar beginning in March", PeriodKind::Month,
+         Dates({19950315, 19950331, 19950403, 19950628}), {"19950331,2", "19950403,1", "19950628,1"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CalendarLines(BuildPeriodCalendar(c.kind, c.dates)), c.periods) << c.what;
+    EXPECT_THROW(BuildPeriodCalendar(PeriodKind::Week, Dates({20240230})), PlatformError);
+}
+
+TEST(PeriodCalendar, DaysGoToThePeriodEndingOnOrAfterThemAndNotBeforeTheFirstWeek)
+{
+    const std::vector<int32_t> dates = Dates({19830101, 19830104, 19830109, 19830110, 19830116});
+    const std::vector<CalendarPeriod> weeks = BuildPeriodCalendar(PeriodKind::Week, dates);
+    ASSERT_EQ(CalendarLines(weeks), (QStringList{"19830104,1", "19830110,1"}));
+    // The Sunday between two weeks goes into the later one; the Sunday after the last into none.
+    EXPECT_EQ(PeriodOfPositions(weeks, dates), (std::vector<int>{0, 0, 1, 2, 2, 0}));
+}
+
+TEST(PeriodBars, FoldTakesFirstOpenLargestHighSmallestPositiveLowLastPositiveClose)
+{
+    PeriodBar bar;
+    FoldDayIntoPeriod(bar, 100, 110, 95, 105, 10);
+    FoldDayIntoPeriod(bar, 0, 0, 0, 0, 0);
+    FoldDayIntoPeriod(bar, 106, 112, 101, 109, 7);
+    EXPECT_EQ(bar.open, 100);
+    EXPECT_EQ(bar.high, 112);
+    EXPECT_EQ(bar.low, 95);
+    EXPECT_EQ(bar.close, 109);
+    EXPECT_EQ(bar.volume, 17);
+}
+
+TEST(PeriodBars, FinishCarriesTheCloseAndMovesTheLineByTheRealTenPercent)
+{
+    // Before the first trade, the first trade, a period without trades, a high of
+    // 110 against a line of 100 (1.1 x 100 in reals is a little above 110: no rise,
+    // where the daily rule would rise), a high above it, a fall.
+    std::vector<PeriodBar> bars(7);
+    bars[2] = {100, 104, 98, 102, 0, 50};
+    bars[4] = {101, 110, 95, 105, 0, 20};
+    bars[5] = {105, 111, 104, 110, 0, 20};
+    bars[6] = {100, 101, 85, 88, 0, 20};
+    FinishPeriodBars(bars, 6);
+    const auto row = [&](int m) {
+        const PeriodBar &b = bars[size_t(m)];
+        return std::vector<int32_t>{b.open, b.high, b.low, b.close, b.line, int32_t(b.volume)};
+    };
+    EXPECT_EQ(row(1), (std::vector<int32_t>{0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(row(2), (std::vector<int32_t>{100, 104, 98, 102, 100, 50}));
+    EXPECT_EQ(row(3), (std::vector<int32_t>{102, 102, 102, 102, 100, 0}));
+    EXPECT_EQ(row(4)[4], 100);
+    EXPECT_EQ(row(5)[4], 110);
+    EXPECT_EQ(row(6)[4], 88);  // the tenth step of 110 at or above the low of 85
+}
+
+TEST_F(UpkeepEdition, WeeklyRebuildWritesTheCalendarEveryEntryAndTheAverage)
+{
+    const QStringList dates{"20240102", "20240103", "20240104", "20240105", "20240109", "20240122"};
+    writeDays(dates);
+    writeMei({"1001", "1002"}, {1, 2});
+    writeFlatFiles(dates, {"998405", "998407"}, 500);
+    writeDailyFile("1001", {Bar(20240102, 100, 110, 95, 105, 10), Bar(20240103, 0, 0, 0, 0, 0),
+                            Bar(20240104, 106, 112, 101, 109, 7), Bar(20240105, 0, 0, 0, 0, 0),
+                            Bar(20240109, 0, 0, 0, 0, 0), Bar(20240122, 120, 130, 118, 125, 4)});
+    writeDailyFile("1002", {Bar(20240102, 0, 0, 0, 0, 0), Bar(20240103, 0, 0, 0, 0, 0),
+                            Bar(20240104, 0, 0, 0, 0, 0), Bar(20240105, 0, 0, 0, 0, 0),
+                            Bar(20240109, 400, 420, 380, 410, 30), Bar(20240122, 0, 0, 0, 0, 0)});
+    WriteBytes(path("WeekData/C9999.rnd"), "stale");
+    selectMode(1);
+
+    const PeriodRebuildResult result = RebuildPeriods(state, PeriodKind::Week);
+    EXPECT_TRUE(result.rebuilt);
+    EXPECT_EQ(result.skipped, 0);
+    EXPECT_TRUE(host.messages.isEmpty()) << qPrintable(host.messages.join('\n'));
+
+    // 1001 trades in weeks 1 and 3 (carried in 2); 1002 only in week 2 (carried in 3).
+    EXPECT_EQ(list("WeekData/Week.dat"), (QStringList{"3", "20240105,4,1", "20240109,1,2", "20240122,1,2"}));
+    EXPECT_FALSE(QFile::exists(path("WeekData/C9999.rnd")));
+    const std::vector<TBarRecord> first = records("WeekData/C1001.rnd");
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(first[0].DateTag, 202401051);
+    EXPECT_EQ((std::vector<int32_t>{first[0].Open, first[0].High, first[0].Low, first[0].Close}),
+              (std::vector<int32_t>{100, 112, 95, 109}));
+    EXPECT_EQ(first[0].Volume, 17.f);
+    EXPECT_EQ((std::vector<int32_t>{first[1].Open, first[1].High, first[1].Low, first[1].Close}),
+              (std::vector<int32_t>{109, 109, 109, 109}));
+    EXPECT_EQ(first[1].Volume, 0.f);
+    const std::vector<TBarRecord> second = records("WeekData/C1002.rnd");
+    ASSERT_EQ(second.size(), 3u);
+    EXPECT_EQ((std::vector<int32_t>{second[0].Open, second[0].Close, second[0].SidewaysLine}),
+              (std::vector<int32_t>{0, 0, 0}));
+    EXPECT_EQ(records("WeekData/C998405.rnd").size(), 3u);
+
+    // The average: week 1 only 1001; week 2 1001 carried (109) and 1002 / BT 2 (200, 210, 190, 205).
+    const std::vector<TBarRecord> average = records("WeekData/C.rnd");
+    ASSERT_EQ(average.size(), 3u);
+    EXPECT_EQ((std::vector<int32_t>{average[0].Open, average[0].High, average[0].Low, average[0].Close}),
+              (std::vector<int32_t>{100, 112, 95, 109}));
+    EXPECT_EQ((std::vector<int32_t>{average[1].Open, average[1].High, average[1].Low, average[1].Close}),
+              (std::vector<int32_t>{155, 160, 150, 157}));
+    EXPECT_EQ(average[1].Volume, 15.f);  // (0 + 30) / 2
+    EXPECT_EQ(average[2].Volume, 2.f);   // (4 + 0) / 2
+}
+
+TEST_F(UpkeepEdition, ATrialLastDayIsTodayAndTheBarKindComesBack)
+{
+    // Today (the fixed clock) is Tuesday 2024-03-05.
+    const QStringList dates{"20240301", "20240304", "nissoku"};
+    writeDays(dates);
+    writeMei({"1001"});
+    writeFlatFiles(dates, {"1001", "998405", "998407"}, 300);
+    WriteCp932Lines(path("WeekData/Week.dat"), {"0"});
+    selectMode(0);
+
+    EXPECT_TRUE(RebuildPeriods(state, PeriodKind::Month).rebuilt);
+    EXPECT_EQ(list("MonthData/Month.dat"), (QStringList{"1", "20240305,3,1"}));
+    EXPECT_EQ(list("DaysData/Days.dat").last(), "nissoku,1,0");
+    EXPECT_EQ(state.barKind.CalcMode, 0);
+    EXPECT_EQ(state.barKind.DailyFlag, 0);
+    EXPECT_EQ(state.barKind.MonthlyFlag, 1);
+    EXPECT_EQ(state.dates.DateCount, 0);  // the weekly calendar in force again
+
+    // Then the weekly one in the same run writes WeekData.
+    EXPECT_TRUE(RebuildPeriods(state, PeriodKind::Week).rebuilt);
+    EXPECT_EQ(list("WeekData/Week.dat"), (QStringList{"2", "20240301,1,1", "20240305,2,1"}));
+    EXPECT_EQ(state.barKind.MonthlyFlag, 0);
+    EXPECT_EQ(state.dates.DateCount, 2);
+    EXPECT_EQ(records("WeekData/C1001.rnd").size(), 2u);
+}
+
+TEST_F(UpkeepEdition, AShortDailyFileIsReportedSkippedAndNotCounted)
+{
+    const QStringList dates{"20240304", "20240305"};
+    writeDays(dates);
+    writeMei({"1001", "1002"}, {0, 1});
+    writeFlatFiles(dates, {"1001", "998405", "998407"}, 300);
+    writeDailyFile("1002", {FlatBar(202403041, 900)});
+    selectMode(1);
+
+    const PeriodRebuildResult result = RebuildPeriods(state, PeriodKind::Week);
+    EXPECT_EQ(result.skipped, 1);
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(host.messages[0].startsWith("1002")) << qPrintable(host.messages[0]);
+    EXPECT_FALSE(QFile::exists(path("WeekData/C1002.rnd")));
+    EXPECT_EQ(list("WeekData/Week.dat"), (QStringList{"1", "20240305,2,1"}));
+    // 1001 alone, its BT of 0 read as 1.
+    EXPECT_EQ(records("WeekData/C.rnd").at(0).Close, 300);
+}
+
+TEST_F(UpkeepEdition, WithoutTheDailyCalendarNothingIsDeleted)
+{
+    writeMei({"1001"});
+    WriteCp932Lines(path("WeekData/Week.dat"), {"1", "20240105,4,1"});
+    WriteBytes(path("WeekData/C1001.rnd"), RecordBytes({FlatBar(202401051, 100)}));
+    selectMode(0);
+    host.messages.clear();
+
+    EXPECT_FALSE(RebuildPeriods(state, PeriodKind::Week).rebuilt);
+    EXPECT_EQ(host.messages.size(), 1);  // Days.dat was not found
+    EXPECT_TRUE(QFile::exists(path("WeekData/C1001.rnd")));
+    EXPECT_EQ(state.barKind.CalcMode, 0);
+    EXPECT_EQ(state.dates.DateCount, 1);
+}
+
+TEST_F(UpkeepEdition, ADamagedDailyCalendarStopsTheRebuildBeforeAnythingIsDeleted)
+{
+    writeMei({"1001"});
+    writeDays({"20240304", "2024O305"});
+    WriteBytes(path("MonthData/C1001.rnd"), RecordBytes({FlatBar(202403051, 100)}));
+    WriteCp932Lines(path("WeekData/Week.dat"), {"0"});
+    selectMode(0);
+
+    EXPECT_THROW(RebuildPeriods(state, PeriodKind::Month), PlatformError);
+    EXPECT_TRUE(QFile::exists(path("MonthData/C1001.rnd")));
+    EXPECT_EQ(state.barKind.CalcMode, 0);
+    EXPECT_EQ(state.barKind.DailyFlag, 0);
+}
+
+TEST(PeriodRebuildThreads, FilesAreByteIdenticalWhateverTheNumberOfThreads)
+{
+    for (const PeriodKind kind : {PeriodKind::Week, PeriodKind::Month}) {
+        SampleDrive drive(SampleDrive::Options(24, 700, true));
+        const QString folder = ResolvePath(drive.state.folders.DataRoot,
+                                           kind == PeriodKind::Week ? names::WeekData : names::MonthData);
+        QDir().mkpath(folder);
+        const auto snapshot = [&] {
+            QMap<QString, QByteArray> files;
+            QDirIterator it(folder, QDir::Files);
+            while (it.hasNext()) {
+                const QString file = it.next();
+                files[file] = BytesOf(file);
+            }
+            return files;
+        };
+        RebuildPeriods(drive.state, kind, {1, {}});
+        const QMap<QString, QByteArray> serial = snapshot();
+        ASSERT_EQ(serial.size(), drive.state.registered.StockCount + 1);  // and the calendar
+        for (const int threads : {2, 5}) {
+            RebuildPeriods(drive.state, kind, {threads, {}});
+            EXPECT_EQ(snapshot(), serial) << threads << " threads";
+        }
+        EXPECT_TRUE(drive.host.messages.isEmpty()) << qPrintable(drive.host.messages.join('\n'));
+    }
+}

@@ -1,0 +1,55 @@
+#include "acquisition/ui/upkeep_dialog.h"
+
+#include "acquisition/ui/window_helpers.h"
+
+#include <QCloseEvent>
+#include <QPushButton>
+
+namespace tilm {
+
+UpkeepDialog::UpkeepDialog(ProgramState &state, QWidget *parent, const char *name) : QDialog(parent), state_(state)
+{
+    SetUpWindow(this, name, QString::fromLatin1(name));
+}
+
+void UpkeepDialog::placeButtons(int top, const QString &first, const QString &second)
+{
+    constexpr int kLeft = 16;
+    Button1 = MakeButton(this, "Button1", kLeft, top, first);
+    Button2 = MakeButton(this, "Button2", kLeft + 88, top, second);
+    connect(Button2, &QPushButton::clicked, this, &QWidget::close);
+}
+
+bool UpkeepDialog::runWork(const std::function<void()> &work)
+{
+    running_ = true;
+    const bool ran = RunReporting(state_, work);
+    running_ = false;
+    return ran;
+}
+
+void UpkeepDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        firstShown();
+    }
+}
+
+void UpkeepDialog::closeEvent(QCloseEvent *event)
+{
+    if (running_) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void UpkeepDialog::reject()
+{
+    if (!running_)
+        QDialog::reject();
+}
+
+}  // namespace tilm

@@ -1,0 +1,45 @@
+#pragma once
+// How the maintenance windows of this folder lay themselves out: their font,
+// labels and one-line edits at fixed places.
+#include "core/program_state.h"
+#include "platform/errors.h"
+#include "platform/host.h"
+#include "platform/ui/controls.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <functional>
+
+namespace tilm {
+
+inline QLabel *PlaceLabel(QWidget *parent, const char *name, const QString &text, int left, int top, int width)
+{
+    return PlaceControl(new QLabel(text, parent), name, left, top, width, 20);
+}
+
+inline QLineEdit *PlaceEdit(QWidget *parent, const char *name, int left, int top, int width)
+{
+    return PlaceControl(new QLineEdit(parent), name, left, top, width, 22);
+}
+
+inline void SetUpWindow(QDialog *window, const char *name, const QString &caption)
+{
+    window->setObjectName(QString::fromLatin1(name));
+    window->setWindowTitle(caption);
+    window->setFont(PixelFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
+}
+
+// Runs a command; a platform error ends it with its message. True when it ran to its end.
+inline bool RunReporting(ProgramState &state, const std::function<void()> &command)
+{
+    try {
+        command();
+        return true;
+    } catch (const PlatformError &e) {
+        state.host->message(e.text());
+        return false;
+    }
+}
+
+}  // namespace tilm
