@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <thread>
 
 using namespace tilm;
@@ -52,6 +54,42 @@ TEST(TextFile, UnreadableAndUnwritableFilesNameThePath)
         EXPECT_TRUE(e.text().contains(missing));
     }
     EXPECT_THROW(ReadCp932Lines(dir.filePath(QStringLiteral("absent.txt"))), PlatformError);
+}
+
+// A disk that fills up during a rewrite: the kernel refuses the bytes past a
+// file-size limit just as it refuses them on a full disk.
+TEST(TextFile, ARewriteThatCannotBeWrittenWholeKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Days.dat"));
+    WriteCp932Lines(path, {QStringLiteral("400"), QStringLiteral("20240105,1,3")});
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    const QByteArray before = ReadBytes(path);
+
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString error;
+    try {
+        WriteFileAtomically(path, QByteArray(1000, 'x'));
+    } catch (const PlatformError &e) {
+        error = e.text();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_TRUE(error.contains(path)) << error.toStdString();
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Days.dat")});
+
+    // A rewrite that succeeds keeps the file's permissions.
+    WriteCp932Lines(path, {QStringLiteral("0")});
+    EXPECT_EQ(ReadBytes(path), QByteArray("0\r\n"));
+    EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadOther | QFile::WriteGroup), QFile::Permissions());
+    EXPECT_TRUE(QFileInfo(path).permissions() & QFile::ReadGroup);
 }
 
 TEST(TextFile, SplitLinesTakesEveryLineEnd)
