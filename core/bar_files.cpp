@@ -186,7 +186,10 @@ bool WriteStockBars(ProgramState &state, CalcContext &ctx, int i, int p, int n)
         return false;
     QByteArray bytes;
     AppendRecord(bytes, RecordOfRow(ctx, n, DateTagOf(ctx.date(n), ctx.flag(n))));
-    if (!file.open(QIODevice::ReadWrite) || !file.seek((p - 1) * kRecordSize) || file.write(bytes) != kRecordSize)
+    // Unbuffered, so a record the disk refuses (a full disk when a day is appended)
+    // fails here instead of being lost in a flush nobody checks.
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered) || !file.seek((p - 1) * kRecordSize)
+        || file.write(bytes) != kRecordSize)
         ThrowFileError(path, file.errorString());
     return true;
 }

@@ -3,6 +3,7 @@
 #include "core/calc_context.h"
 #include "core/tests/test_edition.h"
 #include "platform/errors.h"
+#include "platform/tests/file_size_limit.h"
 
 using namespace tilm;
 using namespace tilm::testing;
@@ -183,6 +184,24 @@ TEST_F(BarFiles, WholeFileWritersTakeDatesFromTheirLists)
     state.barKind.MonthlyFlag = 1;
     WritePeriodStockFile(state, ctx, "1301");
     EXPECT_EQ(ReadBytes(path("MonthData/C1301.rnd")), RecordBytes({week}));
+}
+
+TEST_F(BarFiles, ADayTheDiskRefusesIsReportedAndTheFileKeepsItsLength)
+{
+    state.dates.resize(10);
+    state.dates.DateCount = 2;
+    state.dates.DateTexts[1] = "20240304";
+    state.dates.DateTexts[2] = "20240305";
+    ctx.resetRows(3 + kBarTableSlack);
+    WriteStockFile(state, ctx, "1301");
+    const QByteArray before = ReadBytes(path("DaysData/A1301.rnd"));
+    state.registered.StockCodes = QStringList{QString(), QStringLiteral("1301")};
+    ctx.bars.BarDates[3] = "20240306";
+    {
+        const FileSizeLimit full(before.size());
+        EXPECT_THROW(WriteStockBars(state, ctx, 1, 3, 3), PlatformError);
+    }
+    EXPECT_EQ(ReadBytes(path("DaysData/A1301.rnd")), before);
 }
 
 TEST(SidewaysLine, MovesInTenthStepsOfItsOwnLevel)

@@ -5,6 +5,7 @@
 #include "platform/paths.h"
 #include "platform/speech.h"
 #include "platform/textfile.h"
+#include "platform/tests/file_size_limit.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,8 +14,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <csignal>
-#include <sys/resource.h>
 #include <thread>
 
 using namespace tilm;
@@ -66,20 +65,13 @@ TEST(TextFile, ARewriteThatCannotBeWrittenWholeKeepsTheOldFile)
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     const QByteArray before = ReadBytes(path);
 
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 64;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     QString error;
     try {
+        const FileSizeLimit full(64);
         WriteFileAtomically(path, QByteArray(1000, 'x'));
     } catch (const PlatformError &e) {
         error = e.text();
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_TRUE(error.contains(path)) << error.toStdString();
     EXPECT_EQ(ReadBytes(path), before);
