@@ -249,4 +249,10 @@ QString NotFoundMessage(const QString &path)
     return path + QStringLiteral("が見つかりません");
 }
 
+QString DamagedLineMessage(const QString &path, int lineNumber, const QString &line)
+{
+    const QString shown = line.size() > 60 ? line.left(60) + QStringLiteral("…") : line;
+    return QStringLiteral("%1 の %2 行目が壊れています: %3").arg(path).arg(lineNumber).arg(shown);
+}
+
 }  // namespace tilm

@@ -110,6 +110,9 @@ struct DateList {
     std::vector<int32_t> TradedCount;
     int32_t LastRealDay = 0;
     int32_t CurDay = 0;
+    // Whether the list in memory came whole from its file. A step that writes a
+    // day at a position of the list (the daily input) refuses to run without it.
+    bool ListRead = false;
 
     // Sizes the three tables to `count` entries; entries kept keep their values.
     void resize(int count);

@@ -10,6 +10,7 @@
 #include "input/tests/sample_drive.h"
 #include "core/tests/test_edition.h"
 #include "platform/errors.h"
+#include "platform/textfile.h"
 
 #include <cmath>
 
@@ -332,6 +333,27 @@ TEST(DailyInput, ABadValueOrDateWritesNothing)
     EXPECT_EQ(BytesOf(drive.exchange("Allist.dat")), master);
     EXPECT_EQ(BytesOf(drive.daysList()), list);
     EXPECT_EQ(RecordsOf(drive.daily("")).size(), 300u);
+}
+
+// A Days.dat whose count line disagrees with its dates is refused, and the input
+// then writes no day anywhere (it would land at a made-up position in every file).
+TEST(DailyInput, ADamagedDateListStopsTheInputBeforeAnyWrite)
+{
+    SampleDrive drive(SampleDrive::Options(2, 300));
+    QStringList lines = ReadCp932Lines(drive.daysList());
+    lines[0] = "10";
+    WriteCp932Lines(drive.daysList(), lines);
+    const QByteArray list = BytesOf(drive.daysList());
+    const auto records = AllDailyRecords(drive);
+
+    EXPECT_THROW(RunInput(drive.state, drive.dayLines(false), false), PlatformError);
+    EXPECT_TRUE(drive.host.messages.first().contains(QStringLiteral(" の 1 行目が壊れています")));
+    EXPECT_EQ(BytesOf(drive.daysList()), list);
+    EXPECT_FALSE(QFile::exists(drive.exchange("afdata.dat")));
+    const auto after = AllDailyRecords(drive);
+    ASSERT_EQ(after.size(), records.size());
+    for (size_t i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after[i].size(), records[i].size());
 }
 
 // The all-stock average: prices divided by BT, a day without trades at the previous close.
