@@ -143,6 +143,13 @@ int RegisterNewStocks(ProgramState &state)
             state.host->message(QStringLiteral("登録銘柄が規定数を越えています。") + code + QStringLiteral("を登録しません"));
             break;
         }
+        // A new entry goes before the two index series and the average; a list
+        // without those three has no place for it.
+        if (r.StockCount < 3) {
+            state.host->message(StockMasterPath(state) + QStringLiteral(" に指数と平均の銘柄がないため") + code
+                                + QStringLiteral("を登録しません"));
+            break;
+        }
         if (!emptyReady) {
             const int days = state.dates.DateCount;
             empty.resetRows(days + kBarTableSlack);

@@ -260,6 +260,27 @@ TEST(DailyInput, NewCodesJoinTheMasterListAndRegisterWhereTheEditionDoes)
     }
 }
 
+// A registered list without its three tail entries has no place for a new stock:
+// the input says so and registers nothing (it used to write before the list).
+TEST(DailyInput, AListWithoutItsTailRegistersNothing)
+{
+    SampleEditionOptions options = SampleDrive::Options(4, 300);
+    options.editionName = "TilmI";
+    SampleDrive drive(options);
+    const QString mei = StockMasterPath(drive.state);
+    const QStringList lines = ReadCp932Lines(mei);
+    WriteCp932Lines(mei, {"1" + lines[0].mid(lines[0].indexOf(',')), lines.last()});
+    QStringList day = drive.dayLines(false);
+    day.append(DayQuoteLine("130A", "Abc", 800, 820, 790, 810, 50, false, "T2"));
+    const DailyInputResult result = RunInput(drive.state, day, false);
+    EXPECT_EQ(result.registered, 0);
+    EXPECT_TRUE(drive.host.messages.join("|").contains(mei + " に指数と平均の銘柄がないため"))
+        << drive.host.messages.join("|").toStdString();
+    EXPECT_FALSE(QFile::exists(drive.daily("130A")));
+    ASSERT_TRUE(LoadStockMaster(drive.state));
+    EXPECT_EQ(drive.state.registered.StockCount, 1);
+}
+
 // The weekly and the monthly mode both switch to the first daily mode: the day
 // goes into the daily files and Days.dat, the period files stay as they were.
 TEST(DailyInput, WeeklyAndMonthlyModesInputIntoTheDailyStore)
