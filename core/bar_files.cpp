@@ -151,6 +151,15 @@ int ReadBarRecords(const QString &path, int first, int count, std::vector<TBarRe
         ThrowFileError(path, file.errorString());
     const int records = int(got / kRecordSize);
     RecordsFromLittleEndian(into.data(), records);
+    // A damaged record (a volume or count that is no number, or beyond any market)
+    // makes the run unreadable: no calculation or rewrite ever sees it.
+    for (int r = 0; r < records; ++r) {
+        const TBarRecord &rec = into[r];
+        const bool sound = std::isfinite(rec.Volume) && std::isfinite(rec.Value3) && std::isfinite(rec.Value4)
+                           && std::abs(rec.Volume) < kMaxBarVolume;
+        if (!sound)
+            return 0;
+    }
     return records;
 }
 

@@ -129,6 +129,9 @@ int64_t RoundHalfAway(double x)
 {
     if (!std::isfinite(x))
         throw PlatformError(QStringLiteral("数値が無限大または非数です (invalid floating point value)"));
+    // Beyond 64 bits the conversion would be undefined; no count or price gets there.
+    if (std::abs(x) >= 9.2e18)
+        throw PlatformError(QStringLiteral("数値が大きすぎます: %1").arg(x, 0, 'g', 17));
     return static_cast<int64_t>(x >= 0 ? std::trunc(x + 0.5) : std::trunc(x - 0.5));
 }
 

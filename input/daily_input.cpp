@@ -50,16 +50,18 @@ QList<DayQuote> ParseDayText(Host &host, const QStringList &dayText)
 {
     QList<DayQuote> rows;
     for (const QString &line : dayText) {
-        std::optional<DayQuote> quote = ReadDayQuoteLine(line);
+        std::optional<DayQuote> quote;
+        try {
+            quote = ReadDayQuoteLine(line);
+        } catch (const PlatformError &e) {
+            // Nothing is written yet: the whole day is refused, naming its line.
+            throw PlatformError(e.text() + QStringLiteral("\n") + kBadInputMessage + QStringLiteral(": ") + line);
+        }
         if (!quote)
             continue;
         if (!IsFileCode(quote->code)) {
             host.message(kBadInputMessage + QStringLiteral(": ") + line);
             continue;
-        }
-        for (double price : {quote->open, quote->high, quote->low, quote->price}) {
-            if (price >= double(std::numeric_limits<int32_t>::max()))
-                ThrowNotANumber(QString::number(price, 'f', 0));
         }
         rows.append(*quote);
     }

@@ -216,8 +216,12 @@ void AppendAccountReport(const TradingAccount &a, QStringList &memo)
                     + padded(f[5], 5) + QLatin1Char(',') + padded(f[6], 7));
     }
     // 64-bit product and difference, the division in floating point truncated toward zero.
+    // A trading unit of 0 (a damaged header) divides nothing: the count shows "---"
+    // as every zero divisor of the program does.
     const int64_t power = a.Cash * a.MarginFactor - a.OpenAmount;
-    const auto times = static_cast<int64_t>(std::trunc(static_cast<double>(power) / a.TradingUnit));
+    const QString times = a.TradingUnit > 0
+                              ? QString::number(static_cast<int64_t>(std::trunc(static_cast<double>(power) / a.TradingUnit)))
+                              : QStringLiteral("---");
     memo.append(QStringLiteral("資本金%1円  売買単位%2円　現在資金%3円").arg(a.Capital).arg(a.TradingUnit).arg(a.Cash));
     memo.append(QStringLiteral("買い残%1円　売買回数%2回　後%3回買えます。").arg(a.OpenAmount).arg(a.TradeCount).arg(times));
 }

@@ -5,6 +5,8 @@
 #include "platform/errors.h"
 #include "platform/tests/file_size_limit.h"
 
+#include <limits>
+
 using namespace tilm;
 using namespace tilm::testing;
 
@@ -202,6 +204,26 @@ TEST_F(BarFiles, ADayTheDiskRefusesIsReportedAndTheFileKeepsItsLength)
         EXPECT_THROW(WriteStockBars(state, ctx, 1, 3, 3), PlatformError);
     }
     EXPECT_EQ(ReadBytes(path("DaysData/A1301.rnd")), before);
+}
+
+// A record whose volume or count is no number, or a volume beyond any market,
+// makes its run unreadable: the stock is skipped by every caller that loads it,
+// and nothing converts the value to an integer.
+TEST_F(BarFiles, ARunWithADamagedVolumeLoadsNothing)
+{
+    registerCodes({"1301"});
+    for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1e20f,
+                            -1e20f}) {
+        std::vector<TBarRecord> bars = NumberedBars(300);
+        bars[150].Volume = bad;
+        writeDailyFile("1301", bars);
+        EXPECT_EQ(LoadStockBars(state, ctx, 1, 300, 260), 0) << bad;
+        EXPECT_EQ(LoadStockBars(state, ctx, 1, 140, 140), 140) << "the damage lies outside this run";
+    }
+    std::vector<TBarRecord> bars = NumberedBars(300);
+    bars[150].Value4 = std::numeric_limits<float>::quiet_NaN();
+    writeDailyFile("1301", bars);
+    EXPECT_EQ(LoadStockBarsFrom(state, ctx, 1, 100, 100), 0);
 }
 
 TEST(SidewaysLine, MovesInTenthStepsOfItsOwnLevel)

@@ -338,9 +338,22 @@ TEST(DailyInput, ABadValueOrDateWritesNothing)
     SampleDrive drive(SampleDrive::Options(2, 300));
     const QByteArray master = BytesOf(drive.exchange("Allist.dat"));
     const QByteArray list = BytesOf(drive.daysList());
-    QStringList day = drive.dayLines(false);
-    day.append(DayQuoteLine("9999", "X", 1, 1, 1, 1, 1, false).replace(",1,T1", ",1e3,T1"));
-    EXPECT_THROW(RunInput(drive.state, day, false), PlatformError);
+    // A volume that is no number, or one or a price that no bar record (or the
+    // average's 64-bit mean) can hold: the day is refused by its line.
+    const QString good = DayQuoteLine("9999", "X", 1, 1, 1, 1, 1, false);
+    for (const QString &bad : {QString(good).replace(",1,T1", ",1e3,T1"),
+                               QString(good).replace(",1,T1", "," + QString(31, u'9') + ",T1"),
+                               QString(good).replace(",1,T1", "," + QString(39, u'9') + ",T1"),
+                               QString(good).replace("9999,X,1,", "9999,X,2147483647,")}) {
+        QStringList day = drive.dayLines(false);
+        day.append(bad);
+        try {
+            RunInput(drive.state, day, false);
+            ADD_FAILURE() << "accepted " << bad.toStdString();
+        } catch (const PlatformError &e) {
+            EXPECT_TRUE(e.text().endsWith(kBadInputMessage + ": " + bad)) << e.text().toStdString();
+        }
+    }
 
     for (const QString date : {"24031", "240230", "../..."}) {
         EXPECT_FALSE(ChooseInputDate(drive.state, false, date)) << qPrintable(date);

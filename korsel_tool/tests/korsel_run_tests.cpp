@@ -151,6 +151,12 @@ TEST(KorselRun, AFailedRunWritesNothing)
          {SheetLine("1301", Text("極洋"), Text("東証PR"), "3900", "3850", "3950", "3840", "100"),
           SheetLine("1332", Text("ニッスイ"), Text("東証PR"), "8OO", "790", "810", "780", "100")},
          "Stocks.csv 3 行目: '8OO'"},
+        // Numbers a bar record cannot hold (they were written out as "inf").
+        {"volume beyond any market",
+         {SheetLine("1301", Text("極洋"), Text("東証PR"), "3900", "3850", "3950", "3840", QString(400, u'9'))},
+         "Stocks.csv 2 行目: '999"},
+        {"price beyond a record", {SheetLine("1301", Text("極洋"), Text("東証PR"), "2147483647", "3850", "3950", "3840", "1")},
+         "Stocks.csv 2 行目: '2147483647'"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -188,6 +188,12 @@ TEST_F(RecordFixture, ReportListsOpenPositionsAndBuyingPower)
     memo.clear();
     AppendAccountReport(a, memo);
     EXPECT_EQ(memo.last(), "買い残0円　売買回数0回　後6000回買えます。");
+
+    // A damaged header's unit of 0 divides nothing.
+    a.TradingUnit = 0;
+    memo.clear();
+    AppendAccountReport(a, memo);
+    EXPECT_EQ(memo.last(), "買い残0円　売買回数0回　後---回買えます。");
 }
 
 TEST_F(RecordFixture, ReportStopsAtASellDateThatIsNoNumber)
