@@ -30,20 +30,105 @@ mode_t DefaultFileMode()
 }
 }
 
-QByteArray EncodeCp932(const QString &text)
+namespace {
+
+// A byte that code page 932 cannot decode is held in the text as the lone
+// surrogate U+DC00 + byte, which no real character uses, and written back as
+// that byte: a damaged name survives a rewrite of its file byte for byte.
+constexpr char16_t kEscapeBase = 0xDC00;
+
+bool IsEscapedByte(QChar c)
 {
-    QStringEncoder encoder(kCodePage);
+    return c.unicode() >= kEscapeBase && c.unicode() <= kEscapeBase + 0xFF;
+}
+
+bool IsLeadByte(uchar b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+bool IsTrailByte(uchar b)
+{
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
+
+QStringDecoder Cp932Decoder()
+{
+    QStringDecoder decoder(kCodePage, QStringConverter::Flag::Stateless);
+    if (!decoder.isValid())
+        throw PlatformError(QStringLiteral("code page 932 is not available in this Qt build"));
+    return decoder;
+}
+
+QStringEncoder Cp932Encoder()
+{
+    QStringEncoder encoder(kCodePage, QStringConverter::Flag::Stateless);
     if (!encoder.isValid())
         throw PlatformError(QStringLiteral("code page 932 is not available in this Qt build"));
-    return encoder.encode(text);
+    return encoder;
+}
+
+}  // namespace
+
+QByteArray EncodeCp932(const QString &text)
+{
+    QStringEncoder encoder = Cp932Encoder();
+    QByteArray bytes = encoder.encode(text);
+    if (!encoder.hasError())
+        return bytes;
+    // Character by character: escaped bytes go back as they came, and characters
+    // the code page lacks are named instead of being written as a substitute.
+    bytes.clear();
+    QString missing;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (IsEscapedByte(c)) {
+            bytes.append(char(c.unicode() - kEscapeBase));
+            continue;
+        }
+        const qsizetype length = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        i += length - 1;
+        QStringEncoder one = Cp932Encoder();
+        const QByteArray encoded = one.encode(character);
+        if (one.hasError()) {
+            if (!missing.contains(character))
+                missing += character;
+        } else {
+            bytes.append(encoded);
+        }
+    }
+    if (!missing.isEmpty())
+        throw PlatformError(QStringLiteral("「%1」はシフトJIS (コードページ932) で保存できない文字です。"
+                                           "ファイルは書き換えていません。")
+                                .arg(missing));
+    return bytes;
 }
 
 QString DecodeCp932(const QByteArray &bytes)
 {
-    QStringDecoder decoder(kCodePage);
-    if (!decoder.isValid())
-        throw PlatformError(QStringLiteral("code page 932 is not available in this Qt build"));
-    return decoder.decode(bytes);
+    QStringDecoder decoder = Cp932Decoder();
+    QString text = decoder.decode(bytes);
+    if (!decoder.hasError())
+        return text;
+    // Character by character: what does not decode is escaped byte by byte.
+    text.clear();
+    text.reserve(bytes.size());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const uchar b = uchar(bytes[i]);
+        const qsizetype length = IsLeadByte(b) && i + 1 < n && IsTrailByte(uchar(bytes[i + 1])) ? 2 : 1;
+        QStringDecoder one = Cp932Decoder();
+        const QString character = one.decode(QByteArrayView(bytes.constData() + i, length));
+        if (one.hasError()) {
+            for (qsizetype k = 0; k < length; ++k)
+                text += QChar(char16_t(kEscapeBase + uchar(bytes[i + k])));
+        } else {
+            text += character;
+        }
+        i += length;
+    }
+    return text;
 }
 
 QStringList SplitLines(const QString &text)
@@ -83,7 +168,13 @@ QStringList ReadUtf8Lines(const QString &path)
     QByteArray bytes = ReadAll(path);
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
-    return SplitLines(QString::fromUtf8(bytes));
+    // A file in another encoding (a sheet saved in code page 932) would turn every
+    // name into garbage: it is refused whole.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        ThrowFileError(path, QStringLiteral("UTF-8 の文字として読めません"));
+    return SplitLines(text);
 }
 
 namespace {

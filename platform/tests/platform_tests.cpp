@@ -84,6 +84,37 @@ TEST(TextFile, ARewriteThatCannotBeWrittenWholeKeepsTheOldFile)
     EXPECT_TRUE(QFileInfo(path).permissions() & QFile::ReadGroup);
 }
 
+// Damaged bytes survive a read and a rewrite unchanged; characters the code page
+// lacks are refused by name and the file keeps its bytes.
+TEST(TextFile, UndecodableBytesAreWrittenBackAsTheyCameAndUnencodableTextIsRefused)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Allist.dat"));
+    const QByteArray damaged = QByteArray("Y,1301,\x85\x40\x81 ABC\xFD\xA0\x80,1\r\n")
+                               + "Y,1332,\x1A\x7F\x93\xFA\x96\x7B,1\r\n" + "N,9999,\x81";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(damaged);
+    }
+    QStringList lines = ReadCp932Lines(path);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Y,1301,")));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("日本,1")));
+    lines.append(QStringLiteral("Y,7203,トヨタ,1"));
+    WriteCp932Lines(path, lines);
+    EXPECT_EQ(ReadBytes(path), damaged + "\r\n" + EncodeCp932(QStringLiteral("Y,7203,トヨタ,1\r\n")));
+
+    const QByteArray before = ReadBytes(path);
+    try {
+        WriteCp932Lines(path, {QStringLiteral("Y,1301,☃ABC✈☃")});
+        FAIL() << "no error";
+    } catch (const PlatformError &e) {
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("「☃✈」"))) << e.text().toStdString();
+    }
+    EXPECT_EQ(ReadBytes(path), before);
+}
+
 TEST(TextFile, SplitLinesTakesEveryLineEnd)
 {
     EXPECT_EQ(SplitLines(QStringLiteral("a\r\nb\nc\rd")), (QStringList{"a", "b", "c", "d"}));
