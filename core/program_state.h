@@ -4,6 +4,7 @@
 // Grouped into small named structs; the names inside are the system's own.
 #include "core/calc_context.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -213,6 +214,11 @@ struct ProgramState {
 
     // The stock the windows show.
     CalcContext calc;
+
+    // Files this run found damaged and started without (settings, priority table,
+    // highlight count): they are never rewritten in this run, so what the user had
+    // stays for them to mend. Holds the paths as the program names them.
+    QSet<QString> unreadableFiles;
 };
 
 }  // namespace tilm

@@ -11,6 +11,7 @@
 #include "program/trade_record.h"
 #include "core/work_settings.h"
 #include "platform/clock.h"
+#include "platform/host.h"
 #include "platform/paths.h"
 
 #include <QFileInfo>
@@ -22,7 +23,16 @@ namespace {
 void ReadJouiCount(ProgramState &state)
 {
     const QString path = ResolvePath(state.folders.RootFolder, names::Zaimu + QStringLiteral("/Joui"));
-    state.chart.JouiCount = TextToInt(ReadTextValue(*state.host, path));
+    const QString text = ReadTextValue(*state.host, path);
+    bool ok = false;
+    state.chart.JouiCount = text.trimmed().toInt(&ok);
+    if (!ok && !text.trimmed().isEmpty()) {
+        // A damaged count: the default for this run, the file left for the user.
+        state.host->message(StartsWithDefaultsMessage(path, 1, text));
+        state.unreadableFiles.insert(path);
+        state.chart.JouiCount = 13;
+        return;
+    }
     if (state.chart.JouiCount == 0) {
         state.chart.JouiCount = 13;
         WriteTextValue(QStringLiteral("13"), path);

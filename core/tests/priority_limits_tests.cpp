@@ -101,6 +101,13 @@ TEST_F(Tables, AShortLineChangesOnlyItsOwnPositionsAndAMissingFileGivesTheDefaul
     EXPECT_EQ(at(3), 29998);
     EXPECT_EQ(at(20000), 10001);
 
+    // A damaged file: the default order in force, the file kept as it is.
+    state.priority.SignPriority[1] = 5;
     WriteCp932Lines(path("Zaimu/PWDiviDiskH.txt"), {"1,x"});
-    EXPECT_THROW(LoadSignPriority(state), PlatformError);
+    EXPECT_FALSE(LoadSignPriority(state));
+    ASSERT_FALSE(host.messages.isEmpty());
+    EXPECT_TRUE(host.messages.last().startsWith(path("Zaimu/PWDiviDiskH.txt") + " の 1 行目が壊れています: 1,x"));
+    EXPECT_EQ(at(1), 1);
+    SaveSignPriority(state);
+    EXPECT_EQ(ReadCp932Lines(path("Zaimu/PWDiviDiskH.txt")), QStringList{"1,x"});
 }
