@@ -22,6 +22,7 @@ struct EditionFolders {
     QString RootFolder;   // DriveRoot()/<EditionName>: Zaimu, MeiAli.csv, Kyuujitu.txt, instruction lists
     QString DataRoot;     // root of DaysData, WeekData, MonthData; equal to RootFolder unless changed
     QString KorselFolder; // DriveRoot()/Korsel, the exchange folder
+    bool EditionMissing = false;  // RootFolder does not exist: nothing is loaded or written
 };
 
 struct BarKindState {

@@ -1,6 +1,7 @@
 #include "program/trade_record.h"
 
 #include "core/helpers.h"
+#include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
@@ -122,10 +123,23 @@ TradeRecordLoad LoadTradeRecord(ProgramState &state)
         state.host->message(QStringLiteral("ファイルの形式が違います。終了します。"));
         return TradeRecordLoad::BadHeader;
     }
-    a.Capital = HeaderNumber(f[1], 3);
-    a.TradingUnit = HeaderNumber(f[2], 5);
-    a.MarginFactor = f[5] == kMarginYes ? 3 : 1;
-    CountTradeLines(a, lines.mid(1), a.Capital);
+    // Every number is read before the account changes; a damaged line is named.
+    TradingAccount next = a;
+    int lineNumber = 1;
+    try {
+        next.Capital = HeaderNumber(f[1], 3);
+        next.TradingUnit = HeaderNumber(f[2], 5);
+        for (lineNumber = 2; lineNumber <= lines.size(); ++lineNumber) {
+            if (!IsBlankLine(lines[lineNumber - 1]))
+                TextToInt(ParseTradeLine(lines[lineNumber - 1])[9]);
+        }
+    } catch (const PlatformError &) {
+        state.host->message(DamagedLineMessage(path, lineNumber, lines.value(lineNumber - 1)));
+        return TradeRecordLoad::BadHeader;
+    }
+    next.MarginFactor = f[5] == kMarginYes ? 3 : 1;
+    CountTradeLines(next, lines.mid(1), next.Capital);
+    a = std::move(next);
     return TradeRecordLoad::Loaded;
 }
 

@@ -42,9 +42,12 @@ TEST_F(Tables, PriceLimitFileErrors)
     EXPECT_EQ(host.messages, QStringList{PriceLimitTablePath(state) + "が見つかりません"});
     EXPECT_EQ(PriceLimitWidth(state.limits, 100), 0);
 
+    // A table cut short: named by its line, and no row of it taken.
+    host.messages.clear();
     WriteCp932Lines(PriceLimitTablePath(state), {"200,50", "500,80"});
-    EXPECT_THROW(LoadPriceLimitTable(state), PlatformError);
-    EXPECT_EQ(PriceLimitWidth(state.limits, 300), 80);  // the rows read before stay
+    EXPECT_FALSE(LoadPriceLimitTable(state));
+    EXPECT_EQ(host.messages, QStringList{PriceLimitTablePath(state) + " の 3 行目が壊れています: "});
+    EXPECT_EQ(PriceLimitWidth(state.limits, 300), 0);
 }
 
 TEST_F(Tables, ResetGivesTheDefaultOrderAndSavesItWithTheSettingsLine)
