@@ -155,8 +155,8 @@ int ReadBarRecords(const QString &path, int first, int count, std::vector<TBarRe
     // makes the run unreadable: no calculation or rewrite ever sees it.
     for (int r = 0; r < records; ++r) {
         const TBarRecord &rec = into[r];
-        const bool sound = std::isfinite(rec.Volume) && std::isfinite(rec.Value3) && std::isfinite(rec.Value4)
-                           && std::abs(rec.Volume) < kMaxBarVolume;
+        const bool sound = std::abs(rec.Volume) < kMaxBarVolume && std::abs(rec.Value3) < kMaxBarVolume
+                           && std::abs(rec.Value4) < kMaxBarVolume;  // false for NaN too
         if (!sound)
             return 0;
     }

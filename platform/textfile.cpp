@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,33 +53,35 @@ bool IsTrailByte(uchar b)
     return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
 }
 
-QStringDecoder Cp932Decoder()
+// Converters are made in place (moving one that holds an ICU converter is not
+// safe), and made anew after an error: the error flag stays set until then.
+void MakeDecoder(std::optional<QStringDecoder> &decoder)
 {
-    QStringDecoder decoder(kCodePage, QStringConverter::Flag::Stateless);
-    if (!decoder.isValid())
+    decoder.emplace(kCodePage, QStringConverter::Flag::Stateless);
+    if (!decoder->isValid())
         throw PlatformError(QStringLiteral("code page 932 is not available in this Qt build"));
-    return decoder;
 }
 
-QStringEncoder Cp932Encoder()
+void MakeEncoder(std::optional<QStringEncoder> &encoder)
 {
-    QStringEncoder encoder(kCodePage, QStringConverter::Flag::Stateless);
-    if (!encoder.isValid())
+    encoder.emplace(kCodePage, QStringConverter::Flag::Stateless);
+    if (!encoder->isValid())
         throw PlatformError(QStringLiteral("code page 932 is not available in this Qt build"));
-    return encoder;
 }
 
 }  // namespace
 
 QByteArray EncodeCp932(const QString &text)
 {
-    QStringEncoder encoder = Cp932Encoder();
-    QByteArray bytes = encoder.encode(text);
-    if (!encoder.hasError())
+    std::optional<QStringEncoder> encoder;
+    MakeEncoder(encoder);
+    QByteArray bytes = encoder->encode(text);
+    if (!encoder->hasError())
         return bytes;
     // Character by character: escaped bytes go back as they came, and characters
     // the code page lacks are named instead of being written as a substitute.
     bytes.clear();
+    MakeEncoder(encoder);
     QString missing;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
@@ -89,9 +92,9 @@ QByteArray EncodeCp932(const QString &text)
         const qsizetype length = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const QString character = text.mid(i, length);
         i += length - 1;
-        QStringEncoder one = Cp932Encoder();
-        const QByteArray encoded = one.encode(character);
-        if (one.hasError()) {
+        const QByteArray encoded = encoder->encode(character);
+        if (encoder->hasError()) {
+            MakeEncoder(encoder);
             if (!missing.contains(character))
                 missing += character;
         } else {
@@ -107,20 +110,22 @@ QByteArray EncodeCp932(const QString &text)
 
 QString DecodeCp932(const QByteArray &bytes)
 {
-    QStringDecoder decoder = Cp932Decoder();
-    QString text = decoder.decode(bytes);
-    if (!decoder.hasError())
+    std::optional<QStringDecoder> decoder;
+    MakeDecoder(decoder);
+    QString text = decoder->decode(bytes);
+    if (!decoder->hasError())
         return text;
     // Character by character: what does not decode is escaped byte by byte.
     text.clear();
     text.reserve(bytes.size());
+    MakeDecoder(decoder);
     const qsizetype n = bytes.size();
     for (qsizetype i = 0; i < n;) {
         const uchar b = uchar(bytes[i]);
         const qsizetype length = IsLeadByte(b) && i + 1 < n && IsTrailByte(uchar(bytes[i + 1])) ? 2 : 1;
-        QStringDecoder one = Cp932Decoder();
-        const QString character = one.decode(QByteArrayView(bytes.constData() + i, length));
-        if (one.hasError()) {
+        const QString character = decoder->decode(QByteArrayView(bytes.constData() + i, length));
+        if (decoder->hasError()) {
+            MakeDecoder(decoder);
             for (qsizetype k = 0; k < length; ++k)
                 text += QChar(char16_t(kEscapeBase + uchar(bytes[i + k])));
         } else {
