@@ -151,6 +151,15 @@ int ReadBarRecords(const QString &path, int first, int count, std::vector<TBarRe
         ThrowFileError(path, file.errorString());
     const int records = int(got / kRecordSize);
     RecordsFromLittleEndian(into.data(), records);
+    // A damaged record (a volume or count that is no number, or beyond any market)
+    // makes the run unreadable: no calculation or rewrite ever sees it.
+    for (int r = 0; r < records; ++r) {
+        const TBarRecord &rec = into[r];
+        const bool sound = std::abs(rec.Volume) < kMaxBarVolume && std::abs(rec.Value3) < kMaxBarVolume
+                           && std::abs(rec.Value4) < kMaxBarVolume;  // false for NaN too
+        if (!sound)
+            return 0;
+    }
     return records;
 }
 
@@ -186,7 +195,10 @@ bool WriteStockBars(ProgramState &state, CalcContext &ctx, int i, int p, int n)
         return false;
     QByteArray bytes;
     AppendRecord(bytes, RecordOfRow(ctx, n, DateTagOf(ctx.date(n), ctx.flag(n))));
-    if (!file.open(QIODevice::ReadWrite) || !file.seek((p - 1) * kRecordSize) || file.write(bytes) != kRecordSize)
+    // Unbuffered, so a record the disk refuses (a full disk when a day is appended)
+    // fails here instead of being lost in a flush nobody checks.
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered) || !file.seek((p - 1) * kRecordSize)
+        || file.write(bytes) != kRecordSize)
         ThrowFileError(path, file.errorString());
     return true;
 }

@@ -17,6 +17,11 @@ struct TBarRecord {
     float Value4;          // index entries: count of entries whose sign is above 2,000
 };
 static_assert(sizeof(TBarRecord) == 36, "a bar record is 36 bytes on disk");
+
+// The largest volume a bar or a day's quote may carry: far above any market's day,
+// and low enough that ten thousand of them still add up within 64-bit integers
+// (the all-stock average rounds their mean to one).
+inline constexpr double kMaxBarVolume = 1e14;
 static_assert(sizeof(float) == 4);
 
 }  // namespace tilm

@@ -4,11 +4,14 @@
 #include "core/helpers.h"
 #include "core/program_state.h"
 #include "platform/clock.h"
+#include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace tilm {
 
@@ -44,27 +47,74 @@ QString DateListPath(const ProgramState &state)
     return ListPath(state, names::MonthData, QStringLiteral("Month.dat"));
 }
 
+namespace {
+
+// A date position as the list holds it: eight digits, or the trial bar.
+bool IsListDate(const QString &text)
+{
+    if (text.startsWith(kTrialDate))
+        return true;
+    return text.size() == 8 && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+}  // namespace
+
 bool LoadDateList(ProgramState &state)
 {
+    state.dates.ListRead = false;
     const QString path = DateListPath(state);
     if (!QFileInfo::exists(path)) {
         state.host->message(NotFoundMessage(path));
         return false;
     }
-    const QStringList lines = ReadCp932Lines(path);
-    const int32_t count = TextToInt(lines.value(0));
+    QStringList lines;
+    try {
+        lines = ReadCp932Lines(path);
+    } catch (const PlatformError &e) {
+        state.host->message(e.text());
+        return false;
+    }
+    // The whole file is read and checked before the list in memory changes: a
+    // count that is not the number of dates present, or a line that is no date,
+    // leaves the list as it was (a later input would otherwise write bar records
+    // at made-up positions).
+    qsizetype present = lines.size();
+    while (present > 1 && lines[present - 1].trimmed().isEmpty())
+        --present;
+    bool countOk = false;
+    const int count = lines.value(0).trimmed().toInt(&countOk);
+    if (!countOk || count < 0 || count != present - 1) {
+        state.host->message(DamagedLineMessage(path, 1, lines.value(0)));
+        return false;
+    }
+    const bool daily = state.barKind.DailyFlag == 1;
+    QStringList texts(count + 1), kinds(count + 1);
+    std::vector<int32_t> traded(count + 1, -1);  // -1: no third field
+    for (int r = 1; r <= count; ++r) {
+        const FieldArray f = SplitCsvFields(3, lines[r]);
+        texts[r] = StripQuotes(f[1]);
+        kinds[r] = daily ? QStringLiteral("1") : StripQuotes(f[2]);
+        bool tradedOk = true;
+        if (!f[3].isEmpty())
+            traded[r] = f[3].trimmed().toInt(&tradedOk);
+        if (!IsListDate(texts[r]) || !tradedOk || (!f[3].isEmpty() && traded[r] < 0)) {
+            state.host->message(DamagedLineMessage(path, r + 1, lines[r]));
+            return false;
+        }
+    }
+
     DateList &d = state.dates;
     d.resize(std::max(count, DateListCapacity(state)) + 10);
     d.DateCount = count;
-    const bool daily = state.barKind.DailyFlag == 1;
     for (int r = 1; r <= count; ++r) {
-        const FieldArray f = SplitCsvFields(3, lines.value(r));
-        d.DateTexts[r] = StripQuotes(f[1]);
-        d.DateKinds[r] = daily ? QStringLiteral("1") : StripQuotes(f[2]);
-        if (!f[3].isEmpty())
-            d.TradedCount[r] = TextToInt(f[3]);
+        d.DateTexts[r] = texts[r];
+        d.DateKinds[r] = kinds[r];
+        // A line without its third field keeps the count the position had.
+        if (traded[r] >= 0)
+            d.TradedCount[r] = traded[r];
     }
     d.LastRealDay = count > 0 && d.DateTexts[count].startsWith(kTrialDate) ? count - 1 : count;
+    d.ListRead = true;
     return true;
 }
 

@@ -18,8 +18,10 @@ struct ProgramState;
 QString DateListPath(const ProgramState &state);
 
 // Reads the list of the current bar kind into state.dates and sets DateCount and
-// LastRealDay. A missing file is reported ("<path>が見つかりません") and returns
-// false; the list loaded before then stays whole, DateCount included.
+// LastRealDay. A missing file is reported ("<path>が見つかりません"), a damaged one
+// (a count that is not the number of dates present, a line that is no date) by
+// its path and line; either returns false, leaves the list loaded before whole,
+// DateCount included, and clears ListRead.
 bool LoadDateList(ProgramState &state);
 // Rewrites the list file of the current bar kind from the tables.
 void SaveDateList(ProgramState &state);

@@ -1,11 +1,13 @@
 #include "core/day_quote_file.h"
 
+#include "core/bar_record.h"
 #include "core/helpers.h"
 #include "platform/errors.h"
 #include "platform/textfile.h"
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <limits>
 
 namespace tilm {
 
@@ -20,11 +22,19 @@ bool IsDayQuoteNumber(const QString &text)
     return number.match(text).hasMatch();
 }
 
-static double ReadNumber(const QString &field)
+bool FitsDayQuoteField(const QString &text, DayQuoteField field)
 {
-    if (!IsDayQuoteNumber(field))
-        ThrowNotANumber(field);
-    return QLocale::c().toDouble(field.trimmed());
+    if (!IsDayQuoteNumber(text))
+        return false;
+    const double limit = field == DayQuoteField::Volume ? kMaxBarVolume : double(std::numeric_limits<int32_t>::max());
+    return QLocale::c().toDouble(text.trimmed()) < limit;
+}
+
+static double ReadNumber(const QString &text, DayQuoteField field)
+{
+    if (!FitsDayQuoteField(text, field))
+        ThrowNotANumber(text);
+    return QLocale::c().toDouble(text.trimmed());
 }
 
 std::optional<DayQuote> ReadDayQuoteLine(const QString &line)
@@ -38,12 +48,12 @@ std::optional<DayQuote> ReadDayQuoteLine(const QString &line)
     DayQuote q;
     q.code = f[1];
     q.name = f[2];
-    q.open = ReadNumber(f[3]);
-    q.high = ReadNumber(f[4]);
-    q.low = ReadNumber(f[5]);
-    q.price = ReadNumber(f[6]);
+    q.open = ReadNumber(f[3], DayQuoteField::Price);
+    q.high = ReadNumber(f[4], DayQuoteField::Price);
+    q.low = ReadNumber(f[5], DayQuoteField::Price);
+    q.price = ReadNumber(f[6], DayQuoteField::Price);
     const bool index = q.code == QLatin1String("998405") || q.code == QLatin1String("998407");
-    q.volume = index ? 1000 : ReadNumber(f[7]);
+    q.volume = index ? 1000 : ReadNumber(f[7], DayQuoteField::Volume);
     q.market = f[8];
     return q;
 }

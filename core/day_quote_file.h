@@ -17,6 +17,10 @@ QString DayQuoteFileName(const QDate &day);
 // A number as fields 3 to 7 may hold it: decimal digits with an optional
 // fraction, a leading blank allowed, no sign and no thousands separator.
 bool IsDayQuoteNumber(const QString &text);
+// Such a number that a bar record can also hold: a price below 2^31 - 1, a volume
+// below kMaxBarVolume.
+enum class DayQuoteField { Price, Volume };
+bool FitsDayQuoteField(const QString &text, DayQuoteField field);
 
 struct DayQuote {
     QString code;
@@ -33,7 +37,8 @@ struct DayQuote {
 // field's text between its first two double quotes when it holds one. The two
 // index series (998405, 998407) carry no volume: they read 1000. Returns nothing
 // for an empty line (or one of blanks only), which stands for no stock; throws
-// PlatformError naming a field that is no number.
+// PlatformError naming a field that is no number or one a bar record cannot hold
+// (a price of 2^31 - 1 or more, a volume of kMaxBarVolume or more).
 std::optional<DayQuote> ReadDayQuoteLine(const QString &line);
 QList<DayQuote> ReadDayQuoteFile(const QString &path);
 

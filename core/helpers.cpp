@@ -135,6 +135,9 @@ int64_t RoundHalfAway(double x)
 {
     if (!std::isfinite(x))
         throw PlatformError(QStringLiteral("数値が無限大または非数です (invalid floating point value)"));
+    // Beyond 64 bits the conversion would be undefined; no count or price gets there.
+    if (std::abs(x) >= 9.2e18)
+        throw PlatformError(QStringLiteral("数値が大きすぎます: %1").arg(x, 0, 'g', 17));
     return static_cast<int64_t>(x >= 0 ? std::trunc(x + 0.5) : std::trunc(x - 0.5));
 }
 
@@ -258,6 +261,17 @@ bool IsMarketHoliday(const QString &rootFolder)
 QString NotFoundMessage(const QString &path)
 {
     return path + QStringLiteral("が見つかりません");
+}
+
+QString DamagedLineMessage(const QString &path, int lineNumber, const QString &line)
+{
+    const QString shown = line.size() > 60 ? line.left(60) + QStringLiteral("…") : line;
+    return QStringLiteral("%1 の %2 行目が壊れています: %3").arg(path).arg(lineNumber).arg(shown);
+}
+
+QString StartsWithDefaultsMessage(const QString &path, int lineNumber, const QString &line)
+{
+    return DamagedLineMessage(path, lineNumber, line) + QStringLiteral("\n既定値で始め、このファイルは書き換えません。");
 }
 
 }  // namespace tilm

@@ -60,5 +60,10 @@ bool IsMarketHoliday(const QString &rootFolder);
 
 // "<path>が見つかりません": how a missing file is reported everywhere.
 QString NotFoundMessage(const QString &path);
+// "<path> の 12 行目が壊れています: <line>": how a reader refuses a damaged file. The
+// line is shown cut to 60 characters.
+QString DamagedLineMessage(const QString &path, int lineNumber, const QString &line);
+// The same for a file the program starts without: "... 既定値で始め、このファイルは書き換えません。"
+QString StartsWithDefaultsMessage(const QString &path, int lineNumber, const QString &line);
 
 }  // namespace tilm

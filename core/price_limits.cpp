@@ -2,6 +2,7 @@
 
 #include "core/helpers.h"
 #include "core/program_state.h"
+#include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
@@ -22,14 +23,21 @@ bool LoadPriceLimitTable(ProgramState &state)
         state.host->message(NotFoundMessage(path));
         return false;
     }
+    // The whole table is read into a copy; a damaged line leaves the one in force.
     const QStringList lines = ReadCp932Lines(path);
-    auto &t = state.limits.PriceLimitTable;
+    auto t = state.limits.PriceLimitTable;
     t[1] = {0, 0, 30};
     for (int line = 1; line <= 34; ++line) {
-        const FieldArray f = SplitCsvFields(2, lines.value(line - 1));
-        t[line + 1][1] = TextToInt(f[1]);
-        t[line + 1][2] = TextToInt(f[2]);
+        try {
+            const FieldArray f = SplitCsvFields(2, lines.value(line - 1));
+            t[line + 1][1] = TextToInt(f[1]);
+            t[line + 1][2] = TextToInt(f[2]);
+        } catch (const PlatformError &) {
+            state.host->message(DamagedLineMessage(path, line, lines.value(line - 1)));
+            return false;
+        }
     }
+    state.limits.PriceLimitTable = t;
     return true;
 }
 

@@ -4,6 +4,7 @@
 // Grouped into small named structs; the names inside are the system's own.
 #include "core/calc_context.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -23,6 +24,7 @@ struct EditionFolders {
     QString RootFolder;   // DriveRoot()/<EditionName>: Zaimu, MeiAli.csv, Kyuujitu.txt, instruction lists
     QString DataRoot;     // root of DaysData, WeekData, MonthData; equal to RootFolder unless changed
     QString KorselFolder; // DriveRoot()/Korsel, the exchange folder
+    bool EditionMissing = false;  // RootFolder does not exist: nothing is loaded or written
 };
 
 struct BarKindState {
@@ -112,6 +114,9 @@ struct DateList {
     std::vector<int32_t> TradedCount;
     int32_t LastRealDay = 0;
     int32_t CurDay = 0;
+    // Whether the list in memory came whole from its file. A step that writes a
+    // day at a position of the list (the daily input) refuses to run without it.
+    bool ListRead = false;
 
     // Sizes the three tables to `count` entries; entries kept keep their values.
     void resize(int count);
@@ -264,6 +269,11 @@ struct ProgramState {
 
     // The stock the windows show.
     CalcContext calc;
+
+    // Files this run found damaged and started without (settings, priority table,
+    // highlight count): they are never rewritten in this run, so what the user had
+    // stays for them to mend. Holds the paths as the program names them.
+    QSet<QString> unreadableFiles;
 };
 
 }  // namespace tilm

@@ -3,6 +3,8 @@
 #include "core/helpers.h"
 #include "core/program_state.h"
 #include "core/work_settings.h"
+#include "platform/errors.h"
+#include "platform/host.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
 
@@ -67,16 +69,31 @@ bool LoadSignPriority(ProgramState &state)
         return false;
     }
     const int count = UsedPositions(t);
-    const FieldArray f = SplitCsvFields(count, ReadCp932Lines(path).value(0));
-    for (int i = 1; i <= count; ++i) {
-        if (!f[i].isEmpty())
-            t.SignPriority[i] = TextToInt(f[i]);
+    // Read into a copy: a damaged file leaves the default order in force and is
+    // never rewritten in this run.
+    SignPriorityTable next = t;
+    QString line;
+    try {
+        line = ReadCp932Lines(path).value(0);
+        const FieldArray f = SplitCsvFields(count, line);
+        for (int i = 1; i <= count; ++i) {
+            if (!f[i].isEmpty())
+                next.SignPriority[i] = TextToInt(f[i]);
+        }
+    } catch (const PlatformError &) {
+        state.host->message(StartsWithDefaultsMessage(path, 1, line));
+        state.unreadableFiles.insert(path);
+        FillDefaultSignPriority(t);
+        return false;
     }
+    t = std::move(next);
     return true;
 }
 
 void SaveSignPriority(ProgramState &state)
 {
+    if (state.unreadableFiles.contains(SignPriorityPath(state)))
+        return;
     const SignPriorityTable &t = state.priority;
     QStringList values;
     const int count = UsedPositions(t);

@@ -3,6 +3,7 @@
 #include "core/bar_files.h"
 #include "core/helpers.h"
 #include "core/program_state.h"
+#include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
@@ -63,36 +64,60 @@ bool LoadStockMaster(ProgramState &state)
     const QString path = StockMasterPath(state);
     if (!QFileInfo::exists(path))
         return false;
-    const QStringList lines = ReadCp932Lines(path);
-    const FieldArray header = SplitCsvFields(4, lines.value(0));
+    QStringList lines;
+    try {
+        lines = ReadCp932Lines(path);
+    } catch (const PlatformError &e) {
+        state.host->message(e.text());
+        return false;
+    }
+    qsizetype present = lines.size();
+    while (present > 1 && lines[present - 1].trimmed().isEmpty())
+        --present;
+
+    // The whole file is read and checked into `next` first; the list in memory
+    // changes only when every line was good, and a refused line is named.
     RegisteredList next;
     next.RegisteredLimit = state.registered.RegisteredLimit;
-    next.StockCount = TextToInt(header[1]);
-    next.MeiYearText = StripQuotes(header[2]);
-    next.MeiFirstYear = TextToInt(header[3]);
-    next.MeiFileYear = TextToInt(header[4]);
-
-    const bool countOk = next.StockCount >= 1 && next.StockCount <= next.RegisteredLimit;
-    if (!countOk) {
-        state.host->message(QStringLiteral("登録銘柄が規定数を越えています。読み込めません"));
-    } else {
+    int lineNumber = 1;
+    try {
+        const FieldArray header = SplitCsvFields(4, lines.value(0));
+        next.StockCount = TextToInt(header[1]);
+        next.MeiYearText = StripQuotes(header[2]);
+        next.MeiFirstYear = TextToInt(header[3]);
+        next.MeiFileYear = TextToInt(header[4]);
+        if (next.StockCount < 1 || next.StockCount > next.RegisteredLimit) {
+            state.host->message(QStringLiteral("登録銘柄が規定数を越えています。読み込めません"));
+            if (next.MeiYearText != QString::number(next.MeiFileYear))
+                state.host->message(next.MeiYearText + QStringLiteral("年でgennenとfilenen0が一致していません"));
+            return false;
+        }
+        // The count is the number of entries the file holds.
+        if (next.StockCount != present - 1)
+            throw PlatformError(lines.value(0));
         next.resize(next.StockCount + kSpareEntries);
         for (int i = 1; i <= next.StockCount; ++i) {
-            const FieldArray f = SplitCsvFields(9, lines.value(i));
+            lineNumber = i + 1;
+            const FieldArray f = SplitCsvFields(9, lines[i]);
             next.StockNames[i] = StripQuotes(f[1]);
             next.StockGifs[i] = f[2];
             next.StockCodes[i] = f[3];
+            // Only the all-stock average has no code (its file is A.rnd): another
+            // entry without one would be read and counted as the average.
+            if (f[3].isEmpty() && i != next.StockCount)
+                throw PlatformError(lines[i]);
             for (int c = 1; c <= 4; ++c)
                 next.StockInts[i][c] = TextToInt(f[3 + c]);
             const int32_t bt = TextToInt(f[8]);
             next.StockBT[i] = bt == 0 ? 1 : bt;
             next.StockB2[i] = TextToInt(f[9]);
         }
+    } catch (const PlatformError &) {
+        state.host->message(DamagedLineMessage(path, lineNumber, lines.value(lineNumber - 1)));
+        return false;
     }
     if (next.MeiYearText != QString::number(next.MeiFileYear))
         state.host->message(next.MeiYearText + QStringLiteral("年でgennenとfilenen0が一致していません"));
-    if (!countOk)
-        return false;
     state.registered = std::move(next);
     return true;
 }

@@ -16,9 +16,11 @@ QString AllistPath(const ProgramState &state);
 
 // Reads Mei.dat into state.registered; true when it loaded. A missing file
 // returns false without a message; a count outside 1..RegisteredLimit shows the
-// limit message. Either way, and when a number field throws PlatformError, the
-// list in memory stays as it was. A header whose year text differs from the file
-// year is reported in every case.
+// limit message; a damaged file (a count that is not the number of entries, a
+// field that is no number, an entry before the last without a code) is reported
+// by its path and line. Whenever it returns false the list in memory stays as it
+// was. A header whose year text differs from the file year is reported unless the
+// file was damaged.
 bool LoadStockMaster(ProgramState &state);
 void SaveStockMaster(const ProgramState &state);
 

@@ -3,6 +3,8 @@
 #include "core/helpers.h"
 #include "core/program_state.h"
 #include "core/sign_priority.h"
+#include "platform/errors.h"
+#include "platform/host.h"
 #include "platform/paths.h"
 
 namespace tilm {
@@ -15,6 +17,10 @@ QString WorkSettingsPath(const ProgramState &state)
 
 void SaveWorkSettings(ProgramState &state)
 {
+    if (state.unreadableFiles.contains(WorkSettingsPath(state))) {
+        SaveSignPriority(state);
+        return;
+    }
     const WorkSettings &s = state.settings;
     const QStringList fields = {s.ReservedValue,
                                 QString::number(s.ScanMinClose),
@@ -29,20 +35,35 @@ void SaveWorkSettings(ProgramState &state)
 
 void LoadWorkSettings(ProgramState &state)
 {
-    const FieldArray f = SplitCsvFields(7, ReadTextValue(*state.host, WorkSettingsPath(state)));
-    WorkSettings &s = state.settings;
-    s.ReservedValue = f[1];
-    if (!f[2].isEmpty())
-        s.ScanMinClose = TextToInt(f[2]);
-    if (!f[3].isEmpty())
-        s.ScanMinVolume = TextToInt(f[3]);
-    if (!f[4].isEmpty())
-        s.DataSourceName = f[4];
-    if (!f[5].isEmpty())
-        s.StartDateText = f[5];
-    if (!f[6].isEmpty())
-        state.barKind.CalcMode = TextToInt(f[6]);
-    s.SettingsToggle = f[7] == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("2");
+    // Read into copies: a damaged line leaves the defaults in force, and the file
+    // is not rewritten in this run (the next save would replace the user's values).
+    const QString path = WorkSettingsPath(state);
+    WorkSettings s = state.settings;
+    int32_t calcMode = state.barKind.CalcMode;
+    QString line;
+    try {
+        line = ReadTextValue(*state.host, path);
+        const FieldArray f = SplitCsvFields(7, line);
+        s.ReservedValue = f[1];
+        if (!f[2].isEmpty())
+            s.ScanMinClose = TextToInt(f[2]);
+        if (!f[3].isEmpty())
+            s.ScanMinVolume = TextToInt(f[3]);
+        if (!f[4].isEmpty())
+            s.DataSourceName = f[4];
+        if (!f[5].isEmpty())
+            s.StartDateText = f[5];
+        if (!f[6].isEmpty())
+            calcMode = TextToInt(f[6]);
+        s.SettingsToggle = f[7] == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("2");
+    } catch (const PlatformError &) {
+        state.host->message(StartsWithDefaultsMessage(path, 1, line));
+        state.unreadableFiles.insert(path);
+        LoadSignPriority(state);
+        return;
+    }
+    state.settings = s;
+    state.barKind.CalcMode = calcMode;
     LoadSignPriority(state);
 }
 

@@ -50,16 +50,18 @@ QList<DayQuote> ParseDayText(Host &host, const QStringList &dayText)
 {
     QList<DayQuote> rows;
     for (const QString &line : dayText) {
-        std::optional<DayQuote> quote = ReadDayQuoteLine(line);
+        std::optional<DayQuote> quote;
+        try {
+            quote = ReadDayQuoteLine(line);
+        } catch (const PlatformError &e) {
+            // Nothing is written yet: the whole day is refused, naming its line.
+            throw PlatformError(e.text() + QStringLiteral("\n") + kBadInputMessage + QStringLiteral(": ") + line);
+        }
         if (!quote)
             continue;
         if (!IsFileCode(quote->code)) {
             host.message(kBadInputMessage + QStringLiteral(": ") + line);
             continue;
-        }
-        for (double price : {quote->open, quote->high, quote->low, quote->price}) {
-            if (price >= double(std::numeric_limits<int32_t>::max()))
-                ThrowNotANumber(QString::number(price, 'f', 0));
         }
         rows.append(*quote);
     }
@@ -141,6 +143,13 @@ int RegisterNewStocks(ProgramState &state)
         }
         if (r.StockCount >= r.RegisteredLimit) {
             state.host->message(QStringLiteral("登録銘柄が規定数を越えています。") + code + QStringLiteral("を登録しません"));
+            break;
+        }
+        // A new entry goes before the two index series and the average; a list
+        // without those three has no place for it.
+        if (r.StockCount < 3) {
+            state.host->message(StockMasterPath(state) + QStringLiteral(" に指数と平均の銘柄がないため") + code
+                                + QStringLiteral("を登録しません"));
             break;
         }
         if (!emptyReady) {
@@ -374,6 +383,10 @@ void WriteAfData(const ProgramState &state, const QList<DayQuote> &rows)
 DailyInputResult afInput(ProgramState &state, const QStringList &dayText, const InputProgress &progress)
 {
     DateList &dates = state.dates;
+    // Without the whole date list the day's position is unknown: writing it would
+    // put records at a made-up place in every bar file.
+    if (!dates.ListRead)
+        throw PlatformError(DateListPath(state) + QStringLiteral(" が読めないため入力を中止しました"));
     const int day = dates.CurDay;
     if (day < 1 || day != InputDayPosition(dates))
         throw PlatformError(kBadInputMessage + QStringLiteral(": %1").arg(day));

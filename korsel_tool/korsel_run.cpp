@@ -143,7 +143,8 @@ QList<QuoteRow> StocksLoad(const QString &path, SkippedLines &skipped)
             row.price = f[6].trimmed();
             row.volume = f[13].trimmed() == QLatin1String("-") ? QStringLiteral("0") : f[13].trimmed();
             for (const QString *number : {&row.open, &row.high, &row.low, &row.price, &row.volume}) {
-                if (!IsDayQuoteNumber(*number))
+                const DayQuoteField kind = number == &row.volume ? DayQuoteField::Volume : DayQuoteField::Price;
+                if (!FitsDayQuoteField(*number, kind))
                     ThrowBadNumber(QStringLiteral("%1 %2 行目: ").arg(kSheetName).arg(lineNo), *number);
             }
         }

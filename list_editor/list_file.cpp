@@ -12,7 +12,6 @@ namespace tilm {
 
 namespace {
 
-const char *const kCodePage = "windows-31j";
 const QByteArray kUtf8Mark("\xEF\xBB\xBF", 3);
 const QByteArray kUtf16LeMark("\xFF\xFE", 2);
 const QByteArray kUtf16BeMark("\xFE\xFF", 2);
@@ -30,22 +29,6 @@ QString Decode(QStringConverter::Encoding encoding, const QByteArray &bytes)
 {
     QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
     return decoder.decode(bytes);
-}
-
-// The distinct characters of the text that code page 932 cannot hold.
-QString CharactersOutsideCp932(const QString &text)
-{
-    QString missing;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QString character = text.mid(i, length);
-        i += length - 1;
-        QStringEncoder encoder(kCodePage);
-        const QByteArray encoded = encoder.encode(character);
-        if (encoder.hasError() && !missing.contains(character))
-            missing += character;
-    }
-    return missing;
 }
 
 }  // namespace
@@ -93,13 +76,9 @@ QByteArray EncodeListText(const QStringList &lines, TextEncoding encoding)
     case TextEncoding::Cp932:
         break;
     }
-    QStringEncoder encoder(kCodePage);
-    QByteArray bytes = encoder.encode(text);
-    if (encoder.hasError())
-        throw PlatformError(QStringLiteral("「%1」はシフトJIS (コードページ932) で保存できない文字です。"
-                                           "ファイルは書き換えていません。")
-                                .arg(CharactersOutsideCp932(text)));
-    return bytes;
+    // Bytes that did not decode go back as they came; characters the code page
+    // lacks are refused by name.
+    return EncodeCp932(text);
 }
 
 ListText ReadListFile(const QString &path)

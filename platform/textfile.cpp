@@ -3,30 +3,137 @@
 #include "platform/errors.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tilm {
 
 namespace {
 const char *const kCodePage = "windows-31j";
+
+// What a new file gets: read and write for everyone the process's umask allows.
+// The umask can only be read by setting it, so it is read once, on the first write.
+mode_t DefaultFileMode()
+{
+    static const mode_t mode = [] {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return mode_t(0666 & ~mask);
+    }();
+    return mode;
 }
+}
+
+namespace {
+
+// A byte that code page 932 cannot decode is held in the text as the lone
+// surrogate U+DC00 + byte, which no real character uses, and written back as
+// that byte: a damaged name survives a rewrite of its file byte for byte.
+constexpr char16_t kEscapeBase = 0xDC00;
+
+bool IsEscapedByte(QChar c)
+{
+    return c.unicode() >= kEscapeBase && c.unicode() <= kEscapeBase + 0xFF;
+}
+
+bool IsLeadByte(uchar b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+bool IsTrailByte(uchar b)
+{
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
+
+// Converters are made in place (moving one that holds an ICU converter is not
+// safe), and made anew after an error: the error flag stays set until then.
+void MakeDecoder(std::optional<QStringDecoder> &decoder)
+{
+    decoder.emplace(kCodePage, QStringConverter::Flag::Stateless);
+    if (!decoder->isValid())
+        throw PlatformError(QStringLiteral("code page 932 is not available in this Qt build"));
+}
+
+void MakeEncoder(std::optional<QStringEncoder> &encoder)
+{
+    encoder.emplace(kCodePage, QStringConverter::Flag::Stateless);
+    if (!encoder->isValid())
+        throw PlatformError(QStringLiteral("code page 932 is not available in this Qt build"));
+}
+
+}  // namespace
 
 QByteArray EncodeCp932(const QString &text)
 {
-    QStringEncoder encoder(kCodePage);
-    if (!encoder.isValid())
-        throw PlatformError(QStringLiteral("code page 932 is not available in this Qt build"));
-    return encoder.encode(text);
+    std::optional<QStringEncoder> encoder;
+    MakeEncoder(encoder);
+    QByteArray bytes = encoder->encode(text);
+    if (!encoder->hasError())
+        return bytes;
+    // Character by character: escaped bytes go back as they came, and characters
+    // the code page lacks are named instead of being written as a substitute.
+    bytes.clear();
+    MakeEncoder(encoder);
+    QString missing;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (IsEscapedByte(c)) {
+            bytes.append(char(c.unicode() - kEscapeBase));
+            continue;
+        }
+        const qsizetype length = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        i += length - 1;
+        const QByteArray encoded = encoder->encode(character);
+        if (encoder->hasError()) {
+            MakeEncoder(encoder);
+            if (!missing.contains(character))
+                missing += character;
+        } else {
+            bytes.append(encoded);
+        }
+    }
+    if (!missing.isEmpty())
+        throw PlatformError(QStringLiteral("「%1」はシフトJIS (コードページ932) で保存できない文字です。"
+                                           "ファイルは書き換えていません。")
+                                .arg(missing));
+    return bytes;
 }
 
 QString DecodeCp932(const QByteArray &bytes)
 {
-    QStringDecoder decoder(kCodePage);
-    if (!decoder.isValid())
-        throw PlatformError(QStringLiteral("code page 932 is not available in this Qt build"));
-    return decoder.decode(bytes);
+    std::optional<QStringDecoder> decoder;
+    MakeDecoder(decoder);
+    QString text = decoder->decode(bytes);
+    if (!decoder->hasError())
+        return text;
+    // Character by character: what does not decode is escaped byte by byte.
+    text.clear();
+    text.reserve(bytes.size());
+    MakeDecoder(decoder);
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const uchar b = uchar(bytes[i]);
+        const qsizetype length = IsLeadByte(b) && i + 1 < n && IsTrailByte(uchar(bytes[i + 1])) ? 2 : 1;
+        const QString character = decoder->decode(QByteArrayView(bytes.constData() + i, length));
+        if (decoder->hasError()) {
+            MakeDecoder(decoder);
+            for (qsizetype k = 0; k < length; ++k)
+                text += QChar(char16_t(kEscapeBase + uchar(bytes[i + k])));
+        } else {
+            text += character;
+        }
+        i += length;
+    }
+    return text;
 }
 
 QStringList SplitLines(const QString &text)
@@ -66,18 +173,60 @@ QStringList ReadUtf8Lines(const QString &path)
     QByteArray bytes = ReadAll(path);
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
-    return SplitLines(QString::fromUtf8(bytes));
+    // A file in another encoding (a sheet saved in code page 932) would turn every
+    // name into garbage: it is refused whole.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        ThrowFileError(path, QStringLiteral("UTF-8 の文字として読めません"));
+    return SplitLines(text);
 }
+
+namespace {
+
+// Writes every byte or reports why not: a short write is retried, and the first
+// failure (a full disk, a file-size limit) ends the write with its reason.
+bool WriteAll(int fd, const char *data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size_t(size));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+}  // namespace
 
 void WriteFileAtomically(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        ThrowFileError(path, file.errorString());
-    if (file.write(bytes) != bytes.size())
-        ThrowFileError(path, file.errorString());
-    if (!file.commit())
-        ThrowFileError(path, file.errorString());
+    // The new text goes to a temporary file beside the old one, unbuffered, and is
+    // flushed to the disk before it takes the old file's name: a full disk or a
+    // crash leaves the old file as it was, and only a complete file is ever renamed.
+    const QByteArray target = QFile::encodeName(path);
+    QByteArray temp = target + ".tmpXXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        ThrowFileError(path, QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat old {};
+    const mode_t mode = ::stat(target.constData(), &old) == 0 ? (old.st_mode & 07777) : DefaultFileMode();
+    const bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes.constData(), bytes.size()) && ::fsync(fd) == 0;
+    const int error = errno;
+    if (::close(fd) != 0 || !ok) {
+        const int reason = ok ? errno : error;
+        ::unlink(temp.constData());
+        ThrowFileError(path, QString::fromLocal8Bit(std::strerror(reason)));
+    }
+    if (::rename(temp.constData(), target.constData()) != 0) {
+        const int reason = errno;
+        ::unlink(temp.constData());
+        ThrowFileError(path, QString::fromLocal8Bit(std::strerror(reason)));
+    }
 }
 
 void WriteCp932Lines(const QString &path, const QStringList &lines)

@@ -8,6 +8,11 @@
 
 namespace tilm {
 
+// Code page 932 both ways, losing nothing: a byte that does not decode is held as
+// the lone surrogate U+DC00 + byte and encoded back to that byte, so a line the
+// program does not edit is written back byte for byte. A character the code page
+// lacks is never written as a substitute: EncodeCp932 throws PlatformError naming
+// every such character.
 QByteArray EncodeCp932(const QString &text);
 QString DecodeCp932(const QByteArray &bytes);
 
@@ -15,7 +20,8 @@ QString DecodeCp932(const QByteArray &bytes);
 // final line end adds no empty line. Throws PlatformError when the file cannot
 // be read.
 QStringList ReadCp932Lines(const QString &path);
-// The lines of a UTF-8 file (a byte-order mark is dropped).
+// The lines of a UTF-8 file (a byte-order mark is dropped). Throws PlatformError
+// naming the file when it cannot be read or is not UTF-8.
 QStringList ReadUtf8Lines(const QString &path);
 
 // Rewrites the file atomically: every line, each ended with CR LF, in code page

@@ -11,6 +11,7 @@
 #include "program/trade_record.h"
 #include "core/work_settings.h"
 #include "platform/clock.h"
+#include "platform/host.h"
 #include "platform/paths.h"
 
 #include <QFileInfo>
@@ -22,7 +23,16 @@ namespace {
 void ReadJouiCount(ProgramState &state)
 {
     const QString path = ResolvePath(state.folders.RootFolder, names::Zaimu + QStringLiteral("/Joui"));
-    state.chart.JouiCount = TextToInt(ReadTextValue(*state.host, path));
+    const QString text = ReadTextValue(*state.host, path);
+    bool ok = false;
+    state.chart.JouiCount = text.trimmed().toInt(&ok);
+    if (!ok && !text.trimmed().isEmpty()) {
+        // A damaged count: the default for this run, the file left for the user.
+        state.host->message(StartsWithDefaultsMessage(path, 1, text));
+        state.unreadableFiles.insert(path);
+        state.chart.JouiCount = 13;
+        return;
+    }
     if (state.chart.JouiCount == 0) {
         state.chart.JouiCount = 13;
         WriteTextValue(QStringLiteral("13"), path);
@@ -67,9 +77,18 @@ void VoskMainCreateState(ProgramState &state, const QString &caption)
     state.chart.IchiwariFlag = 1;
     kind.CalcMode = 1;
 
-    ReadJouiCount(state);
-    if (QFileInfo::exists(WorkSettingsPath(state)))
-        LoadWorkSettings(state);
+    // An empty drive is said once, in words a user understands; nothing is then
+    // read or written in a folder that is not there.
+    folders.EditionMissing = !QFileInfo(folders.RootFolder).isDir();
+    if (folders.EditionMissing) {
+        state.host->message(QStringLiteral("%1 がありません。%2 のデータが入っていません。"
+                                           "インストーラで入れてから起動してください。")
+                                .arg(folders.RootFolder, caption));
+    } else {
+        ReadJouiCount(state);
+        if (QFileInfo::exists(WorkSettingsPath(state)))
+            LoadWorkSettings(state);
+    }
     // Every run starts with "Yahoo"; the commands "Yahoo" and "Nikkei" change it for the run.
     settings.DataSourceName = QStringLiteral("Yahoo");
 }
@@ -77,6 +96,8 @@ void VoskMainCreateState(ProgramState &state, const QString &caption)
 void VoskMainCreateFinish(ProgramState &state)
 {
     state.ruleParams.ChartBaseBuyFlag = 1;
+    if (state.folders.EditionMissing)
+        return;
     if (!LoadSignPriority(state))
         ResetSignPriority(state);
 }
@@ -86,6 +107,8 @@ QString OnVoskMainActiveState(ProgramState &state, const ChainWindows &windows)
     state.chain.RunStepAuto = 0;
     state.chain.AutoMode = 0;
     state.settings.CurrentYear = 2000 + TodayYymmdd(*state.clock).left(2).toInt();
+    if (state.folders.EditionMissing)
+        return QString();
 
     SelectBarKind(state);
     LoadStockMaster(state);

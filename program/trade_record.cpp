@@ -1,6 +1,7 @@
 #include "program/trade_record.h"
 
 #include "core/helpers.h"
+#include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
@@ -122,10 +123,23 @@ TradeRecordLoad LoadTradeRecord(ProgramState &state)
         state.host->message(QStringLiteral("ファイルの形式が違います。終了します。"));
         return TradeRecordLoad::BadHeader;
     }
-    a.Capital = HeaderNumber(f[1], 3);
-    a.TradingUnit = HeaderNumber(f[2], 5);
-    a.MarginFactor = f[5] == kMarginYes ? 3 : 1;
-    CountTradeLines(a, lines.mid(1), a.Capital);
+    // Every number is read before the account changes; a damaged line is named.
+    TradingAccount next = a;
+    int lineNumber = 1;
+    try {
+        next.Capital = HeaderNumber(f[1], 3);
+        next.TradingUnit = HeaderNumber(f[2], 5);
+        for (lineNumber = 2; lineNumber <= lines.size(); ++lineNumber) {
+            if (!IsBlankLine(lines[lineNumber - 1]))
+                TextToInt(ParseTradeLine(lines[lineNumber - 1])[9]);
+        }
+    } catch (const PlatformError &) {
+        state.host->message(DamagedLineMessage(path, lineNumber, lines.value(lineNumber - 1)));
+        return TradeRecordLoad::BadHeader;
+    }
+    next.MarginFactor = f[5] == kMarginYes ? 3 : 1;
+    CountTradeLines(next, lines.mid(1), next.Capital);
+    a = std::move(next);
     return TradeRecordLoad::Loaded;
 }
 
@@ -216,8 +230,12 @@ void AppendAccountReport(const TradingAccount &a, QStringList &memo)
                     + padded(f[5], 5) + QLatin1Char(',') + padded(f[6], 7));
     }
     // 64-bit product and difference, the division in floating point truncated toward zero.
+    // A trading unit of 0 (a damaged header) divides nothing: the count shows "---"
+    // as every zero divisor of the program does.
     const int64_t power = a.Cash * a.MarginFactor - a.OpenAmount;
-    const auto times = static_cast<int64_t>(std::trunc(static_cast<double>(power) / a.TradingUnit));
+    const QString times = a.TradingUnit > 0
+                              ? QString::number(static_cast<int64_t>(std::trunc(static_cast<double>(power) / a.TradingUnit)))
+                              : QStringLiteral("---");
     memo.append(QStringLiteral("資本金%1円  売買単位%2円　現在資金%3円").arg(a.Capital).arg(a.TradingUnit).arg(a.Cash));
     memo.append(QStringLiteral("買い残%1円　売買回数%2回　後%3回買えます。").arg(a.OpenAmount).arg(a.TradeCount).arg(times));
 }

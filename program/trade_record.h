@@ -33,8 +33,9 @@ void CountTradeLines(TradingAccount &account, const QStringList &tradeLines, int
 
 enum class TradeRecordLoad { Loaded, Missing, BadHeader };
 // Reads the header into Capital, TradingUnit and MarginFactor and counts every
-// trade line. A missing file or a header without "信用取引" is reported through
-// the host and changes no account value.
+// trade line. A missing file, a header without "信用取引" or a line whose number
+// is damaged (named by file and line) is reported through the host and changes no
+// account value.
 TradeRecordLoad LoadTradeRecord(ProgramState &state);
 
 // Writes the account header as line 1 of the trading record; trade lines already

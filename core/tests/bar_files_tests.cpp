@@ -3,6 +3,9 @@
 #include "core/calc_context.h"
 #include "core/tests/test_edition.h"
 #include "platform/errors.h"
+#include "platform/tests/file_size_limit.h"
+
+#include <limits>
 
 using namespace tilm;
 using namespace tilm::testing;
@@ -183,6 +186,44 @@ TEST_F(BarFiles, WholeFileWritersTakeDatesFromTheirLists)
     state.barKind.MonthlyFlag = 1;
     WritePeriodStockFile(state, ctx, "1301");
     EXPECT_EQ(ReadBytes(path("MonthData/C1301.rnd")), RecordBytes({week}));
+}
+
+TEST_F(BarFiles, ADayTheDiskRefusesIsReportedAndTheFileKeepsItsLength)
+{
+    state.dates.resize(10);
+    state.dates.DateCount = 2;
+    state.dates.DateTexts[1] = "20240304";
+    state.dates.DateTexts[2] = "20240305";
+    ctx.resetRows(3 + kBarTableSlack);
+    WriteStockFile(state, ctx, "1301");
+    const QByteArray before = ReadBytes(path("DaysData/A1301.rnd"));
+    state.registered.StockCodes = QStringList{QString(), QStringLiteral("1301")};
+    ctx.bars.BarDates[3] = "20240306";
+    {
+        const FileSizeLimit full(before.size());
+        EXPECT_THROW(WriteStockBars(state, ctx, 1, 3, 3), PlatformError);
+    }
+    EXPECT_EQ(ReadBytes(path("DaysData/A1301.rnd")), before);
+}
+
+// A record whose volume or count is no number, or a volume beyond any market,
+// makes its run unreadable: the stock is skipped by every caller that loads it,
+// and nothing converts the value to an integer.
+TEST_F(BarFiles, ARunWithADamagedVolumeLoadsNothing)
+{
+    registerCodes({"1301"});
+    for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1e20f,
+                            -1e20f}) {
+        std::vector<TBarRecord> bars = NumberedBars(300);
+        bars[150].Volume = bad;
+        writeDailyFile("1301", bars);
+        EXPECT_EQ(LoadStockBars(state, ctx, 1, 300, 260), 0) << bad;
+        EXPECT_EQ(LoadStockBars(state, ctx, 1, 140, 140), 140) << "the damage lies outside this run";
+    }
+    std::vector<TBarRecord> bars = NumberedBars(300);
+    bars[150].Value4 = std::numeric_limits<float>::quiet_NaN();
+    writeDailyFile("1301", bars);
+    EXPECT_EQ(LoadStockBarsFrom(state, ctx, 1, 100, 100), 0);
 }
 
 TEST(SidewaysLine, MovesInTenthStepsOfItsOwnLevel)

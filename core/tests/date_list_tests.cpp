@@ -49,9 +49,6 @@ TEST_F(DateLists, PeriodListsKeepTheirKindsAndAMissingTradedFieldKeepsThePreviou
     writeList("MonthData/Month.dat", {"1", "20240329,20,1300"});
     ASSERT_TRUE(LoadDateList(state));
     EXPECT_EQ(state.dates.DateTexts[1], "20240329");
-
-    writeList("MonthData/Month.dat", {"x"});
-    EXPECT_THROW(LoadDateList(state), PlatformError);
 }
 
 TEST_F(DateLists, AMissingListIsReportedAndTheListLoadedBeforeStays)
@@ -64,6 +61,45 @@ TEST_F(DateLists, AMissingListIsReportedAndTheListLoadedBeforeStays)
     EXPECT_EQ(host.messages, QStringList{path("WeekData/Week.dat") + "が見つかりません"});
     EXPECT_EQ(state.dates.DateCount, 2);
     EXPECT_EQ(state.dates.DateTexts[2], "20240305");
+}
+
+// A damaged list is refused whole, by its path and line, and the list in memory
+// stays as it was: a later input must not write days at made-up positions.
+TEST_F(DateLists, ADamagedListIsRefusedByLineAndChangesNothing)
+{
+    struct Case {
+        QStringList lines;
+        int badLine;
+    } cases[] = {
+        {{"x", "20240304,1,1"}, 1},
+        {{"1", "20240304,1,1", "20240305,1,1"}, 1},  // the count says fewer dates than the file holds
+        {{"5", "20240304,1,1", "20240305,1,1"}, 1},  // ... or more
+        {{"-5"}, 1},
+        {{"2147483647", "20240304,1,1"}, 1},
+        {{"2", "20240304,1,1", "2024030,1,1"}, 3},
+        {{"2", "20240304,1,1", "\x01\x02,1,1"}, 3},
+        {{"2", "20240304,1,1", "20240305,1,abc"}, 3},
+        {{"2", "20240304,1,-3", "20240305,1,1"}, 2},
+    };
+    for (const Case &c : cases) {
+        writeList("DaysData/Days.dat", {"3", "20240304,1,1200", "20240305,1,1210", "nissoku,1,1190"});
+        ASSERT_TRUE(LoadDateList(state));
+        EXPECT_TRUE(state.dates.ListRead);
+        writeList("DaysData/Days.dat", c.lines);
+        host.messages.clear();
+        EXPECT_FALSE(LoadDateList(state)) << c.lines.join('|').toStdString();
+        ASSERT_EQ(host.messages.size(), 1);
+        EXPECT_TRUE(host.messages[0].startsWith(path("DaysData/Days.dat") + QStringLiteral(" の %1 行目").arg(c.badLine)))
+            << host.messages[0].toStdString();
+        EXPECT_FALSE(state.dates.ListRead);
+        EXPECT_EQ(state.dates.DateCount, 3);
+        EXPECT_EQ(state.dates.DateTexts.mid(1, 3), (QStringList{"20240304", "20240305", "nissoku"}));
+        EXPECT_EQ(state.dates.TradedCount[2], 1210);
+    }
+    // Empty lines after the last date are no damage.
+    writeList("DaysData/Days.dat", {"1", "20240304,1,5", "", ""});
+    EXPECT_TRUE(LoadDateList(state));
+    EXPECT_EQ(state.dates.DateCount, 1);
 }
 
 TEST_F(DateLists, PeriodListIsWrittenFromThePeriodTables)

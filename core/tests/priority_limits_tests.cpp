@@ -42,9 +42,12 @@ TEST_F(Tables, PriceLimitFileErrors)
     EXPECT_EQ(host.messages, QStringList{PriceLimitTablePath(state) + "が見つかりません"});
     EXPECT_EQ(PriceLimitWidth(state.limits, 100), 0);
 
+    // A table cut short: named by its line, and no row of it taken.
+    host.messages.clear();
     WriteCp932Lines(PriceLimitTablePath(state), {"200,50", "500,80"});
-    EXPECT_THROW(LoadPriceLimitTable(state), PlatformError);
-    EXPECT_EQ(PriceLimitWidth(state.limits, 300), 80);  // the rows read before stay
+    EXPECT_FALSE(LoadPriceLimitTable(state));
+    EXPECT_EQ(host.messages, QStringList{PriceLimitTablePath(state) + " の 3 行目が壊れています: "});
+    EXPECT_EQ(PriceLimitWidth(state.limits, 300), 0);
 }
 
 TEST_F(Tables, ResetGivesTheDefaultOrderAndSavesItWithTheSettingsLine)
@@ -101,6 +104,13 @@ TEST_F(Tables, AShortLineChangesOnlyItsOwnPositionsAndAMissingFileGivesTheDefaul
     EXPECT_EQ(at(3), 29998);
     EXPECT_EQ(at(20000), 10001);
 
+    // A damaged file: the default order in force, the file kept as it is.
+    state.priority.SignPriority[1] = 5;
     WriteCp932Lines(path("Zaimu/PWDiviDiskH.txt"), {"1,x"});
-    EXPECT_THROW(LoadSignPriority(state), PlatformError);
+    EXPECT_FALSE(LoadSignPriority(state));
+    ASSERT_FALSE(host.messages.isEmpty());
+    EXPECT_TRUE(host.messages.last().startsWith(path("Zaimu/PWDiviDiskH.txt") + " の 1 行目が壊れています: 1,x"));
+    EXPECT_EQ(at(1), 1);
+    SaveSignPriority(state);
+    EXPECT_EQ(ReadCp932Lines(path("Zaimu/PWDiviDiskH.txt")), QStringList{"1,x"});
 }

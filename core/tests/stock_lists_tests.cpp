@@ -62,13 +62,37 @@ TEST_F(StockLists, ABadHeaderLoadsNothingAndSaysWhy)
                                           "2023年でgennenとfilenen0が一致していません"}));
     EXPECT_EQ(names(), "ABC");
 
-    WriteCp932Lines(path("Zaimu/Mei.dat"), {"2,2024,1983,2024", "X,C1,1,a,0,0,0,1,1", "Y,C,,0,0,0,0,1,1"});
-    EXPECT_THROW(LoadStockMaster(state), PlatformError);
-    EXPECT_EQ(names(), "ABC");
-
     QFile::remove(path("Zaimu/Mei.dat"));
     EXPECT_FALSE(LoadStockMaster(state));
     EXPECT_EQ(host.messages.size(), 2);
+}
+
+// A damaged Mei.dat is refused by its path and line and the list stays whole: a
+// field that is no number, a count that is not the number of entries, an entry
+// other than the average without a code (it would be read as the average's file).
+TEST_F(StockLists, ADamagedListIsRefusedByLineAndChangesNothing)
+{
+    struct Case {
+        QStringList lines;
+        int badLine;
+    } cases[] = {
+        {{"2,2024,1983,2024", "X,C1,1,a,0,0,0,1,1", "Y,C,,0,0,0,0,1,1"}, 2},
+        {{"3,2024,1983,2024", "X,C1,1,0,0,0,0,1,1", "Y,C,,0,0,0,0,1,1"}, 1},
+        {{"1,2024,1983,2024", "X,C1,1,0,0,0,0,1,1", "Y,C,,0,0,0,0,1,1"}, 1},
+        {{"2,2024,1983,2024", "X,C,,0,0,0,0,1,1", "Y,C,,0,0,0,0,1,1"}, 2},
+        {{"x,2024,1983,2024"}, 1},
+    };
+    for (const Case &c : cases) {
+        writeMei(3);
+        ASSERT_TRUE(LoadStockMaster(state));
+        WriteCp932Lines(path("Zaimu/Mei.dat"), c.lines);
+        host.messages.clear();
+        EXPECT_FALSE(LoadStockMaster(state)) << c.lines.join('|').toStdString();
+        ASSERT_EQ(host.messages.size(), 1);
+        EXPECT_TRUE(host.messages[0].startsWith(path("Zaimu/Mei.dat") + QStringLiteral(" の %1 行目").arg(c.badLine)))
+            << host.messages[0].toStdString();
+        EXPECT_EQ(names(), "ABC");
+    }
 }
 
 TEST_F(StockLists, MoveShiftsTheEntriesBetweenAndKeepsTheAverageLast)

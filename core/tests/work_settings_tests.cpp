@@ -71,8 +71,16 @@ TEST_F(SettingsFixture, MissingFileIsReportedAndBadNumberEndsTheLoad)
     EXPECT_EQ(state.settings.SettingsToggle, "2");
     EXPECT_EQ(state.settings.ScanMinClose, 300);
 
+    // A damaged line: reported by file and line, nothing of it taken, and the file
+    // is not rewritten in this run (the next save would replace the user's values).
     writeLine("0,400,abc,Nikkei,,,");
-    EXPECT_THROW(LoadWorkSettings(state), PlatformError);
-    EXPECT_EQ(state.settings.ScanMinClose, 400);
+    const QStringList damaged = ReadCp932Lines(WorkSettingsPath(state));
+    host.messages.clear();
+    LoadWorkSettings(state);
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(host.messages[0].startsWith(WorkSettingsPath(state) + " の 1 行目が壊れています: 0,400,abc"));
+    EXPECT_EQ(state.settings.ScanMinClose, 300);
     EXPECT_EQ(state.settings.DataSourceName, "Yahoo");
+    SaveWorkSettings(state);
+    EXPECT_EQ(ReadCp932Lines(WorkSettingsPath(state)), damaged);
 }

@@ -10,6 +10,7 @@
 #include "input/tests/sample_drive.h"
 #include "core/tests/test_edition.h"
 #include "platform/errors.h"
+#include "platform/textfile.h"
 
 #include <cmath>
 
@@ -259,6 +260,27 @@ TEST(DailyInput, NewCodesJoinTheMasterListAndRegisterWhereTheEditionDoes)
     }
 }
 
+// A registered list without its three tail entries has no place for a new stock:
+// the input says so and registers nothing (it used to write before the list).
+TEST(DailyInput, AListWithoutItsTailRegistersNothing)
+{
+    SampleEditionOptions options = SampleDrive::Options(4, 300);
+    options.editionName = "TilmI";
+    SampleDrive drive(options);
+    const QString mei = StockMasterPath(drive.state);
+    const QStringList lines = ReadCp932Lines(mei);
+    WriteCp932Lines(mei, {"1" + lines[0].mid(lines[0].indexOf(',')), lines.last()});
+    QStringList day = drive.dayLines(false);
+    day.append(DayQuoteLine("130A", "Abc", 800, 820, 790, 810, 50, false, "T2"));
+    const DailyInputResult result = RunInput(drive.state, day, false);
+    EXPECT_EQ(result.registered, 0);
+    EXPECT_TRUE(drive.host.messages.join("|").contains(mei + " に指数と平均の銘柄がないため"))
+        << drive.host.messages.join("|").toStdString();
+    EXPECT_FALSE(QFile::exists(drive.daily("130A")));
+    ASSERT_TRUE(LoadStockMaster(drive.state));
+    EXPECT_EQ(drive.state.registered.StockCount, 1);
+}
+
 // The weekly and the monthly mode both switch to the first daily mode: the day
 // goes into the daily files and Days.dat, the period files stay as they were.
 TEST(DailyInput, WeeklyAndMonthlyModesInputIntoTheDailyStore)
@@ -316,9 +338,22 @@ TEST(DailyInput, ABadValueOrDateWritesNothing)
     SampleDrive drive(SampleDrive::Options(2, 300));
     const QByteArray master = BytesOf(drive.exchange("Allist.dat"));
     const QByteArray list = BytesOf(drive.daysList());
-    QStringList day = drive.dayLines(false);
-    day.append(DayQuoteLine("9999", "X", 1, 1, 1, 1, 1, false).replace(",1,T1", ",1e3,T1"));
-    EXPECT_THROW(RunInput(drive.state, day, false), PlatformError);
+    // A volume that is no number, or one or a price that no bar record (or the
+    // average's 64-bit mean) can hold: the day is refused by its line.
+    const QString good = DayQuoteLine("9999", "X", 1, 1, 1, 1, 1, false);
+    for (const QString &bad : {QString(good).replace(",1,T1", ",1e3,T1"),
+                               QString(good).replace(",1,T1", "," + QString(31, u'9') + ",T1"),
+                               QString(good).replace(",1,T1", "," + QString(39, u'9') + ",T1"),
+                               QString(good).replace("9999,X,1,", "9999,X,2147483647,")}) {
+        QStringList day = drive.dayLines(false);
+        day.append(bad);
+        try {
+            RunInput(drive.state, day, false);
+            ADD_FAILURE() << "accepted " << bad.toStdString();
+        } catch (const PlatformError &e) {
+            EXPECT_TRUE(e.text().endsWith(kBadInputMessage + ": " + bad)) << e.text().toStdString();
+        }
+    }
 
     for (const QString date : {"24031", "240230", "../..."}) {
         EXPECT_FALSE(ChooseInputDate(drive.state, false, date)) << qPrintable(date);
@@ -332,6 +367,27 @@ TEST(DailyInput, ABadValueOrDateWritesNothing)
     EXPECT_EQ(BytesOf(drive.exchange("Allist.dat")), master);
     EXPECT_EQ(BytesOf(drive.daysList()), list);
     EXPECT_EQ(RecordsOf(drive.daily("")).size(), 300u);
+}
+
+// A Days.dat whose count line disagrees with its dates is refused, and the input
+// then writes no day anywhere (it would land at a made-up position in every file).
+TEST(DailyInput, ADamagedDateListStopsTheInputBeforeAnyWrite)
+{
+    SampleDrive drive(SampleDrive::Options(2, 300));
+    QStringList lines = ReadCp932Lines(drive.daysList());
+    lines[0] = "10";
+    WriteCp932Lines(drive.daysList(), lines);
+    const QByteArray list = BytesOf(drive.daysList());
+    const auto records = AllDailyRecords(drive);
+
+    EXPECT_THROW(RunInput(drive.state, drive.dayLines(false), false), PlatformError);
+    EXPECT_TRUE(drive.host.messages.first().contains(QStringLiteral(" の 1 行目が壊れています")));
+    EXPECT_EQ(BytesOf(drive.daysList()), list);
+    EXPECT_FALSE(QFile::exists(drive.exchange("afdata.dat")));
+    const auto after = AllDailyRecords(drive);
+    ASSERT_EQ(after.size(), records.size());
+    for (size_t i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after[i].size(), records[i].size());
 }
 
 // The all-stock average: prices divided by BT, a day without trades at the previous close.

@@ -151,6 +151,16 @@ TEST(KorselRun, AFailedRunWritesNothing)
          {SheetLine("1301", Text("極洋"), Text("東証PR"), "3900", "3850", "3950", "3840", "100"),
           SheetLine("1332", Text("ニッスイ"), Text("東証PR"), "8OO", "790", "810", "780", "100")},
          "Stocks.csv 3 行目: '8OO'"},
+        // Numbers a bar record cannot hold (they were written out as "inf").
+        {"volume beyond any market",
+         {SheetLine("1301", Text("極洋"), Text("東証PR"), "3900", "3850", "3950", "3840", QString(400, u'9'))},
+         "Stocks.csv 2 行目: '999"},
+        {"price beyond a record", {SheetLine("1301", Text("極洋"), Text("東証PR"), "2147483647", "3850", "3950", "3840", "1")},
+         "Stocks.csv 2 行目: '2147483647'"},
+        // Its names would all become garbage in Allist.dat.
+        {"sheet saved in code page 932",
+         {SheetLine("1301", Text("極洋"), Text("東証PR"), "3900", "3850", "3950", "3840", "100")},
+         "UTF-8"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -159,6 +169,12 @@ TEST(KorselRun, AFailedRunWritesNothing)
         WriteCp932Lines(drive.exchange("DComplete.txt"), {"DownloadNonComplete"});
         if (!c.sheet.isEmpty())
             drive.writeSheet(c.sheet);
+        if (QString(c.what) == "sheet saved in code page 932") {
+            QFile f(drive.exchange("Stocks.csv"));
+            const QByteArray utf8 = drive.bytes("Stocks.csv");
+            f.open(QIODevice::WriteOnly);
+            f.write(EncodeCp932(QString::fromUtf8(utf8)));
+        }
         const QByteArray master = drive.bytes("Allist.dat");
         RecordingHost host;
         try {

@@ -5,6 +5,7 @@
 #include "platform/paths.h"
 #include "platform/speech.h"
 #include "platform/textfile.h"
+#include "platform/tests/file_size_limit.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -52,6 +53,66 @@ TEST(TextFile, UnreadableAndUnwritableFilesNameThePath)
         EXPECT_TRUE(e.text().contains(missing));
     }
     EXPECT_THROW(ReadCp932Lines(dir.filePath(QStringLiteral("absent.txt"))), PlatformError);
+}
+
+// A disk that fills up during a rewrite: the kernel refuses the bytes past a
+// file-size limit just as it refuses them on a full disk.
+TEST(TextFile, ARewriteThatCannotBeWrittenWholeKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Days.dat"));
+    WriteCp932Lines(path, {QStringLiteral("400"), QStringLiteral("20240105,1,3")});
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    const QByteArray before = ReadBytes(path);
+
+    QString error;
+    try {
+        const FileSizeLimit full(64);
+        WriteFileAtomically(path, QByteArray(1000, 'x'));
+    } catch (const PlatformError &e) {
+        error = e.text();
+    }
+
+    EXPECT_TRUE(error.contains(path)) << error.toStdString();
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Days.dat")});
+
+    // A rewrite that succeeds keeps the file's permissions.
+    WriteCp932Lines(path, {QStringLiteral("0")});
+    EXPECT_EQ(ReadBytes(path), QByteArray("0\r\n"));
+    EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadOther | QFile::WriteGroup), QFile::Permissions());
+    EXPECT_TRUE(QFileInfo(path).permissions() & QFile::ReadGroup);
+}
+
+// Damaged bytes survive a read and a rewrite unchanged; characters the code page
+// lacks are refused by name and the file keeps its bytes.
+TEST(TextFile, UndecodableBytesAreWrittenBackAsTheyCameAndUnencodableTextIsRefused)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Allist.dat"));
+    const QByteArray damaged = QByteArray("Y,1301,\x85\x40\x81 ABC\xFD\xA0\x80,1\r\n")
+                               + "Y,1332,\x1A\x7F\x93\xFA\x96\x7B,1\r\n" + "N,9999,\x81";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(damaged);
+    }
+    QStringList lines = ReadCp932Lines(path);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Y,1301,")));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("日本,1")));
+    lines.append(QStringLiteral("Y,7203,トヨタ,1"));
+    WriteCp932Lines(path, lines);
+    EXPECT_EQ(ReadBytes(path), damaged + "\r\n" + EncodeCp932(QStringLiteral("Y,7203,トヨタ,1\r\n")));
+
+    const QByteArray before = ReadBytes(path);
+    try {
+        WriteCp932Lines(path, {QStringLiteral("Y,1301,☃ABC✈☃")});
+        FAIL() << "no error";
+    } catch (const PlatformError &e) {
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("「☃✈」"))) << e.text().toStdString();
+    }
+    EXPECT_EQ(ReadBytes(path), before);
 }
 
 TEST(TextFile, SplitLinesTakesEveryLineEnd)

@@ -9,6 +9,7 @@
 #include "platform/textfile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -85,6 +86,43 @@ TEST_F(StartUpFixture, JouiMissingOrZeroBecomesThirteen)
     VoskMainCreateState(state, "TilmII");
     EXPECT_TRUE(host.messages.isEmpty());
     EXPECT_EQ(ReadCp932Lines(file("TilmII/Zaimu/Joui")), QStringList{"13"});
+}
+
+// Damaged settings, priority file and highlight count: each is named once, the run
+// starts with its defaults and loads everything else, and none of them is rewritten.
+TEST_F(StartUpFixture, DamagedFilesAreNamedAndTheStartGoesOn)
+{
+    generate("TilmII");
+    WriteCp932Lines(file("TilmII/Zaimu/Joui"), {"abc"});
+    WriteCp932Lines(file("TilmII/Zaimu/PWTilmII.txt"), {"0,x,1000,Yahoo,19830101,1,2"});
+    WriteCp932Lines(file("TilmII/Zaimu/PWDiviDiskH.txt"), {"1,2,\x01"});
+    WriteCp932Lines(file("Korsel/DComplete.txt"), {"DownloadNonComplete"});
+    VoskMainCreateState(state, "TilmII");
+    VoskMainCreateFinish(state);
+    OnVoskMainActiveState(state, ChainWindows());
+    const QString all = host.messages.join('|');
+    for (const char *name : {"Zaimu/Joui", "Zaimu/PWTilmII.txt", "Zaimu/PWDiviDiskH.txt"})
+        EXPECT_TRUE(all.contains(file(QString("TilmII/") + name) + " の 1 行目が壊れています")) << name;
+    EXPECT_EQ(state.chart.JouiCount, 13);
+    EXPECT_EQ(state.settings.ScanMinClose, 300);
+    EXPECT_EQ(state.registered.StockCount, 6);
+    EXPECT_GT(state.master.AllistCount, 0);
+    EXPECT_GT(state.limits.PriceLimitTable[2][1], 0);
+    EXPECT_EQ(ReadCp932Lines(file("TilmII/Zaimu/Joui")), QStringList{"abc"});
+    EXPECT_EQ(ReadCp932Lines(file("TilmII/Zaimu/PWTilmII.txt")), QStringList{"0,x,1000,Yahoo,19830101,1,2"});
+    EXPECT_EQ(ReadCp932Lines(file("TilmII/Zaimu/PWDiviDiskH.txt")), QStringList{"1,2,\x01"});
+}
+
+// An empty drive: one message that says the edition is not there, nothing written.
+TEST_F(StartUpFixture, AMissingEditionIsSaidOnce)
+{
+    QDir(file("TilmII")).removeRecursively();
+    VoskMainCreateState(state, "TilmII");
+    VoskMainCreateFinish(state);
+    EXPECT_EQ(OnVoskMainActiveState(state, ChainWindows()), QString());
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(host.messages[0].startsWith(file("TilmII") + " がありません。"));
+    EXPECT_FALSE(QFileInfo::exists(file("TilmII")));
 }
 
 TEST_F(StartUpFixture, ActivationLoadsTheListsAndSpeaksTheGreetingWithoutAnAccount)

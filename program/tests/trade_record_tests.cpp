@@ -145,6 +145,14 @@ TEST_F(RecordFixture, LoadReportsMissingFileAndBadHeaderAndKeepsTheValues)
     EXPECT_EQ(LoadTradeRecord(state), TradeRecordLoad::BadHeader);
     EXPECT_EQ(host.messages, (QStringList{"ファイルがありません。終了します。", "ファイルの形式が違います。終了します。"}));
     EXPECT_EQ(state.account.Capital, 5);
+
+    // A trade line whose profit is no number: named, and no value of the file taken.
+    host.messages.clear();
+    write({kHeader, Trade("1", "20161202", "A", "20161210", "100"), Trade("2", "20161203", "B", "20161214", "1x0")});
+    EXPECT_EQ(LoadTradeRecord(state), TradeRecordLoad::BadHeader);
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(host.messages[0].startsWith(TradeRecordPath(state) + " の 3 行目が壊れています: "));
+    EXPECT_EQ(state.account.Capital, 5);
 }
 
 TEST_F(RecordFixture, HeaderRewriteKeepsTheTradeLines)
@@ -188,6 +196,12 @@ TEST_F(RecordFixture, ReportListsOpenPositionsAndBuyingPower)
     memo.clear();
     AppendAccountReport(a, memo);
     EXPECT_EQ(memo.last(), "買い残0円　売買回数0回　後6000回買えます。");
+
+    // A damaged header's unit of 0 divides nothing.
+    a.TradingUnit = 0;
+    memo.clear();
+    AppendAccountReport(a, memo);
+    EXPECT_EQ(memo.last(), "買い残0円　売買回数0回　後---回買えます。");
 }
 
 TEST_F(RecordFixture, ReportStopsAtASellDateThatIsNoNumber)
