@@ -58,6 +58,7 @@ QString ExistingDailyFolder(Host &host, const QString &root)
 
 void RebuildIndexFromHundreds(ProgramState &state, const ReceiveOptions &options)
 {
+    RequireWholeDateList(state, QStringLiteral("指数の作成"));
     IndexMakingOptions making;
     making.bands = BreadthBands{100, 200};
     making.progress = options.summed;

@@ -240,6 +240,7 @@ PeriodRebuildResult RebuildInDailyMode(ProgramState &state, PeriodKind kind, con
 
     // The calendar is worked out before anything is deleted, so a damaged daily
     // calendar stops the rebuild with the store as it was.
+    RequireWholeDateList(state, QStringLiteral("作成"));
     const PeriodMap map = MapDailyCalendar(state, kind);
     const int count = int(map.periods.size());
 

@@ -118,6 +118,13 @@ bool LoadDateList(ProgramState &state)
     return true;
 }
 
+void RequireWholeDateList(const ProgramState &state, const QString &what)
+{
+    if (!state.dates.ListRead)
+        throw PlatformError(DateListPath(state) + QStringLiteral(" が読めないため") + what
+                            + QStringLiteral("を中止しました"));
+}
+
 void SaveDateList(ProgramState &state)
 {
     const DateList &d = state.dates;

@@ -23,6 +23,10 @@ QString DateListPath(const ProgramState &state);
 // its path and line; either returns false, leaves the list loaded before whole,
 // DateCount included, and clears ListRead.
 bool LoadDateList(ProgramState &state);
+// Throws PlatformError naming the list file unless the list in memory came whole
+// from it (ListRead): a step that writes at positions of the list stops before
+// anything is written. `what` names the step ("入力", "作成").
+void RequireWholeDateList(const ProgramState &state, const QString &what);
 // Rewrites the list file of the current bar kind from the tables.
 void SaveDateList(ProgramState &state);
 // Rewrites Month.dat (MonthlyFlag 1) or Week.dat from the period tables.

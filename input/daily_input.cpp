@@ -385,8 +385,7 @@ DailyInputResult afInput(ProgramState &state, const QStringList &dayText, const 
     DateList &dates = state.dates;
     // Without the whole date list the day's position is unknown: writing it would
     // put records at a made-up place in every bar file.
-    if (!dates.ListRead)
-        throw PlatformError(DateListPath(state) + QStringLiteral(" が読めないため入力を中止しました"));
+    RequireWholeDateList(state, QStringLiteral("入力"));
     const int day = dates.CurDay;
     if (day < 1 || day != InputDayPosition(dates))
         throw PlatformError(kBadInputMessage + QStringLiteral(": %1").arg(day));

@@ -170,7 +170,7 @@ TEST_F(UpkeepTest, ReceiveCopiesTheStoreAndRebuildsTheIndexEntries)
                    RecordBytes({FlatBar(202403041, price, 10), TBarRecord{202403051, 0, 0, 0, 0, 0, 0, 0, 0},
                                 FlatBar(202403061, price + 10, 30)}));
     };
-    for (const QString &code : {"1001", "998405", "998407", ""})
+    for (const QString code : {"1001", "998405", "998407", ""})
         sourceFile(code, 500);
     sourceFile("1002", 300);
 
@@ -187,7 +187,7 @@ TEST_F(UpkeepTest, ReceiveCopiesTheStoreAndRebuildsTheIndexEntries)
     EXPECT_TRUE(host.messages.isEmpty()) << qPrintable(host.messages.join('\n'));
 
     EXPECT_EQ(list("DaysData/Days.dat"), (QStringList{"3", "20240304,1,2", "20240305,1,0", "20240306,1,2"}));
-    for (const QString &code : {"1001", "1002"})
+    for (const QString code : {"1001", "1002"})
         EXPECT_EQ(ReadBytes(path("DaysData/A" + code + ".rnd")), ReadBytes(source + "/DaysData/A" + code + ".rnd"));
     const std::vector<TBarRecord> average = records("DaysData/A.rnd");
     ASSERT_EQ(average.size(), 3u);

@@ -223,7 +223,10 @@ TEST_F(UpkeepEdition, ADamagedDailyCalendarStopsTheRebuildBeforeAnythingIsDelete
     WriteCp932Lines(path("WeekData/Week.dat"), {"0"});
     selectMode(0);
 
-    EXPECT_THROW(RebuildPeriods(state, PeriodKind::Month), PlatformError);
+    // The calendar is refused by its line when it is loaded; nothing is rebuilt.
+    RebuildPeriods(state, PeriodKind::Month);
+    EXPECT_TRUE(host.messages.join('|').contains(path("DaysData/Days.dat") + " の 3 行目が壊れています"))
+        << host.messages.join('|').toStdString();
     EXPECT_TRUE(QFile::exists(path("MonthData/C1001.rnd")));
     EXPECT_EQ(state.barKind.CalcMode, 0);
     EXPECT_EQ(state.barKind.DailyFlag, 0);
