@@ -20,8 +20,8 @@ namespace {
 constexpr int32_t kLowestTallied = 10000;
 constexpr int32_t kHighestTallied = 30000;
 
-// An exit date as the verifications write it: a date, empty (judged and failed),
-// "nissoku" (the trial bar) or the undetermined mark.
+// An exit date as the verifications write it: a date or the undetermined mark,
+// empty (judged and failed) or "nissoku" (the trial bar).
 bool IsExitDateText(const QString &text)
 {
     if (text.isEmpty() || text == QLatin1String("nissoku"))
@@ -46,13 +46,15 @@ QString CutDecimals(double value, int decimals)
 std::vector<SignTally> TallySigns(const ProgramState &state, TradeSide side)
 {
     const QString path = VerificationListPath(state, side);
-    const std::vector<VerificationEntry> entries = ReadVerificationList(path);
+    const QStringList lines = ReadCp932Lines(path);
     std::vector<SignTally> tally(kHighestTallied - kLowestTallied + 1);
     const int32_t firstIndexEntry = state.registered.StockCount - 2;
-    for (size_t n = 0; n < entries.size(); ++n) {
-        const VerificationEntry &e = entries[n];
-        if (!IsExitDateText(e.exitDate) && e.exitDate != kUndetermined)
-            throw PlatformError(QStringLiteral("%1: %2行目が読めません").arg(path).arg(n + 2));
+    // Line 0 is the list's mark, whatever it holds.
+    for (int n = 1; n < lines.size(); ++n) {
+        const std::optional<VerificationEntry> read = ReadVerificationLine(lines[n]);
+        if (!read || !IsExitDateText(read->exitDate))
+            throw PlatformError(DamagedLineMessage(path, n + 1, lines[n]));
+        const VerificationEntry &e = *read;
         if (e.stock >= firstIndexEntry || e.exitDate == kUndetermined)
             continue;
         // No verification reports a code outside the tally; such a line is passed over.
