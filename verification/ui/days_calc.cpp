@@ -8,6 +8,7 @@
 #include "platform/ui/find_dialog.h"
 #include "platform/ui/menu_item.h"
 #include "verification/calc_window.h"
+#include "verification/ui/high_win_window.h"
 #include "verification/ui/kensho_dialogs.h"
 
 #include <QCloseEvent>
@@ -26,9 +27,7 @@ struct PendingItem {
 };
 
 constexpr PendingItem kPendingItems[] = {
-    {"N10", "優先順位買い(模擬売買全額)"}, {"N13", "優先順位買い(成功率順位)"},
-    {"N7", "優先順位売り(成功率順位)"},    {"N14", "優先順位解除（買売）"},
-    {"N1", "買指示順位"},                  {"N2", "売指示順位"},
+    {"N10", "優先順位買い(模擬売買全額)"},
 };
 
 constexpr PendingItem kPendingSimulations[] = {
@@ -67,6 +66,11 @@ TDaysCalc::TDaysCalc(ProgramState &state, QWidget *parent) : QDialog(parent), st
     };
     for (const PendingItem &item : kPendingItems)
         addPending(item);
+    AddMenuItem(simulate, "N13", QStringLiteral("優先順位買い(成功率順位)"), this, &TDaysCalc::N13Click);
+    AddMenuItem(simulate, "N7", QStringLiteral("優先順位売り(成功率順位)"), this, &TDaysCalc::N7Click);
+    AddMenuItem(simulate, "N14", QStringLiteral("優先順位解除（買売）"), this, &TDaysCalc::N14Click);
+    AddMenuItem(simulate, "N1", QStringLiteral("買指示順位"), this, &TDaysCalc::N1Click);
+    AddMenuItem(simulate, "N2", QStringLiteral("売指示順位"), this, &TDaysCalc::N2Click);
     AddMenuItem(simulate, "N11", QStringLiteral("高勝率銘柄"), this, &TDaysCalc::N11Click);
     for (const PendingItem &item : kPendingSimulations)
         addPending(item);
@@ -92,6 +96,7 @@ TDaysCalc::TDaysCalc(ProgramState &state, QWidget *parent) : QDialog(parent), st
     layout->setSpacing(0);
     layout->setMenuBar(MainMenu1);
     layout->addWidget(Memo1);
+    HighWin.make = [this](QWidget *owner) { return new THighWin(state_, owner); };
     CalcOnCreate();
 }
 

@@ -38,6 +38,11 @@ public:
     void N16Click();  // 検証 / 検証結果(％買)
     void N17Click();  // 検証 / 検証結果(％売)
     void N11Click();  // 模擬売買 / 高勝率銘柄
+    void N13Click();  // 模擬売買 / 優先順位買い(成功率順位)
+    void N7Click();   // 模擬売買 / 優先順位売り(成功率順位)
+    void N14Click();  // 模擬売買 / 優先順位解除（買売）
+    void N1Click();   // 模擬売買 / 買指示順位
+    void N2Click();   // 模擬売買 / 売指示順位
     void kri1Click(); // その他検証
     void Exit1Click();  // 検索
     void N18Click();  // 終了
@@ -53,6 +58,8 @@ protected:
 private:
     void runVerification(const std::optional<VerificationRequest> &request);
     void showSavedReport(TradeSide side);
+    void showRanking(TradeSide side);
+    void priorityFromRanking(QStringList (*command)(ProgramState &));
 
     ProgramState &state_;
     bool activated_ = false;

@@ -190,15 +190,13 @@ private slots:
         Drive d;
         TDaysCalc window(d.state);
         window.show();
-        Item(window, "N1")->trigger();
+        Item(window, "N10")->trigger();
         Item(window, "N19")->trigger();
         Item(window, "kri1")->trigger();
-        Item(window, "N11")->trigger();
         QCOMPARE(d.host.messages,
-                 (QStringList{NotBuiltCommandMessage(QStringLiteral("買指示順位")),
+                 (QStringList{NotBuiltCommandMessage(QStringLiteral("優先順位買い(模擬売買全額)")),
                               NotBuiltCommandMessage(QStringLiteral("システム売り")),
-                              NotBuiltMessage(QStringLiteral("その他検証"), QStringLiteral("TDaysCalcVariousCheck")),
-                              NotBuiltMessage(QStringLiteral("高勝率銘柄"), QStringLiteral("THighWin"))}));
+                              NotBuiltMessage(QStringLiteral("その他検証"), QStringLiteral("TDaysCalcVariousCheck"))}));
     }
 };
 
