@@ -8,6 +8,7 @@
 #include "platform/ui/find_dialog.h"
 #include "platform/ui/menu_item.h"
 #include "verification/calc_window.h"
+#include "verification/ui/days_calc_mogi.h"
 #include "verification/ui/kensho_dialogs.h"
 
 #include <QCloseEvent>
@@ -31,10 +32,7 @@ constexpr PendingItem kPendingItems[] = {
     {"N1", "買指示順位"},                  {"N2", "売指示順位"},
 };
 
-constexpr PendingItem kPendingSimulations[] = {
-    {"N12", "模擬売買買い(定額)"}, {"N8", "模擬売買買い(全額)"}, {"N9", "システム買い"},
-    {"N15", "模擬売買売り(定額)"}, {"N19", "システム売り"},
-};
+constexpr PendingItem kPendingWholeCapital = {"N8", "模擬売買買い(全額)"};
 
 QAction *AddBarItem(QMenuBar *bar, const char *name, const QString &caption)
 {
@@ -68,8 +66,11 @@ TDaysCalc::TDaysCalc(ProgramState &state, QWidget *parent) : QDialog(parent), st
     for (const PendingItem &item : kPendingItems)
         addPending(item);
     AddMenuItem(simulate, "N11", QStringLiteral("高勝率銘柄"), this, &TDaysCalc::N11Click);
-    for (const PendingItem &item : kPendingSimulations)
-        addPending(item);
+    AddMenuItem(simulate, "N12", QStringLiteral("模擬売買買い(定額)"), this, &TDaysCalc::N12Click);
+    addPending(kPendingWholeCapital);
+    AddMenuItem(simulate, "N9", QStringLiteral("システム買い"), this, &TDaysCalc::N9Click);
+    AddMenuItem(simulate, "N15", QStringLiteral("模擬売買売り(定額)"), this, &TDaysCalc::N15Click);
+    AddMenuItem(simulate, "N19", QStringLiteral("システム売り"), this, &TDaysCalc::N19Click);
     connect(AddBarItem(MainMenu1, "kri1", QStringLiteral("その他検証")), &QAction::triggered, this, &TDaysCalc::kri1Click);
     connect(AddBarItem(MainMenu1, "Exit1", QStringLiteral("検索")), &QAction::triggered, this, &TDaysCalc::Exit1Click);
     connect(AddBarItem(MainMenu1, "N18", QStringLiteral("終了")), &QAction::triggered, this, &TDaysCalc::N18Click);
@@ -163,6 +164,39 @@ void TDaysCalc::runVerification(const std::optional<VerificationRequest> &reques
     options.memo = [this](const QStringList &lines) { Memo1->appendPlainText(lines.join(QLatin1Char('\n'))); };
     try {
         RunVerification(state_, *request, options);
+    } catch (const PlatformError &e) {
+        state_.host->message(e.text());
+    }
+    running_ = false;
+    MainMenu1->setEnabled(true);
+    if (closeAfterRun_)
+        close();
+}
+
+void TDaysCalc::N12Click() { runSimulation(SimulationRequest{TradeSide::Buy, SimModel::FixedAmount}); }
+void TDaysCalc::N9Click() { runSimulation(SimulationRequest{TradeSide::Buy, SimModel::System}); }
+void TDaysCalc::N15Click() { runSimulation(SimulationRequest{TradeSide::Sell, SimModel::FixedAmount}); }
+void TDaysCalc::N19Click() { runSimulation(SimulationRequest{TradeSide::Sell, SimModel::System}); }
+
+// A simulation: its dialog, then the walk with the menu disabled; the memo gets
+// the trade lines in blocks and, at the end, its final form.
+void TDaysCalc::runSimulation(const SimulationRequest &request)
+{
+    Memo1->clear();
+    running_ = true;
+    MainMenu1->setEnabled(false);
+    SimulationOptions options;
+    options.memo = [this](const QStringList &lines) { Memo1->appendPlainText(lines.join(QLatin1Char('\n'))); };
+    try {
+        const SimulationOutcome outcome = RunSimulationCommand(
+            state_, request,
+            [this] {
+                TDaysCalcMogi dialog(state_, this);
+                dialog.exec();
+            },
+            options);
+        if (outcome.ran)
+            Memo1->setPlainText(outcome.memo.join(QLatin1Char('\n')));
     } catch (const PlatformError &e) {
         state_.host->message(e.text());
     }

@@ -4,8 +4,9 @@
 // simulations. Its settings (core/program_state.h, CalcSettings) are reset when
 // it opens and kept between its commands; the percent and day-count verification
 // run on all cores while the menu is disabled, and closing the window then asks
-// the run to stop between two stocks.
+// the run to stop between two stocks (a simulation: between two dates).
 #include "platform/ui/window_slots.h"
+#include "verification/simulation.h"
 #include "verification/verification_run.h"
 
 #include <QDialog>
@@ -38,6 +39,10 @@ public:
     void N16Click();  // 検証 / 検証結果(％買)
     void N17Click();  // 検証 / 検証結果(％売)
     void N11Click();  // 模擬売買 / 高勝率銘柄
+    void N12Click();  // 模擬売買 / 模擬売買買い(定額)
+    void N9Click();   // 模擬売買 / システム買い
+    void N15Click();  // 模擬売買 / 模擬売買売り(定額)
+    void N19Click();  // 模擬売買 / システム売り
     void kri1Click(); // その他検証
     void Exit1Click();  // 検索
     void N18Click();  // 終了
@@ -52,6 +57,7 @@ protected:
 
 private:
     void runVerification(const std::optional<VerificationRequest> &request);
+    void runSimulation(const SimulationRequest &request);
     void showSavedReport(TradeSide side);
 
     ProgramState &state_;
