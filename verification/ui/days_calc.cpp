@@ -153,17 +153,15 @@ void TDaysCalc::N6Click()
     runVerification(AskVerification<TDaysCalcKensho2>(state_, this, DayCountRequest));
 }
 
-void TDaysCalc::runVerification(const std::optional<VerificationRequest> &request)
+// A run with the menu disabled: the memo gets its lines as they come, a platform
+// error is shown, and a close asked for meanwhile happens once the run is over.
+void TDaysCalc::whileRunning(const std::function<void(const std::function<void(const QStringList &)> &memo)> &run)
 {
-    if (!request)
-        return;
     running_ = true;
     MainMenu1->setEnabled(false);
     Memo1->clear();
-    VerificationOptions options;
-    options.memo = [this](const QStringList &lines) { Memo1->appendPlainText(lines.join(QLatin1Char('\n'))); };
     try {
-        RunVerification(state_, *request, options);
+        run([this](const QStringList &lines) { Memo1->appendPlainText(lines.join(QLatin1Char('\n'))); });
     } catch (const PlatformError &e) {
         state_.host->message(e.text());
     }
@@ -173,21 +171,29 @@ void TDaysCalc::runVerification(const std::optional<VerificationRequest> &reques
         close();
 }
 
+void TDaysCalc::runVerification(const std::optional<VerificationRequest> &request)
+{
+    if (!request)
+        return;
+    whileRunning([&](const auto &memo) {
+        VerificationOptions options;
+        options.memo = memo;
+        RunVerification(state_, *request, options);
+    });
+}
+
 void TDaysCalc::N12Click() { runSimulation(SimulationRequest{TradeSide::Buy, SimModel::FixedAmount}); }
 void TDaysCalc::N9Click() { runSimulation(SimulationRequest{TradeSide::Buy, SimModel::System}); }
 void TDaysCalc::N15Click() { runSimulation(SimulationRequest{TradeSide::Sell, SimModel::FixedAmount}); }
 void TDaysCalc::N19Click() { runSimulation(SimulationRequest{TradeSide::Sell, SimModel::System}); }
 
-// A simulation: its dialog, then the walk with the menu disabled; the memo gets
-// the trade lines in blocks and, at the end, its final form.
+// A simulation: its dialog, then the walk; the memo gets the trade lines in
+// blocks and, at the end, its final form.
 void TDaysCalc::runSimulation(const SimulationRequest &request)
 {
-    Memo1->clear();
-    running_ = true;
-    MainMenu1->setEnabled(false);
-    SimulationOptions options;
-    options.memo = [this](const QStringList &lines) { Memo1->appendPlainText(lines.join(QLatin1Char('\n'))); };
-    try {
+    whileRunning([&](const auto &memo) {
+        SimulationOptions options;
+        options.memo = memo;
         const SimulationOutcome outcome = RunSimulationCommand(
             state_, request,
             [this] {
@@ -197,13 +203,7 @@ void TDaysCalc::runSimulation(const SimulationRequest &request)
             options);
         if (outcome.ran)
             Memo1->setPlainText(outcome.memo.join(QLatin1Char('\n')));
-    } catch (const PlatformError &e) {
-        state_.host->message(e.text());
-    }
-    running_ = false;
-    MainMenu1->setEnabled(true);
-    if (closeAfterRun_)
-        close();
+    });
 }
 
 void TDaysCalc::showSavedReport(TradeSide side)

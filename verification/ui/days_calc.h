@@ -10,6 +10,7 @@
 #include "verification/verification_run.h"
 
 #include <QDialog>
+#include <functional>
 
 class QAction;
 class QMenu;
@@ -56,6 +57,7 @@ protected:
     void reject() override;
 
 private:
+    void whileRunning(const std::function<void(const std::function<void(const QStringList &)> &memo)> &run);
     void runVerification(const std::optional<VerificationRequest> &request);
     void runSimulation(const SimulationRequest &request);
     void showSavedReport(TradeSide side);

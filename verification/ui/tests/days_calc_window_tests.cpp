@@ -64,6 +64,19 @@ void Click(QDialog *dialog, const char *name)
     dialog->findChild<QPushButton *>(QString::fromLatin1(name))->click();
 }
 
+// The percent buy verification of every buy sign over the whole history.
+void VerifyEveryBuySign(TDaysCalc &window, const QString &signs)
+{
+    OnNextModal<TDaysCalcKensho>([signs](TDaysCalcKensho *k) {
+        SetEdit(k, "Edit1", signs);
+        SetEdit(k, "Edit4", QStringLiteral("19830101,99999999"));
+        SetEdit(k, "Edit8", QStringLiteral("0,0"));
+        SetEdit(k, "Edit11", QStringLiteral("0,0"));
+        Click(k, "Button1");
+    });
+    window.findChild<QAction *>(QStringLiteral("N5"))->trigger();
+}
+
 QStringList MemoLines(const TDaysCalc &window)
 {
     return window.memo()->toPlainText().split(QLatin1Char('\n'));
@@ -134,14 +147,7 @@ private slots:
         Drive d;
         TDaysCalc window(d.state);
         window.show();
-        OnNextModal<TDaysCalcKensho>([](TDaysCalcKensho *k) {
-            SetEdit(k, "Edit1", QStringLiteral("10001,19999"));
-            SetEdit(k, "Edit4", QStringLiteral("19830101,99999999"));
-            SetEdit(k, "Edit8", QStringLiteral("0,0"));
-            SetEdit(k, "Edit11", QStringLiteral("0,0"));
-            Click(k, "Button1");
-        });
-        Item(window, "N5")->trigger();
+        VerifyEveryBuySign(window, QStringLiteral("10001,19999"));
 
         // A cancelled short sale computes and writes nothing.
         OnNextModal<TDaysCalcMogi>([](TDaysCalcMogi *m) { Click(m, "Button2"); });
