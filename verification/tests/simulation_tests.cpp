@@ -384,6 +384,18 @@ TEST_F(Simulation, TradeLinesGoToTheMemoInBlocksOf200)
     EXPECT_TRUE(post.memo[200].startsWith(QStringLiteral("0301")));
 }
 
+TEST_F(Simulation, ATradeThatFindsNoFreeSlotIsBookedWithoutAMark)
+{
+    // Flat bars: every trade stays open to its disposal 151 bars on, so the
+    // 129th overlaps 128 others.
+    state.calcSettings.HoldDays = 150;
+    for (int n = 0; n < 129; ++n)
+        sign(TradeSide::Buy, 1 + n % 12, state.dates.DateTexts[n + 1], 10010);
+    const SimulationOutcome o = run(TradeSide::Buy);
+    EXPECT_EQ(o.trades, 129);
+    EXPECT_EQ(o.memo.last(), QStringLiteral("買い重なり　128"));
+}
+
 TEST_F(Simulation, ClosingTheWindowStopsTheRunWithoutAResultFile)
 {
     state.calcSettings.HoldDays = 1;
