@@ -99,7 +99,8 @@ CandidateList BuildCandidateList(const ProgramState &state, const QStringList &l
         const std::optional<VerificationEntry> e = ReadVerificationLine(listLines[n]);
         if (!e)
             throw PlatformError(QStringLiteral("検証リストの%1行目が読めません").arg(n + 1));
-        if (e->stock >= ordinaryEnd || e->date == QLatin1String("nissoku")) {
+        // Index entries, the trial bar, and (in a damaged list) no registered stock.
+        if (e->stock < 1 || e->stock >= ordinaryEnd || e->date == QLatin1String("nissoku")) {
             ++dropped;
             continue;
         }

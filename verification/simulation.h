@@ -56,7 +56,7 @@ struct CandidateList {
 QString CandidateListPath(const ProgramState &state, TradeSide side);
 
 // Sorts the lines of a verification list (line 0 is its heading). A line is kept
-// when its stock is an ordinary one (below StockCount - 2) and its date is not
+// when its stock is an ordinary one (1 to below StockCount - 2) and its date is not
 // the trial bar; an empty line stays empty. A sign missing from the side's block
 // of the priority table takes the position of the kept line before it (0 for the
 // first). Throws PlatformError naming the line when a line is damaged.
