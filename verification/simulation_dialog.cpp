@@ -107,11 +107,15 @@ bool MogiExecute(ProgramState &state, SimDialogFields &f)
     }
     if (s.ShowStartSign == 1)
         s.StartSignText = f.Edit[9];
-    s.SimDialogResult = QStringLiteral("0");
     if (s.SimRunMode > 0) {
         const FieldArray range = SplitCsvFields(2, f.Edit[7]);
         s.UsableSignLow = TextToInt(range[1]);
         s.UsableSignHigh = TextToInt(range[2]);
+    }
+    // Confirmed only once every field has read: a range that is no number keeps
+    // the dialog open, and 中止 after it runs nothing.
+    s.SimDialogResult = QStringLiteral("0");
+    if (s.SimRunMode > 0) {
         s.AssetMultiple = 1;
         WriteTextValue(f.Edit[11] + QLatin1Char(',') + (s.SimMarginOn == 1 ? QStringLiteral("true") : QStringLiteral("false")) +
                            QLatin1Char(',') + f.LabeledEdit1 + QLatin1Char(',') + QString::number(s.UsableSignLow) +

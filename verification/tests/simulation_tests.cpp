@@ -135,6 +135,14 @@ TEST_F(Simulation, TheDialogSelectsItsBarKindRefusesAnUnknownOneAndADamagedSetti
     EXPECT_EQ(s.HoldDays, 7);
     EXPECT_EQ(s.SimDialogResult, QStringLiteral("1"));
 
+    // A usable range that is no number: the dialog stays unconfirmed.
+    f.Edit[10] = QStringLiteral("D1");
+    f.Edit[7] = QStringLiteral("x,800");
+    EXPECT_THROW(MogiExecute(state, f), PlatformError);
+    EXPECT_EQ(s.SimDialogResult, QStringLiteral("1"));
+    EXPECT_EQ(s.HoldDays, 123);  // the fields before it are stored
+
+    f.Edit[7] = QStringLiteral("1,800");
     f.Edit[10] = QStringLiteral("D2");
     f.Edit[6] = QStringLiteral("20240101,20240131");
     ASSERT_TRUE(MogiExecute(state, f));
