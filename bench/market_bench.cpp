@@ -19,6 +19,11 @@
 // (both passes), which rewrite the index entries, the period stores and the
 // trial day of the store; and, when the market has its weekly files, the
 // whole-history load and verification again in W.
+//
+// With --simulate it only times the fixed-amount buy simulation over the whole
+// period (signs 10001..19999, 123 bars, 5 %) on a made-up buy list of --lines
+// lines (default 1,000,000) over 600 sign codes placed at the top of the buy
+// block: reading the list, the sort, the sorted list and the result file.
 #include "acquisition/period_rebuild.h"
 #include "calc/bar_loaders.h"
 #include "core/calc_context.h"
@@ -32,8 +37,10 @@
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/host.h"
+#include "bench/simulation_list.h"
 #include "tools/sample_edition.h"
 #include "verification/calc_window.h"
+#include "verification/simulation.h"
 #include "verification/verification_run.h"
 #include "core/bar_files.h"
 #include "platform/textfile.h"
@@ -171,6 +178,40 @@ void MeasureVerification(ProgramState &state, const QString &label, int contexts
     }
 }
 
+// The fixed-amount buy simulation over the whole period on a made-up list.
+int MeasureSimulation(ProgramState &state, int lines)
+{
+    qsizetype written = 0;
+    {
+        const SampleBuyList list = MakeSampleBuyList(state, lines, 600, 1);
+        PlaceAtTopOfBuyBlock(state, list.codes);
+        WriteCp932Lines(VerificationListPath(state, TradeSide::Buy), list.lines);
+        written = list.lines.size() - 1;
+    }
+    CalcOnCreate(state);
+    CalcSettings &s = state.calcSettings;
+    s.UsableSignLow = 10001;
+    s.UsableSignHigh = 19999;
+    s.HoldDays = 123;
+    s.ProfitPercent = 5;
+    s.SimPostMode = 0;
+    state.settings.StartDateText = state.dates.DateTexts.value(1);
+    state.settings.TodayText = state.dates.DateTexts.value(state.dates.DateCount);
+    SimulationOutcome outcome;
+    try {
+        const Pass pass = Timed([&] {
+            outcome = RunSimulation(state, SimulationRequest{TradeSide::Buy, SimModel::FixedAmount});
+            return int64_t(0);
+        });
+        std::printf("fixed-amount simulation: %lld lines, %d trades, %.2f s\n", (long long)written,
+                    outcome.trades, pass.seconds);
+    } catch (const PlatformError &e) {
+        std::fprintf(stderr, "bench_market: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char *argv[])
@@ -188,7 +229,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption drive(QStringLiteral("drive"),
                                    QStringLiteral("Use (or fill, when empty) this drive root instead of a temporary one."),
                                    QStringLiteral("dir"));
-    parser.addOptions({stocks, bars, threads, drive});
+    const QCommandLineOption simulate(QStringLiteral("simulate"),
+                                      QStringLiteral("Only time the fixed-amount simulation on a made-up buy list."));
+    const QCommandLineOption listLines(QStringLiteral("lines"), QStringLiteral("Lines of the made-up buy list."),
+                                       QStringLiteral("n"), QStringLiteral("1000000"));
+    parser.addOptions({stocks, bars, threads, drive, simulate, listLines});
     parser.process(app);
 
     QTemporaryDir temporary;
@@ -228,6 +273,8 @@ int main(int argc, char *argv[])
     }
     const int days = state.dates.DateCount;
     std::printf("%d registered entries, %d daily bars\n", state.registered.StockCount, days);
+    if (parser.isSet(simulate))
+        return MeasureSimulation(state, parser.value(listLines).toInt());
 
     PlainRead(state, days);  // the files are in the page cache from here on, for every pass alike
     CalcContext ctx;

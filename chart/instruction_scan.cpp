@@ -13,16 +13,6 @@
 
 namespace tilm {
 
-QHash<int32_t, int> PriorityPositions(const SignPriorityTable &table)
-{
-    QHash<int32_t, int> positions;
-    const int last = std::min<int>(table.SignPriorityCount, int(table.SignPriority.size()) - 1);
-    positions.reserve(last);
-    for (int p = last; p >= 1; --p)
-        positions.insert(table.SignPriority[p], p);  // lower positions overwrite: the first one stays
-    return positions;
-}
-
 QString KeyLine(int position, int32_t sign, double volume, int32_t close, int stock)
 {
     // Kept within 64 bits whatever a damaged record holds.

@@ -3,6 +3,8 @@
 // position, kept when it is positive, listed in the sign priority table and the
 // close and volume reach the scan minimums, ranked by the sign's priority
 // position (turnover breaking ties), and written as the two instruction files.
+#include "core/sign_priority.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -15,10 +17,6 @@ namespace tilm {
 struct ProgramState;
 struct ScanBounds;
 struct SignPriorityTable;
-
-// Each sign code's first position in the table (1..SignPriorityCount); built once
-// per scan, so a stock's position is one look-up.
-QHash<int32_t, int> PriorityPositions(const SignPriorityTable &table);
 
 // The key line of a stock: (position + 100000)(sign + 100000), the turnover
 // offset by 10^12, the registered number, the close and volume / 10.

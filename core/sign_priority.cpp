@@ -28,6 +28,16 @@ int UsedPositions(const SignPriorityTable &t)
 
 }  // namespace
 
+QHash<int32_t, int> PriorityPositions(const SignPriorityTable &table)
+{
+    QHash<int32_t, int> positions;
+    const int last = std::min<int>(table.SignPriorityCount, int(table.SignPriority.size()) - 1);
+    positions.reserve(last);
+    for (int p = last; p >= 1; --p)
+        positions.insert(table.SignPriority[p], p);  // lower positions overwrite: the first one stays
+    return positions;
+}
+
 QString SignPriorityPath(const ProgramState &state)
 {
     QString file;

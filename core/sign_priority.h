@@ -5,7 +5,9 @@
 //
 // Positions 1..SignPrioritySplit form the sell block, 10,001..SignPriorityCount
 // the buy block; within a block a higher position is a more preferred sign.
+#include <QHash>
 #include <QString>
+#include <cstdint>
 
 namespace tilm {
 
@@ -13,6 +15,10 @@ struct ProgramState;
 struct SignPriorityTable;
 
 QString SignPriorityPath(const ProgramState &state);
+
+// Each sign code's first position in the table (1..SignPriorityCount); built once
+// per pass, so a sign's position is one look-up.
+QHash<int32_t, int> PriorityPositions(const SignPriorityTable &table);
 
 // The default order: sell codes 29,999 down to 20,001 at positions 2..10,000,
 // buy codes 19,999 down to 10,001 at 10,002..20,000, trend classes 1 and 6 at

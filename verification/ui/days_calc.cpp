@@ -9,6 +9,7 @@
 #include "platform/ui/menu_item.h"
 #include "verification/calc_window.h"
 #include "verification/ui/high_win_window.h"
+#include "verification/ui/days_calc_mogi.h"
 #include "verification/ui/kensho_dialogs.h"
 
 #include <QCloseEvent>
@@ -30,10 +31,7 @@ constexpr PendingItem kPendingItems[] = {
     {"N10", "優先順位買い(模擬売買全額)"},
 };
 
-constexpr PendingItem kPendingSimulations[] = {
-    {"N12", "模擬売買買い(定額)"}, {"N8", "模擬売買買い(全額)"}, {"N9", "システム買い"},
-    {"N15", "模擬売買売り(定額)"}, {"N19", "システム売り"},
-};
+constexpr PendingItem kPendingWholeCapital = {"N8", "模擬売買買い(全額)"};
 
 QAction *AddBarItem(QMenuBar *bar, const char *name, const QString &caption)
 {
@@ -72,8 +70,11 @@ TDaysCalc::TDaysCalc(ProgramState &state, QWidget *parent) : QDialog(parent), st
     AddMenuItem(simulate, "N1", QStringLiteral("買指示順位"), this, &TDaysCalc::N1Click);
     AddMenuItem(simulate, "N2", QStringLiteral("売指示順位"), this, &TDaysCalc::N2Click);
     AddMenuItem(simulate, "N11", QStringLiteral("高勝率銘柄"), this, &TDaysCalc::N11Click);
-    for (const PendingItem &item : kPendingSimulations)
-        addPending(item);
+    AddMenuItem(simulate, "N12", QStringLiteral("模擬売買買い(定額)"), this, &TDaysCalc::N12Click);
+    addPending(kPendingWholeCapital);
+    AddMenuItem(simulate, "N9", QStringLiteral("システム買い"), this, &TDaysCalc::N9Click);
+    AddMenuItem(simulate, "N15", QStringLiteral("模擬売買売り(定額)"), this, &TDaysCalc::N15Click);
+    AddMenuItem(simulate, "N19", QStringLiteral("システム売り"), this, &TDaysCalc::N19Click);
     connect(AddBarItem(MainMenu1, "kri1", QStringLiteral("その他検証")), &QAction::triggered, this, &TDaysCalc::kri1Click);
     connect(AddBarItem(MainMenu1, "Exit1", QStringLiteral("検索")), &QAction::triggered, this, &TDaysCalc::Exit1Click);
     connect(AddBarItem(MainMenu1, "N18", QStringLiteral("終了")), &QAction::triggered, this, &TDaysCalc::N18Click);
@@ -157,17 +158,15 @@ void TDaysCalc::N6Click()
     runVerification(AskVerification<TDaysCalcKensho2>(state_, this, DayCountRequest));
 }
 
-void TDaysCalc::runVerification(const std::optional<VerificationRequest> &request)
+// A run with the menu disabled: the memo gets its lines as they come, a platform
+// error is shown, and a close asked for meanwhile happens once the run is over.
+void TDaysCalc::whileRunning(const std::function<void(const std::function<void(const QStringList &)> &memo)> &run)
 {
-    if (!request)
-        return;
     running_ = true;
     MainMenu1->setEnabled(false);
     Memo1->clear();
-    VerificationOptions options;
-    options.memo = [this](const QStringList &lines) { Memo1->appendPlainText(lines.join(QLatin1Char('\n'))); };
     try {
-        RunVerification(state_, *request, options);
+        run([this](const QStringList &lines) { Memo1->appendPlainText(lines.join(QLatin1Char('\n'))); });
     } catch (const PlatformError &e) {
         state_.host->message(e.text());
     }
@@ -175,6 +174,41 @@ void TDaysCalc::runVerification(const std::optional<VerificationRequest> &reques
     MainMenu1->setEnabled(true);
     if (closeAfterRun_)
         close();
+}
+
+void TDaysCalc::runVerification(const std::optional<VerificationRequest> &request)
+{
+    if (!request)
+        return;
+    whileRunning([&](const auto &memo) {
+        VerificationOptions options;
+        options.memo = memo;
+        RunVerification(state_, *request, options);
+    });
+}
+
+void TDaysCalc::N12Click() { runSimulation(SimulationRequest{TradeSide::Buy, SimModel::FixedAmount}); }
+void TDaysCalc::N9Click() { runSimulation(SimulationRequest{TradeSide::Buy, SimModel::System}); }
+void TDaysCalc::N15Click() { runSimulation(SimulationRequest{TradeSide::Sell, SimModel::FixedAmount}); }
+void TDaysCalc::N19Click() { runSimulation(SimulationRequest{TradeSide::Sell, SimModel::System}); }
+
+// A simulation: its dialog, then the walk; the memo gets the trade lines in
+// blocks and, at the end, its final form.
+void TDaysCalc::runSimulation(const SimulationRequest &request)
+{
+    whileRunning([&](const auto &memo) {
+        SimulationOptions options;
+        options.memo = memo;
+        const SimulationOutcome outcome = RunSimulationCommand(
+            state_, request,
+            [this] {
+                TDaysCalcMogi dialog(state_, this);
+                dialog.exec();
+            },
+            options);
+        if (outcome.ran)
+            Memo1->setPlainText(outcome.memo.join(QLatin1Char('\n')));
+    });
 }
 
 void TDaysCalc::showSavedReport(TradeSide side)

@@ -4,11 +4,13 @@
 // simulations. Its settings (core/program_state.h, CalcSettings) are reset when
 // it opens and kept between its commands; the percent and day-count verification
 // run on all cores while the menu is disabled, and closing the window then asks
-// the run to stop between two stocks.
+// the run to stop between two stocks (a simulation: between two dates).
 #include "platform/ui/window_slots.h"
+#include "verification/simulation.h"
 #include "verification/verification_run.h"
 
 #include <QDialog>
+#include <functional>
 
 class QAction;
 class QMenu;
@@ -43,6 +45,10 @@ public:
     void N14Click();  // 模擬売買 / 優先順位解除（買売）
     void N1Click();   // 模擬売買 / 買指示順位
     void N2Click();   // 模擬売買 / 売指示順位
+    void N12Click();  // 模擬売買 / 模擬売買買い(定額)
+    void N9Click();   // 模擬売買 / システム買い
+    void N15Click();  // 模擬売買 / 模擬売買売り(定額)
+    void N19Click();  // 模擬売買 / システム売り
     void kri1Click(); // その他検証
     void Exit1Click();  // 検索
     void N18Click();  // 終了
@@ -56,7 +62,9 @@ protected:
     void reject() override;
 
 private:
+    void whileRunning(const std::function<void(const std::function<void(const QStringList &)> &memo)> &run);
     void runVerification(const std::optional<VerificationRequest> &request);
+    void runSimulation(const SimulationRequest &request);
     void showSavedReport(TradeSide side);
     void showRanking(TradeSide side);
     void priorityFromRanking(QStringList (*command)(ProgramState &));

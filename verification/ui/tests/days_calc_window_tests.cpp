@@ -12,10 +12,15 @@
 #include "platform/ui/qt_host.h"
 #include "platform/ui/window_slots.h"
 #include "verification/calc_window.h"
+#include "verification/simulation_dialog.h"
 #include "verification/ui/days_calc.h"
+#include "verification/ui/days_calc_mogi.h"
 #include "verification/ui/kensho_dialogs.h"
 
+#include <QCheckBox>
 #include <QFile>
+#include <QLabel>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -57,6 +62,19 @@ void SetEdit(QDialog *dialog, const char *name, const QString &text)
 void Click(QDialog *dialog, const char *name)
 {
     dialog->findChild<QPushButton *>(QString::fromLatin1(name))->click();
+}
+
+// The percent buy verification of every buy sign over the whole history.
+void VerifyEveryBuySign(TDaysCalc &window, const QString &signs)
+{
+    OnNextModal<TDaysCalcKensho>([signs](TDaysCalcKensho *k) {
+        SetEdit(k, "Edit1", signs);
+        SetEdit(k, "Edit4", QStringLiteral("19830101,99999999"));
+        SetEdit(k, "Edit8", QStringLiteral("0,0"));
+        SetEdit(k, "Edit11", QStringLiteral("0,0"));
+        Click(k, "Button1");
+    });
+    window.findChild<QAction *>(QStringLiteral("N5"))->trigger();
 }
 
 QStringList MemoLines(const TDaysCalc &window)
@@ -122,6 +140,59 @@ private slots:
             dayCount.grab().save(QString::fromLocal8Bit(shot) + QStringLiteral(".kensho2.png"));
             QTest::qWait(qEnvironmentVariableIntValue("TILM_SHOT_WAIT"));
         }
+    }
+
+    void simulationsRunThroughTheirDialog()
+    {
+        Drive d;
+        TDaysCalc window(d.state);
+        window.show();
+        VerifyEveryBuySign(window, QStringLiteral("10001,19999"));
+
+        // A cancelled short sale computes and writes nothing.
+        OnNextModal<TDaysCalcMogi>([](TDaysCalcMogi *m) { Click(m, "Button2"); });
+        Item(window, "N15")->trigger();
+        QVERIFY(window.memo()->toPlainText().isEmpty());
+        QCOMPARE(d.host.messages, QStringList{JteigakuPath(d.state) + QStringLiteral("が見つかりません")});
+        QVERIFY(!QFile::exists(d.state.folders.RootFolder + QStringLiteral("/TilmII0MogiUriKekka.csv")));
+
+        bool marginHidden = false;
+        OnNextModal<TDaysCalcMogi>([&](TDaysCalcMogi *m) {
+            QCOMPARE(m->windowTitle(), QStringLiteral("CalcMogi"));
+            QCOMPARE(m->findChild<QLineEdit *>("Edit1")->text(), QStringLiteral("123"));
+            QCOMPARE(m->findChild<QLineEdit *>("Edit10")->text(), QStringLiteral("W"));
+            QCOMPARE(m->findChild<QLabel *>("Label7")->text(), QStringLiteral("使用指示の範囲？"));
+            marginHidden = !m->findChild<QRadioButton *>("RadioButton1")->isVisible() &&
+                           !m->findChild<QLineEdit *>("LabeledEdit1")->isVisible() &&
+                           !m->findChild<QLineEdit *>("Edit9")->isVisible();
+            SetEdit(m, "Edit7", QStringLiteral("10001,19999"));
+            Click(m, "Button1");
+        });
+        Item(window, "N12")->trigger();
+        QVERIFY(marginHidden);
+        const QStringList memo = MemoLines(window);
+        QCOMPARE(memo, ReadCp932Lines(d.state.folders.RootFolder + QStringLiteral("/TilmII0MogiKekka.csv")));
+        QVERIFY(memo.size() > 10);
+        QCOMPARE(memo.last().left(6), QStringLiteral("買い重なり　"));
+        QCOMPARE(d.state.calcSettings.SimRunMode, 0);
+        QVERIFY(window.findChild<QMenuBar *>("MainMenu1")->isEnabled());
+
+        // The system run shows the margin choice and 投稿用 ticked, and posts newest first.
+        bool systemFields = false;
+        OnNextModal<TDaysCalcMogi>([&](TDaysCalcMogi *m) {
+            systemFields = m->findChild<QRadioButton *>("RadioButton1")->isChecked() &&
+                           m->findChild<QCheckBox *>("CheckBox1")->isChecked() &&
+                           m->findChild<QLineEdit *>("LabeledEdit1")->text() == QStringLiteral("100");
+            if (const QByteArray shot = qgetenv("TILM_SHOT"); !shot.isEmpty()) {
+                QTest::qWait(200);
+                m->grab().save(QString::fromLocal8Bit(shot) + QStringLiteral(".mogi.png"));
+            }
+            Click(m, "Button1");
+        });
+        Item(window, "N9")->trigger();
+        QVERIFY(systemFields);
+        QCOMPARE(MemoLines(window).last().left(6), QStringLiteral("買い重なり　"));
+        QVERIFY(!MemoLines(window).contains(QString()));
     }
 
     void closingThePercentDialogUnconfirmedRunsNothing()
@@ -191,11 +262,11 @@ private slots:
         TDaysCalc window(d.state);
         window.show();
         Item(window, "N10")->trigger();
-        Item(window, "N19")->trigger();
+        Item(window, "N8")->trigger();
         Item(window, "kri1")->trigger();
         QCOMPARE(d.host.messages,
                  (QStringList{NotBuiltCommandMessage(QStringLiteral("優先順位買い(模擬売買全額)")),
-                              NotBuiltCommandMessage(QStringLiteral("システム売り")),
+                              NotBuiltCommandMessage(QStringLiteral("模擬売買買い(全額)")),
                               NotBuiltMessage(QStringLiteral("その他検証"), QStringLiteral("TDaysCalcVariousCheck"))}));
     }
 };

@@ -1,0 +1,677 @@
+#include "verification/simulation.h"
+
+#include "calc/bar_loaders.h"
+#include "chart/instruction_scan.h"
+#include "core/calc_context.h"
+#include "core/helpers.h"
+#include "core/program_state.h"
+#include "core/sign_priority.h"
+#include "platform/errors.h"
+#include "platform/host.h"
+#include "platform/paths.h"
+#include "platform/textfile.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <tuple>
+
+namespace tilm {
+
+const QString kSimulationStopped = QStringLiteral("模擬売買を中止しました。結果ファイルは書き込んでいません。");
+
+namespace {
+
+constexpr int kOverlapSlots = 128;
+// A trade held this many bars or more is marked with "." and left out of the average.
+constexpr int kLongHold = 124;
+constexpr int kUndeterminedBars = 0;
+const QString kNoExitDate = QStringLiteral("--------");
+
+QString ResultPath(const ProgramState &state, const QString &fixedPart)
+{
+    const QString name = state.folders.EditionName + QString::number(state.barKind.CalcMode) + fixedPart;
+    return ResolvePath(state.folders.RootFolder, name);
+}
+
+// Trunc of a value that must be finite: a division by zero ends the command
+// with the platform's floating-point error, as any other statistic of no cases.
+double IntPart(double x)
+{
+    if (!std::isfinite(x))
+        throw PlatformError(QStringLiteral("数値が無限大または非数です (invalid floating point value)"));
+    return std::trunc(x);
+}
+
+// A percentage cut toward zero to one decimal: Trunc(gain x 1000 / price) x 0.1.
+double TenthPercent(double gain, double price)
+{
+    return std::trunc(gain * 1000 / price) * 0.1;
+}
+
+// The text followed by as many blanks as it falls short of `width`.
+QString Pad(const QString &text, int width)
+{
+    return text + SpaceString(width - int(text.size()));
+}
+
+}  // namespace
+
+// ---- candidate list ----
+
+QStringList CandidateList::fileLines() const
+{
+    QStringList out;
+    out.reserve(count());
+    for (const CandidateLine &line : lines)
+        out.append(line.text);
+    return out;
+}
+
+QString CandidateListPath(const ProgramState &state, TradeSide side)
+{
+    return ResultPath(state, side == TradeSide::Buy ? QStringLiteral("MogibaibaiSort.CSV")
+                                                    : QStringLiteral("MogiUriSort.CSV"));
+}
+
+CandidateList BuildCandidateList(const ProgramState &state, const QStringList &listLines, TradeSide side,
+                                 CandidateTieBreak tieBreak)
+{
+    const QHash<int32_t, int> positions = PriorityPositions(state.priority);
+    // The sell signs rank by the sell block alone.
+    const int lastPosition = side == TradeSide::Buy ? state.priority.SignPriorityCount : state.priority.SignPrioritySplit;
+    const int32_t ordinaryEnd = state.registered.StockCount - 2;
+
+    struct Keyed {
+        int position;
+        int64_t tie;
+        CandidateLine line;
+    };
+    std::vector<Keyed> kept;
+    kept.reserve(size_t(std::max<qsizetype>(0, listLines.size() - 1)));
+    int dropped = 0;
+    int position = 0;  // a sign missing from the table keeps the position of the line before it
+    for (qsizetype n = 1; n < listLines.size(); ++n) {
+        if (listLines[n].isEmpty()) {
+            ++dropped;
+            continue;
+        }
+        const std::optional<VerificationEntry> e = ReadVerificationLine(listLines[n]);
+        if (!e)
+            throw PlatformError(QStringLiteral("検証リストの%1行目が読めません").arg(n + 1));
+        // Index entries, the trial bar, and (in a damaged list) no registered stock.
+        if (e->stock < 1 || e->stock >= ordinaryEnd || e->date == QLatin1String("nissoku")) {
+            ++dropped;
+            continue;
+        }
+        const auto found = positions.constFind(e->sign);
+        if (found != positions.cend() && found.value() <= lastPosition)
+            position = found.value();
+        const double measure = tieBreak == CandidateTieBreak::Turnover ? double(e->close) * double(e->volume)
+                                                                       : double(e->volume);
+        CandidateLine line;
+        // The fields as they stand in the list, without their blanks.
+        const QStringList raw = listLines[n].split(QLatin1Char(','));
+        for (const QString &field : raw) {
+            line.text += field.trimmed();
+            line.text += QLatin1Char(',');
+        }
+        line.date = e->date;
+        line.stock = e->stock;
+        line.sign = e->sign;
+        line.close = e->close;
+        line.volume = e->volume;
+        line.entry = e->entry;
+        // Far beyond any real turnover; keeps the number exact.
+        const auto tie = int64_t(std::trunc(std::clamp(measure, 0.0, 9e15)));
+        kept.push_back(Keyed{position, tie, std::move(line)});
+    }
+    std::sort(kept.begin(), kept.end(), [](const Keyed &a, const Keyed &b) {
+        return std::tie(a.line.date, a.position, a.tie, a.line.text) < std::tie(b.line.date, b.position, b.tie, b.line.text);
+    });
+
+    CandidateList list;
+    list.lines.reserve(size_t(1 + dropped) + kept.size());
+    CandidateLine heading;
+    heading.text = QStringLiteral("sort");
+    list.lines.push_back(heading);
+    list.lines.resize(size_t(1 + dropped));
+    for (Keyed &k : kept)
+        list.lines.push_back(std::move(k.line));
+    return list;
+}
+
+ListPeriod FindListPeriod(const CandidateList &list, const QString &first, const QString &last, int tail)
+{
+    ListPeriod period;
+    const int count = list.count();
+    const int scanned = count - tail;
+    int after = 0;
+    for (int n = 1; n <= scanned; ++n) {
+        const QString &date = list.lines[size_t(n)].date;
+        if (date.size() != 8)
+            continue;
+        if (period.start < 0 && date >= first)
+            period.start = n - 1;
+        if (date > last) {
+            after = n;
+            break;
+        }
+    }
+    period.end = after <= 1 ? scanned : after - 1;
+    return period;
+}
+
+// ---- exits ----
+
+ExitRule ExitRuleOf(const ProgramState &state)
+{
+    const CalcSettings &s = state.calcSettings;
+    return ExitRule{s.HoldDays, s.ProfitPercent, s.StopPercent, s.StopMode, s.DisposalMode};
+}
+
+int32_t ProfitTarget(TradeSide side, int32_t entry, int32_t profitPercent)
+{
+    if (side == TradeSide::Buy)
+        return int32_t(std::trunc(entry * (1 + profitPercent / 100.0) + 0.99995));
+    return int32_t(std::trunc(entry * (1 - profitPercent / 100.0)));
+}
+
+TradeExit FindExit(const CalcContext &ctx, TradeSide side, int32_t entry, int32_t target, int rows,
+                   const ExitRule &rule)
+{
+    const bool buy = side == TradeSide::Buy;
+    const double stopLevel = buy ? entry * (1 - rule.stopPercent / 100.0) : entry * (rule.stopPercent / 100.0 + 1);
+    for (int j = 1; j <= rows; ++j) {
+        // A bar without a price (no record that day) neither takes the profit nor
+        // stops; a buy's target needs only the high.
+        const bool priced = ctx.open(j) > 1;
+        if (buy ? ctx.high(j) >= target : priced && ctx.low(j) <= target)
+            return TradeExit{target, j};
+        const bool stopped = priced && (buy ? stopLevel >= ctx.low(j) : ctx.high(j) >= stopLevel);
+        if (stopped) {
+            if (rule.stopMode == QLatin1String("1"))
+                return TradeExit{int32_t(RoundHalfAway(stopLevel)), j};
+            if (rule.stopMode == QLatin1String("2"))
+                return TradeExit{ctx.close(j), j};
+            if (rule.stopMode == QLatin1String("3")) {
+                if (j < rows)
+                    return TradeExit{ctx.open(j + 1), j + 1};
+                // On the last loaded bar the next open is unknown: a buy ends its
+                // search there, a short still meets its holding limit.
+                if (buy)
+                    return TradeExit{};
+            }
+        }
+        if (j == rule.holdDays) {
+            if (rule.disposalMode == QLatin1String("1"))
+                return TradeExit{ctx.close(j), j};
+            if (rule.disposalMode == QLatin1String("2"))
+                return TradeExit{ctx.open(j + 1), j + 1};
+        }
+    }
+    return TradeExit{};
+}
+
+// ---- the runs ----
+
+namespace {
+
+enum class Result { Success, Failure, Undetermined };
+
+// The slots a trade holds on every date it is open, and (system model) the
+// profit realised on each date.
+class OverlapTable {
+public:
+    explicit OverlapTable(int rows) : slots_(size_t(rows + 2)), counts_(size_t(rows + 2), 0), realised_(size_t(rows + 2), 0) {}
+
+    int held(int row) const { return row < int(counts_.size()) ? counts_[size_t(row)] : 0; }
+    int64_t &realised(int row) { return realised_.at(size_t(row)); }
+
+    // Marks rows from..to in the first slot free on `from`; a trade that finds
+    // none is booked without a mark.
+    void mark(int from, int to)
+    {
+        to = std::min(to, int(slots_.size()) - 1);
+        if (from > to)
+            return;
+        const Slots &first = slots_[size_t(from)];
+        int slot = 0;
+        while (slot < kOverlapSlots && first[size_t(slot)])
+            ++slot;
+        if (slot == kOverlapSlots)
+            return;
+        for (int r = from; r <= to; ++r) {
+            if (!slots_[size_t(r)][size_t(slot)]) {
+                slots_[size_t(r)][size_t(slot)] = true;
+                ++counts_[size_t(r)];
+            }
+        }
+    }
+    int largest(int lastRow) const
+    {
+        int most = 0;
+        for (int r = 1; r <= lastRow && r < int(counts_.size()); ++r)
+            most = std::max(most, counts_[size_t(r)]);
+        return most;
+    }
+
+private:
+    using Slots = std::array<bool, kOverlapSlots>;
+    std::vector<Slots> slots_;
+    std::vector<int> counts_;
+    std::vector<int64_t> realised_;
+};
+
+struct Totals {
+    int k = 0, l = 0, u = 0;  // successes, failures, undetermined
+    double W = 0, F = 0;      // their percentage sums
+    double capital = 0;
+    int64_t bars = 0;
+};
+
+// The memo of a run: trade lines in blocks, the rest of them with an empty line,
+// then the summary.
+class MemoBlocks {
+public:
+    MemoBlocks(int block, const SimulationOptions &options) : block_(block), options_(options) {}
+    void trade(const QString &line)
+    {
+        trades_.append(line);
+        pending_.append(line);
+        if (pending_.size() == block_)
+            hand(pending_);
+    }
+    void endTrades()
+    {
+        if (pending_.isEmpty())
+            return;
+        pending_.append(QString());
+        hand(pending_);
+    }
+    void add(const QStringList &lines)
+    {
+        QStringList copy = lines;
+        hand(copy);
+    }
+    const QStringList &lines() const { return all_; }
+    const QStringList &trades() const { return trades_; }
+
+private:
+    void hand(QStringList &lines)
+    {
+        all_ += lines;
+        if (options_.memo)
+            options_.memo(lines);
+        lines.clear();
+    }
+    const int block_;
+    const SimulationOptions &options_;
+    QStringList all_, pending_, trades_;
+};
+
+// Characters 5 to 8 of a date text: its month and day.
+QString MonthDay(const QString &date)
+{
+    return date.mid(4, 4);
+}
+
+// One entered trade, as its line shows it.
+struct TradeView {
+    int number = 0;
+    QString signDate, code, name, entryDate, exitDate;
+    int32_t sign = 0, entry = 0, shown = 0, target = 0;
+    QString difference, percent;
+    double capital = 0;
+    int bars = 0;
+};
+
+QString OrdinaryLine(const TradeView &t)
+{
+    const QString sep = QStringLiteral(" ,");
+    return QString::number(t.number) + sep + t.signDate + sep + t.code + sep + t.name +
+           SpaceString(17 - 2 * int(t.name.size())) + QLatin1Char(',') + QString::number(t.sign) + sep + t.entryDate +
+           sep + Pad(QString::number(t.entry), 8) + QLatin1Char(',') + t.exitDate + sep +
+           Pad(QString::number(t.shown), 6) + QLatin1Char(',') + Pad(t.difference, 6) + QLatin1Char(',') +
+           Pad(t.percent, 6) + QLatin1Char(',') + Pad(GeneralForm(std::trunc(t.capital * 10) * 0.1), 10) +
+           QLatin1Char(',') + QString::number(t.bars);
+}
+
+QString PostLine(const TradeView &t, TradeSide side, SimModel model, double investment)
+{
+    const QString blank = QStringLiteral("　");
+    QString line = MonthDay(t.signDate) + blank + t.name.left(3) + t.code + blank;
+    const double gain = side == TradeSide::Buy ? t.shown - t.entry : t.entry - t.shown;
+    const QString profit = GeneralForm(std::trunc(gain * 10 * investment / t.entry) * 0.1);
+    if (side == TradeSide::Buy) {
+        line += QStringLiteral("買値") + QString::number(t.entry) + blank + QStringLiteral("売日") + MonthDay(t.exitDate) +
+                QStringLiteral("売値") + QString::number(t.shown);
+        if (model == SimModel::FixedAmount) {
+            if (t.shown < t.target)
+                line += QStringLiteral("失敗");
+        } else {
+            line += blank + QStringLiteral("損益") + profit + QStringLiteral("万円");
+            if (t.shown < t.target)
+                line += QStringLiteral("失");
+        }
+    } else {
+        line += QStringLiteral("売値") + QString::number(t.entry) + blank + QStringLiteral("買日") + MonthDay(t.exitDate);
+        if (model == SimModel::FixedAmount) {
+            line += QStringLiteral(" 買値") + QString::number(t.shown);
+            if (t.shown > t.target)
+                line += QStringLiteral("失敗");
+        } else {
+            line += QStringLiteral("買値") + QString::number(t.shown) + blank + QStringLiteral("損益") + profit +
+                    QStringLiteral("万円");
+            if (t.shown > t.target)
+                line += QStringLiteral("失");
+        }
+    }
+    return line;
+}
+
+QStringList SummaryLines(const ProgramState &state, SimModel model, const Totals &t, int overlap)
+{
+    const CalcSettings &s = state.calcSettings;
+    const double P = s.SimPrincipal;
+    const int kk = t.k == 0 ? 1 : t.k;
+    const int ll = t.l == 0 ? 1 : t.l;
+    const bool system = model == SimModel::System;
+    const int perTrade = system ? kk + t.l : kk + ll;
+    const int winDivisor = system ? kk + t.l : kk + ll + t.u;
+    QStringList lines;
+    lines << state.folders.EditionName + QStringLiteral("  kaiG=") + QString::number(state.barKind.CalcMode) +
+                 QStringLiteral("  UsedSign=") + QString::number(s.UsableSignHigh);
+    lines << QStringLiteral("日数,利益,損切:=%1,%2,%3").arg(s.HoldDays).arg(s.ProfitPercent).arg(s.StopPercent);
+    lines << QStringLiteral("損切（当日％[1]、当日引け値[2]、翌日寄り[3]）") + s.StopMode;
+    lines << QStringLiteral("処分（当日引け値[1]、翌日寄り[2])") + s.DisposalMode;
+    lines << QStringLiteral("元金") + GeneralForm(P) + QStringLiteral("万円  　現金") + GeneralForm(IntPart(t.capital)) +
+                 QStringLiteral("万円　  資産倍率") + GeneralForm(IntPart(t.capital / P)) +
+                 QStringLiteral("倍　  1回の利益率") + GeneralForm(IntPart((t.W + t.F) * 100 / perTrade) / 100) +
+                 QStringLiteral("%");
+    lines << QStringLiteral("成功回数 ") + QString::number(t.k) + QStringLiteral("  成功率計 ") + GeneralForm(IntPart(t.W)) +
+                 QStringLiteral("  平均利益率 ") + FloatToDecimals(2, t.W / kk) + QStringLiteral("  勝率") +
+                 FloatToDecimals(1, double(t.k) * 100 / winDivisor) + QStringLiteral("　平均日数") +
+                 FloatToDecimals(1, double(t.bars) / kk);
+    lines << QStringLiteral("失敗回数 ") + QString::number(t.l) + QStringLiteral("  失敗率計") + GeneralForm(IntPart(t.F)) +
+                 QStringLiteral("  平均損失率") + FloatToDecimals(2, t.F / ll) + QStringLiteral("  負率") +
+                 FloatToDecimals(1, double(t.l) * 100 / (kk + t.l));
+    lines << QStringLiteral("未定 ") + QString::number(t.u) +
+                 QStringLiteral("  未定は日数が来ていない場合です。今後損失になる可能性が大です。");
+    lines << QStringLiteral("買い重なり　") + QString::number(overlap);
+    return lines;
+}
+
+// The date walk of one run.
+class Walk {
+public:
+    Walk(ProgramState &state, const SimulationRequest &request, const CandidateList &list,
+         const SimulationOptions &options)
+        : state_(state), s_(state.calcSettings), req_(request), list_(list),
+          memo_(request.model == SimModel::System && request.side == TradeSide::Sell ? 500 : 200, options),
+          overlap_(state.dates.DateCount), rule_(ExitRuleOf(state)), positions_(PriorityPositions(state.priority))
+    {
+        totals_.capital = s_.SimPrincipal;
+    }
+
+    SimulationOutcome run()
+    {
+        SimulationOutcome outcome;
+        outcome.ran = true;
+        Host &host = *state_.host;
+        host.requestStop(false);
+        const DateList &d = state_.dates;
+        const QString &first = state_.settings.StartDateText;
+        const QString &last = state_.settings.TodayText;
+        ListPeriod period = FindListPeriod(list_, first, last);
+        start_ = period.start;
+        end_ = period.end;
+        if (req_.model == SimModel::System) {
+            overlap_.realised(1) = int64_t(IntPart(s_.SimPrincipal));
+            s_.SimLeverage = s_.SimMarginOn == 1 ? 3 : 1;
+        }
+        int64_t realised = 0;
+        for (int pos = 1; pos <= d.DateCount; ++pos) {
+            realised += overlap_.realised(pos);
+            const QString &date = d.DateTexts[pos];
+            if (date < first || date > last)
+                continue;
+            if (req_.model == SimModel::System &&
+                !(double(realised) * s_.SimLeverage / s_.SimInvestment - 1 >= overlap_.held(pos + 1)))
+                continue;
+            walkDate(pos);
+            if (host.stopRequested()) {
+                outcome.stopped = true;
+                break;
+            }
+        }
+        outcome.trades = int(memo_.trades().size());
+        outcome.skipped = skipped_;
+        if (outcome.stopped) {
+            memo_.add(QStringList{kSimulationStopped});
+            outcome.memo = memo_.lines();
+            return outcome;
+        }
+        memo_.endTrades();
+        memo_.add(SummaryLines(state_, req_.model, totals_, overlap_.largest(d.DateCount)));
+        const QStringList kept = memo_.lines();
+        WriteCp932Lines(ResultPath(state_, req_.side == TradeSide::Buy ? QStringLiteral("MogiKekka.csv")
+                                                                        : QStringLiteral("MogiUriKekka.csv")),
+                        kept);
+        outcome.memo = kept;
+        if (s_.SimPostMode == 1) {
+            QStringList post;
+            const QStringList &trades = memo_.trades();
+            for (qsizetype n = trades.size() - 1; n >= 0; --n)
+                post.append(trades[n]);
+            post += kept.mid(kept.size() - 9);
+            outcome.memo = post;
+        }
+        if (!skipped_.isEmpty())
+            host.message(SkippedStocksMessage(skipped_));
+        return outcome;
+    }
+
+private:
+    bool acceptable(int32_t sign) const
+    {
+        if (!positions_.contains(sign))
+            return false;
+        return s_.UsableSignHigh < 1 || (sign >= s_.UsableSignLow && sign <= s_.UsableSignHigh);
+    }
+
+    void walkDate(int pos)
+    {
+        const DateList &d = state_.dates;
+        const QString &date = d.DateTexts[pos];
+        candidates_.clear();
+        for (int n = start_ + 1; n <= end_ + 1 && n < list_.count(); ++n) {
+            const QString &lineDate = list_.lines[size_t(n)].date;
+            if (lineDate == date) {
+                candidates_.push_back(n);
+            } else if (lineDate.size() == 8 && lineDate > date) {
+                start_ = n - 1;
+                break;
+            }
+        }
+        if (candidates_.empty())
+            return;
+        const int n = int(candidates_.size());
+        const int nth = std::max(1, s_.NthSign);
+        int c = n < nth ? 1 : n - nth + 1;
+        while (c >= 1 && !acceptable(list_.lines[size_t(candidates_[size_t(c - 1)])].sign))
+            --c;
+        if (c < 1)
+            return;
+        const CandidateLine &chosen = list_.lines[size_t(candidates_[size_t(c - 1)])];
+        if (chosen.entry <= 0)
+            return;
+        if (req_.model == SimModel::System && !(s_.SimInvestment * 100 > chosen.entry))
+            return;
+        trade(pos, chosen);
+    }
+
+    void trade(int pos, const CandidateLine &chosen)
+    {
+        const DateList &d = state_.dates;
+        const bool buy = req_.side == TradeSide::Buy;
+        const int rows = std::min(d.DateCount - pos, rule_.holdDays + 1);
+        // A short sale takes its number before it looks at the bar it enters on.
+        if (!buy)
+            ++number_;
+        if (rows < 1)
+            return;
+        if (LoadStockBarsFrom(state_, ctx_, chosen.stock, pos, rows) == 0 || ctx_.open(1) <= 0) {
+            skipped_.append(QStringLiteral("%1:%2").arg(chosen.stock).arg(state_.registered.StockCodes.value(chosen.stock)));
+            return;
+        }
+        if (buy)
+            ++number_;
+        const int32_t entry = ctx_.open(1);
+        const int32_t target = ProfitTarget(req_.side, entry, rule_.profitPercent);
+        const TradeExit exit = FindExit(ctx_, req_.side, entry, target, rows, rule_);
+        book(pos, chosen, entry, target, exit, rows);
+        state_.host->processEvents();
+    }
+
+    void book(int pos, const CandidateLine &chosen, int32_t entry, int32_t target, const TradeExit &exit, int rows)
+    {
+        const DateList &d = state_.dates;
+        const bool buy = req_.side == TradeSide::Buy;
+        const bool system = req_.model == SimModel::System;
+        int32_t price = exit.price;
+        int exitPos = pos + exit.row;
+        Result result;
+        if (price <= 0) {
+            result = Result::Undetermined;
+            price = entry;
+            exitPos = pos + rows;
+        } else if (system) {
+            result = (buy ? price >= target : price <= target) ? Result::Success : Result::Failure;
+        } else {
+            result = (buy ? price >= entry : price < entry) ? Result::Success : Result::Failure;
+        }
+        // The gain per share in the trade's favour.
+        const double gain = buy ? double(price) - entry : double(entry) - price;
+        const double booked = system ? TenthPercent(gain, entry) : TenthPercent(gain - 1, entry);
+        switch (result) {
+        case Result::Success:
+            ++totals_.k;
+            totals_.W += booked;
+            break;
+        case Result::Failure:
+            ++totals_.l;
+            totals_.F += booked;
+            break;
+        case Result::Undetermined:
+            ++totals_.u;
+            break;
+        }
+        if (system && result != Result::Undetermined)
+            overlap_.realised(exitPos) += int64_t(std::trunc(gain * 100 / entry));
+        totals_.capital += booked;
+
+        TradeView t;
+        t.number = number_;
+        t.signDate = d.DateTexts[pos];
+        t.code = state_.registered.StockCodes.value(chosen.stock);
+        t.name = state_.registered.StockNames.value(chosen.stock);
+        t.sign = chosen.sign;
+        t.entryDate = d.DateTexts.value(pos + 1);
+        t.entry = entry;
+        t.target = target;
+        t.capital = totals_.capital;
+        const bool undetermined = result == Result::Undetermined;
+        t.shown = undetermined ? target : price;
+        t.bars = undetermined ? kUndeterminedBars : exitPos - pos;
+        if (undetermined) {
+            t.exitDate = kNoExitDate;
+        } else {
+            t.exitDate = d.DateTexts.value(exitPos);
+            // A fixed-amount buy sold on the current day says so.
+            if (buy && !system && t.exitDate == d.DateTexts.value(d.CurDay))
+                t.exitDate = QStringLiteral("++") + MonthDay(t.exitDate) + QStringLiteral("++");
+        }
+        const double gainShown = system ? gain : gain - 1;
+        t.difference = undetermined ? QStringLiteral("0") : QString::number(int64_t(gainShown));
+        if (!system)
+            t.percent = GeneralForm(booked);
+        else if (buy)
+            t.percent = GeneralForm(TenthPercent(gain - 1, entry));
+        else
+            t.percent = GeneralForm(std::trunc((gain - 1) * 10 * s_.SimInvestment / entry) * 0.1);
+
+        QString line = s_.SimPostMode == 1 ? PostLine(t, req_.side, req_.model, s_.SimInvestment) : OrdinaryLine(t);
+        if (t.bars >= kLongHold)
+            line += QLatin1Char('.');
+        else
+            totals_.bars += t.bars;
+        memo_.trade(line);
+        overlap_.mark(pos + 1, exitPos);
+    }
+
+    ProgramState &state_;
+    CalcSettings &s_;
+    const SimulationRequest req_;
+    const CandidateList &list_;
+    MemoBlocks memo_;
+    OverlapTable overlap_;
+    const ExitRule rule_;
+    const QHash<int32_t, int> positions_;
+    CalcContext ctx_;
+    std::vector<int> candidates_;
+    Totals totals_;
+    QStringList skipped_;
+    int number_ = 0;
+    int start_ = -1, end_ = 0;
+};
+
+}  // namespace
+
+SimulationOutcome RunSimulation(ProgramState &state, const SimulationRequest &request,
+                                const SimulationOptions &options)
+{
+    CandidateList list;
+    {
+        const QString path = VerificationListPath(state, request.side);
+        const QStringList lines = ReadCp932Lines(path);
+        try {
+            list = BuildCandidateList(state, lines, request.side, CandidateTieBreak::Turnover);
+        } catch (const PlatformError &e) {
+            throw PlatformError(path + QStringLiteral(": ") + e.text());
+        }
+    }
+    WriteCp932Lines(CandidateListPath(state, request.side), list.fileLines());
+    Walk walk(state, request, list, options);
+    return walk.run();
+}
+
+SimulationOutcome RunSimulationCommand(ProgramState &state, const SimulationRequest &request,
+                                       const std::function<void()> &askDialog, const SimulationOptions &options)
+{
+    CalcSettings &s = state.calcSettings;
+    struct RunModeBack {
+        CalcSettings &s;
+        ~RunModeBack() { s.SimRunMode = 0; }
+    } back{s};
+    if (s.SimFirstUse == 0) {
+        s.HoldDays = 123;
+        s.ProfitPercent = 5;
+        s.SimFirstUse = 1;
+    }
+    const bool system = request.model == SimModel::System;
+    s.SimRunMode = system ? 3 : 2;
+    s.AssetMultiple = 1;
+    if (system) {
+        s.SimPostMode = 1;
+        if (request.side == TradeSide::Buy)
+            s.SimMarginOn = 1;
+    }
+    s.SimDialogResult = QStringLiteral("1");
+    askDialog();
+    if (s.SimDialogResult != QLatin1String("0"))
+        return SimulationOutcome{};
+    return RunSimulation(state, request, options);
+}
+
+}  // namespace tilm

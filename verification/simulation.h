@@ -1,0 +1,136 @@
+#pragma once
+// Simulated trading on the signs of the last verification: the candidate list
+// sorted from a verification list, the walk over the dates of a period that
+// takes at most one new position a date (the best-ranked usable sign), the exits
+// of a position, and the booking of the fixed-amount and the system models for
+// buy signs and for short sales.
+//
+//   <RootFolder>/<EditionName><CalcMode>MogibaibaiSort.CSV   sorted buy candidates
+//                                       MogiUriSort.CSV      sorted sell candidates
+//                                       MogiKekka.csv        memo of a buy run
+//                                       MogiUriKekka.csv     memo of a short-sale run
+//
+// The candidate list, the period bounds in it and the exits are kept apart so
+// that the whole-capital run and the optimisation can use them too.
+#include "verification/verification_lines.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace tilm {
+
+struct CalcContext;
+struct ProgramState;
+
+enum class SimModel { FixedAmount, System };
+
+// ---- candidate list ----
+
+// What breaks a tie of priority position within a date: the sign bar's turnover
+// (close x volume) or its volume alone.
+enum class CandidateTieBreak { Turnover, Volume };
+
+// One line of the sorted list; a dropped line keeps only its empty text.
+struct CandidateLine {
+    QString text;       // the eleven fields without their blanks, each followed by ","
+    QString date;       // the sign date
+    int32_t stock = 0;  // registered-list number
+    int32_t sign = 0;
+    int32_t close = 0;
+    int64_t volume = 0;
+    int32_t entry = 0;  // the verification's entry price; 0: it did not enter
+};
+
+// Line 0 is "sort"; then the dropped lines (empty), then the candidates in
+// ascending order of sign date, priority position (the side's block) and the tie
+// break, the line text last. The best-ranked candidate of a date comes last.
+struct CandidateList {
+    std::vector<CandidateLine> lines;
+    QStringList fileLines() const;
+    int count() const { return int(lines.size()); }
+};
+
+QString CandidateListPath(const ProgramState &state, TradeSide side);
+
+// Sorts the lines of a verification list (line 0 is its heading). A line is kept
+// when its stock is an ordinary one (1 to below StockCount - 2) and its date is not
+// the trial bar; an empty line stays empty. A sign missing from the side's block
+// of the priority table takes the position of the kept line before it (0 for the
+// first). Throws PlatformError naming the line when a line is damaged.
+CandidateList BuildCandidateList(const ProgramState &state, const QStringList &listLines, TradeSide side,
+                                 CandidateTieBreak tieBreak);
+
+// The lines of the list around a period: start is one before the first line
+// dated on or after `first` (-1 when none), end one before the first line dated
+// after `last` (count - tail when none, or when that is line 1). Lines 1 to
+// count - tail are scanned; the buy runs use tail 2.
+struct ListPeriod {
+    int start = -1;
+    int end = 0;
+};
+ListPeriod FindListPeriod(const CandidateList &list, const QString &first, const QString &last, int tail = 2);
+
+// ---- exits ----
+
+struct ExitRule {
+    int32_t holdDays = 0;
+    int32_t profitPercent = 0;
+    int32_t stopPercent = 0;
+    QString stopMode;      // "1" at the stop price, "2" at the close, "3" at the next open
+    QString disposalMode;  // "1" at the close, "2" at the next open
+};
+ExitRule ExitRuleOf(const ProgramState &state);
+
+// The profit target of an entry: above a buy rounded up, below a short cut down.
+int32_t ProfitTarget(TradeSide side, int32_t entry, int32_t profitPercent);
+
+// Where a position entered at the open of row 1 of `ctx` ends, looking at rows 1
+// to `rows`: price 0 when it found no exit; row is the bar it ends on.
+struct TradeExit {
+    int32_t price = 0;
+    int row = 0;
+};
+TradeExit FindExit(const CalcContext &ctx, TradeSide side, int32_t entry, int32_t target, int rows,
+                   const ExitRule &rule);
+
+// ---- the runs ----
+
+struct SimulationRequest {
+    TradeSide side = TradeSide::Buy;
+    SimModel model = SimModel::FixedAmount;
+};
+
+struct SimulationOptions {
+    // Told each group of lines as the memo gets them: blocks of trade lines, the
+    // rest with the empty line after them, then the summary.
+    std::function<void(const QStringList &lines)> memo;
+};
+
+struct SimulationOutcome {
+    QStringList memo;       // the memo at the end (newest first in post mode)
+    bool ran = false;       // the dialog was confirmed and the walk began
+    bool stopped = false;   // the host's stop flag ended it between two dates: no result file
+    int trades = 0;         // trade lines written
+    QStringList skipped;    // "<number>:<code>" of chosen stocks without a bar to enter on
+};
+
+// The walk after the dialog: the sorted list written, the trades, the summary
+// and the result file. Throws PlatformError when the verification list cannot
+// be read or is damaged (nothing written), a file cannot be written, or a
+// summary divides by zero (the lines before it stay in the memo).
+SimulationOutcome RunSimulation(ProgramState &state, const SimulationRequest &request,
+                                const SimulationOptions &options = {});
+
+// The menu command: the presets of the model, the dialog (`askDialog` shows it
+// modally; the run goes on when SimDialogResult is "0" afterwards), the run,
+// and SimRunMode 0 again whatever happened.
+SimulationOutcome RunSimulationCommand(ProgramState &state, const SimulationRequest &request,
+                                       const std::function<void()> &askDialog, const SimulationOptions &options = {});
+
+// What a stopped run adds to the memo.
+extern const QString kSimulationStopped;
+
+}  // namespace tilm

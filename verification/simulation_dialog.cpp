@@ -1,0 +1,128 @@
+#include "verification/simulation_dialog.h"
+
+#include "calc/calc_driver.h"
+#include "core/helpers.h"
+#include "core/program_state.h"
+#include "platform/errors.h"
+#include "platform/paths.h"
+#include "verification/calc_window.h"
+
+namespace tilm {
+
+namespace {
+
+// The line of JTEIGAKU into the settings; an empty investment is 100, an empty
+// highest sign 800, and an empty principal or lowest sign is no number.
+void ReadJteigaku(ProgramState &state, const QString &line)
+{
+    CalcSettings &s = state.calcSettings;
+    const FieldArray f = SplitCsvFields(5, line);
+    s.UsableSignLow = int32_t(TextToIntNoCommas(f[4]));
+    s.UsableSignHigh = f[5].isEmpty() ? 800 : int32_t(TextToIntNoCommas(f[5]));
+    s.SimPrincipal = TextToFloatNoCommas(f[1]);
+    s.SimInvestment = f[3].isEmpty() ? 100 : TextToFloatNoCommas(f[3]);
+    s.SimMarginOn = f[2] == QLatin1String("true") ? 1 : 0;
+}
+
+}  // namespace
+
+QString JteigakuPath(const ProgramState &state)
+{
+    return ResolvePath(state.folders.RootFolder, names::Zaimu + QStringLiteral("/JTEIGAKU"));
+}
+
+SimDialogFields MogiOnActivate(ProgramState &state)
+{
+    CalcSettings &s = state.calcSettings;
+    SimDialogFields f;
+    if (s.SimRunMode == 0) {
+        s.HoldDays = 1;
+        s.ProfitPercent = 100;
+    } else {
+        const QString path = JteigakuPath(state);
+        QString line = ReadTextValue(*state.host, path);
+        if (line == QLatin1String("0")) {
+            line = kJteigakuDefault;
+            WriteTextValue(line, path);
+        }
+        try {
+            ReadJteigaku(state, line);
+        } catch (const PlatformError &e) {
+            throw PlatformError(path + QStringLiteral(": ") + e.text());
+        }
+    }
+    f.Edit[1] = QString::number(s.HoldDays);
+    f.Edit[2] = QString::number(s.ProfitPercent);
+    f.Edit[3] = QString::number(s.StopPercent);
+    f.Edit[8] = QString::number(s.NthSign);
+    f.Edit[4] = s.StopMode;
+    f.Edit[5] = s.DisposalMode;
+    f.Edit[6] = state.settings.StartDateText + QLatin1Char(',') + state.settings.TodayText;
+    f.Edit[7] = GeneralForm(s.AssetMultiple);
+    f.Edit[10] = BarKindLabel(state);
+    f.Edit[11] = GeneralForm(s.SimPrincipal);
+    f.Label7 = QStringLiteral("運用資産の何倍");
+    if (s.SimRunMode > 0) {
+        f.Label7 = QStringLiteral("使用指示の範囲？");
+        f.Edit[7] = QString::number(s.UsableSignLow) + QLatin1Char(',') + QString::number(s.UsableSignHigh);
+    }
+    if (s.SimRunMode == 3) {
+        f.marginShown = true;
+        f.LabeledEdit1 = GeneralForm(s.SimInvestment);
+        f.RadioButton1 = s.SimMarginOn == 1;
+        f.CheckBox1 = s.SimPostMode == 1;
+    }
+    if (s.ShowStartSign == 1) {
+        f.startSignShown = true;
+        const SignPriorityTable &p = state.priority;
+        f.Edit[9] = QString::number(p.SignPriority.at(size_t(p.SignPriorityCount)));
+    }
+    s.SimDialogResult = QStringLiteral("1");
+    return f;
+}
+
+bool MogiExecute(ProgramState &state, SimDialogFields &f)
+{
+    CalcSettings &s = state.calcSettings;
+    s.SimPostMode = f.CheckBox1 ? 1 : 0;
+    if (!ParseBarKindText(state, f.Edit[10])) {
+        f.Edit[10].clear();
+        return false;
+    }
+    s.HoldDays = TextToInt(f.Edit[1]);
+    s.ProfitPercent = TextToInt(f.Edit[2]);
+    s.StopPercent = TextToInt(f.Edit[3]);
+    s.StopMode = f.Edit[4];
+    s.DisposalMode = f.Edit[5];
+    s.SimPrincipal = TextToFloatNoCommas(f.Edit[11]);
+    const FieldArray period = SplitCsvFields(2, f.Edit[6]);
+    state.settings.StartDateText = period[1];
+    state.settings.TodayText = period[2];
+    s.NthSign = TextToInt(f.Edit[8]);
+    if (s.SimRunMode == 3) {
+        s.SimInvestment = TextToFloatNoCommas(f.LabeledEdit1);
+        s.SimMarginOn = f.RadioButton1 ? 1 : 0;
+    } else {
+        s.SimMarginOn = 1;
+    }
+    if (s.ShowStartSign == 1)
+        s.StartSignText = f.Edit[9];
+    if (s.SimRunMode > 0) {
+        const FieldArray range = SplitCsvFields(2, f.Edit[7]);
+        s.UsableSignLow = TextToInt(range[1]);
+        s.UsableSignHigh = TextToInt(range[2]);
+    }
+    // Confirmed only once every field has read: a range that is no number keeps
+    // the dialog open, and 中止 after it runs nothing.
+    s.SimDialogResult = QStringLiteral("0");
+    if (s.SimRunMode > 0) {
+        s.AssetMultiple = 1;
+        WriteTextValue(f.Edit[11] + QLatin1Char(',') + (s.SimMarginOn == 1 ? QStringLiteral("true") : QStringLiteral("false")) +
+                           QLatin1Char(',') + f.LabeledEdit1 + QLatin1Char(',') + QString::number(s.UsableSignLow) +
+                           QLatin1Char(',') + QString::number(s.UsableSignHigh),
+                       JteigakuPath(state));
+    }
+    return true;
+}
+
+}  // namespace tilm

@@ -1,0 +1,563 @@
+// The simulation dialog, the sorted candidate list, the exits and the fixed-amount,
+// system and short-sale runs on the hand-made market, with verification lists
+// written by the test.
+#include "core/tests/qstring_printer.h"
+#include "core/calc_context.h"
+#include "core/helpers.h"
+#include "core/sign_priority.h"
+#include "platform/errors.h"
+#include "platform/textfile.h"
+#include "verification/simulation.h"
+#include "verification/simulation_dialog.h"
+#include "verification/tests/hand_made_market.h"
+#include "verification/verification_lines.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace tilm;
+using namespace tilm::testing;
+
+namespace {
+
+struct Simulation : HandMadeMarket {
+    QStringList buyList{kNonSort}, sellList{kNonSort};
+
+    void SetUp() override
+    {
+        HandMadeMarket::SetUp();
+        state.priority.SignPriorityCount = 20000;
+        state.priority.SignPrioritySplit = 10000;
+        FillDefaultSignPriority(state.priority);
+        CalcSettings &s = state.calcSettings;
+        s.HoldDays = 123;
+        s.ProfitPercent = 5;
+        s.UsableSignLow = 10001;
+        s.UsableSignHigh = 29999;
+        s.SimPostMode = 0;
+        s.SimInvestment = 33;
+        s.SimMarginOn = 0;
+        state.settings.StartDateText = QStringLiteral("20230301");
+        state.settings.TodayText = QStringLiteral("20240229");
+    }
+
+    // A verification line of a stock's sign; the entry price 1000 unless given.
+    void sign(TradeSide side, int stock, const QString &date, int32_t code, int32_t entry = 1000, int32_t close = 1000,
+              double volume = 1000)
+    {
+        VerificationRow row;
+        row.stock = stock;
+        row.name = state.registered.StockNames[stock];
+        row.code = state.registered.StockCodes[stock];
+        row.sign = code;
+        row.date = date;
+        row.close = close;
+        row.volume = volume;
+        row.entry = entry;
+        row.exitDate = QStringLiteral("20240301");
+        (side == TradeSide::Buy ? buyList : sellList).append(VerificationLine(row, side));
+    }
+
+    SimulationOutcome run(TradeSide side, SimModel model = SimModel::FixedAmount, const SimulationOptions &options = {})
+    {
+        writeBars();
+        WriteCp932Lines(VerificationListPath(state, TradeSide::Buy), buyList);
+        WriteCp932Lines(VerificationListPath(state, TradeSide::Sell), sellList);
+        return RunSimulation(state, SimulationRequest{side, model}, options);
+    }
+
+    QString file(const QString &fixedPart) const { return path(QStringLiteral("TilmII1") + fixedPart); }
+
+    // The trade lines of a normal-mode memo.
+    static QStringList Trades(const SimulationOutcome &o)
+    {
+        QStringList lines;
+        for (const QString &line : o.memo) {
+            if (line.isEmpty())
+                break;
+            lines.append(line);
+        }
+        return o.memo.size() > 9 ? lines : QStringList();
+    }
+};
+
+}  // namespace
+
+// ---- dialog ----
+
+TEST_F(Simulation, TheDialogCreatesItsSettingsFileAndKeepsWhatEachRunModeShows)
+{
+    CalcSettings &s = state.calcSettings;
+    s.SimRunMode = 2;
+    SimDialogFields f = MogiOnActivate(state);
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messages[0], JteigakuPath(state) + QStringLiteral("が見つかりません"));
+    EXPECT_EQ(ReadCp932Lines(JteigakuPath(state)), QStringList{QStringLiteral("100,false,33,1,800")});
+    EXPECT_EQ(f.Edit[7], QStringLiteral("1,800"));
+    EXPECT_EQ(f.Label7, QStringLiteral("使用指示の範囲？"));
+    EXPECT_FALSE(f.marginShown);
+    EXPECT_EQ(s.SimDialogResult, QStringLiteral("1"));
+
+    ASSERT_TRUE(MogiExecute(state, f));
+    EXPECT_EQ(ReadCp932Lines(JteigakuPath(state)), QStringList{QStringLiteral("100,true,,1,800")});
+    EXPECT_EQ(s.SimDialogResult, QStringLiteral("0"));
+    EXPECT_EQ(state.settings.StartDateText, QStringLiteral("20230301"));
+
+    // The next system run shows the margin ticked and the default investment.
+    s.SimRunMode = 3;
+    f = MogiOnActivate(state);
+    EXPECT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(f.marginShown);
+    EXPECT_TRUE(f.RadioButton1);
+    EXPECT_EQ(f.LabeledEdit1, QStringLiteral("100"));
+
+    // The whole-capital mode shows its own fields and reads no file.
+    s.SimRunMode = 0;
+    QFile::remove(JteigakuPath(state));
+    f = MogiOnActivate(state);
+    EXPECT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(f.Edit[1], QStringLiteral("1"));
+    EXPECT_EQ(f.Edit[2], QStringLiteral("100"));
+    EXPECT_EQ(f.Edit[7], QStringLiteral("1"));
+    EXPECT_EQ(f.Label7, QStringLiteral("運用資産の何倍"));
+    EXPECT_FALSE(f.startSignShown);
+}
+
+TEST_F(Simulation, TheDialogSelectsItsBarKindRefusesAnUnknownOneAndADamagedSettingsLine)
+{
+    CalcSettings &s = state.calcSettings;
+    s.SimRunMode = 2;
+    SimDialogFields f = MogiOnActivate(state);
+    f.Edit[10] = QStringLiteral("X");
+    s.HoldDays = 7;
+    EXPECT_FALSE(MogiExecute(state, f));
+    EXPECT_TRUE(f.Edit[10].isEmpty());
+    EXPECT_EQ(s.HoldDays, 7);
+    EXPECT_EQ(s.SimDialogResult, QStringLiteral("1"));
+
+    // A usable range that is no number: the dialog stays unconfirmed.
+    f.Edit[10] = QStringLiteral("D1");
+    f.Edit[7] = QStringLiteral("x,800");
+    EXPECT_THROW(MogiExecute(state, f), PlatformError);
+    EXPECT_EQ(s.SimDialogResult, QStringLiteral("1"));
+    EXPECT_EQ(s.HoldDays, 123);  // the fields before it are stored
+
+    f.Edit[7] = QStringLiteral("1,800");
+    f.Edit[10] = QStringLiteral("D2");
+    f.Edit[6] = QStringLiteral("20240101,20240131");
+    ASSERT_TRUE(MogiExecute(state, f));
+    EXPECT_EQ(state.barKind.CalcMode, 2);
+    EXPECT_EQ(state.settings.TodayText, QStringLiteral("20240131"));
+    EXPECT_EQ(VerificationListPath(state, TradeSide::Buy), path(QStringLiteral("TilmII2DaysMogibaibai")));
+
+    WriteTextValue(QStringLiteral("abc,true,33,1,800"), JteigakuPath(state));
+    EXPECT_THROW(MogiOnActivate(state), PlatformError);
+}
+
+// ---- candidate list and exits ----
+
+TEST_F(Simulation, CandidatesSortByDateThenPositionAsANumberThenTurnover)
+{
+    // A sell sign at position 9,000 ranks above one at 8,999.
+    state.priority.SignPriority[9000] = 20500;
+    state.priority.SignPriority[8999] = 20400;
+    sign(TradeSide::Sell, 3, QStringLiteral("20240105"), 20500);
+    sign(TradeSide::Sell, 4, QStringLiteral("20240105"), 20400);
+    sign(TradeSide::Sell, 13, QStringLiteral("20240105"), 20400);  // an index entry is dropped
+    sign(TradeSide::Sell, 6, QStringLiteral("20240104"), 20500);
+    const CandidateList sell = BuildCandidateList(state, sellList, TradeSide::Sell, CandidateTieBreak::Turnover);
+    ASSERT_EQ(sell.count(), 5);
+    EXPECT_EQ(sell.lines[0].text, QStringLiteral("sort"));
+    EXPECT_TRUE(sell.lines[1].text.isEmpty());
+    EXPECT_EQ(sell.lines[2].stock, 6);
+    EXPECT_EQ(sell.lines[3].stock, 4);
+    EXPECT_EQ(sell.lines[4].stock, 3);
+    EXPECT_TRUE(sell.lines[4].text.startsWith(QStringLiteral("0003,")));
+    EXPECT_TRUE(sell.lines[4].text.endsWith(QStringLiteral(",")));
+
+    // Equal buy positions: the larger turnover last; a first sign not in the
+    // table is the lowest of its date, later ones take the position before them.
+    sign(TradeSide::Buy, 1, QStringLiteral("20240105"), 10010, 1000, 1000, 500);
+    sign(TradeSide::Buy, 2, QStringLiteral("20240105"), 10010, 1000, 1000, 900);
+    sign(TradeSide::Buy, 3, QStringLiteral("20240105"), 10010, 1000, 2000, 300);
+    const CandidateList buy = BuildCandidateList(state, buyList, TradeSide::Buy, CandidateTieBreak::Turnover);
+    EXPECT_EQ(buy.lines[1].stock, 1);
+    EXPECT_EQ(buy.lines[2].stock, 3);
+    EXPECT_EQ(buy.lines[3].stock, 2);
+    const CandidateList byVolume = BuildCandidateList(state, buyList, TradeSide::Buy, CandidateTieBreak::Volume);
+    EXPECT_EQ(byVolume.lines[1].stock, 3);
+
+    QStringList damaged = buyList;
+    damaged.append(QStringLiteral("0001, x,"));
+    EXPECT_THROW(BuildCandidateList(state, damaged, TradeSide::Buy, CandidateTieBreak::Turnover), PlatformError);
+}
+
+TEST_F(Simulation, TheExitsOfABuyAndAShort)
+{
+    struct Bar {
+        int32_t open, high, low, close;
+    };
+    struct Case {
+        const char *what;
+        TradeSide side;
+        QString stopMode, disposal;
+        int32_t holdDays;
+        std::vector<Bar> bars;
+        int32_t price;
+        int row;
+    };
+    const std::vector<Case> cases{
+        {"target and stop on one bar: the target", TradeSide::Buy, "1", "2", 5, {{1000, 1050, 900, 1000}}, 1050, 1},
+        {"stop at 5 % on the first bar", TradeSide::Buy, "1", "2", 5, {{1000, 1000, 940, 960}, {1000, 1000, 1000, 1000}}, 950, 1},
+        {"stop at the close", TradeSide::Buy, "2", "2", 5, {{1000, 1000, 940, 960}, {1000, 1000, 1000, 1000}}, 960, 1},
+        {"stop at the next open", TradeSide::Buy, "3", "2", 5, {{1000, 1000, 940, 960}, {970, 1000, 970, 990}}, 970, 2},
+        {"next-open stop on the last bar: none", TradeSide::Buy, "3", "1", 2, {{1000, 1000, 1000, 1000}, {1000, 1000, 940, 960}}, 0, 0},
+        {"a bar without a price does not stop", TradeSide::Buy, "1", "1", 2, {{0, 0, 0, 0}, {1000, 1000, 1000, 990}}, 990, 2},
+        {"disposal at the next open", TradeSide::Buy, "1", "2", 1, {{1000, 1000, 1000, 1000}, {1010, 1010, 1010, 1010}}, 1010, 2},
+        {"short: target and stop on one bar", TradeSide::Sell, "1", "2", 5, {{1000, 1060, 940, 1000}}, 950, 1},
+        {"short: stop at RoundHalfAway(S)", TradeSide::Sell, "1", "2", 5, {{1000, 1000, 1000, 1000}, {1000, 1050, 1000, 1000}}, 1050, 2},
+        {"short: a bar of zeros neither wins nor stops", TradeSide::Sell, "1", "1", 5, {{1000, 1000, 1000, 1000}, {0, 0, 0, 0}}, 0, 0},
+        {"short: disposal at the close", TradeSide::Sell, "1", "1", 2, {{1000, 1000, 1000, 1000}, {1000, 1000, 990, 980}}, 980, 2},
+    };
+    for (const Case &c : cases) {
+        CalcContext ctx;
+        ctx.resetRows(int(c.bars.size()) + 2);
+        for (size_t r = 0; r < c.bars.size(); ++r) {
+            const int j = int(r) + 1;
+            ctx.IntRef(j, 1) = c.bars[r].open;
+            ctx.IntRef(j, 2) = c.bars[r].high;
+            ctx.IntRef(j, 3) = c.bars[r].low;
+            ctx.IntRef(j, 4) = c.bars[r].close;
+        }
+        const ExitRule rule{c.holdDays, 5, 5, c.stopMode, c.disposal};
+        const int32_t target = ProfitTarget(c.side, 1000, 5);
+        const TradeExit exit = FindExit(ctx, c.side, 1000, target, int(c.bars.size()), rule);
+        EXPECT_EQ(exit.price, c.price) << c.what;
+        EXPECT_EQ(exit.row, c.row) << c.what;
+    }
+    EXPECT_EQ(ProfitTarget(TradeSide::Buy, 1000, 5), 1050);
+    EXPECT_EQ(ProfitTarget(TradeSide::Sell, 999, 5), 949);
+}
+
+// ---- fixed amount ----
+
+TEST_F(Simulation, AFixedAmountTradeItsFilesAndItsPostLine)
+{
+    sign(TradeSide::Buy, 5, QStringLiteral("20240105"), 10010);
+    sign(TradeSide::Buy, 6, QStringLiteral("20231229"), 10010);  // before the period
+    state.settings.StartDateText = QStringLiteral("20240101");
+    state.settings.TodayText = QStringLiteral("20240131");
+    bar(5, QStringLiteral("20240109")).High = 1050;
+    const SimulationOutcome o = run(TradeSide::Buy);
+    ASSERT_TRUE(o.ran);
+    EXPECT_EQ(o.trades, 1);
+    const QString line = QStringLiteral(
+        "1 ,20240105 ,7203 ,ABC           ,10010 ,20240108 ,1000    ,20240109 ,1050  ,49    ,4.9   ,104.9     ,2");
+    ASSERT_EQ(o.memo.size(), 11);
+    EXPECT_EQ(o.memo[0], line);
+    EXPECT_TRUE(o.memo[1].isEmpty());
+    EXPECT_EQ(o.memo[2], QStringLiteral("TilmII  kaiG=1  UsedSign=29999"));
+    EXPECT_EQ(o.memo[6], QStringLiteral("元金100万円  　現金104万円　  資産倍率1倍　  1回の利益率2.45%"));
+    EXPECT_EQ(o.memo[7], QStringLiteral("成功回数 1  成功率計 4  平均利益率 4.90  勝率50.0　平均日数2.0"));
+    EXPECT_EQ(o.memo[10], QStringLiteral("買い重なり　1"));
+    EXPECT_EQ(ReadCp932Lines(file(QStringLiteral("MogiKekka.csv"))), o.memo);
+    const QStringList sorted = ReadCp932Lines(file(QStringLiteral("MogibaibaiSort.CSV")));
+    ASSERT_EQ(sorted.size(), 3);
+    EXPECT_EQ(sorted[0], QStringLiteral("sort"));
+    EXPECT_TRUE(sorted[2].startsWith(QStringLiteral("0005,ABC7203,10010,20240105,1000,1000,1000,")));
+
+    state.calcSettings.SimPostMode = 1;
+    const SimulationOutcome post = run(TradeSide::Buy);
+    ASSERT_EQ(post.memo.size(), 10);
+    EXPECT_EQ(post.memo[0], QStringLiteral("0105　ABC7203　買値1000　売日0109売値1050"));
+    EXPECT_EQ(ReadCp932Lines(file(QStringLiteral("MogiKekka.csv"))).size(), 11);  // the file keeps the normal order
+}
+
+TEST_F(Simulation, NoLineInThePeriodGivesOnlyTheSummary)
+{
+    sign(TradeSide::Buy, 5, QStringLiteral("20230105"), 10010);
+    state.settings.StartDateText = QStringLiteral("20240101");
+    const SimulationOutcome o = run(TradeSide::Buy);
+    ASSERT_EQ(o.memo.size(), 9);
+    EXPECT_EQ(o.memo[4], QStringLiteral("元金100万円  　現金100万円　  資産倍率1倍　  1回の利益率0%"));
+    EXPECT_EQ(o.memo[5], QStringLiteral("成功回数 0  成功率計 0  平均利益率 0.00  勝率0.0　平均日数0.0"));
+    EXPECT_EQ(o.memo[6], QStringLiteral("失敗回数 0  失敗率計0  平均損失率0.00  負率0.0"));
+    EXPECT_EQ(o.memo[7], QStringLiteral("未定 0  未定は日数が来ていない場合です。今後損失になる可能性が大です。"));
+    EXPECT_EQ(o.memo[8], QStringLiteral("買い重なり　0"));
+}
+
+TEST_F(Simulation, TheChoiceOfADate)
+{
+    struct Case {
+        const char *what;
+        int nth;
+        int32_t usableLow, usableHigh;
+        QString code;  // of the stock traded; empty: none
+    };
+    // Three candidates on 20240105, best last: 1003 (sign 19500), 1002 and 7203
+    // (both sign 19000, ranked higher; 7203 with the larger turnover).
+    const std::vector<Case> cases{
+        {"the best", 1, 10001, 19999, "7203"},
+        {"the second", 2, 10001, 19999, "1002"},
+        {"NthSign above the count: only the lowest", 5, 10001, 19999, "1003"},
+        {"NthSign above the count, the lowest unusable", 5, 10001, 19400, ""},
+        {"out of range passes to the next lower", 1, 19100, 19999, "1003"},
+        {"the stored range 1,800 trades no buy sign", 1, 1, 800, ""},
+        {"a highest sign below 1 takes every sign in the table", 1, 1, 0, "7203"},
+        {"NthSign below 1 counts as 1", 0, 10001, 19999, "7203"},
+    };
+    sign(TradeSide::Buy, 3, QStringLiteral("20240105"), 19500);
+    sign(TradeSide::Buy, 2, QStringLiteral("20240105"), 19000, 1000, 1000, 1000);
+    sign(TradeSide::Buy, 5, QStringLiteral("20240105"), 19000, 1000, 1000, 2000);
+    for (const Case &c : cases) {
+        state.calcSettings.NthSign = c.nth;
+        state.calcSettings.UsableSignLow = c.usableLow;
+        state.calcSettings.UsableSignHigh = c.usableHigh;
+        const SimulationOutcome o = run(TradeSide::Buy);
+        const QStringList trades = Trades(o);
+        if (QString(c.code).isEmpty()) {
+            EXPECT_TRUE(trades.isEmpty()) << c.what;
+        } else {
+            ASSERT_EQ(trades.size(), 1) << c.what;
+            EXPECT_EQ(trades[0].section(QStringLiteral(" ,"), 2, 2), c.code) << c.what;
+        }
+    }
+}
+
+TEST_F(Simulation, HoldingLimitCurrentDayAndASaleAtTheBuyPrice)
+{
+    CalcSettings &s = state.calcSettings;
+    s.StopMode = QStringLiteral("3");
+    s.DisposalMode = QStringLiteral("2");
+    // Flat at 800: sold at the open after 123 bars, 124 bars after the sign.
+    for (int r = 1; r <= state.dates.DateCount; ++r)
+        SetPrices(bars[5][size_t(r - 1)], 800, 800, 800, 800);
+    sign(TradeSide::Buy, 5, QStringLiteral("20230301"), 10010, 800);
+    // Sold on the date of CurDay.
+    sign(TradeSide::Buy, 6, QStringLiteral("20240105"), 10010);
+    bar(6, QStringLiteral("20240109")).High = 1100;
+    state.dates.CurDay = position(QStringLiteral("20240109"));
+    const SimulationOutcome o = run(TradeSide::Buy);
+    const QStringList trades = Trades(o);
+    ASSERT_EQ(trades.size(), 2);
+    EXPECT_TRUE(trades[0].endsWith(QStringLiteral(",-1    ,-0.1  ,99.9      ,124."))) << qPrintable(trades[0]);
+    EXPECT_TRUE(trades[1].contains(QStringLiteral(" ,++0109++ ,1050  ,"))) << qPrintable(trades[1]);
+    EXPECT_TRUE(o.memo.contains(QStringLiteral("成功回数 2  成功率計 4  平均利益率 2.40  勝率66.6　平均日数1.0")));
+
+    s.SimPostMode = 1;
+    const QStringList post = run(TradeSide::Buy).memo;
+    EXPECT_TRUE(post[0].endsWith(QStringLiteral("売日09++売値1050"))) << qPrintable(post[0]);
+    EXPECT_TRUE(post[1].endsWith(QStringLiteral("."))) << qPrintable(post[1]);
+}
+
+TEST_F(Simulation, AnUndeterminedTradeAndAStockWithoutBars)
+{
+    // The last dates: fewer bars than the holding limit follow.
+    sign(TradeSide::Buy, 5, QStringLiteral("20240226"), 10010);
+    // No bar file: no trade, named at the end.
+    sign(TradeSide::Buy, 7, QStringLiteral("20240105"), 10010);
+    writeBars();
+    QFile::remove(path(QStringLiteral("DaysData/A1007.rnd")));
+    bars.erase(7);
+    const SimulationOutcome o = run(TradeSide::Buy);
+    const QStringList trades = Trades(o);
+    ASSERT_EQ(trades.size(), 1);
+    EXPECT_EQ(trades[0], QStringLiteral(
+                             "1 ,20240226 ,7203 ,ABC           ,10010 ,20240227 ,1000    ,-------- ,1050  ,0     ,-0.1  ,99.9      ,0"));
+    EXPECT_TRUE(o.memo.contains(QStringLiteral("未定 1  未定は日数が来ていない場合です。今後損失になる可能性が大です。")));
+    EXPECT_EQ(o.skipped, QStringList{QStringLiteral("7:1007")});
+    ASSERT_FALSE(host.messages.isEmpty());
+    EXPECT_TRUE(host.messages.last().contains(QStringLiteral("7:1007")));
+}
+
+TEST_F(Simulation, TradeLinesGoToTheMemoInBlocksOf200)
+{
+    CalcSettings &s = state.calcSettings;
+    s.HoldDays = 1;
+    s.DisposalMode = QStringLiteral("1");
+    for (int n = 0; n < 201; ++n)
+        sign(TradeSide::Buy, 1 + n % 12, state.dates.DateTexts[n + 1], 10010);
+    std::vector<qsizetype> blocks;
+    SimulationOptions options;
+    options.memo = [&](const QStringList &lines) { blocks.push_back(lines.size()); };
+    const SimulationOutcome o = run(TradeSide::Buy, SimModel::FixedAmount, options);
+    EXPECT_EQ(o.trades, 201);
+    EXPECT_EQ(blocks, (std::vector<qsizetype>{200, 2, 9}));
+    EXPECT_TRUE(o.memo[201].isEmpty());
+
+    s.SimPostMode = 1;
+    const SimulationOutcome post = run(TradeSide::Buy);
+    ASSERT_EQ(post.memo.size(), 210);
+    EXPECT_TRUE(post.memo[0].startsWith(state.dates.DateTexts[201].mid(4, 4)));
+    EXPECT_TRUE(post.memo[200].startsWith(QStringLiteral("0301")));
+}
+
+TEST_F(Simulation, ATradeThatFindsNoFreeSlotIsBookedWithoutAMark)
+{
+    // Flat bars: every trade stays open to its disposal 151 bars on, so the
+    // 129th overlaps 128 others.
+    state.calcSettings.HoldDays = 150;
+    for (int n = 0; n < 129; ++n)
+        sign(TradeSide::Buy, 1 + n % 12, state.dates.DateTexts[n + 1], 10010);
+    const SimulationOutcome o = run(TradeSide::Buy);
+    EXPECT_EQ(o.trades, 129);
+    EXPECT_EQ(o.memo.last(), QStringLiteral("買い重なり　128"));
+}
+
+TEST_F(Simulation, ClosingTheWindowStopsTheRunWithoutAResultFile)
+{
+    state.calcSettings.HoldDays = 1;
+    state.calcSettings.DisposalMode = QStringLiteral("1");
+    for (int n = 0; n < 20; ++n)
+        sign(TradeSide::Buy, 1 + n % 12, state.dates.DateTexts[n + 1], 10010);
+    host.stopAfterEvents = 3;
+    const SimulationOutcome o = run(TradeSide::Buy);
+    EXPECT_TRUE(o.stopped);
+    EXPECT_EQ(o.trades, 3);
+    EXPECT_EQ(o.memo.last(), kSimulationStopped);
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("MogiKekka.csv"))));
+}
+
+TEST_F(Simulation, AMissingOrDamagedListAndAZeroPrincipalEndTheCommand)
+{
+    EXPECT_THROW(RunSimulation(state, SimulationRequest{}), PlatformError);
+    buyList.append(QStringLiteral("0001, garbage"));
+    EXPECT_THROW(run(TradeSide::Buy), PlatformError);
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("MogibaibaiSort.CSV"))));
+    buyList.removeLast();
+
+    state.calcSettings.SimPrincipal = 0;
+    QStringList told;
+    SimulationOptions options;
+    options.memo = [&](const QStringList &lines) { told += lines; };
+    EXPECT_THROW(run(TradeSide::Buy, SimModel::FixedAmount, options), PlatformError);
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("MogiKekka.csv"))));
+}
+
+TEST_F(Simulation, TheCommandPresetsItsFirstRunAndEndsInRunModeZero)
+{
+    CalcSettings &s = state.calcSettings;
+    s.SimFirstUse = 0;
+    s.HoldDays = 1;
+    int seenMode = -1;
+    const SimulationOutcome cancelled =
+        RunSimulationCommand(state, SimulationRequest{TradeSide::Buy, SimModel::System}, [&] { seenMode = s.SimRunMode; });
+    EXPECT_EQ(seenMode, 3);
+    EXPECT_FALSE(cancelled.ran);
+    EXPECT_EQ(s.SimRunMode, 0);
+    EXPECT_EQ(s.HoldDays, 123);
+    EXPECT_EQ(s.ProfitPercent, 5);
+    EXPECT_EQ(s.SimPostMode, 1);
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("MogiKekka.csv"))));
+
+    sign(TradeSide::Buy, 5, QStringLiteral("20240105"), 10010);
+    writeBars();
+    WriteCp932Lines(VerificationListPath(state, TradeSide::Buy), buyList);
+    const SimulationOutcome ran = RunSimulationCommand(state, SimulationRequest{}, [&] {
+        SimDialogFields f = MogiOnActivate(state);
+        f.Edit[7] = QStringLiteral("10001,19999");
+        MogiExecute(state, f);
+    });
+    EXPECT_TRUE(ran.ran);
+    EXPECT_EQ(ran.trades, 1);
+    EXPECT_EQ(s.SimRunMode, 0);
+}
+
+// ---- system ----
+
+TEST_F(Simulation, TheSystemModelAdmitsWhileTheRealisedCapitalCoversOneMore)
+{
+    CalcSettings &s = state.calcSettings;
+    s.SimPrincipal = 100;
+    s.SimInvestment = 33;
+    // Flat bars never reach the target: every position stays open 124 bars.
+    for (int n = 0; n < 12; ++n)
+        sign(TradeSide::Buy, 1 + n, state.dates.DateTexts[n + 1], 10010);
+    s.SimMarginOn = 0;
+    EXPECT_EQ(run(TradeSide::Buy, SimModel::System).trades, 3);
+    s.SimMarginOn = 1;
+    EXPECT_EQ(run(TradeSide::Buy, SimModel::System).trades, 9);
+}
+
+TEST_F(Simulation, SystemBookingFailuresAboveTheBuyPriceAndRefusedPrices)
+{
+    CalcSettings &s = state.calcSettings;
+    s.SimMarginOn = 0;
+    s.HoldDays = 1;
+    s.DisposalMode = QStringLiteral("2");
+    // Sold at 1,020 under the target 1,050: a failure that still realises 2 %.
+    sign(TradeSide::Buy, 5, QStringLiteral("20240105"), 10010);
+    bar(5, QStringLiteral("20240109")).Open = 1020;
+    // A buy price of 3,300 with 33 invested is refused.
+    sign(TradeSide::Buy, 6, QStringLiteral("20240109"), 10010, 3300);
+    // Undetermined at the end of the list.
+    sign(TradeSide::Buy, 7, QStringLiteral("20240228"), 10010);
+    const SimulationOutcome o = run(TradeSide::Buy, SimModel::System);
+    const QStringList trades = Trades(o);
+    ASSERT_EQ(trades.size(), 2);
+    EXPECT_TRUE(trades[0].endsWith(QStringLiteral(",1020  ,20    ,1.9   ,102       ,2"))) << qPrintable(trades[0]);
+    EXPECT_TRUE(trades[1].contains(QStringLiteral(",-------- ,1050  ,0     ,-0.1  ,102       ,0"))) << qPrintable(trades[1]);
+    EXPECT_TRUE(o.memo.contains(QStringLiteral("元金100万円  　現金102万円　  資産倍率1倍　  1回の利益率1%")));
+    // 勝率 leaves the undetermined trade out: 0 x 100 / (1 + 1).
+    EXPECT_TRUE(o.memo.contains(QStringLiteral("成功回数 0  成功率計 0  平均利益率 0.00  勝率0.0　平均日数2.0")));
+    EXPECT_TRUE(o.memo.contains(QStringLiteral("失敗回数 1  失敗率計2  平均損失率2.00  負率50.0")));
+
+    s.SimPostMode = 1;
+    const QStringList post = run(TradeSide::Buy, SimModel::System).memo;
+    EXPECT_EQ(post[1], QStringLiteral("0105　ABC7203　買値1000　売日0109売値1020　損益0.6万円失"));
+}
+
+// ---- short sales ----
+
+TEST_F(Simulation, TheStoredRangeTradesNoSellSignButWritesTheSortedList)
+{
+    sign(TradeSide::Sell, 5, QStringLiteral("20240105"), 20010);
+    state.calcSettings.UsableSignLow = 1;
+    state.calcSettings.UsableSignHigh = 800;
+    const SimulationOutcome o = run(TradeSide::Sell);
+    EXPECT_EQ(o.trades, 0);
+    EXPECT_EQ(o.memo.size(), 9);
+    EXPECT_EQ(ReadCp932Lines(file(QStringLiteral("MogiUriSort.CSV"))).size(), 2);
+    EXPECT_TRUE(QFile::exists(file(QStringLiteral("MogiUriKekka.csv"))));
+}
+
+TEST_F(Simulation, ShortSaleBookingOfBothModels)
+{
+    CalcSettings &s = state.calcSettings;
+    s.HoldDays = 1;
+    s.DisposalMode = QStringLiteral("1");
+    // Bought back at the entry 800: a loss of -0.1.
+    for (int r = 1; r <= state.dates.DateCount; ++r)
+        SetPrices(bars[5][size_t(r - 1)], 800, 800, 800, 800);
+    sign(TradeSide::Sell, 5, QStringLiteral("20240105"), 20010);
+    // The next bar has no open: no line, but its number is used up.
+    sign(TradeSide::Sell, 6, QStringLiteral("20240110"), 20010);
+    bar(6, QStringLiteral("20240111")) = FlatBar(202401111, 0, 0);
+    // Bought back at 980, between the target 950 and the entry.
+    sign(TradeSide::Sell, 7, QStringLiteral("20240115"), 20010);
+    bar(7, QStringLiteral("20240116")).Close = 980;
+    const SimulationOutcome fixed = run(TradeSide::Sell);
+    QStringList trades = Trades(fixed);
+    ASSERT_EQ(trades.size(), 2);
+    EXPECT_EQ(trades[0], QStringLiteral(
+                             "1 ,20240105 ,7203 ,ABC           ,20010 ,20240108 ,800     ,20240108 ,800   ,-1    ,-0.1  ,99.9      ,1"));
+    EXPECT_TRUE(trades[1].startsWith(QStringLiteral("3 ,20240115 ,1007 ,"))) << qPrintable(trades[1]);
+    EXPECT_TRUE(trades[1].endsWith(QStringLiteral(",980   ,19    ,1.9   ,101.8     ,1"))) << qPrintable(trades[1]);
+    EXPECT_TRUE(fixed.memo.contains(QStringLiteral("成功回数 1  成功率計 1  平均利益率 1.90  勝率50.0　平均日数2.0")));
+    EXPECT_TRUE(QFile::exists(file(QStringLiteral("MogiUriKekka.csv"))));
+
+    // System: 980 above the target is a loss although it gains.
+    s.SimPostMode = 0;
+    const SimulationOutcome system = run(TradeSide::Sell, SimModel::System);
+    trades = Trades(system);
+    ASSERT_EQ(trades.size(), 2);
+    EXPECT_TRUE(trades[1].endsWith(QStringLiteral(",980   ,20    ,0.6   ,102       ,1"))) << qPrintable(trades[1]);
+    EXPECT_TRUE(system.memo.contains(QStringLiteral("成功回数 0  成功率計 0  平均利益率 0.00  勝率0.0　平均日数2.0")));
+
+    s.SimPostMode = 1;
+    const QStringList post = run(TradeSide::Sell, SimModel::System).memo;
+    EXPECT_EQ(post[0], QStringLiteral("0115　S101007　売値1000　買日0116買値980　損益0.6万円失"));
+    s.SimPostMode = 1;
+    const QStringList fixedPost = run(TradeSide::Sell).memo;
+    EXPECT_EQ(fixedPost[1], QStringLiteral("0105　ABC7203　売値800　買日0108 買値800失敗"));
+}

@@ -1,0 +1,137 @@
+#include "verification/ui/days_calc_mogi.h"
+
+#include "core/program_state.h"
+#include "platform/errors.h"
+#include "platform/host.h"
+#include "platform/ui/controls.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+
+namespace tilm {
+
+namespace {
+
+constexpr int kLabelLeft = 16;
+constexpr int kEditLeft = 360;
+constexpr int kEditWidth = 150;
+constexpr int kRow = 30;
+constexpr int kWidth = 570;
+
+}  // namespace
+
+TDaysCalcMogi::TDaysCalcMogi(ProgramState &state, QWidget *parent) : QDialog(parent), state_(state)
+{
+    setObjectName(QStringLiteral("DaysCalcMogi"));
+    setWindowTitle(QStringLiteral("CalcMogi"));
+    setFont(PixelFont(QStringLiteral("ＭＳ Ｐゴシック"), 13));
+
+    Edit[10] = PlaceControl(new QLineEdit(this), "Edit10", kLabelLeft, 12, 48, 24);
+    int top = 48;
+    const auto field = [&](int number, const QString &caption) {
+        const QByteArray labelName = "Label" + QByteArray::number(number);
+        const QByteArray editName = "Edit" + QByteArray::number(number);
+        QLabel *label = PlaceControl(new QLabel(caption, this), labelName.constData(), kLabelLeft, top + 3,
+                                     kEditLeft - kLabelLeft - 8, 20);
+        Edit[size_t(number)] = PlaceControl(new QLineEdit(this), editName.constData(), kEditLeft, top, kEditWidth, 24);
+        top += kRow;
+        return label;
+    };
+    field(1, QStringLiteral("日数"));
+    field(2, QStringLiteral("利益％"));
+    field(3, QStringLiteral("損切り％"));
+    field(4, QStringLiteral("損切り　当日％（１）　当日引け（２）　翌日寄り（３）"));
+    field(5, QStringLiteral("処分　当日引け（１）　翌日寄り（２）"));
+    field(6, QStringLiteral("期間"));
+    Label7 = field(7, QStringLiteral("運用資産の何倍"));
+    field(8, QStringLiteral("何番目の売買指示"));
+    Label9 = field(9, QStringLiteral("開始買い指示"));
+    field(11, QStringLiteral("元金"));
+    PlaceControl(new QLabel(QStringLiteral("万円"), this), "Label12", kEditLeft + kEditWidth + 6, top - kRow + 3, 40, 20);
+
+    RadioButton1 = PlaceControl(new QRadioButton(QStringLiteral("信用取引する"), this), "RadioButton1", kLabelLeft, top, 130, 22);
+    RadioButton2 = PlaceControl(new QRadioButton(QStringLiteral("信用取引しない"), this), "RadioButton2", kLabelLeft + 140, top, 130, 22);
+    top += kRow;
+    LabeledEdit1Label = PlaceControl(new QLabel(QStringLiteral("投資金額(万円)"), this), "LabeledEdit1Label", kLabelLeft, top + 3,
+                                     kEditLeft - kLabelLeft - 8, 20);
+    LabeledEdit1 = PlaceControl(new QLineEdit(this), "LabeledEdit1", kEditLeft, top, kEditWidth, 24);
+    top += kRow;
+    CheckBox1 = PlaceControl(new QCheckBox(QStringLiteral("投稿用"), this), "CheckBox1", kLabelLeft, top, 100, 22);
+    top += kRow + 8;
+    Button1 = MakeButton(this, "Button1", kEditLeft - 100, top, QStringLiteral("実行"));
+    Button2 = MakeButton(this, "Button2", kEditLeft, top, QStringLiteral("中止"));
+    connect(Button1, &QPushButton::clicked, this, &TDaysCalcMogi::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    setFixedSize(kWidth, top + 25 + 16);
+}
+
+void TDaysCalcMogi::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        OnActivate();
+}
+
+// Every activation fills the fields from the settings anew.
+void TDaysCalcMogi::OnActivate()
+{
+    try {
+        f_ = MogiOnActivate(state_);
+    } catch (const PlatformError &e) {
+        state_.host->message(e.text());
+        reject();
+        return;
+    }
+    showFields();
+    if (f_.startSignShown)
+        Edit[9]->setFocus();
+}
+
+void TDaysCalcMogi::showFields()
+{
+    for (size_t n = 1; n < Edit.size(); ++n)
+        Edit[n]->setText(f_.Edit[n]);
+    Label7->setText(f_.Label7);
+    RadioButton1->setVisible(f_.marginShown);
+    RadioButton2->setVisible(f_.marginShown);
+    LabeledEdit1->setVisible(f_.marginShown);
+    LabeledEdit1Label->setVisible(f_.marginShown);
+    LabeledEdit1->setText(f_.LabeledEdit1);
+    RadioButton1->setChecked(f_.RadioButton1);
+    RadioButton2->setChecked(!f_.RadioButton1);
+    CheckBox1->setChecked(f_.CheckBox1);
+    Label9->setVisible(f_.startSignShown);
+    Edit[9]->setVisible(f_.startSignShown);
+}
+
+void TDaysCalcMogi::readFields()
+{
+    for (size_t n = 1; n < Edit.size(); ++n)
+        f_.Edit[n] = Edit[n]->text();
+    f_.LabeledEdit1 = LabeledEdit1->text();
+    f_.RadioButton1 = RadioButton1->isChecked();
+    f_.CheckBox1 = CheckBox1->isChecked();
+}
+
+// 実行: an unknown bar kind only empties its field; a field that is no number is
+// said and the dialog stays.
+void TDaysCalcMogi::Button1Click()
+{
+    readFields();
+    try {
+        if (!MogiExecute(state_, f_)) {
+            Edit[10]->clear();
+            return;
+        }
+    } catch (const PlatformError &e) {
+        state_.host->message(e.text());
+        return;
+    }
+    accept();
+}
+
+}  // namespace tilm
