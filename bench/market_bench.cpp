@@ -19,6 +19,8 @@
 // (both passes), which rewrite the index entries, the period stores and the
 // trial day of the store; and, when the market has its weekly files, the
 // whole-history load and verification again in W.
+// After each verification it times the statistics study 全指示翌日 (the next bar
+// of every buy and sell sign of every stock's whole history) the same way.
 #include "acquisition/period_rebuild.h"
 #include "calc/bar_loaders.h"
 #include "core/calc_context.h"
@@ -35,6 +37,7 @@
 #include "tools/sample_edition.h"
 #include "verification/calc_window.h"
 #include "verification/verification_run.h"
+#include "statistics/study_run.h"
 #include "core/bar_files.h"
 #include "platform/textfile.h"
 
@@ -171,6 +174,38 @@ void MeasureVerification(ProgramState &state, const QString &label, int contexts
     }
 }
 
+// The study 全指示翌日 of the bar kind in force on 1 and on `contexts` threads,
+// against the plain read and the whole-history load on as many contexts.
+void MeasureNextBarStudy(ProgramState &state, const QString &label, int contexts, const Pass &read,
+                         const Pass &loadOne, const Pass &loadMany)
+{
+    std::vector<int> widths{1};
+    if (contexts > 1)
+        widths.push_back(contexts);
+    double oneThread = 0;
+    const StudyRow *row = FindStudy(QStringLiteral("全指示翌日"));
+    for (const int width : widths) {
+        LinesMemo memo;
+        StudyIo io{memo, QStringLiteral("0"), width};
+        const int64_t stocks = state.registered.StockCount - 4;
+        const Pass study = Timed([&] {
+            RunStudy(state, *row, io);
+            return stocks * state.dates.DateCount;
+        });
+        const Pass &load = width == 1 ? loadOne : loadMany;
+        if (width == 1)
+            oneThread = study.seconds;
+        const QString what = QStringLiteral("%1 next bar of every sign, %2 thread%3").arg(label).arg(width)
+                                 .arg(width == 1 ? QString() : QStringLiteral("s"));
+        std::printf("%-34s %8.2f s  %12.0f bars/s  %lld lines  %6.2fx the plain read  %6.2fx the load on %d context%s",
+                    qPrintable(what), study.seconds, study.bars / study.seconds, (long long)memo.lines.size() - 1,
+                    study.seconds / read.seconds, study.seconds / load.seconds, width, width == 1 ? "" : "s");
+        if (width > 1)
+            std::printf("  %.2fx faster than 1 thread", oneThread / study.seconds);
+        std::printf("\n");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char *argv[])
@@ -218,6 +253,7 @@ int main(int argc, char *argv[])
             std::printf("generated in %.1f s\n", made.seconds);
         }
         state.barKind.CalcMode = 1;
+        state.barKind.MaxDailySet = 3;  // the daily sets of the edition, which the studies test
         if (!LoadStockMaster(state) || !SelectBarKind(state) || !LoadPriceLimitTable(state)) {
             std::fprintf(stderr, "bench_market: the edition under %s did not load\n", qPrintable(root));
             return 1;
@@ -246,6 +282,7 @@ int main(int argc, char *argv[])
         Report(qPrintable(what), loadParallel, readWhole);
     }
     MeasureVerification(state, QStringLiteral("D1"), contexts, readWhole, loadWhole, loadParallel);
+    MeasureNextBarStudy(state, QStringLiteral("D1"), contexts, readWhole, loadWhole, loadParallel);
 
     // The index making reads every ordinary stock's whole history once.
     const int64_t ordinaryBars = int64_t(state.registered.StockCount - 3) * days;
@@ -321,5 +358,6 @@ int main(int argc, char *argv[])
         Report(qPrintable(QStringLiteral("W whole history on %1 contexts").arg(contexts)), loadWeeksParallel, readWeeks);
     }
     MeasureVerification(state, QStringLiteral("W"), contexts, readWeeks, loadWeeks, loadWeeksParallel);
+    MeasureNextBarStudy(state, QStringLiteral("W"), contexts, readWeeks, loadWeeks, loadWeeksParallel);
     return 0;
 }
