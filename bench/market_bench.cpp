@@ -48,6 +48,7 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -148,10 +149,11 @@ Pass VerifyWholeHistory(ProgramState &state, int threads, qsizetype &lines)
     return pass;
 }
 
-// The verification of the bar kind in force on 1 and on `contexts` threads, each
-// against the plain read and the whole-history load on as many contexts.
-void MeasureVerification(ProgramState &state, const QString &label, int contexts, const Pass &read,
-                         const Pass &loadOne, const Pass &loadMany)
+// A pass over every stock of the bar kind in force on 1 and on `contexts` threads,
+// each against the plain read and the whole-history load on as many contexts.
+// `run(width, lines)` runs it on `width` threads and counts the lines it gave.
+void MeasureOnThreads(const QString &what, int contexts, const Pass &read, const Pass &loadOne, const Pass &loadMany,
+                      const std::function<Pass(int width, qsizetype &lines)> &run)
 {
     std::vector<int> widths{1};
     if (contexts > 1)
@@ -159,51 +161,39 @@ void MeasureVerification(ProgramState &state, const QString &label, int contexts
     double oneThread = 0;
     for (const int width : widths) {
         qsizetype lines = 0;
-        const Pass verify = VerifyWholeHistory(state, width, lines);
+        const Pass pass = run(width, lines);
         const Pass &load = width == 1 ? loadOne : loadMany;
         if (width == 1)
-            oneThread = verify.seconds;
-        const QString what = QStringLiteral("%1 percent verification, %2 thread%3").arg(label).arg(width)
-                                 .arg(width == 1 ? QString() : QStringLiteral("s"));
+            oneThread = pass.seconds;
+        const QString label = QStringLiteral("%1, %2 thread%3").arg(what).arg(width).arg(width == 1 ? QString() : QStringLiteral("s"));
         std::printf("%-34s %8.2f s  %12.0f bars/s  %lld lines  %6.2fx the plain read  %6.2fx the load on %d context%s",
-                    qPrintable(what), verify.seconds, verify.bars / verify.seconds, (long long)lines,
-                    verify.seconds / read.seconds, verify.seconds / load.seconds, width, width == 1 ? "" : "s");
+                    qPrintable(label), pass.seconds, pass.bars / pass.seconds, (long long)lines,
+                    pass.seconds / read.seconds, pass.seconds / load.seconds, width, width == 1 ? "" : "s");
         if (width > 1)
-            std::printf("  %.2fx faster than 1 thread", oneThread / verify.seconds);
+            std::printf("  %.2fx faster than 1 thread", oneThread / pass.seconds);
         std::printf("\n");
     }
 }
 
-// The study 全指示翌日 of the bar kind in force on 1 and on `contexts` threads,
-// against the plain read and the whole-history load on as many contexts.
-void MeasureNextBarStudy(ProgramState &state, const QString &label, int contexts, const Pass &read,
+// The percent verification and the statistics study 全指示翌日 (the next bar of
+// every sign) of the bar kind in force.
+void MeasureVerification(ProgramState &state, const QString &label, int contexts, const Pass &read,
                          const Pass &loadOne, const Pass &loadMany)
 {
-    std::vector<int> widths{1};
-    if (contexts > 1)
-        widths.push_back(contexts);
-    double oneThread = 0;
+    MeasureOnThreads(label + QStringLiteral(" percent verification"), contexts, read, loadOne, loadMany,
+                     [&](int width, qsizetype &lines) { return VerifyWholeHistory(state, width, lines); });
     const StudyRow *row = FindStudy(QStringLiteral("全指示翌日"));
-    for (const int width : widths) {
-        LinesMemo memo;
-        StudyIo io{memo, QStringLiteral("0"), width};
-        const int64_t stocks = state.registered.StockCount - 4;
-        const Pass study = Timed([&] {
-            RunStudy(state, *row, io);
-            return stocks * state.dates.DateCount;
-        });
-        const Pass &load = width == 1 ? loadOne : loadMany;
-        if (width == 1)
-            oneThread = study.seconds;
-        const QString what = QStringLiteral("%1 next bar of every sign, %2 thread%3").arg(label).arg(width)
-                                 .arg(width == 1 ? QString() : QStringLiteral("s"));
-        std::printf("%-34s %8.2f s  %12.0f bars/s  %lld lines  %6.2fx the plain read  %6.2fx the load on %d context%s",
-                    qPrintable(what), study.seconds, study.bars / study.seconds, (long long)memo.lines.size() - 1,
-                    study.seconds / read.seconds, study.seconds / load.seconds, width, width == 1 ? "" : "s");
-        if (width > 1)
-            std::printf("  %.2fx faster than 1 thread", oneThread / study.seconds);
-        std::printf("\n");
-    }
+    MeasureOnThreads(label + QStringLiteral(" next bar of every sign"), contexts, read, loadOne, loadMany,
+                     [&](int width, qsizetype &lines) {
+                         LinesMemo memo;
+                         StudyIo io{memo, QStringLiteral("0"), width};
+                         const Pass pass = Timed([&] {
+                             RunStudy(state, *row, io);
+                             return int64_t(state.registered.StockCount - 4) * state.dates.DateCount;
+                         });
+                         lines = memo.lines.size() - 1;
+                         return pass;
+                     });
 }
 
 }  // namespace
@@ -282,7 +272,6 @@ int main(int argc, char *argv[])
         Report(qPrintable(what), loadParallel, readWhole);
     }
     MeasureVerification(state, QStringLiteral("D1"), contexts, readWhole, loadWhole, loadParallel);
-    MeasureNextBarStudy(state, QStringLiteral("D1"), contexts, readWhole, loadWhole, loadParallel);
 
     // The index making reads every ordinary stock's whole history once.
     const int64_t ordinaryBars = int64_t(state.registered.StockCount - 3) * days;
@@ -358,6 +347,5 @@ int main(int argc, char *argv[])
         Report(qPrintable(QStringLiteral("W whole history on %1 contexts").arg(contexts)), loadWeeksParallel, readWeeks);
     }
     MeasureVerification(state, QStringLiteral("W"), contexts, readWeeks, loadWeeks, loadWeeksParallel);
-    MeasureNextBarStudy(state, QStringLiteral("W"), contexts, readWeeks, loadWeeks, loadWeeksParallel);
     return 0;
 }
