@@ -55,8 +55,16 @@ const StudyRow *FindStudy(const QString &nameOrCaption)
     return nullptr;
 }
 
-StudyRun::StudyRun(ProgramState &state, const StudyRow &row, MemoSink &memo, const QString &edit1, int threads)
-    : state(state), row(row), memo(memo), edit1(edit1), threads_(threads)
+int SeriesSource::load(const ProgramState &view, CalcContext &ctx, const StockChoice &stock, LoadKind kind, int n) const
+{
+    const int end = view.dates.DateCount;
+    return kind == LoadKind::ByCode ? LoadStockBarsByCode(view, ctx, stock.code, end, n)
+                                    : LoadStockBars(view, ctx, stock.entry, end, n);
+}
+
+StudyRun::StudyRun(ProgramState &state, const StudyRow &row, MemoSink &memo, const QString &edit1, int threads,
+                   const SeriesSource &source)
+    : state(state), row(row), memo(memo), edit1(edit1), threads_(threads), source_(source)
 {
 }
 
@@ -111,8 +119,7 @@ void StudyRun::eachStock(const std::vector<StockChoice> &stocks, const StockStep
     const auto work = [&](CalcContext &ctx, int k) {
         StockResult result;
         const StockChoice &stock = stocks[size_t(k - 1)];
-        result.loaded = load == LoadKind::ByCode ? LoadStockBarsByCode(view, ctx, stock.code, dateCount, n)
-                                                 : LoadStockBars(view, ctx, stock.entry, dateCount, n);
+        result.loaded = source_.load(view, ctx, stock, load, n);
         if (result.loaded == 0)
             return result;
         const StockBars bars{ctx, stock.entry, stock.code, view.registered.StockNames.value(stock.entry), n};
@@ -180,7 +187,8 @@ StudyOutcome RunStudy(ProgramState &state, const StudyRow &row, StudyIo &io)
         return outcome;
     outcome.ran = true;
     state.host->requestStop(false);
-    StudyRun run(state, row, io.memo, io.edit1, io.threads);
+    static const SeriesSource loaders;
+    StudyRun run(state, row, io.memo, io.edit1, io.threads, io.source ? *io.source : loaders);
     try {
         row.run(run);
     } catch (const StudyStopped &) {

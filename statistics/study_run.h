@@ -76,6 +76,16 @@ struct StockChoice {
     QString code;
 };
 
+// Where the studies' bars come from: the program's loaders (this class as it
+// is), or a test's own series. Runs on worker threads, so it may only read.
+class SeriesSource {
+public:
+    virtual ~SeriesSource() = default;
+    // Loads one stock into the context: rows 1..n of the bar kind in force, with
+    // signs and indicators. Returns n, or 0 when the stock cannot be loaded.
+    virtual int load(const ProgramState &view, CalcContext &ctx, const StockChoice &stock, LoadKind kind, int n) const;
+};
+
 // What a step reads: the loaded bars (rows 1..lastBar) and who they belong to.
 struct StockBars {
     const CalcContext &ctx;
@@ -124,7 +134,8 @@ struct StudyStopped {};
 // The run of one study: what its function reads and writes.
 class StudyRun {
 public:
-    StudyRun(ProgramState &state, const StudyRow &row, MemoSink &memo, const QString &edit1, int threads);
+    StudyRun(ProgramState &state, const StudyRow &row, MemoSink &memo, const QString &edit1, int threads,
+             const SeriesSource &source);
 
     ProgramState &state;
     const StudyRow &row;
@@ -159,6 +170,7 @@ public:
 
 private:
     int threads_;
+    const SeriesSource &source_;
 };
 
 // What the window passes to a study and gets back.
@@ -166,6 +178,7 @@ struct StudyIo {
     MemoSink &memo;
     QString edit1;     // in and out
     int threads = 0;   // stocks worked at once; 0: all cores
+    const SeriesSource *source = nullptr;  // null: the program's loaders
 };
 
 struct StudyOutcome {

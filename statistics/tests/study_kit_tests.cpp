@@ -121,3 +121,57 @@ TEST_F(Driver, TheWindowsStopEndsTheStudyBetweenTwoStocks)
     EXPECT_TRUE(out.stopped);
     EXPECT_EQ(memo.lines, QStringList{"日足で連続買サインの数を調べます。1"});
 }
+
+namespace {
+
+// Series made in memory: n bars of every stock closing at 100 + row, the entry
+// number as the sign of the last row; entry 2 cannot be loaded.
+struct MadeSeries : SeriesSource {
+    int load(const ProgramState &, CalcContext &ctx, const StockChoice &stock, LoadKind, int n) const override
+    {
+        ctx.resetRows(n + kBarTableSlack);
+        if (stock.entry == 2)
+            return 0;
+        ctx.BarCount = n;
+        for (int r = 1; r <= n; ++r)
+            ctx.IntRef(r, 4) = 100 + r;
+        ctx.IntRef(n, 12) = stock.entry;
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST(StudyKit, AStudyOfTheLastBarsReadsThemFromItsSourceOrNamesTheirCount)
+{
+    RecordingHost host;
+    ProgramState state;
+    state.host = &host;
+    state.registered.resize(10);
+    state.registered.StockCount = 6;  // ordinary entries 1..3
+    for (int i = 1; i <= 6; ++i)
+        state.registered.StockCodes[i] = QString::number(1300 + i);
+    const StudyRow row{"Test", "test", KindTest::Any, StockRange::Ordinary, LoadKind::LastBars, [](StudyRun &run) {
+                           run.lastBars = 20;
+                           run.eachStock([](const StockBars &b, StockEvents &out) {
+                               out.line(b.code + QLatin1Char(':') + QString::number(b.ctx.close(b.lastBar)) +
+                                        QLatin1Char(':') + QString::number(b.ctx.sign(b.lastBar)));
+                           });
+                           run.append(QStringLiteral("end"));
+                       }};
+    const MadeSeries series;
+    LinesMemo memo;
+    StudyIo io{memo, QString(), 2, &series};
+
+    state.dates.DateCount = 10;
+    RunStudy(state, row, io);
+    EXPECT_EQ(host.messages, QStringList{FewerDatesMessage(20, 10)});
+    EXPECT_EQ(memo.lines, QStringList{"end"});
+
+    host.messages.clear();
+    memo.lines.clear();
+    state.dates.DateCount = 30;
+    const StudyOutcome out = RunStudy(state, row, io);
+    EXPECT_EQ(memo.lines, (QStringList{"1301:120:1", "1303:120:3", "end"}));
+    EXPECT_EQ(out.skipped, QStringList{"2:1302"});
+}
