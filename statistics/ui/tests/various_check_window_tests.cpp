@@ -88,6 +88,19 @@ private slots:
         QCOMPARE(d.state.barKind.DailyFlag, uint8_t(0));
     }
 
+    void theCloseBoxRestoresTheKindToo()
+    {
+        Drive d(-1);
+        TDaysCalcVariousCheck window(d.state);
+        window.show();
+        Edit(window, "Edit3")->setText(QStringLiteral("W"));
+        QCOMPARE(d.state.barKind.CalcMode, 0);
+        window.close();
+        QVERIFY(!window.isVisible());
+        QCOMPARE(d.state.barKind.CalcMode, -1);
+        QCOMPARE(d.state.dates.DateCount, d.edition.monthCount);
+    }
+
     void aStudyDisablesTheFieldsAndClosingStopsItAfterTheStock()
     {
         Drive d(0);
