@@ -24,6 +24,8 @@
 // period (signs 10001..19999, 123 bars, 5 %) on a made-up buy list of --lines
 // lines (default 1,000,000) over 600 sign codes placed at the top of the buy
 // block: reading the list, the sort, the sorted list and the result file.
+// After each verification it times the statistics study 全指示翌日 (the next bar
+// of every buy and sell sign of every stock's whole history) the same way.
 #include "acquisition/period_rebuild.h"
 #include "calc/bar_loaders.h"
 #include "core/calc_context.h"
@@ -42,6 +44,7 @@
 #include "verification/calc_window.h"
 #include "verification/simulation.h"
 #include "verification/verification_run.h"
+#include "statistics/study_run.h"
 #include "core/bar_files.h"
 #include "platform/textfile.h"
 
@@ -52,6 +55,7 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -152,10 +156,11 @@ Pass VerifyWholeHistory(ProgramState &state, int threads, qsizetype &lines)
     return pass;
 }
 
-// The verification of the bar kind in force on 1 and on `contexts` threads, each
-// against the plain read and the whole-history load on as many contexts.
-void MeasureVerification(ProgramState &state, const QString &label, int contexts, const Pass &read,
-                         const Pass &loadOne, const Pass &loadMany)
+// A pass over every stock of the bar kind in force on 1 and on `contexts` threads,
+// each against the plain read and the whole-history load on as many contexts.
+// `run(width, lines)` runs it on `width` threads and counts the lines it gave.
+void MeasureOnThreads(const QString &what, int contexts, const Pass &read, const Pass &loadOne, const Pass &loadMany,
+                      const std::function<Pass(int width, qsizetype &lines)> &run)
 {
     std::vector<int> widths{1};
     if (contexts > 1)
@@ -163,19 +168,39 @@ void MeasureVerification(ProgramState &state, const QString &label, int contexts
     double oneThread = 0;
     for (const int width : widths) {
         qsizetype lines = 0;
-        const Pass verify = VerifyWholeHistory(state, width, lines);
+        const Pass pass = run(width, lines);
         const Pass &load = width == 1 ? loadOne : loadMany;
         if (width == 1)
-            oneThread = verify.seconds;
-        const QString what = QStringLiteral("%1 percent verification, %2 thread%3").arg(label).arg(width)
-                                 .arg(width == 1 ? QString() : QStringLiteral("s"));
+            oneThread = pass.seconds;
+        const QString label = QStringLiteral("%1, %2 thread%3").arg(what).arg(width).arg(width == 1 ? QString() : QStringLiteral("s"));
         std::printf("%-34s %8.2f s  %12.0f bars/s  %lld lines  %6.2fx the plain read  %6.2fx the load on %d context%s",
-                    qPrintable(what), verify.seconds, verify.bars / verify.seconds, (long long)lines,
-                    verify.seconds / read.seconds, verify.seconds / load.seconds, width, width == 1 ? "" : "s");
+                    qPrintable(label), pass.seconds, pass.bars / pass.seconds, (long long)lines,
+                    pass.seconds / read.seconds, pass.seconds / load.seconds, width, width == 1 ? "" : "s");
         if (width > 1)
-            std::printf("  %.2fx faster than 1 thread", oneThread / verify.seconds);
+            std::printf("  %.2fx faster than 1 thread", oneThread / pass.seconds);
         std::printf("\n");
     }
+}
+
+// The percent verification and the statistics study 全指示翌日 (the next bar of
+// every sign) of the bar kind in force.
+void MeasureVerification(ProgramState &state, const QString &label, int contexts, const Pass &read,
+                         const Pass &loadOne, const Pass &loadMany)
+{
+    MeasureOnThreads(label + QStringLiteral(" percent verification"), contexts, read, loadOne, loadMany,
+                     [&](int width, qsizetype &lines) { return VerifyWholeHistory(state, width, lines); });
+    const StudyRow *row = FindStudy(QStringLiteral("全指示翌日"));
+    MeasureOnThreads(label + QStringLiteral(" next bar of every sign"), contexts, read, loadOne, loadMany,
+                     [&](int width, qsizetype &lines) {
+                         LinesMemo memo;
+                         StudyIo io{memo, QStringLiteral("0"), width};
+                         const Pass pass = Timed([&] {
+                             RunStudy(state, *row, io);
+                             return int64_t(state.registered.StockCount - 4) * state.dates.DateCount;
+                         });
+                         lines = memo.lines.size() - 1;
+                         return pass;
+                     });
 }
 
 // The fixed-amount buy simulation over the whole period on a made-up list.
@@ -263,6 +288,7 @@ int main(int argc, char *argv[])
             std::printf("generated in %.1f s\n", made.seconds);
         }
         state.barKind.CalcMode = 1;
+        state.barKind.MaxDailySet = 3;  // the daily sets of the edition, which the studies test
         if (!LoadStockMaster(state) || !SelectBarKind(state) || !LoadPriceLimitTable(state)) {
             std::fprintf(stderr, "bench_market: the edition under %s did not load\n", qPrintable(root));
             return 1;

@@ -93,13 +93,4 @@ void WriteInstructionFiles(const ProgramState &state, const QStringList &keyList
     WriteFileAtomically(ScriptListPath(state), PlainTextRtf(scriptLines));
 }
 
-QString SkippedStocksMessage(const QStringList &skipped)
-{
-    constexpr int kShown = 20;
-    QString text = QStringLiteral("足データを読み込めなかった銘柄を飛ばしました: ") + skipped.mid(0, kShown).join(QStringLiteral(", "));
-    if (skipped.size() > kShown)
-        text += QStringLiteral(" ほか%1銘柄").arg(skipped.size() - kShown);
-    return text;
-}
-
 }  // namespace tilm

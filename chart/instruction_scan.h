@@ -51,7 +51,4 @@ ScanOutcome ScanInstructions(ProgramState &state, int barCount, const std::funct
 // script list as rich text. Throws PlatformError when a file cannot be written.
 void WriteInstructionFiles(const ProgramState &state, const QStringList &keyList, const QStringList &scriptLines);
 
-// "足データを読み込めなかった銘柄を飛ばしました: 12:7203, ..." for the entries a loop skipped.
-QString SkippedStocksMessage(const QStringList &skipped);
-
 }  // namespace tilm

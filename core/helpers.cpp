@@ -274,4 +274,13 @@ QString StartsWithDefaultsMessage(const QString &path, int lineNumber, const QSt
     return DamagedLineMessage(path, lineNumber, line) + QStringLiteral("\n既定値で始め、このファイルは書き換えません。");
 }
 
+QString SkippedStocksMessage(const QStringList &skipped)
+{
+    constexpr int kShown = 20;
+    QString text = QStringLiteral("足データを読み込めなかった銘柄を飛ばしました: ") + skipped.mid(0, kShown).join(QStringLiteral(", "));
+    if (skipped.size() > kShown)
+        text += QStringLiteral(" ほか%1銘柄").arg(skipped.size() - kShown);
+    return text;
+}
+
 }  // namespace tilm

@@ -66,4 +66,7 @@ QString DamagedLineMessage(const QString &path, int lineNumber, const QString &l
 // The same for a file the program starts without: "... 既定値で始め、このファイルは書き換えません。"
 QString StartsWithDefaultsMessage(const QString &path, int lineNumber, const QString &line);
 
+// "足データを読み込めなかった銘柄を飛ばしました: 12:7203, ..." for the entries a loop skipped.
+QString SkippedStocksMessage(const QStringList &skipped);
+
 }  // namespace tilm

@@ -220,6 +220,11 @@ struct ChartState {
     int32_t TrendLineCount = 0;
 };
 
+// What the statistics window keeps from one opening to the next.
+struct StatisticsState {
+    QString BarWord;  // "日" or "週" as the bar-kind field last set it; empty before
+};
+
 // Parameters of the history download and the maintenance windows.
 struct DownloadParameters {
     QStringList MarketLetters;  // 1-based
@@ -262,6 +267,7 @@ struct ProgramState {
     ScanBounds bounds;
     RuleParameters ruleParams;
     ChartState chart;
+    StatisticsState statistics;
     DownloadParameters download;
     TradingAccount account;
     CalcSettings calcSettings;

@@ -4,6 +4,7 @@
 #include "program/ui/main_window.h"
 #include "platform/clock.h"
 #include "platform/ui/qt_host.h"
+#include "statistics/ui/days_calc_various_check.h"
 #include "verification/ui/days_calc.h"
 
 #include <QApplication>
@@ -23,7 +24,11 @@ int main(int argc, char *argv[])
     tilm::TPVoskDays window(state);
     // The windows of the libraries above the main window's own.
     tilm::AddRegisteredListWindows(window.windows().Maintenance, state);
-    window.windows().DaysCalc.make = [&state](QWidget *owner) { return new tilm::TDaysCalc(state, owner); };
+    window.windows().DaysCalc.make = [&state](QWidget *owner) {
+        auto *calc = new tilm::TDaysCalc(state, owner);
+        calc->DaysCalcVariousCheck.make = [&state](QWidget *parent) { return new tilm::TDaysCalcVariousCheck(state, parent); };
+        return calc;
+    };
     tilm::AddBarFileWindows(window.windows().Maintenance, state);
     window.show();
     return app.exec();

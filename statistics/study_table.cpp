@@ -1,0 +1,70 @@
+#include "statistics/studies.h"
+#include "statistics/study_run.h"
+
+namespace tilm {
+
+namespace {
+
+constexpr KindTest WD = KindTest::WeeklyOrDaily;
+constexpr KindTest D = KindTest::Daily;
+constexpr KindTest Any = KindTest::Any;
+constexpr KindTest Sets = KindTest::SetsItself;
+constexpr StockRange Ordinary = StockRange::Ordinary;
+constexpr StockRange WithoutLast = StockRange::WithoutLast;
+constexpr StockRange One = StockRange::One;
+constexpr LoadKind Whole = LoadKind::Whole;
+constexpr LoadKind ByCode = LoadKind::ByCode;
+
+}  // namespace
+
+const std::vector<StudyRow> &StudyTable()
+{
+    // A study not built yet has no function: its button says so.
+    static const std::vector<StudyRow> table{
+        {"Button1", "窓埋め", WD, Ordinary, Whole, nullptr},
+        {"Button2", "丸坊主", WD, Ordinary, Whole, nullptr},
+        {"Button3", "出来高過剰", WD, Ordinary, Whole, nullptr},
+        {"Button4", "今日の相場", Any, Ordinary, Whole, nullptr},
+        {"Button5", "月別ＧＣ結果", Sets, Ordinary, Whole, nullptr},
+        {"Button6", "GCの結果", WD, Ordinary, Whole, nullptr},
+        {"Button8", "年初連続安", WD, Ordinary, Whole, nullptr},
+        {"Button9", "上髭？", WD, Ordinary, Whole, nullptr},
+        {"Button10", "買いサイン", WD, One, ByCode, BuySignListing},
+        {"Button11", "十字線の翌日", WD, Ordinary, Whole, nullptr},
+        {"Button12", "窓空陰線", WD, Ordinary, Whole, nullptr},
+        {"Button13", "寄引同S翌日", WD, Ordinary, Whole, nullptr},
+        {"Button14", "連続買指示", WD, Ordinary, Whole, BuySignRuns},
+        {"Button15", "初会３％安", WD, Ordinary, Whole, nullptr},
+        {"Button16", "連続陽線", WD, Ordinary, Whole, nullptr},
+        {"Button17", "月別一目1001", Sets, Ordinary, Whole, nullptr},
+        {"Button18", "1月陰線？", WD, Ordinary, Whole, nullptr},
+        {"Button19", "連続S高？？", WD, Ordinary, Whole, nullptr},
+        {"Button20", "高値大陰線", WD, Ordinary, Whole, nullptr},
+        {"Button21", "今日の１S高", WD, Ordinary, Whole, nullptr},
+        {"Button22", "終値売買", WD, Ordinary, Whole, nullptr},
+        {"Button23", "指示の翌日2", WD, WithoutLast, Whole, BarsAfterSign},
+        {"Button24", "失敗半年後", WD, Ordinary, Whole, nullptr},
+        {"Button25", "陽線S高翌日", WD, Ordinary, Whole, nullptr},
+        {"Button26", "陽線陰線？", WD, Ordinary, Whole, nullptr},
+        {"Button27", "上下の割合", WD, Ordinary, Whole, nullptr},
+        {"Button28", "指示の翌日", WD, WithoutLast, Whole, NextBarAfterSign},
+        {"Button29", "Level分布", WD, Ordinary, Whole, LevelDistribution},
+        {"Button30", "連勝記録", WD, Ordinary, Whole, nullptr},
+        {"Button31", "26線3割超", WD, Ordinary, Whole, nullptr},
+        {"Button32", "指示5日後", WD, WithoutLast, Whole, FifthBarAfterSign},
+        {"Button33", "今日のMACD", WD, Ordinary, Whole, nullptr},
+        {"Button34", "暴落の回数", Any, Ordinary, Whole, nullptr},
+        {"Button35", "10円抜き", WD, Ordinary, Whole, nullptr},
+        {"Button36", "シグマの翌日", Sets, Ordinary, Whole, nullptr},
+        {"Button37", "リバランス", Sets, Ordinary, Whole, nullptr},
+        {"Button38", "全指示翌日", WD, WithoutLast, Whole, NextBarAfterEverySign},
+        {"Button39", "予想成功率", WD, Ordinary, Whole, nullptr},
+        {"Button40", "サイン成績", WD, Ordinary, Whole, nullptr},
+        {"Button41", "配当落平均", Any, Ordinary, Whole, nullptr},
+        {"半年高値", "半年高安値", WD, Ordinary, Whole, nullptr},
+        {"月比較", "月比較", D, Ordinary, Whole, nullptr},
+    };
+    return table;
+}
+
+}  // namespace tilm
