@@ -1,0 +1,21 @@
+#pragma once
+// The run scores of the sideways line and the limit-day counters that the
+// weekly, monthly and daily per-bar steps call for bar K = s.K.
+#include "rules/common/rule_scope.h"
+
+namespace tilm {
+
+// How far the sideways line has stepped down into bar K, looking back at most
+// maxBars bars from line value a: sets LCN, KKE and stores them in ind(K, 15), ind(K, 16).
+void FallRunScore(RuleScope &s, int32_t a, int maxBars);
+// The rise-run mirror: sets LCN2, KKE2 and stores them in ind(K, 17), ind(K, 18).
+void RiseRunScore(RuleScope &s, int32_t a, int maxBars);
+
+// Age of the newest limit-down bar from bar K back to the window high (AXKE);
+// kNoLimitDay for none, or when that bar's low is 0.
+int32_t BarsSinceLimitDown(const RuleScope &s);
+// Age of the newest limit-up bar from bar K back to the window low (AKKE);
+// kNoLimitDay for none, or when that bar's low is 0.
+int32_t BarsSinceLimitUp(const RuleScope &s);
+
+}  // namespace tilm
