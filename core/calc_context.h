@@ -72,6 +72,7 @@ struct CalcContext {
     int32_t MACXK = 0, MACLK = 0;
     int32_t LCN = 0, KKE = 0, LCN2 = 0, KKE2 = 0, KKE3 = 0, KKE4 = 0;
     int32_t RSI = 0;
+    double RSIX = 0, RSIL = 0;  // RSI range of the daily window (D1)
     int32_t AvgLengthFlag = 0;
 
     // Not calculation state: kept by reset().
