@@ -61,37 +61,37 @@ void RiseRunScore(RuleScope &s, int32_t a, int maxBars)
 namespace {
 
 // Age of the newest bar j from bar K back to age lastAge for which
-// isLimitBar(j, close(j-1)) holds: kNoLimitDay for none, or when that bar's low is 0.
-template <class IsLimitBar>
-int32_t AgeOfNewestLimitBar(const RuleScope &s, int32_t lastAge, IsLimitBar isLimitBar)
+// isLimitBar(s, j) holds: kNoLimitDay for none, or when that bar's low is 0.
+int32_t AgeOfNewestLimitBar(const RuleScope &s, int32_t lastAge, bool (*isLimitBar)(const RuleScope &, int))
 {
-    const CalcContext &x = s.x;
     for (int i = 0; i <= lastAge; ++i) {
         const int j = s.K - i;
-        if (isLimitBar(j, x.close(j - 1)))
-            return x.low(j) > 0 ? i : kNoLimitDay;
+        if (isLimitBar(s, j))
+            return s.x.low(j) > 0 ? i : kNoLimitDay;
     }
     return kNoLimitDay;
 }
 
 }  // namespace
 
-int32_t BarsSinceLimitDown(const RuleScope &s)
+bool IsLimitDownBar(const RuleScope &s, int j)
 {
     const CalcContext &x = s.x;
-    return AgeOfNewestLimitBar(s, x.AXKE, [&](int j, int32_t p) {
-        const bool onePrice = x.low(j) == x.high(j);
-        return s.limitBelow(x.low(j), p) || (onePrice && p > x.high(j) * 1.1);
-    });
+    const int32_t p = x.close(j - 1);
+    const bool onePrice = x.low(j) == x.high(j);
+    return s.limitBelow(x.low(j), p) || (onePrice && p > x.high(j) * 1.1);
 }
 
-int32_t BarsSinceLimitUp(const RuleScope &s)
+bool IsLimitUpBar(const RuleScope &s, int j)
 {
     const CalcContext &x = s.x;
-    return AgeOfNewestLimitBar(s, x.AKKE, [&](int j, int32_t p) {
-        const bool onePrice = x.high(j) == x.low(j);
-        return s.limitAbove(x.high(j), p) || (onePrice && x.close(j) > p * 1.1);
-    });
+    const int32_t p = x.close(j - 1);
+    const bool onePrice = x.high(j) == x.low(j);
+    return s.limitAbove(x.high(j), p) || (onePrice && x.close(j) > p * 1.1);
 }
+
+int32_t BarsSinceLimitDown(const RuleScope &s) { return AgeOfNewestLimitBar(s, s.x.AXKE, IsLimitDownBar); }
+
+int32_t BarsSinceLimitUp(const RuleScope &s) { return AgeOfNewestLimitBar(s, s.x.AKKE, IsLimitUpBar); }
 
 }  // namespace tilm

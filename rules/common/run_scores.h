@@ -11,6 +11,13 @@ void FallRunScore(RuleScope &s, int32_t a, int maxBars);
 // The rise-run mirror: sets LCN2, KKE2 and stores them in ind(K, 17), ind(K, 18).
 void RiseRunScore(RuleScope &s, int32_t a, int maxBars);
 
+// Bar j against the close of bar j-1: a limit-down bar when its low is a full
+// limit width below that close, or it is a one-price bar more than 10 % below it;
+// a limit-up bar when its high is a full width above, or it is a one-price bar
+// that closed more than 10 % above.
+bool IsLimitDownBar(const RuleScope &s, int j);
+bool IsLimitUpBar(const RuleScope &s, int j);
+
 // Age of the newest limit-down bar from bar K back to the window high (AXKE);
 // kNoLimitDay for none, or when that bar's low is 0.
 int32_t BarsSinceLimitDown(const RuleScope &s);

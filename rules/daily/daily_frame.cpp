@@ -4,6 +4,9 @@
 #include "rules/common/run_scores.h"
 
 #include <algorithm>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 namespace tilm {
 
@@ -63,9 +66,51 @@ void StoreAverage(CalcContext &x, int K, DailySet set, int j, int64_t sum, int v
     }
 }
 
-// Start values (taken before the repair of a bar without trades), the repair,
-// then one pass over the window bars K .. K-n+1 and the look-back bars
-// K-1 .. K-n. Every row it reads lies in 0 .. K, so it reads the rows directly.
+// The start values of the window statistics, taken from bar K before the
+// repair of a bar without trades.
+void SetStartValues(CalcContext &x, int K, DailySet set)
+{
+    x.AS8 = x.line(K);
+    if (set == DailySet::Qemt) {
+        x.AX = 0;
+        x.AK = kNeutralLow;
+        x.AXO = 0;
+        x.AKO = kNeutralLow;
+    } else {
+        x.AX = x.high(K);
+        x.AK = x.low(K);
+        x.AXO = x.AKO = x.line(K);
+        x.SHKE = 0;
+    }
+    x.AXKE = x.AKKE = x.AXKEO = x.AKKEO = 0;
+    x.MACX = x.MACL = x.ind(K, 10);
+    x.MACXK = x.MACLK = 0;
+    x.BBX = x.BBL = x.volume(K);
+    x.BAK = x.BLK = 0;
+    if (set == DailySet::Divi) {
+        x.RSIX = 0;
+        x.RSIL = x.ind(K, 1);
+    }
+}
+
+// Bars of the window, the look-back and the RSI range of bar K: window bars
+// from windowFrom to K, look-back bars from lookFrom to K-1, RSI bars from
+// rsiFrom to K-1 (row 0 while K is below 130).
+struct WindowSpan {
+    int n, windowFrom, lookFrom, rsiFrom;
+};
+
+WindowSpan SpanOf(int K, DailySet set)
+{
+    const int n = std::min(K, kDailyWindow);
+    // D1 and D2 look back at most 129 bars; D3 as far as the window reaches.
+    const int lookBack = set == DailySet::Qemt ? n : std::min(n, kDailyWindow - 1);
+    return WindowSpan{n, K - n + 1, K - lookBack, K - n};
+}
+
+// One pass over the window bars K .. K-n+1 and the look-back bars K-1 .. K-n,
+// from the start values. Every row it reads lies in 0 .. K, so it reads the
+// rows directly.
 void ScanWindow(CalcContext &x, int K, DailySet set)
 {
     const bool qemt = set == DailySet::Qemt;
@@ -74,94 +119,326 @@ void ScanWindow(CalcContext &x, int K, DailySet set)
     const VolRow *vols = x.bars.BarVols.data();
     const IndRow *inds = x.bars.BarInds.data();
 
-    x.AS8 = ints[K][8];
-    if (qemt) {
-        x.AX = 0;
-        x.AK = kNeutralLow;
-        x.AXO = 0;
-        x.AKO = kNeutralLow;
-    } else {
-        x.AX = ints[K][2];
-        x.AK = ints[K][3];
-        x.AXO = x.AKO = ints[K][8];
-        x.SHKE = 0;
-    }
-    x.AXKE = x.AKKE = x.AXKEO = x.AKKEO = 0;
-    x.MACX = x.MACL = inds[K][10];
-    x.MACXK = x.MACLK = 0;
-    x.BBX = x.BBL = vols[K][1];
-    x.BAK = x.BLK = 0;
-    if (rsiRange) {
-        x.RSIX = 0;
-        x.RSIL = inds[K][1];
-    }
+    // The running values are kept in locals: the tables' int32 and double cells
+    // could alias the context's members, which would keep the compiler from
+    // holding them in registers.
+    int32_t AX = x.AX, AK = x.AK, AXO = x.AXO, AKO = x.AKO;
+    int32_t AXKE = 0, AKKE = 0, AXKEO = 0, AKKEO = 0, SHKE = x.SHKE, BAK = 0, BLK = 0, MACXK = 0, MACLK = 0;
+    double BBX = x.BBX, BBL = x.BBL, MACX = x.MACX, MACL = x.MACL, RSIX = x.RSIX, RSIL = x.RSIL;
+    const int32_t line = x.AS8;
 
-    RepairBarWithoutTrades(x, K);
-
-    const int n = std::min(K, kDailyWindow);
-    // D1 and D2 look back at most 129 bars; D3 as far as the window reaches.
-    const int lookBack = qemt ? n : std::min(n, kDailyWindow - 1);
+    const WindowSpan span = SpanOf(K, set);
+    const int n = span.n;
+    const int lookBack = K - span.lookFrom;
     int64_t sum = 0;  // closes of the valid window bars (64 bits: 130 large prices)
     int valid = 0;
     for (int j = 1; j <= n; ++j) {
         const int back = K - j;
         if (j <= lookBack) {
             const double volume = vols[back][1];
-            if (volume > x.BBX) {
-                x.BBX = volume;
-                x.BAK = j;
+            if (volume > BBX) {
+                BBX = volume;
+                BAK = j;
             }
-            if (x.BBL > volume) {
-                x.BBL = volume;
-                x.BLK = j;
+            if (BBL > volume) {
+                BBL = volume;
+                BLK = j;
             }
             const double macd = inds[back][10];
-            if (macd > x.MACX) {
-                x.MACX = macd;
-                x.MACXK = j;
+            if (macd > MACX) {
+                MACX = macd;
+                MACXK = j;
             }
-            if (x.MACL > macd) {
-                x.MACL = macd;
-                x.MACLK = j;
+            if (MACL > macd) {
+                MACL = macd;
+                MACLK = j;
             }
-            if (!qemt && ints[back][8] == x.AS8)
-                ++x.SHKE;
+            SHKE += ints[back][8] == line;
         }
 
         const int b = K + 1 - j;
         const IntRow &w = ints[b];
         if (w[3] > 0) {
             ++valid;
-            if (w[2] > x.AX) {
-                x.AX = w[2];
-                x.AXKE = K - b;
+            if (w[2] > AX) {
+                AX = w[2];
+                AXKE = j - 1;
             }
-            if (w[3] <= x.AK) {  // among equal lows the oldest
-                x.AK = w[3];
-                x.AKKE = K - b;
+            if (w[3] <= AK) {  // among equal lows the oldest
+                AK = w[3];
+                AKKE = j - 1;
             }
-            if (w[8] > x.AXO) {
-                x.AXO = w[8];
-                x.AXKEO = K - b;
+            if (w[8] > AXO) {
+                AXO = w[8];
+                AXKEO = j - 1;
             }
-            if (w[8] < x.AKO) {
-                x.AKO = w[8];
-                x.AKKEO = K - b;
+            if (w[8] < AKO) {
+                AKO = w[8];
+                AKKEO = j - 1;
             }
             sum += w[4];
         }
 
-        if (j == 9 || j == 26 || j == 52 || j == 75)
+        if (j == 9 || j == 26 || j == 52 || j == 75) {
+            x.AX = AX;  // D3's midlines are made of the running extremes
+            x.AK = AK;
             StoreAverage(x, K, set, j, sum, valid);
+        }
 
         if (rsiRange) {
             const double rsi = inds[back][1];
-            if (rsi > x.RSIX)
-                x.RSIX = rsi;
-            if (x.RSIL > rsi)
-                x.RSIL = rsi;
+            RSIX = rsi > RSIX ? rsi : RSIX;
+            RSIL = RSIL > rsi ? rsi : RSIL;
         }
     }
+
+    x.AX = AX, x.AK = AK, x.AXO = AXO, x.AKO = AKO;
+    x.AXKE = AXKE, x.AKKE = AKKE, x.AXKEO = AXKEO, x.AKKEO = AKKEO;
+    x.BBX = BBX, x.BBL = BBL, x.BAK = BAK, x.BLK = BLK;
+    x.MACX = MACX, x.MACL = MACL, x.MACXK = MACXK, x.MACLK = MACLK;
+    if (!qemt)
+        x.SHKE = SHKE;
+    if (rsiRange) {
+        x.RSIX = RSIX;
+        x.RSIL = RSIL;
+    }
+}
+
+// A queue of (bar, value), oldest bar first, whose front holds the extreme of
+// its bars: a new value drops the entries behind it that `Drops(entry, value)`
+// names, since they can no longer be the extreme while the new bar is in.
+template <class T, class Drops>
+class ExtremeQueue {
+public:
+    void clear() { head_ = tail_ = 0; }
+    void push(int32_t bar, T value)
+    {
+        while (tail_ != head_ && Drops()(value_[(tail_ - 1) & kMask], value))
+            --tail_;
+        bar_[tail_ & kMask] = bar;
+        value_[tail_ & kMask] = value;
+        ++tail_;
+    }
+    void dropBefore(int32_t bar)
+    {
+        while (head_ != tail_ && bar_[head_ & kMask] < bar)
+            ++head_;
+    }
+    bool empty() const { return head_ == tail_; }
+    int32_t bar() const { return bar_[head_ & kMask]; }
+    T value() const { return value_[head_ & kMask]; }
+
+private:
+    static constexpr uint32_t kMask = 255;  // room for more than the 131 bars of a span
+    std::array<int32_t, kMask + 1> bar_{};
+    std::array<T, kMask + 1> value_{};
+    uint32_t head_ = 0, tail_ = 0;
+};
+
+// Highest value, the newest of equal ones; lowest, the newest or the oldest of equal ones.
+struct NewestHighest {
+    template <class T>
+    bool operator()(T entry, T value) const { return entry <= value; }
+};
+struct NewestLowest {
+    template <class T>
+    bool operator()(T entry, T value) const { return entry >= value; }
+};
+struct OldestLowest {
+    template <class T>
+    bool operator()(T entry, T value) const { return entry > value; }
+};
+
+// The window statistics of D1 and D2 carried from bar K-1 to bar K: each bar
+// enters once and leaves once instead of every bar being visited 130 times.
+// Gives the same values as ScanWindow, which serves D3 (whose midlines need the
+// extremes of every sub-window) and the tests.
+struct SlidingWindow final : StepScratch {
+    DailySet set = DailySet::Divi;
+    int lastK = -1;
+    WindowSpan span{};
+    ExtremeQueue<int32_t, NewestHighest> highs, linesHigh;
+    ExtremeQueue<int32_t, OldestLowest> lows;
+    ExtremeQueue<int32_t, NewestLowest> linesLow;
+    ExtremeQueue<double, NewestHighest> volumesHigh, macdHigh, rsiHigh;
+    ExtremeQueue<double, NewestLowest> volumesLow, macdLow, rsiLow;
+    std::unordered_map<int32_t, int32_t> lineCounts;  // look-back bars by sideways line
+    std::vector<int64_t> closeSums;                   // valid closes of bars 0 .. b
+    std::vector<int32_t> validCounts;                 // valid bars among 0 .. b
+    int32_t newestDown = -1, newestUp = -1;           // newest limit-down and limit-up bars
+
+    void addWindowBar(const CalcContext &x, int b)
+    {
+        const IntRow &w = x.bars.BarInts[b];
+        const bool valid = w[3] > 0;
+        closeSums[b] = (b > 0 ? closeSums[b - 1] : 0) + (valid ? w[4] : 0);
+        validCounts[b] = (b > 0 ? validCounts[b - 1] : 0) + (valid ? 1 : 0);
+        if (!valid || b < span.windowFrom)
+            return;
+        highs.push(b, w[2]);
+        lows.push(b, w[3]);
+        linesHigh.push(b, w[8]);
+        linesLow.push(b, w[8]);
+    }
+    void addLookBackBar(const CalcContext &x, int b)
+    {
+        const double volume = x.bars.BarVols[b][1], macd = x.bars.BarInds[b][10];
+        volumesHigh.push(b, volume);
+        volumesLow.push(b, volume);
+        macdHigh.push(b, macd);
+        macdLow.push(b, macd);
+        ++lineCounts[x.bars.BarInts[b][8]];
+    }
+    void addRsiBar(const CalcContext &x, int b)
+    {
+        const double rsi = x.bars.BarInds[b][1];
+        rsiHigh.push(b, rsi);
+        rsiLow.push(b, rsi);
+    }
+    void addLimitFlags(const RuleScope &s, int b)
+    {
+        if (IsLimitDownBar(s, b))
+            newestDown = b;
+        if (IsLimitUpBar(s, b))
+            newestUp = b;
+    }
+    void dropOldBars()
+    {
+        highs.dropBefore(span.windowFrom);
+        lows.dropBefore(span.windowFrom);
+        linesHigh.dropBefore(span.windowFrom);
+        linesLow.dropBefore(span.windowFrom);
+        volumesHigh.dropBefore(span.lookFrom);
+        volumesLow.dropBefore(span.lookFrom);
+        macdHigh.dropBefore(span.lookFrom);
+        macdLow.dropBefore(span.lookFrom);
+        rsiHigh.dropBefore(span.rsiFrom);
+        rsiLow.dropBefore(span.rsiFrom);
+    }
+
+    void rebuild(const RuleScope &s, DailySet forSet)
+    {
+        const CalcContext &x = s.x;
+        const int K = s.K;
+        set = forSet;
+        span = SpanOf(K, set);
+        highs.clear();
+        linesHigh.clear();
+        lows.clear();
+        linesLow.clear();
+        for (auto *q : {&volumesHigh, &macdHigh, &rsiHigh})
+            q->clear();
+        for (auto *q : {&volumesLow, &macdLow, &rsiLow})
+            q->clear();
+        lineCounts.clear();
+        closeSums.assign(x.bars.rows(), 0);
+        validCounts.assign(x.bars.rows(), 0);
+        for (int b = 0; b <= K; ++b)
+            addWindowBar(x, b);
+        for (int b = span.lookFrom; b < K; ++b)
+            addLookBackBar(x, b);
+        if (set == DailySet::Divi)
+            for (int b = span.rsiFrom; b < K; ++b)
+                addRsiBar(x, b);
+        newestDown = newestUp = -1;
+        for (int b = std::max(1, K - kDailyWindow + 1); b <= K; ++b)
+            addLimitFlags(s, b);
+    }
+
+    // Bar K joins the window, bar K-1 the look-back and the RSI range; the bars
+    // that fall out of them leave.
+    void slide(const RuleScope &s)
+    {
+        const CalcContext &x = s.x;
+        const int K = s.K;
+        const WindowSpan previous = span;
+        span = SpanOf(K, set);
+        addWindowBar(x, K);
+        addLookBackBar(x, K - 1);
+        for (int b = previous.lookFrom; b < span.lookFrom; ++b)
+            --lineCounts[x.bars.BarInts[b][8]];
+        if (set == DailySet::Divi)
+            addRsiBar(x, K - 1);
+        addLimitFlags(s, K);
+        dropOldBars();
+    }
+
+    // The statistics of bar K from the start values in the context.
+    void apply(CalcContext &x, int K) const
+    {
+        if (!highs.empty() && highs.value() > x.AX) {
+            x.AX = highs.value();
+            x.AXKE = K - highs.bar();
+        }
+        if (!lows.empty() && lows.value() <= x.AK) {
+            x.AK = lows.value();
+            x.AKKE = K - lows.bar();
+        }
+        if (!linesHigh.empty() && linesHigh.value() > x.AXO) {
+            x.AXO = linesHigh.value();
+            x.AXKEO = K - linesHigh.bar();
+        }
+        if (!linesLow.empty() && linesLow.value() < x.AKO) {
+            x.AKO = linesLow.value();
+            x.AKKEO = K - linesLow.bar();
+        }
+        if (!volumesHigh.empty() && volumesHigh.value() > x.BBX) {
+            x.BBX = volumesHigh.value();
+            x.BAK = K - volumesHigh.bar();
+        }
+        if (!volumesLow.empty() && volumesLow.value() < x.BBL) {
+            x.BBL = volumesLow.value();
+            x.BLK = K - volumesLow.bar();
+        }
+        if (!macdHigh.empty() && macdHigh.value() > x.MACX) {
+            x.MACX = macdHigh.value();
+            x.MACXK = K - macdHigh.bar();
+        }
+        if (!macdLow.empty() && macdLow.value() < x.MACL) {
+            x.MACL = macdLow.value();
+            x.MACLK = K - macdLow.bar();
+        }
+        const auto sameLine = lineCounts.find(x.AS8);
+        x.SHKE = sameLine == lineCounts.end() ? 0 : sameLine->second;
+        if (set == DailySet::Divi) {
+            if (!rsiHigh.empty() && rsiHigh.value() > x.RSIX)
+                x.RSIX = rsiHigh.value();
+            if (!rsiLow.empty() && rsiLow.value() < x.RSIL)
+                x.RSIL = rsiLow.value();
+        }
+        for (const int j : {9, 26, 52, 75}) {
+            if (j <= span.n)
+                StoreAverage(x, K, set, j, closeSums[K] - closeSums[K - j], validCounts[K] - validCounts[K - j]);
+        }
+    }
+
+    // The age of the newest limit bar no older than lastAge, as BarsSinceLimitDown
+    // and BarsSinceLimitUp count it.
+    static int32_t AgeOf(const CalcContext &x, int K, int32_t newest, int32_t lastAge)
+    {
+        if (newest < 0 || K - newest > lastAge)
+            return kNoLimitDay;
+        return x.low(newest) > 0 ? K - newest : kNoLimitDay;
+    }
+};
+
+// The context's sliding window, brought to bar K: slid from bar K-1 when it
+// holds that bar of the same tables and set, else rebuilt.
+SlidingWindow &SlideTo(RuleScope &s, DailySet set)
+{
+    StepScratchSlot &slot = s.x.stepScratch;
+    auto *window = dynamic_cast<SlidingWindow *>(slot.held.get());
+    if (!window) {
+        slot.held = std::make_unique<SlidingWindow>();
+        window = static_cast<SlidingWindow *>(slot.held.get());
+    }
+    if (window->fresh && window->set == set && window->lastK == s.K - 1)
+        window->slide(s);
+    else
+        window->rebuild(s, set);
+    window->fresh = true;
+    window->lastK = s.K;
+    return *window;
 }
 
 void StoreWindowColumns(CalcContext &x, int K, DailySet set)
@@ -275,17 +552,25 @@ void SetDistances(CalcContext &x, int K)
 
 }  // namespace
 
-void DailyFrame(RuleScope &s, DailySet set)
+void DailyFrame(RuleScope &s, DailySet set, bool fromScratch)
 {
     CalcContext &x = s.x;
     const int K = s.K;
     x.CurBar = K;
-    ScanWindow(x, K, set);
+    SetStartValues(x, K, set);
+    RepairBarWithoutTrades(x, K);
+    const SlidingWindow *window = nullptr;
+    if (set != DailySet::Qemt && !fromScratch) {
+        window = &SlideTo(s, set);
+        window->apply(x, K);
+    } else {
+        ScanWindow(x, K, set);
+    }
     StoreWindowColumns(x, K, set);
     ScanAfterHigh(x, K, set);
-    x.STK = BarsSinceLimitDown(s);
+    x.STK = window ? SlidingWindow::AgeOf(x, K, window->newestDown, x.AXKE) : BarsSinceLimitDown(s);
     if (set != DailySet::Qemt)
-        x.STK2 = BarsSinceLimitUp(s);
+        x.STK2 = window ? SlidingWindow::AgeOf(x, K, window->newestUp, x.AKKE) : BarsSinceLimitUp(s);
     if (set == DailySet::Divi) {
         x.IndRef(K, 6) = x.STK;
         x.IndRef(K, 7) = x.STK2;

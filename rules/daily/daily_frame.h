@@ -23,7 +23,12 @@ inline constexpr int kDailyWindow = 130;
 
 // Runs the frame for bar K = s.K in the way of `set`. Column 12 of bar K is 0
 // afterwards. Bar K must be a row of the tables and at least 4.
-void DailyFrame(RuleScope &s, DailySet set);
+//
+// D1 and D2 carry their window from bar K-1 to bar K in the context's step
+// scratch when bar K-1 was the last bar computed on the same tables, and scan
+// the whole window otherwise; `fromScratch` makes them scan it always (the
+// tests compare the two).
+void DailyFrame(RuleScope &s, DailySet set, bool fromScratch = false);
 
 // The trend class of MA9 against MA26 (midlines in D3) on bars K and K-1 from
 // AS6, AS7, AL6, AL7 (and AL12, AL4): 0, 1, 6 or 9, and 2 in D3.

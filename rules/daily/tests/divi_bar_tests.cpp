@@ -2,6 +2,7 @@
 // and D3: window values and their ties, averages, trend classes, stops.
 #include "calc/bar_loaders.h"
 #include "calc/calc_driver.h"
+#include "calc/indicators.h"
 #include "core/calc_context.h"
 #include "core/price_limits.h"
 #include "core/stock_lists.h"
@@ -350,26 +351,76 @@ TEST(DailyFrame, TheSetsDifferWhereTheirStepsDo)
     EXPECT_EQ(d3.x.AvgLengthFlag, 0);
 }
 
+namespace {
+
+// A generated "Tilm" edition of 8 stocks and 700 days in mode 1 (gaps, limit
+// days, days without trades, stocks listed part-way).
+struct SampleMarket {
+    QTemporaryDir dir;
+    RecordingHost host;
+    ProgramState state;
+
+    SampleMarket()
+    {
+        SampleEditionOptions options;
+        options.driveRoot = dir.path();
+        options.stocks = 8;
+        options.days = 700;
+        options.periodFiles = false;
+        MakeSampleEdition(options);
+        state.host = &host;
+        state.folders.EditionName = QStringLiteral("TilmII");
+        state.folders.RootFolder = dir.path() + QStringLiteral("/TilmII");
+        state.folders.DataRoot = state.folders.RootFolder;
+        state.barKind.CalcMode = 1;
+        state.barKind.DailyFlag = 1;
+        state.ruleParams.BreadthSellRatio = 0.2;
+        EXPECT_TRUE(LoadStockMaster(state));
+        EXPECT_TRUE(LoadPriceLimitTable(state));
+    }
+};
+
+}  // namespace
+
+TEST(DailyFrame, CarryingTheWindowGivesWhatScanningItGives)
+{
+    SampleMarket market;
+    ProgramState &state = market.state;
+    state.barKind.CalcMode = 4;  // a daily mode without a rule set: the loads compute indicators only
+    for (const DailySet set : {DailySet::Divi, DailySet::Days}) {
+        for (int i = 1; i <= state.registered.StockCount; ++i) {
+            CalcContext carried, scanned;
+            ASSERT_EQ(LoadStockBars(state, carried, i, 700, 700), 700);
+            ASSERT_EQ(LoadStockBars(state, scanned, i, 700, 700), 700);
+            for (int K = 105; K <= 700; ++K) {
+                CalcStandardIndicators(carried, K);
+                CalcStandardIndicators(scanned, K);
+                RuleScope a{state, carried, K}, b{state, scanned, K};
+                DailyFrame(a, set);
+                DailyFrame(b, set, true);
+                const auto vars = [](const CalcContext &x) {
+                    return std::vector<double>{double(x.AX),   double(x.AXKE),  double(x.AK),   double(x.AKKE),
+                                               double(x.AXO),  double(x.AXKEO), double(x.AKO),  double(x.AKKEO),
+                                               double(x.SHKE), x.BBX,           double(x.BAK),  x.BBL,
+                                               double(x.BLK),  x.MACX,          double(x.MACXK), x.MACL,
+                                               double(x.MACLK), x.RSIX,         x.RSIL,         double(x.STK),
+                                               double(x.STK2), double(x.ABT),   double(x.BTPK)};
+                };
+                ASSERT_EQ(vars(carried), vars(scanned)) << "stock " << i << " bar " << K << " set " << int(set);
+            }
+            for (int r = 0; r <= 700; ++r) {
+                ASSERT_EQ(carried.bars.BarInts[r], scanned.bars.BarInts[r]) << i << " " << r;
+                ASSERT_EQ(carried.bars.BarVols[r], scanned.bars.BarVols[r]) << i << " " << r;
+                ASSERT_EQ(carried.bars.BarInds[r], scanned.bars.BarInds[r]) << i << " " << r;
+            }
+        }
+    }
+}
+
 TEST(DiviSubCalBar, MarketSignsAreValidAndTheSameOnAnyNumberOfContexts)
 {
-    QTemporaryDir dir;
-    SampleEditionOptions options;
-    options.driveRoot = dir.path();
-    options.stocks = 8;
-    options.days = 700;
-    options.periodFiles = false;
-    MakeSampleEdition(options);
-    ProgramState state;
-    RecordingHost host;
-    state.host = &host;
-    state.folders.EditionName = QStringLiteral("TilmII");
-    state.folders.RootFolder = dir.path() + QStringLiteral("/TilmII");
-    state.folders.DataRoot = state.folders.RootFolder;
-    state.barKind.CalcMode = 1;
-    state.barKind.DailyFlag = 1;
-    ASSERT_TRUE(LoadStockMaster(state));
-    ASSERT_TRUE(LoadPriceLimitTable(state));
-    state.ruleParams.BreadthSellRatio = 0.2;
+    SampleMarket market;
+    ProgramState &state = market.state;
     const int n = state.registered.StockCount;
 
     auto signs = [&](CalcContext &ctx, int i) {
