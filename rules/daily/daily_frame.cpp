@@ -468,29 +468,33 @@ void StoreWindowColumns(CalcContext &x, int K, DailySet set)
 // values the oldest.
 void ScanAfterHigh(CalcContext &x, int K, DailySet set)
 {
-    x.ABT = x.AX;
-    x.ABTK = 0;
+    // Rows K - AXKE .. K lie inside the window, so they are read directly.
+    const IntRow *ints = x.bars.BarInts.data();
+    int32_t low = x.AX, lowAge = 0;
     const int first = K - x.AXKE + (set == DailySet::Days ? 0 : 1);
     for (int b = first; b <= K; ++b) {
-        if (x.ABT > x.low(b)) {
-            x.ABT = x.low(b);
-            x.ABTK = K - b;
+        if (low > ints[b][3]) {
+            low = ints[b][3];
+            lowAge = K - b;
         }
     }
+    x.ABT = low;
+    x.ABTK = lowAge;
     x.IndRef(K, 19) = x.ABTK;
     if (set != DailySet::Days)
         x.IndRef(K, 20) = x.ABT;
 
-    x.BTP = x.high(K);
-    x.BTPK = 0;
+    int32_t high = ints[K][2], highAge = 0;
     if (x.ABTK > 0) {
         for (int m = 0; m <= x.ABTK; ++m) {
-            if (x.high(K - m) >= x.BTP) {
-                x.BTP = x.high(K - m);
-                x.BTPK = m;
+            if (ints[K - m][2] >= high) {
+                high = ints[K - m][2];
+                highAge = m;
             }
         }
     }
+    x.BTP = high;
+    x.BTPK = highAge;
     if (set != DailySet::Days) {
         x.IndRef(K, 29) = x.BTP;
         x.IndRef(K, 30) = x.BTPK;
@@ -502,15 +506,17 @@ struct BarVars {
     int32_t &open, &high, &low, &close, &ma9, &ma26, &line, &bodyTop, &bodyBottom;
 };
 
+// Bar j is one of K .. K-3, rows of the tables (K is at least 4).
 void SetBarVars(const CalcContext &x, int j, BarVars v)
 {
-    v.open = x.open(j);
-    v.high = x.high(j);
-    v.low = x.low(j);
-    v.close = x.close(j);
-    v.ma9 = x.MA9(j);
-    v.ma26 = x.MA26(j);
-    v.line = x.line(j);
+    const IntRow row = x.bars.BarInts[j];
+    v.open = row[1];
+    v.high = row[2];
+    v.low = row[3];
+    v.close = row[4];
+    v.ma9 = row[6];
+    v.ma26 = row[7];
+    v.line = row[8];
     v.bodyTop = v.close > v.open ? v.close : v.open;
     v.bodyBottom = v.close > v.open ? v.open : v.close;
 }
