@@ -1,6 +1,7 @@
 #include "rules/daily/daily_frame.h"
 
 #include "core/helpers.h"
+#include "rules/common/bar_steps.h"
 #include "rules/common/run_scores.h"
 
 #include <algorithm>
@@ -19,16 +20,6 @@ using IndRow = std::array<double, 42>;
 // D3's start values of the window low and the lowest line: above any price, so
 // only a valid bar of the window sets them.
 constexpr int32_t kNeutralLow = 1000000000;
-
-// When close(K) is exactly 0, open, high, low and close of bar K become close(K-1).
-void RepairBarWithoutTrades(CalcContext &x, int K)
-{
-    if (x.close(K) != 0)
-        return;
-    const int32_t previous = x.close(K - 1);
-    for (int c = 1; c <= 4; ++c)
-        x.IntRef(K, c) = previous;
-}
 
 // The value of an average column once the newest j window bars are visited:
 // the rounded mean of the valid closes (D2's 52-bar average always over 52
@@ -468,92 +459,13 @@ void StoreWindowColumns(CalcContext &x, int K, DailySet set)
 // values the oldest.
 void ScanAfterHigh(CalcContext &x, int K, DailySet set)
 {
-    // Rows K - AXKE .. K lie inside the window, so they are read directly.
-    const IntRow *ints = x.bars.BarInts.data();
-    int32_t low = x.AX, lowAge = 0;
-    const int first = K - x.AXKE + (set == DailySet::Days ? 0 : 1);
-    for (int b = first; b <= K; ++b) {
-        if (low > ints[b][3]) {
-            low = ints[b][3];
-            lowAge = K - b;
-        }
-    }
-    x.ABT = low;
-    x.ABTK = lowAge;
+    ScanAfterWindowHigh(x, K, K - x.AXKE + (set == DailySet::Days ? 0 : 1));
     x.IndRef(K, 19) = x.ABTK;
-    if (set != DailySet::Days)
-        x.IndRef(K, 20) = x.ABT;
-
-    int32_t high = ints[K][2], highAge = 0;
-    if (x.ABTK > 0) {
-        for (int m = 0; m <= x.ABTK; ++m) {
-            if (ints[K - m][2] >= high) {
-                high = ints[K - m][2];
-                highAge = m;
-            }
-        }
-    }
-    x.BTP = high;
-    x.BTPK = highAge;
-    if (set != DailySet::Days) {
-        x.IndRef(K, 29) = x.BTP;
-        x.IndRef(K, 30) = x.BTPK;
-    }
-}
-
-// The rule variables of one bar: prices, averages, line, sign, candle body.
-struct BarVars {
-    int32_t &open, &high, &low, &close, &ma9, &ma26, &line, &bodyTop, &bodyBottom;
-};
-
-// Bar j is one of K .. K-3, rows of the tables (K is at least 4).
-void SetBarVars(const CalcContext &x, int j, BarVars v)
-{
-    const IntRow row = x.bars.BarInts[j];
-    v.open = row[1];
-    v.high = row[2];
-    v.low = row[3];
-    v.close = row[4];
-    v.ma9 = row[6];
-    v.ma26 = row[7];
-    v.line = row[8];
-    v.bodyTop = v.close > v.open ? v.close : v.open;
-    v.bodyBottom = v.close > v.open ? v.open : v.close;
-}
-
-void SetRuleVariables(CalcContext &x, int K, DailySet set)
-{
-    SetBarVars(x, K, {x.AS1, x.AS2, x.AS3, x.AS4, x.AS6, x.AS7, x.AS8, x.ASH, x.ASL});
-    SetBarVars(x, K - 1, {x.AL1, x.AL2, x.AL3, x.AL4, x.AL6, x.AL7, x.AL8, x.ALH, x.ALL});
-    SetBarVars(x, K - 2, {x.AM1, x.AM2, x.AM3, x.AM4, x.AM6, x.AM7, x.AM8, x.AMH, x.AML});
-    SetBarVars(x, K - 3, {x.AN1, x.AN2, x.AN3, x.AN4, x.AN6, x.AN7, x.AN8, x.ANH, x.ANL});
-    x.IntRef(K, 12) = 0;
-    x.AL12 = x.sign(K - 1);
-    x.AM12 = x.sign(K - 2);
-    x.AN12 = x.sign(K - 3);
-    x.ASV = x.volume(K);
-    x.ALV = x.volume(K - 1);
-    if (set != DailySet::Days) {
-        x.AS75 = x.MA75(K);
-        x.AL75 = x.MA75(K - 1);
-    }
-}
-
-// Percent distance of close(K) from column 6 and column 7; a bar without volume
-// repeats the previous bar's, and a zero average is read as 1.
-void SetDistances(CalcContext &x, int K)
-{
-    if (x.volume(K) <= 0) {
-        x.IntRef(K, 11) = x.dev9(K - 1);
-        x.IntRef(K, 10) = x.dev26(K - 1);
+    if (set == DailySet::Days)
         return;
-    }
-    if (x.AS6 == 0)
-        x.AS6 = 1;
-    if (x.AS7 == 0)
-        x.AS7 = 1;
-    x.IntRef(K, 11) = TruncToInt32(static_cast<double>(x.AS4) / x.AS6 * 100 - 100);
-    x.IntRef(K, 10) = TruncToInt32(static_cast<double>(x.AS4) / x.AS7 * 100 - 100);
+    x.IndRef(K, 20) = x.ABT;
+    x.IndRef(K, 29) = x.BTP;
+    x.IndRef(K, 30) = x.BTPK;
 }
 
 }  // namespace
@@ -582,8 +494,12 @@ void DailyFrame(RuleScope &s, DailySet set, bool fromScratch)
         x.IndRef(K, 7) = x.STK2;
     }
     x.VolRef(K, 2) = (x.volume(K) + x.volume(K - 1) + x.volume(K - 2) + x.volume(K - 3)) / 4;
-    SetRuleVariables(x, K, set);
-    SetDistances(x, K);
+    SetBarRuleVariables(x, K);
+    if (set != DailySet::Days) {
+        x.AS75 = x.MA75(K);
+        x.AL75 = x.MA75(K - 1);
+    }
+    SetPercentDistances(x, K);
 }
 
 int32_t DailyTrendClass(const CalcContext &x, DailySet set)
