@@ -10,6 +10,11 @@ namespace tilm {
 // When close(K) is exactly 0, open, high, low and close of bar K become close(K-1).
 void RepairBarWithoutTrades(CalcContext &x, int K);
 
+// The window values of bar K into its BarInds columns: 22 AX, 23 AXKE, 25 AK,
+// 26 AKKE, 27 BBX, 28 BAK and, withLines, 31 AKO, 32 AKKEO, 33 AXO, 34 AXKEO,
+// 35 SHKE.
+void StoreWindowColumns(CalcContext &x, int K, bool withLines);
+
 // The lowest low of bars first .. K below AX (ABT, ABTK; AX and age 0 when none
 // is below; among equal lows the oldest), then the highest high from bar K back
 // ABTK bars (BTP, BTPK; among equal highs the oldest, or bar K when ABTK is 0).

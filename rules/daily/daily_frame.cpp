@@ -432,21 +432,9 @@ SlidingWindow &SlideTo(RuleScope &s, DailySet set)
     return *window;
 }
 
-void StoreWindowColumns(CalcContext &x, int K, DailySet set)
+void StoreDailyWindowColumns(CalcContext &x, int K, DailySet set)
 {
-    x.IndRef(K, 22) = x.AX;
-    x.IndRef(K, 23) = x.AXKE;
-    x.IndRef(K, 25) = x.AK;
-    x.IndRef(K, 26) = x.AKKE;
-    x.IndRef(K, 27) = x.BBX;
-    x.IndRef(K, 28) = x.BAK;
-    if (set == DailySet::Qemt)
-        return;
-    x.IndRef(K, 31) = x.AKO;
-    x.IndRef(K, 32) = x.AKKEO;
-    x.IndRef(K, 33) = x.AXO;
-    x.IndRef(K, 34) = x.AXKEO;
-    x.IndRef(K, 35) = x.SHKE;
+    StoreWindowColumns(x, K, set != DailySet::Qemt);
     if (set != DailySet::Divi)
         return;
     x.IndRef(K, 36) = static_cast<double>(2 * int64_t{x.close(K)} - x.close(K - 1));
@@ -484,7 +472,7 @@ void DailyFrame(RuleScope &s, DailySet set, bool fromScratch)
     } else {
         ScanWindow(x, K, set);
     }
-    StoreWindowColumns(x, K, set);
+    StoreDailyWindowColumns(x, K, set);
     ScanAfterHigh(x, K, set);
     x.STK = window ? SlidingWindow::AgeOf(x, K, window->newestDown, x.AXKE) : BarsSinceLimitDown(s);
     if (set != DailySet::Qemt)

@@ -101,18 +101,7 @@ void ScanWindow(CalcContext &x, int K)
             break;
         }
     }
-
-    x.IndRef(K, 22) = x.AX;
-    x.IndRef(K, 23) = x.AXKE;
-    x.IndRef(K, 25) = x.AK;
-    x.IndRef(K, 26) = x.AKKE;
-    x.IndRef(K, 27) = x.BBX;
-    x.IndRef(K, 28) = x.BAK;
-    x.IndRef(K, 31) = x.AKO;
-    x.IndRef(K, 32) = x.AKKEO;
-    x.IndRef(K, 33) = x.AXO;
-    x.IndRef(K, 34) = x.AXKEO;
-    x.IndRef(K, 35) = x.SHKE;
+    StoreWindowColumns(x, K, true);
 }
 
 void RunBar(const ProgramState &view, CalcContext &x, int K, std::span<const ChainEntry> mainChain)
