@@ -36,8 +36,8 @@ struct DailyEdition : EditionFixture {
     }
     void writeEveryFile(const std::vector<TBarRecord> &records)
     {
-        for (const QString &code : {"1301", "1302", "1303", "1304"})
-            writeDailyFile(code, records);
+        for (const char *code : {"1301", "1302", "1303", "1304"})
+            writeDailyFile(QString::fromLatin1(code), records);
     }
 };
 

@@ -140,8 +140,9 @@ TEST(GridCells, EveryBarLiesInExactlyOneCellExceptLevelBarsOfStrictCells)
                     if (d.AXKE == d.AKKE) {
                         // Only a cell written AKKE >= AXKE holds a bar whose window high and low share a bar.
                         ASSERT_LE(matching.size(), 1u) << where;
-                        if (!matching.empty())
+                        if (!matching.empty()) {
                             EXPECT_EQ(matching[0]->cell.trend, Trend::AfterRiseOrLevel) << where;
+                        }
                     } else {
                         ASSERT_EQ(matching.size(), 1u) << where;
                     }
