@@ -20,11 +20,15 @@ void WalkLineRun(RuleScope &s, int32_t a, int maxBars, int32_t &score, int32_t &
     score = 0;
     age = 0;
     const int lo = std::max(K - maxBars, 1);
+    // Rows lo .. K-1 are read directly; a row past the tables would read 0 and
+    // end the walk at once.
+    const auto *lines = x.bars.BarInts.data();
+    const bool inside = K - 1 < x.bars.rows();
     int32_t v = a;
-    for (int j = K - 1; j >= lo; --j) {
+    for (int j = K - 1; inside && j >= lo; --j) {
         if (v <= 1)
             break;
-        const int32_t e = x.line(j);
+        const int32_t e = lines[j][8];
         if (e == v)
             continue;
         const int32_t points = step(v, e);

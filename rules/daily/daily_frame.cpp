@@ -257,6 +257,10 @@ struct SlidingWindow final : StepScratch {
     std::vector<int64_t> closeSums;                   // valid closes of bars 0 .. b
     std::vector<int32_t> validCounts;                 // valid bars among 0 .. b
     int32_t newestDown = -1, newestUp = -1;           // newest limit-down and limit-up bars
+    // The scans after the window high of the last bar: the bar of the high, the
+    // bar of ABT (-1: none below AX) and the bar of BTP.
+    int32_t highBar = -1, lowBar = -1, topBar = -1;
+    bool slid = false;  // this bar was reached by a slide from the bar before
 
     void addWindowBar(const CalcContext &x, int b)
     {
@@ -334,6 +338,7 @@ struct SlidingWindow final : StepScratch {
         newestDown = newestUp = -1;
         for (int b = std::max(1, K - kDailyWindow + 1); b <= K; ++b)
             addLimitFlags(s, b);
+        highBar = -1;
     }
 
     // Bar K joins the window, bar K-1 the look-back and the RSI range; the bars
@@ -403,6 +408,39 @@ struct SlidingWindow final : StepScratch {
         }
     }
 
+    // ABT, ABTK, BTP and BTPK of bar K (ScanAfterWindowHigh from bar `first`).
+    // While the window high stays on the same bar, bar K only extends the bars
+    // after it: a lower low moves ABT to bar K, and while ABT stays, a higher
+    // high moves BTP to bar K (the oldest of equal values stays).
+    void scanAfterHigh(CalcContext &x, int K, int first)
+    {
+        const IntRow *ints = x.bars.BarInts.data();
+        const int32_t nowHighBar = K - x.AXKE;
+        if (nowHighBar != highBar || !slid) {
+            highBar = nowHighBar;
+            ScanAfterWindowHigh(x, K, first);
+            lowBar = x.ABT < x.AX ? K - x.ABTK : -1;
+            topBar = K - x.BTPK;
+            return;
+        }
+        const int32_t previousLowBar = lowBar;
+        if ((lowBar >= 0 ? ints[lowBar][3] : x.AX) > ints[K][3])
+            lowBar = K;
+        x.ABT = lowBar >= 0 ? ints[lowBar][3] : x.AX;
+        x.ABTK = lowBar >= 0 ? K - lowBar : 0;
+        if (x.ABTK == 0) {
+            topBar = K;
+        } else if (lowBar == previousLowBar) {
+            if (!(ints[topBar][2] >= ints[K][2]))
+                topBar = K;
+        } else {
+            ScanAfterWindowHigh(x, K, first);
+            topBar = K - x.BTPK;
+        }
+        x.BTP = ints[topBar][2];
+        x.BTPK = K - topBar;
+    }
+
     // The age of the newest limit bar no older than lastAge, as BarsSinceLimitDown
     // and BarsSinceLimitUp count it.
     static int32_t AgeOf(const CalcContext &x, int K, int32_t newest, int32_t lastAge)
@@ -423,7 +461,8 @@ SlidingWindow &SlideTo(RuleScope &s, DailySet set)
         slot.held = std::make_unique<SlidingWindow>();
         window = static_cast<SlidingWindow *>(slot.held.get());
     }
-    if (window->fresh && window->set == set && window->lastK == s.K - 1)
+    window->slid = window->fresh && window->set == set && window->lastK == s.K - 1;
+    if (window->slid)
         window->slide(s);
     else
         window->rebuild(s, set);
@@ -442,12 +481,11 @@ void StoreDailyWindowColumns(CalcContext &x, int K, DailySet set)
     x.IndRef(K, 38) = x.RSIL;
 }
 
-// The lowest low after the window high (ABT, ABTK; D2 counts the bar of the
-// high too), and the highest high from there to bar K (BTP, BTPK); among equal
-// values the oldest.
-void ScanAfterHigh(CalcContext &x, int K, DailySet set)
+// The lowest low after the window high and the highest high after it, as
+// ScanAfterWindowHigh leaves them (D2 counts the bar of the high too, and
+// stores only ABTK).
+void StoreAfterHighColumns(CalcContext &x, int K, DailySet set)
 {
-    ScanAfterWindowHigh(x, K, K - x.AXKE + (set == DailySet::Days ? 0 : 1));
     x.IndRef(K, 19) = x.ABTK;
     if (set == DailySet::Days)
         return;
@@ -465,7 +503,7 @@ void DailyFrame(RuleScope &s, DailySet set, bool fromScratch)
     x.CurBar = K;
     SetStartValues(x, K, set);
     RepairBarWithoutTrades(x, K);
-    const SlidingWindow *window = nullptr;
+    SlidingWindow *window = nullptr;
     if (set != DailySet::Qemt && !fromScratch) {
         window = &SlideTo(s, set);
         window->apply(x, K);
@@ -473,7 +511,12 @@ void DailyFrame(RuleScope &s, DailySet set, bool fromScratch)
         ScanWindow(x, K, set);
     }
     StoreDailyWindowColumns(x, K, set);
-    ScanAfterHigh(x, K, set);
+    const int afterHigh = K - x.AXKE + (set == DailySet::Days ? 0 : 1);
+    if (window)
+        window->scanAfterHigh(x, K, afterHigh);
+    else
+        ScanAfterWindowHigh(x, K, afterHigh);
+    StoreAfterHighColumns(x, K, set);
     x.STK = window ? SlidingWindow::AgeOf(x, K, window->newestDown, x.AXKE) : BarsSinceLimitDown(s);
     if (set != DailySet::Qemt)
         x.STK2 = window ? SlidingWindow::AgeOf(x, K, window->newestUp, x.AKKE) : BarsSinceLimitUp(s);
