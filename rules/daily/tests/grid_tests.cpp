@@ -355,6 +355,50 @@ TEST(GridEngine, AChoiceRowSetsOneOfItsTwoCodes)
     EXPECT_EQ(Evaluate(x), 19210);
 }
 
+namespace {
+
+bool ClosesAtItsOpen(const CalcContext &x, int) { return x.AS4 == x.AS1; }
+
+// Equalities between rule variables, factors in both directions, the K-2/K-3
+// relation, a function, and a block whose only row holds.
+constexpr GridItem kMoreItems[] = {
+    Block(LCN2 == 2),
+    Row(13560), AKKEO == KKE2, AM4 >= AM1, AN4 >= AN1, K1K2(GapDown), K2K3(OverlapUp), Between(59, AXKEO, 111),
+        AL4 >= 1.02 * AL1, AN4 > 1.02 * AN1, ALH <= AMH, Test(ClosesAtItsOpen),
+};
+static_assert(RowsWellFormed(kMoreItems));
+const GridRows kMoreRows{kMoreItems};
+const GridRule kMoreRule{"MoreRule", 19680, 1000,
+                         GridCell{Colour::White, Colour::White, Trend::AfterRise, BodyRelation::GapUp}, 1,
+                         &kMoreRows};
+
+}  // namespace
+
+TEST(GridEngine, EqualitiesFactorsAndFunctions)
+{
+    CalcContext x = BarContext();
+    // K doji at 150 above white K-1 (100 to 102), K-2 white (103 to 110), K-3 white (100 to 106).
+    SetCandles(x, {150, 150}, {100, 102}, {103, 110}, {100, 107});
+    x.AXKE = 2;
+    x.AKKE = 40;
+    x.LCN2 = 2;
+    x.AKKEO = x.KKE2 = 7;
+    x.AXKEO = 60;
+    x.IntRef(K, 12) = 9;
+    // ALH 102 <= AMH 110, but K-1 lies below K-2 (GapDown), K-2 over K-3 from above.
+    EXPECT_EQ(EvaluateGridRule(kMoreRule, x, K), 13560);
+    x.KKE2 = 6;  // AKKEO = KKE2 fails
+    EXPECT_EQ(EvaluateGridRule(kMoreRule, x, K), 19680);
+    x.KKE2 = 7;
+    x.AL4 = 101;  // 101 is below 1.02 x 100 = 102
+    x.ALH = 101;
+    EXPECT_EQ(EvaluateGridRule(kMoreRule, x, K), 19680);
+    x.AL4 = x.ALH = 102;
+    x.AS4 = 151;  // no longer closes at its open
+    x.ASH = 151;
+    EXPECT_EQ(EvaluateGridRule(kMoreRule, x, K), 19680);
+}
+
 TEST(GridRows, ShapeOfTheRowLists)
 {
     constexpr GridItem rowBeforeBlock[] = {Row(10010), AXKE > 1};
