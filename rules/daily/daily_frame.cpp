@@ -21,36 +21,45 @@ using IndRow = std::array<double, 42>;
 // only a valid bar of the window sets them.
 constexpr int32_t kNeutralLow = 1000000000;
 
+// What the averages read of the newest j window bars: the sum of their valid
+// closes, how many are valid, and (for D3) the extremes from the neutral start
+// values.
+struct NewestBars {
+    int64_t sum = 0;
+    int valid = 0;
+    int32_t high = 0, low = 0;
+};
+
 // The value of an average column once the newest j window bars are visited:
 // the rounded mean of the valid closes (D2's 52-bar average always over 52
-// bars), or D3's rounded midline of the running extremes; while the close sum is
-// not positive, the previous bar's value.
-double WindowAverage(const CalcContext &x, DailySet set, int j, int64_t sum, int valid, double previous)
+// bars), or D3's rounded midline of their extremes; while the close sum is not
+// positive, the previous bar's value.
+double WindowAverage(DailySet set, int j, const NewestBars &newest, double previous)
 {
-    if (sum <= 0)
+    if (newest.sum <= 0)
         return previous;
     if (set == DailySet::Qemt)
-        return static_cast<double>(RoundHalfAway((static_cast<double>(x.AX) + x.AK) / 2));
-    const int divisor = (set == DailySet::Days && j == 52) ? 52 : std::min(valid, j);
-    return static_cast<double>(RoundHalfAway(static_cast<double>(sum) / divisor));
+        return static_cast<double>(RoundHalfAway((static_cast<double>(newest.high) + newest.low) / 2));
+    const int divisor = (set == DailySet::Days && j == 52) ? 52 : std::min(newest.valid, j);
+    return static_cast<double>(RoundHalfAway(static_cast<double>(newest.sum) / divisor));
 }
 
-void StoreAverage(CalcContext &x, int K, DailySet set, int j, int64_t sum, int valid)
+void StoreAverage(CalcContext &x, int K, DailySet set, int j, const NewestBars &newest)
 {
     switch (j) {
     case 9:
-        x.IntRef(K, 6) = static_cast<int32_t>(WindowAverage(x, set, j, sum, valid, x.MA9(K - 1)));
+        x.IntRef(K, 6) = static_cast<int32_t>(WindowAverage(set, j, newest, x.MA9(K - 1)));
         if (set != DailySet::Qemt)
             x.AvgLengthFlag = 9;
         break;
     case 26:
-        x.IntRef(K, 7) = static_cast<int32_t>(WindowAverage(x, set, j, sum, valid, x.MA26(K - 1)));
+        x.IntRef(K, 7) = static_cast<int32_t>(WindowAverage(set, j, newest, x.MA26(K - 1)));
         break;
     case 52:
-        x.IntRef(K, 5) = static_cast<int32_t>(WindowAverage(x, set, j, sum, valid, x.MA52(K - 1)));
+        x.IntRef(K, 5) = static_cast<int32_t>(WindowAverage(set, j, newest, x.MA52(K - 1)));
         break;
     case 75:
-        x.IndRef(K, 24) = WindowAverage(x, set, j, sum, valid, x.MA75(K - 1));
+        x.IndRef(K, 24) = WindowAverage(set, j, newest, x.MA75(K - 1));
         break;
     default:
         break;
@@ -170,11 +179,8 @@ void ScanWindow(CalcContext &x, int K, DailySet set)
             sum += w[4];
         }
 
-        if (j == 9 || j == 26 || j == 52 || j == 75) {
-            x.AX = AX;  // D3's midlines are made of the running extremes
-            x.AK = AK;
-            StoreAverage(x, K, set, j, sum, valid);
-        }
+        if (j == 9 || j == 26 || j == 52 || j == 75)
+            StoreAverage(x, K, set, j, NewestBars{sum, valid, AX, AK});
 
         if (rsiRange) {
             const double rsi = inds[back][1];
@@ -240,10 +246,9 @@ struct OldestLowest {
     bool operator()(T entry, T value) const { return entry > value; }
 };
 
-// The window statistics of D1 and D2 carried from bar K-1 to bar K: each bar
-// enters once and leaves once instead of every bar being visited 130 times.
-// Gives the same values as ScanWindow, which serves D3 (whose midlines need the
-// extremes of every sub-window) and the tests.
+// The window statistics carried from bar K-1 to bar K: each bar enters once and
+// leaves once instead of every bar being visited 130 times. Gives the same
+// values as ScanWindow, which serves the tests as the reference.
 struct SlidingWindow final : StepScratch {
     DailySet set = DailySet::Divi;
     int lastK = -1;
@@ -253,6 +258,10 @@ struct SlidingWindow final : StepScratch {
     ExtremeQueue<int32_t, NewestLowest> linesLow;
     ExtremeQueue<double, NewestHighest> volumesHigh, macdHigh, rsiHigh;
     ExtremeQueue<double, NewestLowest> volumesLow, macdLow, rsiLow;
+    // D3: the extremes of the valid bars among the newest 9, 26, 52 and 75.
+    static constexpr std::array<int, 4> kAverageLengths{9, 26, 52, 75};
+    std::array<ExtremeQueue<int32_t, NewestHighest>, 4> newestHighs;
+    std::array<ExtremeQueue<int32_t, NewestLowest>, 4> newestLows;
     std::unordered_map<int32_t, int32_t> lineCounts;  // look-back bars by sideways line
     std::vector<int64_t> closeSums;                   // valid closes of bars 0 .. b
     std::vector<int32_t> validCounts;                 // valid bars among 0 .. b
@@ -274,6 +283,12 @@ struct SlidingWindow final : StepScratch {
         lows.push(b, w[3]);
         linesHigh.push(b, w[8]);
         linesLow.push(b, w[8]);
+        if (set == DailySet::Qemt) {
+            for (size_t i = 0; i < kAverageLengths.size(); ++i) {
+                newestHighs[i].push(b, w[2]);
+                newestLows[i].push(b, w[3]);
+            }
+        }
     }
     void addLookBackBar(const CalcContext &x, int b)
     {
@@ -282,7 +297,8 @@ struct SlidingWindow final : StepScratch {
         volumesLow.push(b, volume);
         macdHigh.push(b, macd);
         macdLow.push(b, macd);
-        ++lineCounts[x.bars.BarInts[b][8]];
+        if (set != DailySet::Qemt)
+            ++lineCounts[x.bars.BarInts[b][8]];
     }
     void addRsiBar(const CalcContext &x, int b)
     {
@@ -297,7 +313,7 @@ struct SlidingWindow final : StepScratch {
         if (IsLimitUpBar(s, b))
             newestUp = b;
     }
-    void dropOldBars()
+    void dropOldBars(int lastBar)
     {
         highs.dropBefore(span.windowFrom);
         lows.dropBefore(span.windowFrom);
@@ -309,6 +325,10 @@ struct SlidingWindow final : StepScratch {
         macdLow.dropBefore(span.lookFrom);
         rsiHigh.dropBefore(span.rsiFrom);
         rsiLow.dropBefore(span.rsiFrom);
+        for (size_t i = 0; i < kAverageLengths.size(); ++i) {
+            newestHighs[i].dropBefore(lastBar - kAverageLengths[i] + 1);
+            newestLows[i].dropBefore(lastBar - kAverageLengths[i] + 1);
+        }
     }
 
     void rebuild(const RuleScope &s, DailySet forSet)
@@ -325,11 +345,16 @@ struct SlidingWindow final : StepScratch {
             q->clear();
         for (auto *q : {&volumesLow, &macdLow, &rsiLow})
             q->clear();
+        for (size_t i = 0; i < kAverageLengths.size(); ++i) {
+            newestHighs[i].clear();
+            newestLows[i].clear();
+        }
         lineCounts.clear();
         closeSums.assign(x.bars.rows(), 0);
         validCounts.assign(x.bars.rows(), 0);
         for (int b = 0; b <= K; ++b)
             addWindowBar(x, b);
+        dropOldBars(K);
         for (int b = span.lookFrom; b < K; ++b)
             addLookBackBar(x, b);
         if (set == DailySet::Divi)
@@ -351,12 +376,12 @@ struct SlidingWindow final : StepScratch {
         span = SpanOf(K, set);
         addWindowBar(x, K);
         addLookBackBar(x, K - 1);
-        for (int b = previous.lookFrom; b < span.lookFrom; ++b)
+        for (int b = previous.lookFrom; b < span.lookFrom && set != DailySet::Qemt; ++b)
             --lineCounts[x.bars.BarInts[b][8]];
         if (set == DailySet::Divi)
             addRsiBar(x, K - 1);
         addLimitFlags(s, K);
-        dropOldBars();
+        dropOldBars(K);
     }
 
     // The statistics of bar K from the start values in the context.
@@ -394,17 +419,29 @@ struct SlidingWindow final : StepScratch {
             x.MACL = macdLow.value();
             x.MACLK = K - macdLow.bar();
         }
-        const auto sameLine = lineCounts.find(x.AS8);
-        x.SHKE = sameLine == lineCounts.end() ? 0 : sameLine->second;
+        if (set != DailySet::Qemt) {
+            const auto sameLine = lineCounts.find(x.AS8);
+            x.SHKE = sameLine == lineCounts.end() ? 0 : sameLine->second;
+        }
         if (set == DailySet::Divi) {
             if (!rsiHigh.empty() && rsiHigh.value() > x.RSIX)
                 x.RSIX = rsiHigh.value();
             if (!rsiLow.empty() && rsiLow.value() < x.RSIL)
                 x.RSIL = rsiLow.value();
         }
-        for (const int j : {9, 26, 52, 75}) {
-            if (j <= span.n)
-                StoreAverage(x, K, set, j, closeSums[K] - closeSums[K - j], validCounts[K] - validCounts[K - j]);
+        for (size_t i = 0; i < kAverageLengths.size(); ++i) {
+            const int j = kAverageLengths[i];
+            if (j > span.n)
+                continue;
+            NewestBars newest{closeSums[K] - closeSums[K - j], validCounts[K] - validCounts[K - j], 0, kNeutralLow};
+            if (set == DailySet::Qemt) {
+                // From D3's neutral start values, as the scan takes them.
+                if (!newestHighs[i].empty() && newestHighs[i].value() > newest.high)
+                    newest.high = newestHighs[i].value();
+                if (!newestLows[i].empty() && newestLows[i].value() <= newest.low)
+                    newest.low = newestLows[i].value();
+            }
+            StoreAverage(x, K, set, j, newest);
         }
     }
 
@@ -504,7 +541,7 @@ void DailyFrame(RuleScope &s, DailySet set, bool fromScratch)
     SetStartValues(x, K, set);
     RepairBarWithoutTrades(x, K);
     SlidingWindow *window = nullptr;
-    if (set != DailySet::Qemt && !fromScratch) {
+    if (!fromScratch) {
         window = &SlideTo(s, set);
         window->apply(x, K);
     } else {

@@ -24,10 +24,10 @@ inline constexpr int kDailyWindow = 130;
 // Runs the frame for bar K = s.K in the way of `set`. Column 12 of bar K is 0
 // afterwards. Bar K must be a row of the tables and at least 4.
 //
-// D1 and D2 carry their window from bar K-1 to bar K in the context's step
-// scratch when bar K-1 was the last bar computed on the same tables, and scan
-// the whole window otherwise; `fromScratch` makes them scan it always (the
-// tests compare the two).
+// The window is carried from bar K-1 to bar K in the context's step scratch
+// when bar K-1 was the last bar computed with the same set on the same tables,
+// and rebuilt from the tables otherwise; `fromScratch` scans the whole window
+// for every bar instead (the tests compare the two).
 void DailyFrame(RuleScope &s, DailySet set, bool fromScratch = false);
 
 // The trend class of MA9 against MA26 (midlines in D3) on bars K and K-1 from

@@ -387,7 +387,7 @@ TEST(DailyFrame, CarryingTheWindowGivesWhatScanningItGives)
     SampleMarket market;
     ProgramState &state = market.state;
     state.barKind.CalcMode = 4;  // a daily mode without a rule set: the loads compute indicators only
-    for (const DailySet set : {DailySet::Divi, DailySet::Days}) {
+    for (const DailySet set : {DailySet::Divi, DailySet::Days, DailySet::Qemt}) {
         for (int i = 1; i <= state.registered.StockCount; ++i) {
             CalcContext carried, scanned;
             ASSERT_EQ(LoadStockBars(state, carried, i, 700, 700), 700);
