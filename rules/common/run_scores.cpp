@@ -13,7 +13,8 @@ namespace {
 // and when v is 1 or less. Sets score and age and stores them in ind(K, col),
 // ind(K, col + 1).
 template <class Step>
-void WalkLineRun(RuleScope &s, int32_t a, int maxBars, int32_t &score, int32_t &age, int col, Step step)
+void WalkLineRun(RuleScope &s, int32_t a, int maxBars, const int32_t *lineRunStart, int32_t &score, int32_t &age,
+                 int col, Step step)
 {
     CalcContext &x = s.x;
     const int K = s.K;
@@ -29,8 +30,11 @@ void WalkLineRun(RuleScope &s, int32_t a, int maxBars, int32_t &score, int32_t &
         if (v <= 1)
             break;
         const int32_t e = lines[j][8];
-        if (e == v)
+        if (e == v) {
+            if (lineRunStart)  // the rest of the run holds the same line
+                j = std::max(lineRunStart[j], lo);
             continue;
+        }
         const int32_t points = step(v, e);
         if (points < 0)
             break;
@@ -46,17 +50,21 @@ void WalkLineRun(RuleScope &s, int32_t a, int maxBars, int32_t &score, int32_t &
 
 }  // namespace
 
-void FallRunScore(RuleScope &s, int32_t a, int maxBars)
+void FallRunScore(RuleScope &s, int32_t a, int maxBars) { FallRunScore(s, a, maxBars, nullptr); }
+
+void RiseRunScore(RuleScope &s, int32_t a, int maxBars) { RiseRunScore(s, a, maxBars, nullptr); }
+
+void FallRunScore(RuleScope &s, int32_t a, int maxBars, const int32_t *lineRunStart)
 {
-    WalkLineRun(s, a, maxBars, s.x.LCN, s.x.KKE, 15, [](int32_t v, int32_t e) {
+    WalkLineRun(s, a, maxBars, lineRunStart, s.x.LCN, s.x.KKE, 15, [](int32_t v, int32_t e) {
         // e > v: Trunc(10.5 - 10 v / e), at least 0; a lower line stops.
         return e > v ? TruncToInt32(10.5 - static_cast<double>(10 * int64_t{v}) / e) : -1;
     });
 }
 
-void RiseRunScore(RuleScope &s, int32_t a, int maxBars)
+void RiseRunScore(RuleScope &s, int32_t a, int maxBars, const int32_t *lineRunStart)
 {
-    WalkLineRun(s, a, maxBars, s.x.LCN2, s.x.KKE2, 17, [](int32_t v, int32_t e) {
+    WalkLineRun(s, a, maxBars, lineRunStart, s.x.LCN2, s.x.KKE2, 17, [](int32_t v, int32_t e) {
         // 0 < e < v: Trunc(10 v / e - 10), at least 0; a higher line or none stops.
         return (0 < e && e < v) ? TruncToInt32(static_cast<double>(10 * int64_t{v}) / e - 10) : -1;
     });

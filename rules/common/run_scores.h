@@ -10,6 +10,11 @@ namespace tilm {
 void FallRunScore(RuleScope &s, int32_t a, int maxBars);
 // The rise-run mirror: sets LCN2, KKE2 and stores them in ind(K, 17), ind(K, 18).
 void RiseRunScore(RuleScope &s, int32_t a, int maxBars);
+// The same walks passing a run of equal lines in one step: lineRunStart[j] is
+// the first bar of the run of equal sideways lines that bar j belongs to, for
+// every bar the walk may reach (nullptr: bar by bar).
+void FallRunScore(RuleScope &s, int32_t a, int maxBars, const int32_t *lineRunStart);
+void RiseRunScore(RuleScope &s, int32_t a, int maxBars, const int32_t *lineRunStart);
 
 // Bar j against the close of bar j-1: a limit-down bar when its low is a full
 // limit width below that close, or it is a one-price bar more than 10 % below it;

@@ -265,6 +265,7 @@ struct SlidingWindow final : StepScratch {
     std::unordered_map<int32_t, int32_t> lineCounts;  // look-back bars by sideways line
     std::vector<int64_t> closeSums;                   // valid closes of bars 0 .. b
     std::vector<int32_t> validCounts;                 // valid bars among 0 .. b
+    std::vector<int32_t> lineRunStarts;               // first bar of the run of equal lines b is in
     int32_t newestDown = -1, newestUp = -1;           // newest limit-down and limit-up bars
     // The scans after the window high of the last bar: the bar of the high, the
     // bar of ABT (-1: none below AX) and the bar of BTP.
@@ -277,6 +278,7 @@ struct SlidingWindow final : StepScratch {
         const bool valid = w[3] > 0;
         closeSums[b] = (b > 0 ? closeSums[b - 1] : 0) + (valid ? w[4] : 0);
         validCounts[b] = (b > 0 ? validCounts[b - 1] : 0) + (valid ? 1 : 0);
+        lineRunStarts[b] = (b > 0 && x.bars.BarInts[b - 1][8] == w[8]) ? lineRunStarts[b - 1] : b;
         if (!valid || b < span.windowFrom)
             return;
         highs.push(b, w[2]);
@@ -352,6 +354,7 @@ struct SlidingWindow final : StepScratch {
         lineCounts.clear();
         closeSums.assign(x.bars.rows(), 0);
         validCounts.assign(x.bars.rows(), 0);
+        lineRunStarts.assign(x.bars.rows(), 0);
         for (int b = 0; b <= K; ++b)
             addWindowBar(x, b);
         dropOldBars(K);
@@ -568,6 +571,16 @@ void DailyFrame(RuleScope &s, DailySet set, bool fromScratch)
         x.AL75 = x.MA75(K - 1);
     }
     SetPercentDistances(x, K);
+}
+
+void DailyRunScores(RuleScope &s)
+{
+    CalcContext &x = s.x;
+    // Within a pass the frame's window knows where each run of equal lines starts.
+    const auto *window = dynamic_cast<const SlidingWindow *>(x.stepScratch.held.get());
+    const int32_t *runStarts = window && window->fresh && window->lastK == s.K ? window->lineRunStarts.data() : nullptr;
+    FallRunScore(s, x.AS8, kDailyWindow - 1, runStarts);
+    RiseRunScore(s, x.AS8, kDailyWindow - 1, runStarts);
 }
 
 int32_t DailyTrendClass(const CalcContext &x, DailySet set)

@@ -30,6 +30,10 @@ inline constexpr int kDailyWindow = 130;
 // for every bar instead (the tests compare the two).
 void DailyFrame(RuleScope &s, DailySet set, bool fromScratch = false);
 
+// FallRunScore(AS8, 129), then RiseRunScore(AS8, 129) for bar K (D1 and D3),
+// right after DailyFrame of bar K.
+void DailyRunScores(RuleScope &s);
+
 // The trend class of MA9 against MA26 (midlines in D3) on bars K and K-1 from
 // AS6, AS7, AL6, AL7 (and AL12, AL4): 0, 1, 6 or 9, and 2 in D3.
 int32_t DailyTrendClass(const CalcContext &x, DailySet set);

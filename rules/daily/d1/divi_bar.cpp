@@ -2,7 +2,6 @@
 // stops, the index-entry checks, the one-price stop, then the candlestick grid.
 #include "core/program_state.h"
 #include "core/sign_priority.h"
-#include "rules/common/run_scores.h"
 #include "rules/daily/d1/grid.h"
 #include "rules/daily/daily_frame.h"
 #include "rules/daily/daily_rules.h"
@@ -11,8 +10,7 @@ namespace tilm {
 
 namespace {
 
-// Bars the run scores look back, and the age of the oldest bar a grid rule reads.
-constexpr int kRunScoreBars = 129;
+// The age of the oldest bar a grid rule reads.
 constexpr int kHistoryBars = 129;
 
 // For the two index series and the all-stock average: a high RSI, then a broad
@@ -41,8 +39,7 @@ void DiviSubCalBar(const ProgramState &view, CalcContext &x, int K)
     DailyFrame(s, DailySet::Divi);
     if (K <= 26)
         return;
-    FallRunScore(s, x.AS8, kRunScoreBars);
-    RiseRunScore(s, x.AS8, kRunScoreBars);
+    DailyRunScores(s);
     if (x.MA9(K - 26) <= 1)
         return;
 

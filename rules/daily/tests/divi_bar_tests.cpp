@@ -7,6 +7,7 @@
 #include "core/price_limits.h"
 #include "core/stock_lists.h"
 #include "core/tests/test_edition.h"
+#include "rules/common/run_scores.h"
 #include "rules/daily/d1/grid.h"
 #include "rules/daily/daily_frame.h"
 #include "rules/daily/daily_rules.h"
@@ -398,13 +399,19 @@ TEST(DailyFrame, CarryingTheWindowGivesWhatScanningItGives)
                 RuleScope a{state, carried, K}, b{state, scanned, K};
                 DailyFrame(a, set);
                 DailyFrame(b, set, true);
+                if (set != DailySet::Days) {  // D2 has run scores of its own
+                    DailyRunScores(a);
+                    FallRunScore(b, scanned.AS8, 129);
+                    RiseRunScore(b, scanned.AS8, 129);
+                }
                 const auto vars = [](const CalcContext &x) {
                     return std::vector<double>{double(x.AX),   double(x.AXKE),  double(x.AK),   double(x.AKKE),
                                                double(x.AXO),  double(x.AXKEO), double(x.AKO),  double(x.AKKEO),
                                                double(x.SHKE), x.BBX,           double(x.BAK),  x.BBL,
                                                double(x.BLK),  x.MACX,          double(x.MACXK), x.MACL,
                                                double(x.MACLK), x.RSIX,         x.RSIL,         double(x.STK),
-                                               double(x.STK2), double(x.ABT),   double(x.BTPK)};
+                                               double(x.STK2), double(x.ABT),   double(x.BTPK), double(x.LCN),
+                                               double(x.KKE),  double(x.LCN2),  double(x.KKE2)};
                 };
                 ASSERT_EQ(vars(carried), vars(scanned)) << "stock " << i << " bar " << K << " set " << int(set);
             }
