@@ -9,7 +9,8 @@
 //   - a plain read of the last 260 records of every file, and the 260-bar load
 //     of the daily input (LoadStockBars(i, DateCount, 260)).
 // It prints bars per second and the ratio of each load to its plain read. With
-// --threads N the whole-history pass also runs on N contexts at once.
+// --threads N the whole-history pass also runs on N contexts at once. The same
+// pass follows with the standard indicators only and in D2 and D3 (--modes).
 // Then it times the percent buy verification of every stock's whole history
 // (signs 10001..29999) on one thread and, with --threads, on N, against the plain
 // read and the whole-history load on as many contexts; the index making (one
@@ -173,7 +174,7 @@ void MeasureOnThreads(const QString &what, int contexts, const Pass &read, const
         if (width == 1)
             oneThread = pass.seconds;
         const QString label = QStringLiteral("%1, %2 thread%3").arg(what).arg(width).arg(width == 1 ? QString() : QStringLiteral("s"));
-        std::printf("%-34s %8.2f s  %12.0f bars/s  %lld lines  %6.2fx the plain read  %6.2fx the load on %d context%s",
+        std::printf("%-42s %8.2f s  %12.0f bars/s  %lld lines  %6.2fx the plain read  %6.2fx the load on %d context%s",
                     qPrintable(label), pass.seconds, pass.bars / pass.seconds, (long long)lines,
                     pass.seconds / read.seconds, pass.seconds / load.seconds, width, width == 1 ? "" : "s");
         if (width > 1)
@@ -239,6 +240,30 @@ int MeasureSimulation(ProgramState &state, int lines)
 
 }  // namespace
 
+// The whole-history pass with the standard indicators only (a daily mode without
+// a rule set) and in the daily modes named by `modes` ("23": D2 and D3), on one
+// context and on `contexts`; D1 is put back in force afterwards.
+void TimeOtherDailyModes(ProgramState &state, CalcContext &ctx, const QString &modes, int contexts,
+                         const Pass &read)
+{
+    const int days = state.dates.DateCount;
+    for (const int mode : {4, 2, 3}) {
+        if (mode <= 3 && !modes.contains(QString::number(mode)))
+            continue;
+        state.barKind.CalcMode = mode;
+        if (mode <= 3)
+            SelectBarKind(state);
+        const QString name = mode <= 3 ? QStringLiteral("D%1").arg(mode) : QStringLiteral("indicators only,");
+        Report(qPrintable(name + QStringLiteral(" whole history")),
+               Timed([&] { return LoadEveryStock(state, ctx, days, 1, 1); }), read);
+        if (contexts > 1)
+            Report(qPrintable(name + QStringLiteral(" whole history on %1 contexts").arg(contexts)),
+                   LoadWholeOn(state, contexts), read);
+    }
+    state.barKind.CalcMode = 1;
+    SelectBarKind(state);
+}
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -258,7 +283,12 @@ int main(int argc, char *argv[])
                                       QStringLiteral("Only time the fixed-amount simulation on a made-up buy list."));
     const QCommandLineOption listLines(QStringLiteral("lines"), QStringLiteral("Lines of the made-up buy list."),
                                        QStringLiteral("n"), QStringLiteral("1000000"));
-    parser.addOptions({stocks, bars, threads, drive, simulate, listLines});
+    const QCommandLineOption modes(QStringLiteral("modes"),
+                                   QStringLiteral("Daily modes besides D1 whose whole-history pass is timed (digits)."),
+                                   QStringLiteral("digits"), QStringLiteral("23"));
+    const QCommandLineOption passesOnly(QStringLiteral("passes-only"),
+                                        QStringLiteral("Stop after the whole-history passes of the daily modes."));
+    parser.addOptions({stocks, bars, threads, drive, simulate, listLines, modes, passesOnly});
     parser.process(app);
 
     QTemporaryDir temporary;
@@ -308,16 +338,19 @@ int main(int argc, char *argv[])
     const Pass loadWhole = Timed([&] { return LoadEveryStock(state, ctx, days, 1, 1); });
     const Pass readInput = Timed([&] { return PlainRead(state, 260); });
     const Pass loadInput = Timed([&] { return LoadEveryStock(state, ctx, 260, 1, 1); });
-    Report("whole history, load + calculation", loadWhole, readWhole);
-    Report("260-bar load of the daily input", loadInput, readInput);
+    Report("D1 whole history, load + calculation", loadWhole, readWhole);
+    Report("D1 260-bar load of the daily input", loadInput, readInput);
 
     const int contexts = std::max(1, parser.value(threads).toInt());
     Pass loadParallel = loadWhole;
     if (contexts > 1) {
         loadParallel = LoadWholeOn(state, contexts);
-        const QString what = QStringLiteral("whole history on %1 contexts").arg(contexts);
+        const QString what = QStringLiteral("D1 whole history on %1 contexts").arg(contexts);
         Report(qPrintable(what), loadParallel, readWhole);
     }
+    TimeOtherDailyModes(state, ctx, parser.value(modes), contexts, readWhole);
+    if (parser.isSet(passesOnly))
+        return 0;
     MeasureVerification(state, QStringLiteral("D1"), contexts, readWhole, loadWhole, loadParallel);
 
     // The index making reads every ordinary stock's whole history once.

@@ -10,6 +10,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace tilm {
@@ -24,6 +25,32 @@ class RuleObserver {
 public:
     virtual ~RuleObserver() = default;
     virtual void ruleCalled(const char *rule, int32_t before, int32_t after) = 0;
+};
+
+// What a rule set's per-bar step may keep from one bar to the next of a pass to
+// save work (running window extremes and sums), never a result of its own: a
+// step uses it only for bar K right after bar K-1 of the same tables, and
+// rebuilds it from the tables otherwise. Every load and reset marks it stale.
+struct StepScratch {
+    virtual ~StepScratch() = default;
+    bool fresh = false;  // false: rebuild from the tables before use
+};
+
+// The context's slot for it. A copied context starts without one, so two
+// contexts never share it.
+class StepScratchSlot {
+public:
+    StepScratchSlot() = default;
+    StepScratchSlot(const StepScratchSlot &) {}
+    StepScratchSlot &operator=(const StepScratchSlot &)
+    {
+        held.reset();
+        return *this;
+    }
+    StepScratchSlot(StepScratchSlot &&) noexcept = default;
+    StepScratchSlot &operator=(StepScratchSlot &&) noexcept = default;
+
+    std::unique_ptr<StepScratch> held;
 };
 
 struct BarTables {
@@ -72,10 +99,12 @@ struct CalcContext {
     int32_t MACXK = 0, MACLK = 0;
     int32_t LCN = 0, KKE = 0, LCN2 = 0, KKE2 = 0, KKE3 = 0, KKE4 = 0;
     int32_t RSI = 0;
+    double RSIX = 0, RSIL = 0;  // RSI range of the daily window (D1)
     int32_t AvgLengthFlag = 0;
 
-    // Not calculation state: kept by reset().
+    // Not calculation state: kept by reset() (the scratch marked stale).
     RuleObserver *ruleObserver = nullptr;
+    StepScratchSlot stepScratch;
 
     // Back to the state of a fresh context: every table cell and rule variable 0.
     // A stock's signs then depend only on its own bars.
@@ -84,18 +113,28 @@ struct CalcContext {
     {
         BarTables keep = std::move(bars);
         RuleObserver *observer = ruleObserver;
+        StepScratchSlot scratch = std::move(stepScratch);
         *this = CalcContext();
         bars = std::move(keep);
         bars.clear();
         ruleObserver = observer;
+        keepScratch(std::move(scratch));
     }
     // reset() with tables of `rows` rows: how every load starts.
     void resetRows(int rows)
     {
         BarTables keep = std::move(bars);
+        StepScratchSlot scratch = std::move(stepScratch);
         *this = CalcContext();
         bars = std::move(keep);
         bars.clearAndResize(rows);
+        keepScratch(std::move(scratch));
+    }
+    void keepScratch(StepScratchSlot &&scratch)
+    {
+        stepScratch = std::move(scratch);
+        if (stepScratch.held)
+            stepScratch.held->fresh = false;
     }
 
     // Bounds-safe reads in the rules' notation.

@@ -186,8 +186,12 @@ TEST_F(Driver, AWholeLoadComputesRows105OnwardsAndAStepRunsRightAfterItsBarsIndi
             check.IndRef(K, c) = ctx.ind(K, c);
     CalcDmi14(check, 200);
     CalcStochastic9(check, 200);
-    for (int c : {5, 6, 7, 8, 19, 20, 21})
+    // D1's step then writes its limit-day ages into columns 6 and 7 of bar K and
+    // the low after the window high into 19 and 20, which the next bars' sums read.
+    for (int c : {5, 8, 21})
         EXPECT_DOUBLE_EQ(check.ind(200, c), ctx.ind(200, c)) << c;
+    EXPECT_EQ(ctx.ind(260, 6), ctx.STK);  // the rule variables are those of the last bar
+    EXPECT_EQ(ctx.ind(260, 20), ctx.ABT);
 }
 
 TEST_F(Driver, OutsideTilmEditionsADailyModeComputesIndicatorsAndNoSigns)

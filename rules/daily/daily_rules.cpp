@@ -3,35 +3,29 @@
 #include "core/calc_context.h"
 #include "core/program_state.h"
 #include "core/sign_priority.h"
+#include "rules/daily/daily_frame.h"
 
 namespace tilm {
 
 namespace {
 
-// What every daily step leaves for the driver and the next bar's indicators.
-// The signs of the daily sets are still to be built, so the bar gets none.
-void StepDailyBar(CalcContext &ctx, int K)
+// D2 and D3 compute their frame (window values, averages or midlines, rule
+// variables, percent distances); their signs are still to be built, so the bar
+// keeps column 12 = 0.
+void FrameOnly(const ProgramState &view, CalcContext &ctx, int K, DailySet set)
 {
-    ctx.CurBar = K;
-    ctx.AS1 = ctx.open(K);
-    ctx.AS2 = ctx.high(K);
-    ctx.AS3 = ctx.low(K);
-    ctx.AS4 = ctx.close(K);
-    ctx.AL1 = ctx.open(K - 1);
-    ctx.AL2 = ctx.high(K - 1);
-    ctx.AL3 = ctx.low(K - 1);
-    ctx.AL4 = ctx.close(K - 1);
-    ctx.IntRef(K, 12) = 0;
+    if (K < 4 || !ctx.bars.hasRow(K))
+        return;
+    RuleScope s{view, ctx, K};
+    DailyFrame(s, set);
 }
 
 }  // namespace
 
-void DiviSubCalInit(ProgramState &state) { StartRuleSet(state); }
 void DaysSubCalInit(ProgramState &state) { StartRuleSet(state); }
 void QemtSubCalInit(ProgramState &state) { StartRuleSet(state); }
 
-void DiviSubCalBar(const ProgramState &, CalcContext &ctx, int K) { StepDailyBar(ctx, K); }
-void DaysSubCalBar(const ProgramState &, CalcContext &ctx, int K) { StepDailyBar(ctx, K); }
-void QemtSubCalBar(const ProgramState &, CalcContext &ctx, int K) { StepDailyBar(ctx, K); }
+void DaysSubCalBar(const ProgramState &view, CalcContext &ctx, int K) { FrameOnly(view, ctx, K, DailySet::Days); }
+void QemtSubCalBar(const ProgramState &view, CalcContext &ctx, int K) { FrameOnly(view, ctx, K, DailySet::Qemt); }
 
 }  // namespace tilm

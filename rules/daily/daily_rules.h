@@ -17,12 +17,10 @@ void DaysSubCalInit(ProgramState &state);
 void QemtSubCalInit(ProgramState &state);
 
 // The per-bar steps for bar K (105 .. BarCount), run after the standard
-// indicators of bar K. What the driver relies on afterwards: CurBar = K; AS1..AS4
-// the prices of bar K and AL2, AL3, AL4 the high, low and close of bar K-1 (the
-// next bar's indicators read them); column 12 the bar's sign.
-//
-// The daily signs are not built yet: the steps set the rule variables above and
-// leave every bar without a sign (column 12 = 0).
+// indicators of bar K. D1 computes the daily frame (daily_frame.h), its trend
+// class and stops, the index-entry checks and the candlestick grid (d1/grid.h):
+// column 12 of bar K ends as its sign. D2 and D3 compute their frame only; their
+// signs are not built yet, so their bars keep column 12 = 0.
 void DiviSubCalBar(const ProgramState &view, CalcContext &ctx, int K);
 void DaysSubCalBar(const ProgramState &view, CalcContext &ctx, int K);
 void QemtSubCalBar(const ProgramState &view, CalcContext &ctx, int K);

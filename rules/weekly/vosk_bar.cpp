@@ -5,6 +5,7 @@
 
 #include "core/helpers.h"
 #include "core/sign_priority.h"
+#include "rules/common/bar_steps.h"
 #include "rules/weekly/vosk_chain.h"
 #include "rules/weekly/vosk_helpers.h"
 
@@ -13,16 +14,6 @@
 namespace tilm {
 
 namespace {
-
-// When close(K) is exactly 0, open, high, low and close of bar K become close(K-1).
-void RepairBarWithoutTrades(CalcContext &x, int K)
-{
-    if (x.close(K) != 0)
-        return;
-    const int32_t previous = x.close(K - 1);
-    for (int c = 1; c <= 4; ++c)
-        x.IntRef(K, c) = previous;
-}
 
 // RoundHalfAway(sum / divisor) while the sum is positive, else the previous bar's value.
 double WindowAverage(int64_t sum, int divisor, double previous)
@@ -110,99 +101,7 @@ void ScanWindow(CalcContext &x, int K)
             break;
         }
     }
-
-    x.IndRef(K, 22) = x.AX;
-    x.IndRef(K, 23) = x.AXKE;
-    x.IndRef(K, 25) = x.AK;
-    x.IndRef(K, 26) = x.AKKE;
-    x.IndRef(K, 27) = x.BBX;
-    x.IndRef(K, 28) = x.BAK;
-    x.IndRef(K, 31) = x.AKO;
-    x.IndRef(K, 32) = x.AKKEO;
-    x.IndRef(K, 33) = x.AXO;
-    x.IndRef(K, 34) = x.AXKEO;
-    x.IndRef(K, 35) = x.SHKE;
-}
-
-// The lowest low after the window high (ABT, ABTK) and the highest high from
-// there to bar K (BTP, BTPK); among equal values the oldest.
-void ScanAfterHigh(CalcContext &x, int K)
-{
-    x.ABT = x.AX;
-    x.ABTK = 0;
-    for (int j = K - x.AXKE + 1; j <= K; ++j) {
-        if (x.low(j) < x.ABT) {
-            x.ABT = x.low(j);
-            x.ABTK = K - j;
-        }
-    }
-    x.IndRef(K, 19) = x.ABTK;
-    x.IndRef(K, 20) = x.ABT;
-}
-
-void ScanTopAfterLow(CalcContext &x, int K)
-{
-    x.BTP = x.high(K);
-    x.BTPK = 0;
-    if (x.ABTK > 0) {
-        for (int j = 0; j <= x.ABTK; ++j) {
-            if (x.high(K - j) >= x.BTP) {
-                x.BTP = x.high(K - j);
-                x.BTPK = j;
-            }
-        }
-    }
-    x.IndRef(K, 29) = x.BTP;
-    x.IndRef(K, 30) = x.BTPK;
-}
-
-// The rule variables of one bar: prices, averages, line, sign, candle body.
-struct BarVars {
-    int32_t &open, &high, &low, &close, &ma9, &ma26, &line, &sign, &bodyTop, &bodyBottom;
-};
-
-void SetBarVars(const CalcContext &x, int j, BarVars v)
-{
-    v.open = x.open(j);
-    v.high = x.high(j);
-    v.low = x.low(j);
-    v.close = x.close(j);
-    v.ma9 = x.MA9(j);
-    v.ma26 = x.MA26(j);
-    v.line = x.line(j);
-    v.sign = x.sign(j);
-    v.bodyTop = v.open > v.close ? v.open : v.close;
-    v.bodyBottom = v.open > v.close ? v.close : v.open;
-}
-
-void SetRuleVariables(CalcContext &x, int K)
-{
-    SetBarVars(x, K, {x.AS1, x.AS2, x.AS3, x.AS4, x.AS6, x.AS7, x.AS8, x.ASB12, x.ASH, x.ASL});
-    SetBarVars(x, K - 1, {x.AL1, x.AL2, x.AL3, x.AL4, x.AL6, x.AL7, x.AL8, x.AL12, x.ALH, x.ALL});
-    SetBarVars(x, K - 2, {x.AM1, x.AM2, x.AM3, x.AM4, x.AM6, x.AM7, x.AM8, x.AM12, x.AMH, x.AML});
-    SetBarVars(x, K - 3, {x.AN1, x.AN2, x.AN3, x.AN4, x.AN6, x.AN7, x.AN8, x.AN12, x.ANH, x.ANL});
-    x.IntRef(K, 12) = 0;
-    x.ASV = x.volume(K);
-    x.ALV = x.volume(K - 1);
-    x.AS75 = x.MA75(K);
-    x.AL75 = x.MA75(K - 1);
-}
-
-// Percent distance of close(K) from MA9 and MA26; a bar without volume repeats
-// the previous bar's, and a zero average is read as 1.
-void SetDeviations(CalcContext &x, int K)
-{
-    if (x.volume(K) <= 0) {
-        x.IntRef(K, 11) = x.dev9(K - 1);
-        x.IntRef(K, 10) = x.dev26(K - 1);
-        return;
-    }
-    if (x.AS6 == 0)
-        x.AS6 = 1;
-    if (x.AS7 == 0)
-        x.AS7 = 1;
-    x.IntRef(K, 11) = TruncToInt32(static_cast<double>(x.close(K)) / x.AS6 * 100 - 100);
-    x.IntRef(K, 10) = TruncToInt32(static_cast<double>(x.close(K)) / x.AS7 * 100 - 100);
+    StoreWindowColumns(x, K, true);
 }
 
 void RunBar(const ProgramState &view, CalcContext &x, int K, std::span<const ChainEntry> mainChain)
@@ -212,13 +111,20 @@ void RunBar(const ProgramState &view, CalcContext &x, int K, std::span<const Cha
 
     RepairBarWithoutTrades(x, K);
     ScanWindow(x, K);
-    ScanAfterHigh(x, K);
+    ScanAfterWindowHigh(x, K, K - x.AXKE + 1);
+    x.IndRef(K, 19) = x.ABTK;
+    x.IndRef(K, 20) = x.ABT;
+    x.IndRef(K, 29) = x.BTP;
+    x.IndRef(K, 30) = x.BTPK;
     x.STK = BarsSinceLimitDown(s);
     x.STK2 = BarsSinceLimitUp(s);
-    ScanTopAfterLow(x, K);
     x.VolRef(K, 2) = (x.volume(K) + x.volume(K - 1) + x.volume(K - 2) + x.volume(K - 3)) / 4;
-    SetRuleVariables(x, K);
-    SetDeviations(x, K);
+    const int32_t sign = x.sign(K);
+    SetBarRuleVariables(x, K);
+    x.ASB12 = sign;
+    x.AS75 = x.MA75(K);
+    x.AL75 = x.MA75(K - 1);
+    SetPercentDistances(x, K);
     FallRunScore(s, x.line(K), kScanBars);
     RiseRunScore(s, x.line(K), kScanBars);
 

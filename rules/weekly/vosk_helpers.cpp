@@ -1,7 +1,5 @@
 #include "rules/weekly/vosk_helpers.h"
 
-#include <algorithm>
-
 namespace tilm {
 
 int32_t BarsOnSidewaysLine(const RuleScope &s)
@@ -13,60 +11,6 @@ int32_t BarsOnSidewaysLine(const RuleScope &s)
             return i;
     }
     return K;
-}
-
-namespace {
-
-// Walks the sideways line back from bar K-1 (at most maxBars bars, never below
-// bar 1) starting from the value a: equal values are passed, `step(v, e)` gives
-// the points of a step from v to the older value e, or a negative number to
-// stop. The walk also stops once the score passes 20 (that step still counts)
-// and when v is 1 or less. Sets score and age and stores them in ind(K, col),
-// ind(K, col + 1).
-template <class Step>
-void WalkLineRun(RuleScope &s, int32_t a, int maxBars, int32_t &score, int32_t &age, int col, Step step)
-{
-    CalcContext &x = s.x;
-    const int K = s.K;
-    score = 0;
-    age = 0;
-    const int lo = std::max(K - maxBars, 1);
-    int32_t v = a;
-    for (int j = K - 1; j >= lo; --j) {
-        if (v <= 1)
-            break;
-        const int32_t e = x.line(j);
-        if (e == v)
-            continue;
-        const int32_t points = step(v, e);
-        if (points < 0)
-            break;
-        score += points;
-        age = K - j;
-        v = e;
-        if (score > 20)
-            break;
-    }
-    x.IndRef(K, col) = score;
-    x.IndRef(K, col + 1) = age;
-}
-
-}  // namespace
-
-void FallRunScore(RuleScope &s, int32_t a, int maxBars)
-{
-    WalkLineRun(s, a, maxBars, s.x.LCN, s.x.KKE, 15, [](int32_t v, int32_t e) {
-        // e > v: Trunc(10.5 - 10 v / e), at least 0; a lower line stops.
-        return e > v ? TruncToInt32(10.5 - static_cast<double>(10 * int64_t{v}) / e) : -1;
-    });
-}
-
-void RiseRunScore(RuleScope &s, int32_t a, int maxBars)
-{
-    WalkLineRun(s, a, maxBars, s.x.LCN2, s.x.KKE2, 17, [](int32_t v, int32_t e) {
-        // 0 < e < v: Trunc(10 v / e - 10), at least 0; a higher line or none stops.
-        return (0 < e && e < v) ? TruncToInt32(static_cast<double>(10 * int64_t{v}) / e - 10) : -1;
-    });
 }
 
 bool ShavenCandleScan(const RuleScope &s, int n)
@@ -82,42 +26,6 @@ bool ShavenCandleScan(const RuleScope &s, int n)
         }
     }
     return false;
-}
-
-namespace {
-
-// Age of the newest bar j from bar K back to age lastAge for which
-// isLimitBar(j, close(j-1)) holds: kNoLimitDay for none, or when that bar's low is 0.
-template <class IsLimitBar>
-int32_t AgeOfNewestLimitBar(const RuleScope &s, int32_t lastAge, IsLimitBar isLimitBar)
-{
-    const CalcContext &x = s.x;
-    for (int i = 0; i <= lastAge; ++i) {
-        const int j = s.K - i;
-        if (isLimitBar(j, x.close(j - 1)))
-            return x.low(j) > 0 ? i : kNoLimitDay;
-    }
-    return kNoLimitDay;
-}
-
-}  // namespace
-
-int32_t BarsSinceLimitDown(const RuleScope &s)
-{
-    const CalcContext &x = s.x;
-    return AgeOfNewestLimitBar(s, x.AXKE, [&](int j, int32_t p) {
-        const bool onePrice = x.low(j) == x.high(j);
-        return s.limitBelow(x.low(j), p) || (onePrice && p > x.high(j) * 1.1);
-    });
-}
-
-int32_t BarsSinceLimitUp(const RuleScope &s)
-{
-    const CalcContext &x = s.x;
-    return AgeOfNewestLimitBar(s, x.AKKE, [&](int j, int32_t p) {
-        const bool onePrice = x.high(j) == x.low(j);
-        return s.limitAbove(x.high(j), p) || (onePrice && x.close(j) > p * 1.1);
-    });
 }
 
 int32_t RestrictBuySign(RuleScope &s)

@@ -1,0 +1,291 @@
+#include "rules/daily/d1/grid.h"
+
+#include "rules/daily/d1/grid_rows.h"
+
+#include <iterator>
+
+namespace tilm::divi {
+
+namespace {
+
+// Chain order; the last number counts the distinct codes the rule's rows set.
+constexpr GridRule kGrid[] = {
+    {"DiviRule19210", 19210, 1000, {Colour::Black, Colour::Black, Trend::AfterFall, BodyRelation::GapDown}, 29, &kRows19210},
+    {"DiviRule19220", 19220, 1000, {Colour::White, Colour::Black, Trend::AfterFall, BodyRelation::GapDown}, 8, &kRows19220},
+    {"DiviRule19230", 19230, 100, {Colour::White, Colour::Black, Trend::AfterFall, BodyRelation::OverlapDown}, 5, &kRows19230},
+    {"DiviRule19240", 19240, 100, {Colour::Black, Colour::White, Trend::AfterFall, BodyRelation::OverlapDown}, 8, &kRows19240},
+    {"DiviRule19250", 19250, 100, {Colour::Black, Colour::White, Trend::AfterFall, BodyRelation::GapDown}, 11, &kRows19250},
+    {"DiviRule19260", 19260, 100, {Colour::Black, Colour::Black, Trend::AfterFall, BodyRelation::OverlapDown}, 7, &kRows19260},
+    {"DiviRule19270", 19270, 100, {Colour::Black, Colour::Black, Trend::AfterFall, BodyRelation::Inside}, 3, &kRows19270},
+    {"DiviRule19280", 19280, 100, {Colour::Black, Colour::White, Trend::AfterFall, BodyRelation::Inside}, 3, &kRows19280},
+    {"DiviRule19290", 19290, 100, {Colour::Black, Colour::Black, Trend::AfterRise, BodyRelation::GapDown}, 49, &kRows19290},
+    {"DiviRule19300", 19300, 100, {Colour::White, Colour::Black, Trend::AfterFall, BodyRelation::OverlapUp}, 5, &kRows19300},
+    {"DiviRule19310", 19310, 100, {Colour::Black, Colour::White, Trend::AfterFall, BodyRelation::GapUp}, 6, &kRows19310},
+    {"DiviRule19320", 19320, 100, {Colour::White, Colour::Black, Trend::AfterFall, BodyRelation::GapUp}, 5, &kRows19320},
+    {"DiviRule19330", 19330, 100, {Colour::White, Colour::Black, Trend::AfterFall, BodyRelation::Inside}, 5, &kRows19330},
+    {"DiviRule19340", 19340, 100, {Colour::White, Colour::Black, Trend::AfterFall, BodyRelation::Covers}, 4, &kRows19340},
+    {"DiviRule19350", 19350, 100, {Colour::White, Colour::White, Trend::AfterFall, BodyRelation::GapUp}, 15, &kRows19350},
+    {"DiviRule19360", 19360, 100, {Colour::White, Colour::White, Trend::AfterFall, BodyRelation::OverlapDown}, 0, &kRows19360},
+    {"DiviRule19370", 19370, 100, {Colour::Black, Colour::White, Trend::AfterFall, BodyRelation::OverlapUp}, 5, &kRows19370},
+    {"DiviRule19380", 19380, 1000, {Colour::White, Colour::Black, Trend::AfterRise, BodyRelation::OverlapDown}, 18, &kRows19380},
+    {"DiviRule19390", 19390, 100, {Colour::White, Colour::White, Trend::AfterFall, BodyRelation::OverlapUp}, 2, &kRows19390},
+    {"DiviRule19400", 19400, 100, {Colour::Black, Colour::Black, Trend::AfterFall, BodyRelation::OverlapUp}, 5, &kRows19400},
+    {"DiviRule19410", 19410, 100, {Colour::Black, Colour::Black, Trend::AfterFall, BodyRelation::GapUp}, 0, &kRows19410},
+    {"DiviRule19420", 19420, 100, {Colour::White, Colour::White, Trend::AfterFall, BodyRelation::GapDown}, 0, &kRows19420},
+    {"DiviRule19430", 19430, 100, {Colour::Black, Colour::Black, Trend::AfterFall, BodyRelation::Covers}, 3, &kRows19430},
+    {"DiviRule19440", 19440, 100, {Colour::White, Colour::White, Trend::AfterFall, BodyRelation::Inside}, 2, &kRows19440},
+    {"DiviRule19450", 19450, 100, {Colour::Black, Colour::White, Trend::AfterFall, BodyRelation::Covers}, 6, &kRows19450},
+    {"DiviRule19460", 19460, 100, {Colour::White, Colour::Black, Trend::AfterRise, BodyRelation::GapDown}, 24, &kRows19460},
+    {"DiviRule19470", 19470, 100, {Colour::White, Colour::Black, Trend::AfterRise, BodyRelation::OverlapUp}, 23, &kRows19470},
+    {"DiviRule19480", 19480, 100, {Colour::White, Colour::Black, Trend::AfterRiseOrLevel, BodyRelation::Covers}, 13, &kRows19480},
+    {"DiviRule19490", 19490, 100, {Colour::Black, Colour::White, Trend::AfterRiseOrLevel, BodyRelation::Inside}, 22, &kRows19490},
+    {"DiviRule19500", 19500, 100, {Colour::Black, Colour::Black, Trend::AfterRise, BodyRelation::OverlapDown}, 36, &kRows19500},
+    {"DiviRule19510", 19510, 100, {Colour::Black, Colour::White, Trend::AfterRise, BodyRelation::OverlapUp}, 22, &kRows19510},
+    {"DiviRule19520", 19520, 1000, {Colour::Black, Colour::Black, Trend::AfterRiseOrLevel, BodyRelation::Inside}, 11, &kRows19520},
+    {"DiviRule19530", 19530, 1000, {Colour::White, Colour::White, Trend::AfterRise, BodyRelation::OverlapDown}, 3, &kRows19530},
+    {"DiviRule19540", 19540, 1000, {Colour::White, Colour::Black, Trend::AfterRiseOrLevel, BodyRelation::Inside}, 20, &kRows19540},
+    {"DiviRule19550", 19550, 1000, {Colour::Black, Colour::White, Trend::AfterRise, BodyRelation::OverlapDown}, 17, &kRows19550},
+    {"DiviRule19560", 19560, 1000, {Colour::White, Colour::White, Trend::AfterRiseOrLevel, BodyRelation::GapUp}, 69, &kRows19560},
+    {"DiviRule19570", 19570, 1000, {Colour::Black, Colour::White, Trend::AfterRise, BodyRelation::GapDown}, 22, &kRows19570},
+    {"DiviRule19580", 19580, 1000, {Colour::Black, Colour::White, Trend::AfterRiseOrLevel, BodyRelation::GapUp}, 31, &kRows19580},
+    {"DiviRule19590", 19590, 1000, {Colour::White, Colour::White, Trend::AfterFall, BodyRelation::Covers}, 2, &kRows19590},
+    {"DiviRule19600", 19600, 1000, {Colour::White, Colour::Black, Trend::AfterRiseOrLevel, BodyRelation::GapUp}, 43, &kRows19600},
+    {"DiviRule19610", 19610, 1000, {Colour::White, Colour::White, Trend::AfterRise, BodyRelation::OverlapUp}, 32, &kRows19610},
+    {"DiviRule19620", 19620, 1000, {Colour::White, Colour::White, Trend::AfterRiseOrLevel, BodyRelation::Inside}, 15, &kRows19620},
+    {"DiviRule19630", 19630, 1000, {Colour::Black, Colour::Black, Trend::AfterRiseOrLevel, BodyRelation::Covers}, 11, &kRows19630},
+    {"DiviRule19640", 19640, 1000, {Colour::Black, Colour::Black, Trend::AfterRise, BodyRelation::GapUp}, 11, &kRows19640},
+    {"DiviRule19650", 19650, 100, {Colour::Black, Colour::White, Trend::AfterRiseOrLevel, BodyRelation::Covers}, 35, &kRows19650},
+    {"DiviRule19660", 19660, 100, {Colour::Black, Colour::Black, Trend::AfterRise, BodyRelation::OverlapUp}, 6, &kRows19660},
+    {"DiviRule19670", 19670, 1000, {Colour::White, Colour::White, Trend::AfterRise, BodyRelation::GapDown}, 11, &kRows19670},
+    {"DiviRule19680", 19680, 1000, {Colour::White, Colour::White, Trend::AfterRiseOrLevel, BodyRelation::Covers}, 21, &kRows19680},
+};
+
+static_assert(std::size(kGrid) == 48);
+
+constexpr bool BaseCodesInChainOrder()
+{
+    for (int p = 0; p < 48; ++p) {
+        if (kGrid[p].baseCode != 19210 + 10 * p || (kGrid[p].gate != 100 && kGrid[p].gate != 1000))
+            return false;
+    }
+    return true;
+}
+static_assert(BaseCodesInChainOrder());
+
+// Cells by colour of K, colour of K-1 and relation: one table for the bars
+// after a fall and one for the bars after a rise, each entry the chain position
+// of the rule of that cell.
+constexpr int CellKey(Colour barK, Colour barK1, BodyRelation relation)
+{
+    return (static_cast<int>(barK) * 2 + static_cast<int>(barK1)) * kBodyRelations + static_cast<int>(relation);
+}
+constexpr int kCellKeys = 2 * 2 * kBodyRelations;
+
+struct CellIndex {
+    std::array<int8_t, kCellKeys> afterFall{};
+    std::array<int8_t, kCellKeys> afterRise{};
+    bool complete = false;  // every key has exactly one rule in each table
+};
+
+constexpr CellIndex MakeCellIndex()
+{
+    CellIndex index;
+    index.afterFall.fill(-1);
+    index.afterRise.fill(-1);
+    bool overlap = false;
+    for (int p = 0; p < 48; ++p) {
+        const GridCell &c = kGrid[p].cell;
+        auto &table = c.trend == Trend::AfterFall ? index.afterFall : index.afterRise;
+        int8_t &slot = table[CellKey(c.barK, c.barK1, c.relation)];
+        overlap = overlap || slot >= 0;
+        slot = static_cast<int8_t>(p);
+    }
+    index.complete = !overlap;
+    for (int k = 0; k < kCellKeys; ++k)
+        index.complete = index.complete && index.afterFall[k] >= 0 && index.afterRise[k] >= 0;
+    return index;
+}
+
+constexpr CellIndex kCellIndex = MakeCellIndex();
+static_assert(kCellIndex.complete, "the cells cover every colour, direction and relation exactly once");
+
+int32_t VarValue(const CalcContext &x, Var v)
+{
+    static constexpr int32_t CalcContext::*kMembers[] = {
+        &CalcContext::AS1,   &CalcContext::AS4,   &CalcContext::AL1,  &CalcContext::AL4,  &CalcContext::AM1,
+        &CalcContext::AM4,   &CalcContext::AN1,   &CalcContext::AN4,  &CalcContext::ASH,  &CalcContext::ASL,
+        &CalcContext::ALH,   &CalcContext::ALL,   &CalcContext::AMH,  &CalcContext::AML,  &CalcContext::ANH,
+        &CalcContext::ANL,   &CalcContext::AX,    &CalcContext::AK,   &CalcContext::AXKE, &CalcContext::AKKE,
+        &CalcContext::AXKEO, &CalcContext::AKKEO, &CalcContext::AKO,  &CalcContext::SHKE, &CalcContext::BAK,
+        &CalcContext::LCN,   &CalcContext::KKE,   &CalcContext::LCN2, &CalcContext::KKE2, &CalcContext::RSI,
+    };
+    static_assert(std::size(kMembers) == static_cast<size_t>(Var::RSI) + 1);
+    return x.*kMembers[static_cast<size_t>(v)];
+}
+
+// The value of an operand; false when it has none (a ratio over 0).
+bool ValueOf(const Operand &o, const CalcContext &x, int K, double &value)
+{
+    switch (o.kind) {
+    case Operand::Kind::Number:
+        value = o.number;
+        return true;
+    case Operand::Kind::Variable:
+        value = VarValue(x, o.a);
+        return true;
+    case Operand::Kind::Scaled:
+        value = o.number * VarValue(x, o.a);
+        return true;
+    case Operand::Kind::Ratio: {
+        const double divisor = VarValue(x, o.b);
+        if (divisor == 0)
+            return false;
+        value = VarValue(x, o.a) / divisor;
+        return true;
+    }
+    case Operand::Kind::IntColumn:
+        value = x.Int(K - static_cast<int>(o.number), o.column);
+        return true;
+    case Operand::Kind::IndColumn:
+        value = x.ind(K - VarValue(x, o.a), o.column);
+        return true;
+    }
+    return false;
+}
+
+bool Compares(double a, Op op, double b)
+{
+    switch (op) {
+    case Op::Less:
+        return a < b;
+    case Op::LessEq:
+        return a <= b;
+    case Op::Greater:
+        return a > b;
+    case Op::GreaterEq:
+        return a >= b;
+    case Op::Equal:
+        return a == b;
+    }
+    return false;
+}
+
+bool Holds(const GridItem &item, const CalcContext &x, int K)
+{
+    double a = 0, b = 0;
+    switch (item.kind) {
+    case GridItem::Kind::Block:
+    case GridItem::Kind::Compare:
+        return ValueOf(item.lhs, x, K, a) && ValueOf(item.rhs, x, K, b) && Compares(a, item.op, b);
+    case GridItem::Kind::Range:
+        return ValueOf(item.lhs, x, K, a) && item.rhs.number < a && a < item.upper;
+    case GridItem::Kind::Bodies:
+        return item.pair == 1 ? RelationOfBodies(x.ALH, x.ALL, x.AMH, x.AML) == item.relation
+                              : RelationOfBodies(x.AMH, x.AML, x.ANH, x.ANL) == item.relation;
+    case GridItem::Kind::Test:
+        return item.test(x, K);
+    case GridItem::Kind::Row:
+    case GridItem::Kind::Choice:
+        break;
+    }
+    return false;
+}
+
+bool EndsRow(const GridItem &item)
+{
+    return item.kind == GridItem::Kind::Row || item.kind == GridItem::Kind::Block ||
+           item.kind == GridItem::Kind::Choice;
+}
+
+// Tests the conditions from `i` on up to the end of the row (or of the choice's
+// tests), while `holds` and until one fails; true when all hold. `i` ends at the
+// item that ended the row.
+bool ConditionsHold(std::span<const GridItem> items, size_t &i, const CalcContext &x, int K, bool holds = true)
+{
+    for (; i < items.size() && !EndsRow(items[i]); ++i) {
+        if (holds && !Holds(items[i], x, K))
+            holds = false;
+    }
+    return holds;
+}
+
+// The code the rows give on bar K; `base` when no block is selected or no row holds.
+int32_t RefinedCode(std::span<const GridItem> items, int32_t base, const CalcContext &x, int K)
+{
+    size_t i = 0;
+    // The first block whose selector holds; the others are not looked at.
+    while (i < items.size() && !(items[i].kind == GridItem::Kind::Block && Holds(items[i], x, K)))
+        ++i;
+    if (i == items.size())
+        return base;
+    ++i;
+    while (i < items.size() && items[i].kind == GridItem::Kind::Row) {
+        const int32_t code = items[i].code;
+        ++i;
+        const bool rowHolds = ConditionsHold(items, i, x, K);
+        if (i < items.size() && items[i].kind == GridItem::Kind::Choice) {
+            const int32_t choice = items[i].code;
+            ++i;
+            const bool choiceHolds = ConditionsHold(items, i, x, K, rowHolds);
+            if (rowHolds)
+                return choiceHolds ? choice : code;
+        } else if (rowHolds) {
+            return code;
+        }
+    }
+    return base;
+}
+
+}  // namespace
+
+bool InCell(const CalcContext &x, const GridCell &cell)
+{
+    return ColourOf(x.AS1, x.AS4) == cell.barK && ColourOf(x.AL1, x.AL4) == cell.barK1 &&
+           TrendHolds(cell.trend, x.AXKE, x.AKKE) && RelationOfBodies(x.ASH, x.ASL, x.ALH, x.ALL) == cell.relation;
+}
+
+std::span<const GridRule> GridRules() { return kGrid; }
+
+const GridRule *GridRuleOf(int32_t baseCode)
+{
+    const int32_t p = (baseCode - 19210) / 10;
+    if (baseCode % 10 != 0 || p < 0 || p >= 48)
+        return nullptr;
+    return &kGrid[p];
+}
+
+const GridRule *CellRuleOf(const CalcContext &x)
+{
+    const int key = CellKey(ColourOf(x.AS1, x.AS4), ColourOf(x.AL1, x.AL4), RelationOfBodies(x.ASH, x.ASL, x.ALH, x.ALL));
+    const int p = x.AKKE < x.AXKE ? kCellIndex.afterFall[key] : kCellIndex.afterRise[key];
+    const GridRule &rule = kGrid[p];
+    // After a rise in the strict form, a window high and low on one bar fits no cell.
+    return TrendHolds(rule.cell.trend, x.AXKE, x.AKKE) ? &rule : nullptr;
+}
+
+int32_t EvaluateGridRule(const GridRule &rule, CalcContext &x, int K)
+{
+    x.ASB12 = x.sign(K);
+    if (!InCell(x, rule.cell))
+        return x.ASB12;
+    x.ASB12 = RefinedCode(rule.rows->items, rule.baseCode, x, K);
+    return x.ASB12;
+}
+
+void RunGridChain(CalcContext &x, int K)
+{
+    // Every rule before and after the one of bar K's cell returns the code it is
+    // given, so only that rule's call can change it.
+    const GridRule *rule = CellRuleOf(x);
+    int32_t &code = x.IntRef(K, 12);
+    if (code < kGrid[0].gate)
+        x.ASB12 = code;  // what the first call leaves when it is outside its cell
+    if (!rule || code >= rule->gate)
+        return;
+    const int32_t before = code;
+    code = EvaluateGridRule(*rule, x, K);
+    if (x.ruleObserver)
+        x.ruleObserver->ruleCalled(rule->name, before, code);
+}
+
+}  // namespace tilm::divi
