@@ -10,6 +10,8 @@
 #include "platform/textfile.h"
 
 #include <gtest/gtest.h>
+#include <QRegularExpression>
+#include <random>
 
 using namespace tilm;
 using namespace tilm::testing;
@@ -341,4 +343,42 @@ TEST_F(QuoteFixture, MarketCheckWritesChangedMarketsOnly)
     expected[1] = "Y,7203,ABC,1,100,東１";
     EXPECT_EQ(ReadCp932Lines(korsel("Allist.dat")), expected);
     EXPECT_EQ(state.master.AllistLines.mid(1), expected);
+}
+
+TEST(QuotePages, DamagedPagesGiveValuesOrAClearError)
+{
+    // Pages cut, doubled and sprinkled with markup at random (fixed seed): every
+    // reader returns digits or throws PlatformError, and never reads out of bounds.
+    const QStringList pages = {Detail7203("102.5"), DetailPage("日経平均株価", "39,012.34", {"1", "2", "3", "4"}, "5"),
+                               CompanyPage("7203", "2,345", "2,310", "2,360", "2,290", "1,250株"),
+                               MarketPage("7203", "東１")};
+    const QStringList bits = {"<", ">", "</", "\"", "---", "stoksPrice\"", "</td", "<strong>", "</dd", "stc-now\">",
+                              "</strong><span class=\"date yjSt\">", "市場", "</option", "9", ",", "."};
+    const QRegularExpression integer("^-?[0-9]+$");
+    std::mt19937 random(29);
+    auto pick = [&](int n) { return int(random() % unsigned(std::max(n, 1))); };
+    for (int round = 0; round < 3000; ++round) {
+        QString page = pages[pick(pages.size())];
+        for (int change = pick(4) + 1; change > 0; --change) {
+            const int at = pick(int(page.size()) + 1);
+            switch (pick(3)) {
+            case 0: page.remove(at, pick(40)); break;
+            case 1: page.insert(at, page.mid(pick(int(page.size())), pick(60))); break;
+            default: page.insert(at, bits[pick(bits.size())]); break;
+            }
+        }
+        for (const QString code : {"7203", "998407"}) {
+            for (auto read : {&ReadDetailPage, &ReadCompanyPage}) {
+                try {
+                    const QuoteValues v = read(page, code, 1 + pick(3), 1 + pick(200));
+                    for (const QString &value : Values(v))
+                        EXPECT_TRUE(integer.match(value).hasMatch()) << value.toStdString();
+                } catch (const PlatformError &) {
+                }
+            }
+            if (const auto market = ReadCompanyMarket(page, code)) {
+                EXPECT_LE(market->size(), 2);
+            }
+        }
+    }
 }

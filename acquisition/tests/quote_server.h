@@ -3,7 +3,7 @@
 // ("/stocks/detail/?code=") and company pages ("/markets/company/index.aspx?scode=")
 // made by the test in the sites' layout, per code a way to fail, and a log of every
 // request with its headers. Nothing here reaches beyond the loopback address.
-#include <httplib.h>
+#include "platform/tests/loopback_server.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -14,7 +14,6 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 
 namespace tilm::testing {
 
@@ -35,27 +34,20 @@ class QuoteServer {
 public:
     QuoteServer()
     {
-        server_.Get("/stocks/detail/", [this](const httplib::Request &q, httplib::Response &r) {
+        http_.server.Get("/stocks/detail/", [this](const httplib::Request &q, httplib::Response &r) {
             serve(q, r, q.get_param_value("code"));
         });
-        server_.Get("/markets/company/index.aspx", [this](const httplib::Request &q, httplib::Response &r) {
+        http_.server.Get("/markets/company/index.aspx", [this](const httplib::Request &q, httplib::Response &r) {
             serve(q, r, q.get_param_value("scode"));
         });
-        server_.Get("/moved", [this](const httplib::Request &q, httplib::Response &r) {
+        http_.server.Get("/moved", [this](const httplib::Request &q, httplib::Response &r) {
             serve(q, r, q.get_param_value("code"));
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        http_.start();
     }
-    ~QuoteServer()
-    {
-        server_.stop();
-        thread_.join();
-    }
+    ~QuoteServer() { http_.stop(); }
 
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+    QString base() const { return http_.base(); }
     void set(const QString &code, const QuotePage &page)
     {
         std::lock_guard lock(mutex_);
@@ -126,9 +118,7 @@ private:
         r.set_content(page.body, "text/html; charset=utf-8");
     }
 
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
+    LoopbackServer http_;
     std::mutex mutex_;
     std::map<std::string, QuotePage> pages_;
     std::vector<Request> requests_;

@@ -67,6 +67,20 @@ QString Detail(const QString &code, const QString &price)
     return DetailPage(code, price, {"1", "2", "3", "4"}, "500");
 }
 
+// Two master-list stocks, the second's page without its label, step 1, and the Y2
+// window shown.
+struct Y2Site : Site {
+    TFGetYahooY2 window{state, http};
+    Y2Site()
+    {
+        writeAllist({"Y,7203,ABCDEFGHIJ,1,100,東１", "Y,8001,NOLABEL,1,100,東１"});
+        server.set("7203", Detail("7203", "102.5"));
+        server.set("8001", Detail("7203", "1"));
+        state.chain.RunStepAuto = 1;
+        window.show();
+    }
+};
+
 }  // namespace
 
 class QuoteWindowsTest : public QObject {
@@ -100,13 +114,8 @@ private slots:
 
     void y2RunsClosesAndShowsItsRows()
     {
-        Site s;
-        s.writeAllist({"Y,7203,ABCDEFGHIJ,1,100,東１", "Y,8001,NOLABEL,1,100,東１"});
-        s.server.set("7203", Detail("7203", "102.5"));
-        s.server.set("8001", Detail("7203", "1"));
-        s.state.chain.RunStepAuto = 1;
-        TFGetYahooY2 window(s.state, s.http);
-        window.show();
+        Y2Site s;
+        TFGetYahooY2 &window = s.window;
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTRY_VERIFY(s.host.messages.contains(NotFoundMessage(s.korsel("Allist.csv"))));  // Y2 does not need it
         QVERIFY(window.btnStart->isEnabled());
@@ -143,13 +152,8 @@ private slots:
 
     void closingDuringTheRunStopsIt()
     {
-        Site s;
-        s.writeAllist({"Y,7203,A,1,100,東１", "Y,8001,B,1,100,東１"});
-        s.server.set("7203", Detail("7203", "1"));
-        s.server.set("8001", Detail("8001", "1"));
-        s.state.chain.RunStepAuto = 1;
-        TFGetYahooY2 window(s.state, s.http);
-        window.show();
+        Y2Site s;
+        TFGetYahooY2 &window = s.window;
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         s.host.closeThis = &window;
         window.btnStart->click();

@@ -3,19 +3,15 @@
 // every way a page can fail.
 #include "platform/errors.h"
 #include "platform/http.h"
+#include "platform/tests/loopback_server.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
-#include <thread>
 
 using namespace tilm;
 
 namespace {
 
-struct Server {
-    httplib::Server server;
-    std::thread thread;
-    int port = 0;
+struct Server : tilm::testing::LoopbackServer {
     std::vector<std::string> cookies, paths;
 
     Server()
@@ -65,17 +61,9 @@ struct Server {
             log(q);
             r.set_content("\x93\xfa\x8c\x6f\r\n", "text/html");
         });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        start();
     }
-    ~Server()
-    {
-        server.stop();
-        thread.join();
-    }
-    QString url(const char *path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path); }
+    QString url(const char *path) const { return base() + path; }
 };
 
 }  // namespace
@@ -106,8 +94,8 @@ TEST(HttpClient, EveryFailureNamesItsAddressAndCause)
     };
     const QString elsewhere = other.url("/two");
     const QString otherPort = QStringLiteral("/away?to=") + elsewhere;
-    const QString otherScheme = QStringLiteral("/away?to=https://127.0.0.1:%1/two").arg(s.port);
-    const QString otherHost = QStringLiteral("/away?to=http://localhost:%1/two").arg(s.port);
+    const QString otherScheme = QStringLiteral("/away?to=https://127.0.0.1:%1/two").arg(s.port());
+    const QString otherHost = QStringLiteral("/away?to=http://localhost:%1/two").arg(s.port());
     const std::vector<Case> cases = {
         {s.url("/status"), "HTTP 500"},
         {s.url("/none"), "HTTP 404"},
