@@ -1,12 +1,16 @@
 #include "core/day_quote_file.h"
 
+#include "core/bar_files.h"
 #include "core/bar_record.h"
 #include "core/helpers.h"
 #include "platform/errors.h"
 #include "platform/textfile.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <limits>
 
 namespace tilm {
@@ -66,6 +70,46 @@ QList<DayQuote> ReadDayQuoteFile(const QString &path)
             quotes.append(*q);
     }
     return quotes;
+}
+
+QString QuotedDayQuoteLine(const DayQuoteRow &row)
+{
+    if (!IsSafeStockCode(row.code) || row.code.isEmpty())
+        throw PlatformError(QStringLiteral("コード「%1」は書き込めません").arg(row.code));
+    QString name = row.name;
+    name.remove(QLatin1Char('"'));
+    QString line = QLatin1Char('"') + row.code + QStringLiteral("\",\"") + name.left(8) + QLatin1Char('"');
+    const QString *values[] = {&row.open, &row.high, &row.low, &row.price, &row.volume};
+    for (int i = 0; i < 5; ++i) {
+        const QString &value = *values[i];
+        const bool digits = !value.isEmpty() && std::all_of(value.begin(), value.end(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        });
+        if (!digits || !FitsDayQuoteField(value, i == 4 ? DayQuoteField::Volume : DayQuoteField::Price))
+            throw PlatformError(QStringLiteral("%1: 値「%2」は書き込めません").arg(row.code, value));
+        line += QStringLiteral(",\" ") + value + QLatin1Char('"');
+    }
+    return line;
+}
+
+void WriteQuotedDayQuoteFile(const QString &path, const QList<DayQuoteRow> &rows, bool append)
+{
+    QString text;
+    for (const DayQuoteRow &row : rows)
+        text += QuotedDayQuoteLine(row) + QStringLiteral("\r\n");
+    QByteArray bytes;
+    if (append) {
+        QFile old(path);
+        if (!QFileInfo(path).isFile() || !old.open(QIODevice::ReadOnly))
+            ThrowFileError(path, old.errorString().isEmpty() ? QStringLiteral("not found") : old.errorString());
+        bytes = old.readAll();
+        // Old lines that lack their last line end are closed first, so that no
+        // new line joins them.
+        if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r'))
+            bytes += "\r\n";
+    }
+    bytes += EncodeCp932(text);
+    WriteFileAtomically(path, bytes);
 }
 
 }  // namespace tilm

@@ -42,4 +42,20 @@ struct DayQuote {
 std::optional<DayQuote> ReadDayQuoteLine(const QString &line);
 QList<DayQuote> ReadDayQuoteFile(const QString &path);
 
+// One stock as the quote windows write it: the code, the name and the five values
+// as decimal integer texts ("0" for no trade).
+struct DayQuoteRow {
+    QString code, name, open, high, low, price, volume;
+};
+
+// "code","name"," open"," high"," low"," price"," volume": the name with its double
+// quotes dropped and cut to 8 characters. Throws PlatformError, naming the code,
+// for a code that is not ASCII letters and digits or a value the reader would refuse.
+QString QuotedDayQuoteLine(const DayQuoteRow &row);
+// Writes the rows in the quoted form, each line ended by CR LF. A rewrite replaces
+// the file atomically; an append writes the file's old bytes and then the new lines,
+// atomically too, and throws PlatformError naming the file when it does not exist.
+// Every line is made before anything is written.
+void WriteQuotedDayQuoteFile(const QString &path, const QList<DayQuoteRow> &rows, bool append);
+
 }  // namespace tilm

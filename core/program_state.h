@@ -92,6 +92,14 @@ struct MasterList {
     std::vector<std::array<QString, 7>> AllistFields;  // fields 1..6
 };
 
+// Allist.csv in the exchange folder (the master list's six fields), which two of
+// the quote windows read; loaded each time one of them is shown. Lines 1-based.
+struct AllistCsvTable {
+    bool Loaded = false;  // read at least once in this run
+    int32_t AllistCsvCount = 0;
+    QStringList AllistCsvLines;
+};
+
 // What the week and month builders write whole: one period a row, 1-based,
 // PeriodCount + 10 entries each.
 struct PeriodTables {
@@ -260,6 +268,7 @@ struct ProgramState {
     DailyInputState input;
     RegisteredList registered;
     MasterList master;
+    AllistCsvTable allistCsv;
     DateList dates;
     PeriodTables period;
     SignPriorityTable priority;

@@ -1,5 +1,10 @@
 #include "platform/http.h"
 
+#include "platform/errors.h"
+#include "platform/textfile.h"
+
+#include <QStringDecoder>
+#include <QUrl>
 #include <curl/curl.h>
 #include <mutex>
 #include <string>
@@ -14,45 +19,133 @@ size_t AppendBody(char *data, size_t size, size_t count, void *target)
     return size * count;
 }
 
+// Scheme, host and port of an address, the port filled in from the scheme.
+QString OriginOf(const QString &url)
+{
+    const QUrl u(url);
+    const int port = u.port(u.scheme() == QLatin1String("https") ? 443 : 80);
+    return u.scheme().toLower() + QStringLiteral("://") + u.host().toLower() + QLatin1Char(':') + QString::number(port);
+}
+
+bool Decode(const std::string &bytes, int codePage, QString &text)
+{
+    const QByteArray raw(bytes.data(), qsizetype(bytes.size()));
+    if (codePage == kCodePageShiftJis) {
+        text = DecodeCp932(raw);
+        return true;
+    }
+    if (codePage != kCodePageUtf8)
+        return false;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    text = decoder.decode(raw);
+    return !decoder.hasError();
+}
+
 }  // namespace
 
-HttpResult HttpGet(const QString &url, int timeoutSeconds)
+struct HttpClient::Handle {
+    CURL *curl = nullptr;
+    curl_slist *headers = nullptr;
+    ~Handle()
+    {
+        curl_slist_free_all(headers);
+        if (curl)
+            curl_easy_cleanup(curl);
+    }
+};
+
+HttpClient::HttpClient(int timeoutSeconds) : handle_(std::make_unique<Handle>()), timeoutSeconds_(timeoutSeconds)
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-
-    HttpResult result;
     CURL *curl = curl_easy_init();
+    handle_->curl = curl;
+    if (!curl)
+        return;
+    handle_->headers = curl_slist_append(nullptr, "Accept: text/html, */*");
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, handle_->headers);
+    curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");  // cookies kept in memory for the run
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);  // redirects are followed below, same origin only
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
+}
+
+HttpClient::~HttpClient() = default;
+
+HttpResult HttpClient::get(const QString &url, int codePage)
+{
+    HttpResult result;
+    CURL *curl = handle_->curl;
     if (!curl) {
         result.error = QStringLiteral("curl could not start");
         return result;
     }
+    const QString origin = OriginOf(url);
+    QString address = url;
     std::string body;
-    const QByteArray address = url.toUtf8();
-    curl_slist *headers = curl_slist_append(nullptr, "Accept: text/html, */*");
-    curl_easy_setopt(curl, CURLOPT_URL, address.constData());
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(timeoutSeconds));
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    const CURLcode code = curl_easy_perform(curl);
-    if (code == CURLE_OK) {
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(timeoutSeconds_));
+    for (int hop = 0;; ++hop) {
+        body.clear();
+        const QByteArray bytes = address.toUtf8();
+        curl_easy_setopt(curl, CURLOPT_URL, bytes.constData());
+        const CURLcode code = curl_easy_perform(curl);
+        if (code != CURLE_OK) {
+            result.error = QString::fromUtf8(curl_easy_strerror(code));
+            return result;
+        }
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
-        result.ok = result.status == 200;
-        if (!result.ok)
-            result.error = QStringLiteral("HTTP %1").arg(result.status);
-    } else {
-        result.error = QString::fromUtf8(curl_easy_strerror(code));
+        char *next = nullptr;
+        curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &next);
+        if (result.status < 300 || result.status >= 400 || !next)
+            break;
+        const QString target = QString::fromUtf8(next);
+        if (OriginOf(target) != origin) {
+            result.error = QStringLiteral("他のサーバーへの転送は受け付けません: %1").arg(target);
+            return result;
+        }
+        if (hop == 5) {
+            result.error = QStringLiteral("転送が多すぎます");
+            return result;
+        }
+        address = target;
     }
-    result.body = QString::fromUtf8(body.data(), static_cast<qsizetype>(body.size()));
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    if (result.status != 200) {
+        result.error = QStringLiteral("HTTP %1").arg(result.status);
+        return result;
+    }
+    if (!Decode(body, codePage, result.body)) {
+        result.error = codePage == kCodePageUtf8 ? QStringLiteral("本文が UTF-8 ではありません")
+                                                 : QStringLiteral("コードページ %1 は読めません").arg(codePage);
+        result.body.clear();
+        return result;
+    }
+    result.ok = true;
     return result;
+}
+
+HttpResult HttpGet(const QString &url, int timeoutSeconds)
+{
+    HttpClient client(timeoutSeconds);
+    return client.get(url);
+}
+
+QString HttpGetTextCodePage(HttpClient &client, const QString &url, int codePage)
+{
+    const HttpResult r = client.get(url, codePage);
+    if (!r.ok)
+        throw PlatformError(QStringLiteral("%1: %2").arg(url, r.error));
+    QString text;
+    for (const QString &line : SplitLines(r.body))
+        text += line + QLatin1Char('\n');
+    return text;
+}
+
+QString HttpGetText(HttpClient &client, const QString &url)
+{
+    return HttpGetTextCodePage(client, url, kCodePageUtf8);
 }
 
 }  // namespace tilm

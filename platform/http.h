@@ -1,19 +1,49 @@
 #pragma once
-// One blocking HTTP GET with a timeout, the system's user agent and Accept
-// header; the body comes back decoded as UTF-8.
+// HTTP GET for the quote windows: one client per program run (one curl handle, so
+// cookies stay in memory and connections are reused), the system's user agent and
+// Accept header, a timeout, and no redirect to another scheme, host or port. A
+// status other than 200, a transfer cut short and a body that does not decode are
+// failures.
 #include <QString>
+#include <memory>
 
 namespace tilm {
 
 struct HttpResult {
-    bool ok = false;       // a response arrived with status 200
+    bool ok = false;       // a whole response arrived with status 200 and decoded
     long status = 0;       // HTTP status, 0 when no response arrived
-    QString body;          // the body as UTF-8 text
+    QString body;          // the body as text
     QString error;         // what went wrong, when not ok
 };
 
 inline constexpr const char *kUserAgent = "Mozilla/3.0 (compatible; Indy Library)";
+inline constexpr int kCodePageUtf8 = 65001;
+inline constexpr int kCodePageShiftJis = 932;
 
+class HttpClient {
+public:
+    explicit HttpClient(int timeoutSeconds = 30);
+    ~HttpClient();
+    HttpClient(const HttpClient &) = delete;
+    HttpClient &operator=(const HttpClient &) = delete;
+
+    // The body decoded with the code page (65001 UTF-8 or 932); a byte sequence
+    // that does not decode is a failure.
+    HttpResult get(const QString &url, int codePage = kCodePageUtf8);
+    void setTimeout(int seconds) { timeoutSeconds_ = seconds; }
+
+private:
+    struct Handle;
+    std::unique_ptr<Handle> handle_;
+    int timeoutSeconds_;
+};
+
+// One GET on a client of its own.
 HttpResult HttpGet(const QString &url, int timeoutSeconds = 30);
+
+// The page as the quote windows read it: the body's lines, each followed by a
+// line feed. Throws PlatformError naming the URL and the cause on any failure.
+QString HttpGetText(HttpClient &client, const QString &url);
+QString HttpGetTextCodePage(HttpClient &client, const QString &url, int codePage);
 
 }  // namespace tilm

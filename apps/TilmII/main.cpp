@@ -1,8 +1,10 @@
 #include "acquisition/ui/bar_file_windows.h"
+#include "acquisition/ui/quote_windows.h"
 #include "acquisition/ui/registered_list_windows.h"
 #include "core/program_state.h"
 #include "program/ui/main_window.h"
 #include "platform/clock.h"
+#include "platform/http.h"
 #include "platform/ui/qt_host.h"
 #include "statistics/ui/days_calc_various_check.h"
 #include "verification/ui/days_calc.h"
@@ -20,6 +22,7 @@ int main(int argc, char *argv[])
     tilm::ProgramState state;
     state.host = &host;
     state.clock = &clock;
+    tilm::HttpClient http;  // one per run: its cookies and connections serve every page
 
     tilm::TPVoskDays window(state);
     // The windows of the libraries above the main window's own.
@@ -30,6 +33,7 @@ int main(int argc, char *argv[])
         return calc;
     };
     tilm::AddBarFileWindows(window.windows().Maintenance, state);
+    tilm::AddQuoteWindows(window.windows(), state, http);
     window.show();
     return app.exec();
 }

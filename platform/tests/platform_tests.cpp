@@ -6,6 +6,7 @@
 #include "platform/speech.h"
 #include "platform/textfile.h"
 #include "platform/tests/file_size_limit.h"
+#include "platform/tests/loopback_server.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <thread>
 
 using namespace tilm;
@@ -195,18 +195,15 @@ TEST(Speech, SynthesizesJapaneseIntoSamples)
 
 TEST(Http, GetsBodyWithUserAgentAndReportsFailures)
 {
-    httplib::Server server;
+    tilm::testing::LoopbackServer server;
     std::string agent;
-    server.Get("/page", [&](const httplib::Request &req, httplib::Response &res) {
+    server.server.Get("/page", [&](const httplib::Request &req, httplib::Response &res) {
         agent = req.get_header_value("User-Agent");
         res.set_content("株価 123", "text/html; charset=utf-8");
     });
-    const int port = server.bind_to_any_port("127.0.0.1");
-    std::thread thread([&] { server.listen_after_bind(); });
-    while (!server.is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    server.start();
 
-    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    const QString base = server.base();
     const HttpResult ok = HttpGet(base + QStringLiteral("/page"), 5);
     EXPECT_TRUE(ok.ok);
     EXPECT_EQ(ok.body, QStringLiteral("株価 123"));
@@ -216,7 +213,6 @@ TEST(Http, GetsBodyWithUserAgentAndReportsFailures)
     EXPECT_EQ(missing.status, 404);
 
     server.stop();
-    thread.join();
     const HttpResult refused = HttpGet(base + QStringLiteral("/page"), 2);
     EXPECT_FALSE(refused.ok);
     EXPECT_FALSE(refused.error.isEmpty());
