@@ -253,3 +253,20 @@ TEST_F(GeneratedEdition, TargetStudiesGiveTheSameMemoOnOneAndFourThreads)
         EXPECT_EQ(serial.join('\n').toUtf8(), parallel.join('\n').toUtf8()) << qPrintable(caption);
     }
 }
+
+TEST_F(GeneratedEdition, FailuresLookTwentySixWeeksAhead)
+{
+    const int32_t common = commonCode();
+    int64_t counted = 0;
+    CalcContext ctx;
+    for (int i = 1; i <= state.registered.StockCount - 4; ++i) {
+        const int n = LoadStockBars(state, ctx, i, state.dates.DateCount, state.dates.DateCount);
+        for (int k = 1; k <= n - 26; ++k)
+            counted += ctx.sign(k) == common && ctx.close(k) >= 50 && ctx.volume(k) >= 300;
+    }
+    ASSERT_GT(counted, 0);
+    // A target of about twice the next open fails nearly always.
+    const QStringList lines = memoOf(QStringLiteral("失敗半年後"), QString::number(common) + QStringLiteral(".9999"), 1);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines[lines.size() - 2].startsWith(QStringLiteral("出現数%1成功率").arg(counted))) << qPrintable(lines[lines.size() - 2]);
+}
