@@ -8,6 +8,7 @@
 #include "input/tests/sample_drive.h"
 #include "statistics/sign_outcomes.h"
 #include "statistics/tests/study_market.h"
+#include "statistics/tests/weekly_edition.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -144,52 +145,6 @@ TEST_F(TargetStudies, SignOutcomesCountEachTargetAtTheFirstBarReachingIt)
 
 namespace {
 
-// A generated edition's weekly bars with their own signs.
-struct GeneratedEdition : ::testing::Test {
-    static SampleEditionOptions Options()
-    {
-        SampleEditionOptions options = SampleDrive::Options(24, 1500);
-        options.periodFiles = true;
-        return options;
-    }
-    SampleDrive drive{Options()};
-    ProgramState &state = drive.state;
-
-    void SetUp() override
-    {
-        state.barKind.CalcMode = 0;
-        state.barKind.MaxDailySet = 3;
-        state.statistics.BarWord = QStringLiteral("週");
-        ASSERT_TRUE(SelectBarKind(state));
-    }
-
-    // The non-zero sign code that the most bars carry.
-    int32_t commonCode()
-    {
-        std::map<int32_t, int> counts;
-        CalcContext ctx;
-        for (int i = 1; i <= state.registered.StockCount - 4; ++i) {
-            const int n = LoadStockBars(state, ctx, i, state.dates.DateCount, state.dates.DateCount);
-            for (int j = 1; j <= n; ++j)
-                if (ctx.sign(j) != 0)
-                    ++counts[ctx.sign(j)];
-        }
-        int32_t best = 0;
-        for (const auto &[code, n] : counts)
-            if (best == 0 || n > counts[best])
-                best = code;
-        return best;
-    }
-
-    QStringList memoOf(const QString &caption, const QString &field, int threads)
-    {
-        LinesMemo memo;
-        StudyIo io{memo, field, threads};
-        EXPECT_TRUE(RunStudy(state, *FindStudy(caption), io).ran);
-        return memo.lines;
-    }
-};
-
 // Every bar against every target, as the counts are defined.
 void PlainOutcomes(const CalcContext &c, int lastBar, int32_t sign, SignOutcomes &out)
 {
@@ -218,9 +173,9 @@ void PlainOutcomes(const CalcContext &c, int lastBar, int32_t sign, SignOutcomes
 
 }  // namespace
 
-TEST_F(GeneratedEdition, TheOneWalkCountsAsEveryBarAgainstEveryTarget)
+TEST_F(WeeklyEdition, TheOneWalkCountsAsEveryBarAgainstEveryTarget)
 {
-    const int32_t common = commonCode();
+    const int32_t common = commonCode([](int32_t s) { return s != 0; });
     SignOutcomes walk, plain;
     CalcContext ctx;
     for (int i = 1; i <= state.registered.StockCount - 4; ++i) {
@@ -240,9 +195,9 @@ TEST_F(GeneratedEdition, TheOneWalkCountsAsEveryBarAgainstEveryTarget)
     EXPECT_EQ(walk.sellBars, plain.sellBars);
 }
 
-TEST_F(GeneratedEdition, TargetStudiesGiveTheSameMemoOnOneAndFourThreads)
+TEST_F(WeeklyEdition, TargetStudiesGiveTheSameMemoOnOneAndFourThreads)
 {
-    const QString code = QString::number(commonCode());
+    const QString code = QString::number(commonCode([](int32_t s) { return s != 0; }));
     ASSERT_NE(code, "0");
     const std::vector<std::pair<QString, QString>> runs{
         {"サイン成績", "0"}, {"半年高安値", code + ".005"}, {"終値売買", code + ".05"}, {"失敗半年後", code + ".0005"}};
@@ -254,9 +209,9 @@ TEST_F(GeneratedEdition, TargetStudiesGiveTheSameMemoOnOneAndFourThreads)
     }
 }
 
-TEST_F(GeneratedEdition, FailuresLookTwentySixWeeksAhead)
+TEST_F(WeeklyEdition, FailuresLookTwentySixWeeksAhead)
 {
-    const int32_t common = commonCode();
+    const int32_t common = commonCode([](int32_t s) { return s != 0; });
     int64_t counted = 0;
     CalcContext ctx;
     for (int i = 1; i <= state.registered.StockCount - 4; ++i) {
