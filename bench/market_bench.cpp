@@ -25,8 +25,9 @@
 // period (signs 10001..19999, 123 bars, 5 %) on a made-up buy list of --lines
 // lines (default 1,000,000) over 600 sign codes placed at the top of the buy
 // block: reading the list, the sort, the sorted list and the result file.
-// After each verification it times the statistics study 全指示翌日 (the next bar
-// of every buy and sell sign of every stock's whole history) the same way.
+// After each verification it times the statistics studies 全指示翌日 (the next bar
+// of every buy and sell sign of every stock's whole history) and サイン成績 on
+// sign 0 (every bar without a sign, answered Yes) the same way.
 #include "acquisition/period_rebuild.h"
 #include "calc/bar_loaders.h"
 #include "core/calc_context.h"
@@ -183,25 +184,31 @@ void MeasureOnThreads(const QString &what, int contexts, const Pass &read, const
     }
 }
 
-// The percent verification and the statistics study 全指示翌日 (the next bar of
-// every sign) of the bar kind in force.
+// The percent verification and the statistics studies 全指示翌日 (the next bar of
+// every sign) and サイン成績 (the targets after every bar of sign 0) of the bar
+// kind in force.
 void MeasureVerification(ProgramState &state, const QString &label, int contexts, const Pass &read,
                          const Pass &loadOne, const Pass &loadMany)
 {
     MeasureOnThreads(label + QStringLiteral(" percent verification"), contexts, read, loadOne, loadMany,
                      [&](int width, qsizetype &lines) { return VerifyWholeHistory(state, width, lines); });
-    const StudyRow *row = FindStudy(QStringLiteral("全指示翌日"));
-    MeasureOnThreads(label + QStringLiteral(" next bar of every sign"), contexts, read, loadOne, loadMany,
-                     [&](int width, qsizetype &lines) {
-                         LinesMemo memo;
-                         StudyIo io{memo, QStringLiteral("0"), width};
-                         const Pass pass = Timed([&] {
-                             RunStudy(state, *row, io);
-                             return int64_t(state.registered.StockCount - 4) * state.dates.DateCount;
-                         });
-                         lines = memo.lines.size() - 1;
-                         return pass;
-                     });
+    // A study over every stock's whole history with "0" in its field (answered Yes
+    // where it asks), timed as the verification is.
+    const auto study = [&](const QString &caption, const QString &what) {
+        const StudyRow *row = FindStudy(caption);
+        MeasureOnThreads(label + what, contexts, read, loadOne, loadMany, [&](int width, qsizetype &lines) {
+            LinesMemo memo;
+            StudyIo io{memo, QStringLiteral("0"), width};
+            const Pass pass = Timed([&] {
+                RunStudy(state, *row, io);
+                return int64_t(state.registered.StockCount - 4) * state.dates.DateCount;
+            });
+            lines = memo.lines.size() - 1;
+            return pass;
+        });
+    };
+    study(QStringLiteral("全指示翌日"), QStringLiteral(" next bar of every sign"));
+    study(QStringLiteral("サイン成績"), QStringLiteral(" targets after sign 0"));
 }
 
 // The fixed-amount buy simulation over the whole period on a made-up list.

@@ -16,4 +16,20 @@ void FifthBarAfterSign(StudyRun &run);    // 指示5日後
 void BarsAfterSign(StudyRun &run);        // 指示の翌日2
 void NextBarAfterEverySign(StudyRun &run); // 全指示翌日
 
+// target_studies.cpp: how far the price went in the half year after a sign.
+void HighLowAfterSign(StudyRun &run);      // 半年高安値
+void TradeAtSignalClose(StudyRun &run);    // 終値売買
+void FailuresHalfYearLater(StudyRun &run); // 失敗半年後
+void SignOutcomeReport(StudyRun &run);     // サイン成績
+
+// cross_studies.cpp: from a golden cross to the next dead cross.
+void MonthlyGoldenCross(StudyRun &run);   // 月別ＧＣ結果
+void MonthlyIchimoku1001(StudyRun &run);  // 月別一目1001
+void GoldenCrossResults(StudyRun &run);   // GCの結果
+
+// indicator_studies.cpp: the indicator columns.
+void TodaysMacd(StudyRun &run);        // 今日のMACD
+void CandleAfterSigma(StudyRun &run);  // シグマの翌日
+void ForecastSuccess(StudyRun &run);   // 予想成功率
+
 }  // namespace tilm

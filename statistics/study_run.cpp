@@ -153,7 +153,10 @@ void StudyRun::eachStock(const std::vector<StockChoice> &stocks, const StockStep
                         table.at(e.row, e.column) += e.value;
                         continue;
                     }
-                    block.append(result.events.lines_[e.row]);
+                    if (e.kind == StockEvents::Event::NumberedLine)
+                        block.append(QString::number(++numbered) + result.events.lines_[e.row]);
+                    else
+                        block.append(result.events.lines_[e.row]);
                     if (block.size() >= kMemoBlock) {
                         memo.append(block);
                         block.clear();
@@ -189,6 +192,7 @@ StudyOutcome RunStudy(ProgramState &state, const StudyRow &row, StudyIo &io)
     state.host->requestStop(false);
     static const SeriesSource loaders;
     StudyRun run(state, row, io.memo, io.edit1, io.threads, io.source ? *io.source : loaders);
+    run.edit3 = io.edit3;
     try {
         row.run(run);
     } catch (const StudyStopped &) {
@@ -198,6 +202,7 @@ StudyOutcome RunStudy(ProgramState &state, const StudyRow &row, StudyIo &io)
         state.host->message(e.text());
     }
     io.edit1 = run.edit1;
+    io.edit3 = run.edit3;
     outcome.skipped = run.skipped;
     return outcome;
 }

@@ -111,11 +111,18 @@ public:
         events_.push_back({Event::Line, int32_t(lines_.size()), 0, 0});
         lines_.append(text);
     }
+    // A line numbered on replay: the run's next number (StudyRun::numbered) and
+    // `rest`, so that stocks worked at once still number their lines in list order.
+    void numberedLine(const QString &rest)
+    {
+        events_.push_back({Event::NumberedLine, int32_t(lines_.size()), 0, 0});
+        lines_.append(rest);
+    }
 
 private:
     friend class StudyRun;
     struct Event {
-        enum Kind : uint8_t { Add, Line } kind;
+        enum Kind : uint8_t { Add, Line, NumberedLine } kind;
         int32_t row;  // the line's index for a Line
         int32_t column;
         double value;
@@ -142,6 +149,8 @@ public:
     MemoSink &memo;
     StatTable table;
     QString edit1;        // the parameter field; a study may set it
+    QString edit3;        // the bar-kind field; a study may set it
+    int numbered = 0;     // the last number StockEvents::numberedLine gave
     int lastBars = 0;     // n of a LoadKind::LastBars study
     QStringList skipped;  // "<entry>:<code>" of the stocks whose bars could not be loaded
 
@@ -179,6 +188,7 @@ struct StudyIo {
     QString edit1;     // in and out
     int threads = 0;   // stocks worked at once; 0: all cores
     const SeriesSource *source = nullptr;  // null: the program's loaders
+    QString edit3 = {};  // the bar-kind field, in and out (set back without its change running)
 };
 
 struct StudyOutcome {

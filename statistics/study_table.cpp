@@ -13,6 +13,7 @@ constexpr StockRange Ordinary = StockRange::Ordinary;
 constexpr StockRange WithoutLast = StockRange::WithoutLast;
 constexpr StockRange One = StockRange::One;
 constexpr LoadKind Whole = LoadKind::Whole;
+constexpr LoadKind LastBars = LoadKind::LastBars;
 constexpr LoadKind ByCode = LoadKind::ByCode;
 
 }  // namespace
@@ -25,8 +26,8 @@ const std::vector<StudyRow> &StudyTable()
         {"Button2", "丸坊主", WD, Ordinary, Whole, nullptr},
         {"Button3", "出来高過剰", WD, Ordinary, Whole, nullptr},
         {"Button4", "今日の相場", Any, Ordinary, Whole, nullptr},
-        {"Button5", "月別ＧＣ結果", Sets, Ordinary, Whole, nullptr},
-        {"Button6", "GCの結果", WD, Ordinary, Whole, nullptr},
+        {"Button5", "月別ＧＣ結果", Sets, Ordinary, Whole, MonthlyGoldenCross},
+        {"Button6", "GCの結果", WD, Ordinary, Whole, GoldenCrossResults},
         {"Button8", "年初連続安", WD, Ordinary, Whole, nullptr},
         {"Button9", "上髭？", WD, Ordinary, Whole, nullptr},
         {"Button10", "買いサイン", WD, One, ByCode, BuySignListing},
@@ -36,14 +37,14 @@ const std::vector<StudyRow> &StudyTable()
         {"Button14", "連続買指示", WD, Ordinary, Whole, BuySignRuns},
         {"Button15", "初会３％安", WD, Ordinary, Whole, nullptr},
         {"Button16", "連続陽線", WD, Ordinary, Whole, nullptr},
-        {"Button17", "月別一目1001", Sets, Ordinary, Whole, nullptr},
+        {"Button17", "月別一目1001", Sets, Ordinary, Whole, MonthlyIchimoku1001},
         {"Button18", "1月陰線？", WD, Ordinary, Whole, nullptr},
         {"Button19", "連続S高？？", WD, Ordinary, Whole, nullptr},
         {"Button20", "高値大陰線", WD, Ordinary, Whole, nullptr},
         {"Button21", "今日の１S高", WD, Ordinary, Whole, nullptr},
-        {"Button22", "終値売買", WD, Ordinary, Whole, nullptr},
+        {"Button22", "終値売買", WD, WithoutLast, Whole, TradeAtSignalClose},
         {"Button23", "指示の翌日2", WD, WithoutLast, Whole, BarsAfterSign},
-        {"Button24", "失敗半年後", WD, Ordinary, Whole, nullptr},
+        {"Button24", "失敗半年後", WD, WithoutLast, Whole, FailuresHalfYearLater},
         {"Button25", "陽線S高翌日", WD, Ordinary, Whole, nullptr},
         {"Button26", "陽線陰線？", WD, Ordinary, Whole, nullptr},
         {"Button27", "上下の割合", WD, Ordinary, Whole, nullptr},
@@ -52,16 +53,16 @@ const std::vector<StudyRow> &StudyTable()
         {"Button30", "連勝記録", WD, Ordinary, Whole, nullptr},
         {"Button31", "26線3割超", WD, Ordinary, Whole, nullptr},
         {"Button32", "指示5日後", WD, WithoutLast, Whole, FifthBarAfterSign},
-        {"Button33", "今日のMACD", WD, Ordinary, Whole, nullptr},
+        {"Button33", "今日のMACD", WD, Ordinary, LastBars, TodaysMacd},
         {"Button34", "暴落の回数", Any, Ordinary, Whole, nullptr},
         {"Button35", "10円抜き", WD, Ordinary, Whole, nullptr},
-        {"Button36", "シグマの翌日", Sets, Ordinary, Whole, nullptr},
+        {"Button36", "シグマの翌日", Sets, Ordinary, Whole, CandleAfterSigma},
         {"Button37", "リバランス", Sets, Ordinary, Whole, nullptr},
         {"Button38", "全指示翌日", WD, WithoutLast, Whole, NextBarAfterEverySign},
-        {"Button39", "予想成功率", WD, Ordinary, Whole, nullptr},
-        {"Button40", "サイン成績", WD, Ordinary, Whole, nullptr},
+        {"Button39", "予想成功率", WD, WithoutLast, Whole, ForecastSuccess},
+        {"Button40", "サイン成績", WD, WithoutLast, Whole, SignOutcomeReport},
         {"Button41", "配当落平均", Any, Ordinary, Whole, nullptr},
-        {"半年高値", "半年高安値", WD, Ordinary, Whole, nullptr},
+        {"半年高値", "半年高安値", WD, Ordinary, Whole, HighLowAfterSign},
         {"月比較", "月比較", D, Ordinary, Whole, nullptr},
     };
     return table;

@@ -6,6 +6,7 @@
 #include "core/tests/qstring_printer.h"
 #include "input/tests/sample_drive.h"
 #include "statistics/tests/study_market.h"
+#include "statistics/tests/weekly_edition.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -128,61 +129,9 @@ TEST_F(NextBar, AZeroOpenInAStockStopsTheStudyAtTheSameLineOnAnyThreads)
     }
 }
 
-namespace {
-
-// A generated edition's weekly bars with their own signs.
-struct WeeklyEdition : ::testing::Test {
-    static SampleEditionOptions Options()
-    {
-        SampleEditionOptions options = SampleDrive::Options(24, 1500);
-        options.periodFiles = true;
-        return options;
-    }
-    SampleDrive drive{Options()};
-    ProgramState &state = drive.state;
-
-    void SetUp() override
-    {
-        state.barKind.CalcMode = 0;
-        state.barKind.MaxDailySet = 3;
-        state.statistics.BarWord = QStringLiteral("週");
-        ASSERT_TRUE(SelectBarKind(state));
-        ASSERT_TRUE(LoadPriceLimitTable(state));
-    }
-
-    // The buy code that the most weekly bars carry.
-    int32_t commonBuyCode()
-    {
-        std::map<int32_t, int> counts;
-        CalcContext ctx;
-        for (int i = 1; i <= state.registered.StockCount - 4; ++i) {
-            LoadStockBars(state, ctx, i, state.dates.DateCount, state.dates.DateCount);
-            for (int j = 1; j <= ctx.BarCount; ++j)
-                if (ctx.sign(j) > 10000 && ctx.sign(j) < 20000)
-                    ++counts[ctx.sign(j)];
-        }
-        int32_t best = 0;
-        for (const auto &[code, n] : counts)
-            if (best == 0 || n > counts[best])
-                best = code;
-        return best;
-    }
-
-    QStringList memoOf(const QString &caption, const QString &field, int threads)
-    {
-        LinesMemo memo;
-        StudyIo io{memo, field, threads};
-        const StudyOutcome out = RunStudy(state, *FindStudy(caption), io);
-        EXPECT_TRUE(out.ran);
-        return memo.lines;
-    }
-};
-
-}  // namespace
-
 TEST_F(WeeklyEdition, NextBarStudiesGiveTheSameMemoOnOneAndFourThreads)
 {
-    const int32_t code = commonBuyCode();
+    const int32_t code = commonCode([](int32_t s) { return s > 10000 && s < 20000; });
     ASSERT_GT(code, 0);
     for (const QString &caption : {QStringLiteral("指示の翌日"), QStringLiteral("指示の翌日2")}) {
         const QString field = QString::number(code);

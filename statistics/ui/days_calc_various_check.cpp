@@ -125,9 +125,14 @@ void TDaysCalcVariousCheck::StudyClick(const StudyRow &row)
         const BusyGuard busy([this](bool on) { setBusy(on); });
         PlainTextMemo sink(Memo1);
         StudyIo io{sink, Edit1->text(), threads};
+        io.edit3 = Edit3->text();
         RunStudy(state_, row, io);
         if (io.edit1 != Edit1->text())
             Edit1->setText(io.edit1);
+        if (io.edit3 != Edit3->text()) {
+            const QSignalBlocker quiet(Edit3);  // the study selected the kind itself
+            Edit3->setText(io.edit3);
+        }
     }
     Edit1->setFocus();
     if (closeAfterRun_)

@@ -150,8 +150,14 @@ private slots:
         QCOMPARE(memo.last(), QStringLiteral("検索終了"));
         QVERIFY(memo.contains(QStringLiteral("全ての銘柄の週足でのMaxLevelの数を調べました。")));
 
-        Button(window, QStringLiteral("半年高値"))->click();
-        QCOMPARE(d.host.messages, QStringList{StudyNotBuiltMessage(QStringLiteral("半年高安値"))});
+        // A study that selects the highest daily set writes it into the bar-kind field.
+        Button(window, QStringLiteral("Button17"))->click();
+        QCOMPARE(MemoLines(window).first(), QStringLiteral("月別の日足一目1001出現後のの成績を調べます。"));
+        QCOMPARE(Edit(window, "Edit3")->text(), QStringLiteral("D") + QString::number(d.state.barKind.MaxDailySet));
+        QCOMPARE(d.state.barKind.CalcMode, d.state.barKind.MaxDailySet);
+
+        Button(window, QStringLiteral("Button1"))->click();
+        QCOMPARE(d.host.messages, QStringList{StudyNotBuiltMessage(QStringLiteral("窓埋め"))});
 
         if (const QByteArray shot = qgetenv("TILM_SHOT"); !shot.isEmpty()) {
             QTest::qWait(200);
