@@ -58,4 +58,11 @@ inline int32_t TruncToInt32(double v)
     return static_cast<int32_t>(v);
 }
 
+// The row `row` (bar K minus ages, some read from stored columns), computed in
+// 64 bits; a row outside int range becomes -1, which reads 0.
+inline int RowBack(int64_t row)
+{
+    return (row < 0 || row > std::numeric_limits<int>::max()) ? -1 : static_cast<int>(row);
+}
+
 }  // namespace tilm
