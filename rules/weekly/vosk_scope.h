@@ -4,6 +4,7 @@
 #include "rules/common/rule_scope.h"
 
 #include <cstdint>
+#include <limits>
 
 namespace tilm {
 
@@ -22,5 +23,12 @@ using VoskRuleFn = int32_t (*)(RuleScope &);
 inline bool RatioAbove(double num, double den, double bound) { return den != 0 && num / den > bound; }
 inline bool RatioAtLeast(double num, double den, double bound) { return den != 0 && num / den >= bound; }
 inline bool RatioBelow(double num, double den, double bound) { return den != 0 && num / den < bound; }
+
+// The row `row` (bar K minus ages, some read from stored columns), computed in
+// 64 bits; a row outside int range becomes -1, which reads 0.
+inline int RowBack(int64_t row)
+{
+    return (row < 0 || row > std::numeric_limits<int>::max()) ? -1 : static_cast<int>(row);
+}
 
 }  // namespace tilm

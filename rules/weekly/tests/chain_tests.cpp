@@ -189,7 +189,15 @@ TEST(ChainTables, HoldEveryRuleOnceInItsPlace)
                                             "VoskRule13600", "VoskRule11510", "VoskRule11120", "VoskRule12080",
                                             "VoskRule11340", "VoskRule10790", "VoskRule10090", "VoskRule19620",
                                             "VoskRule11180", "VoskRule10380", "VoskRule10100", "VoskRule10360",
-                                            "VoskRule10030", "VoskRule10150"}));
+                                            "VoskRule10030", "VoskRule10150",
+                                            // rules_11930_12200.cpp to rules_11820_15060.cpp
+                                            "VoskRule11930", "VoskRule12770", "VoskRule17490", "VoskRule12200",
+                                            "VoskRule11610", "VoskRule15770", "VoskRule14610", "VoskRule16870",
+                                            "VoskRule15900", "VoskRule12530", "VoskRule16760", "VoskRule13810",
+                                            "VoskRule13770", "VoskRule10350", "VoskRule13710", "VoskRule13900",
+                                            "VoskRule20070", "VoskRule12420", "VoskRule10620", "VoskRule11650",
+                                            "VoskRule10710", "VoskRule20530", "VoskRule15800", "VoskRule11820",
+                                            "VoskRule14120", "VoskRule15060"}));
 }
 
 TEST(RunChain, CallsRulesOnlyBelowTheGateAndPassesEachResultOn)
