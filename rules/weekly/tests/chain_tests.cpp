@@ -189,7 +189,12 @@ TEST(ChainTables, HoldEveryRuleOnceInItsPlace)
                                             "VoskRule13600", "VoskRule11510", "VoskRule11120", "VoskRule12080",
                                             "VoskRule11340", "VoskRule10790", "VoskRule10090", "VoskRule19620",
                                             "VoskRule11180", "VoskRule10380", "VoskRule10100", "VoskRule10360",
-                                            "VoskRule10030", "VoskRule10150"}));
+                                            "VoskRule10030", "VoskRule10150",
+                                            // rule_10080, rules_10640_10260, rule_10050, rule_10140,
+                                            // rules_10020_10230_10120, rule_10060
+                                            "VoskRule10080", "VoskRule10640", "VoskRule10260", "VoskRule10050",
+                                            "VoskRule10140", "VoskRule10020", "VoskRule10230", "VoskRule10120",
+                                            "VoskRule10060"}));
 }
 
 TEST(RunChain, CallsRulesOnlyBelowTheGateAndPassesEachResultOn)
