@@ -124,10 +124,12 @@ struct CalcContext {
     void resetRows(int rows)
     {
         BarTables keep = std::move(bars);
+        RuleObserver *observer = ruleObserver;
         StepScratchSlot scratch = std::move(stepScratch);
         *this = CalcContext();
         bars = std::move(keep);
         bars.clearAndResize(rows);
+        ruleObserver = observer;
         keepScratch(std::move(scratch));
     }
     void keepScratch(StepScratchSlot &&scratch)

@@ -1,6 +1,7 @@
 // Whole series: a neutral one on which no rule acts, many generated ones on
 // which every built rule sets only its own codes, and the same series computed
 // in different contexts giving the same tables.
+#include "rules/weekly/tests/rule_codes.h"
 #include "rules/weekly/tests/weekly_fixture.h"
 #include "rules/weekly/vosk_chain.h"
 #include "rules/weekly/weekly_rules.h"
@@ -163,20 +164,8 @@ struct CodeChecker : RuleObserver {
     void check(const std::string &rule, int32_t before, int32_t after)
     {
         ++calls;
-        if (after == before)
-            return;
-        if (rule == "FinalBuyFilter") {
-            EXPECT_EQ(after, 19900) << rule;
-            EXPECT_TRUE(before > 10000 && before < 19900) << rule << " " << before;
-            return;
-        }
-        const auto codes = kRuleCodes.find(rule);
-        ASSERT_NE(codes, kRuleCodes.end()) << rule << " changed " << before << " to " << after;
-        // VoskRule10060 may also hand on what VoskRule10830 returns.
-        const auto handedOn = rule == "VoskRule10060" ? kRuleCodes.find("VoskRule10830") : kRuleCodes.end();
-        EXPECT_TRUE(codes->second.count(after) || (handedOn != kRuleCodes.end() && handedOn->second.count(after)))
-            << rule << " set " << after;
-        ++fired[after];
+        if (after != before && ExpectCodeOfItsRule(rule, before, after) && rule != "FinalBuyFilter")
+            ++fired[after];
     }
     void ruleCalled(const char *rule, int32_t before, int32_t after) override { check(rule, before, after); }
 };
@@ -206,6 +195,27 @@ void RunAndProbe(const ProgramState &view, CalcContext &x, bool monthly, CodeChe
 }
 
 }  // namespace
+
+bool tilm::test::ExpectCodeOfItsRule(const std::string &rule, int32_t before, int32_t after)
+{
+    if (after == before)
+        return true;
+    if (rule == "FinalBuyFilter") {
+        EXPECT_EQ(after, 19900) << rule;
+        EXPECT_TRUE(before > 10000 && before < 19900) << rule << " " << before;
+        return after == 19900;
+    }
+    const auto codes = kRuleCodes.find(rule);
+    if (codes == kRuleCodes.end()) {
+        ADD_FAILURE() << rule << " changed " << before << " to " << after;
+        return false;
+    }
+    // VoskRule10060 may also hand on what VoskRule10830 returns.
+    const auto handedOn = rule == "VoskRule10060" ? kRuleCodes.find("VoskRule10830") : kRuleCodes.end();
+    const bool own = codes->second.count(after) || (handedOn != kRuleCodes.end() && handedOn->second.count(after));
+    EXPECT_TRUE(own) << rule << " set " << after;
+    return own;
+}
 
 TEST(NeutralSeries, EveryBuiltRuleReturnsTheCodeItReceived)
 {
