@@ -6,6 +6,7 @@
 // Rows and columns are 1-based as in the rules' own notation; row 0 exists and
 // reads 0. Reading a row outside the tables reads 0 (never out of bounds).
 #include "core/bar_record.h"
+#include "core/window_track.h"
 
 #include <QString>
 #include <array>
@@ -101,6 +102,9 @@ struct CalcContext {
     int32_t RSI = 0;
     double RSIX = 0, RSIL = 0;  // RSI range of the daily window (D1)
     int32_t AvgLengthFlag = 0;
+
+    // What the weekly per-bar step carries from bar to bar of a pass.
+    WindowTrack windows;
 
     // Not calculation state: kept by reset() (the scratch marked stale).
     RuleObserver *ruleObserver = nullptr;
