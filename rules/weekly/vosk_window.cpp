@@ -116,30 +116,40 @@ int32_t LineCount(const WindowTrack &w, int32_t value)
     return 0;
 }
 
-// Row r joins every queue, its close the sums, and the limit-day bars.
+// Row r joins every queue, its close the sums, and the limit-day bars. Rows 0
+// to K exist (the step writes row K), so the rows are read directly.
 void TrackRow(const RuleScope &s, WindowTrack &w, int r)
 {
     const CalcContext &x = s.x;
+    const auto &ints = x.bars.BarInts;
+    const auto &vols = x.bars.BarVols;
+    const auto &inds = x.bars.BarInds;
+    const auto high = [&](int q) { return ints[q][2]; };
+    const auto low = [&](int q) { return ints[q][3]; };
+    const auto line = [&](int q) { return ints[q][8]; };
+    const auto volume = [&](int q) { return vols[q][1]; };
+    const auto macd = [&](int q) { return inds[q][10]; };
+
     const int64_t previousSum = r > 0 ? w.closeSums[r - 1] : 0;
     const int32_t previousCount = r > 0 ? w.validCounts[r - 1] : 0;
-    const bool valid = r >= 1 && x.low(r) > 0;
-    w.closeSums[r] = previousSum + (valid ? x.close(r) : 0);
+    const bool valid = r >= 1 && low(r) > 0;
+    w.closeSums[r] = previousSum + (valid ? ints[r][4] : 0);
     w.validCounts[r] = previousCount + (valid ? 1 : 0);
     if (valid) {
         // Highs and line highs: among equal values the newest; lows: the oldest;
         // line lows: the newest.
-        PushRow(w.highs, r, [&](int q) { return x.high(q) <= x.high(r); });
-        PushRow(w.lows, r, [&](int q) { return x.low(q) > x.low(r); });
-        PushRow(w.lineHighs, r, [&](int q) { return x.line(q) <= x.line(r); });
-        PushRow(w.lineLows, r, [&](int q) { return x.line(q) >= x.line(r); });
+        PushRow(w.highs, r, [&](int q) { return high(q) <= high(r); });
+        PushRow(w.lows, r, [&](int q) { return low(q) > low(r); });
+        PushRow(w.lineHighs, r, [&](int q) { return line(q) <= line(r); });
+        PushRow(w.lineLows, r, [&](int q) { return line(q) >= line(r); });
     }
-    PushRow(w.volumeHighs, r, [&](int q) { return x.volume(q) <= x.volume(r); });
-    PushRow(w.volumeLows, r, [&](int q) { return x.volume(q) >= x.volume(r); });
-    PushRow(w.macdHighs, r, [&](int q) { return x.ind(q, 10) <= x.ind(r, 10); });
-    PushRow(w.macdLows, r, [&](int q) { return x.ind(q, 10) >= x.ind(r, 10); });
+    PushRow(w.volumeHighs, r, [&](int q) { return volume(q) <= volume(r); });
+    PushRow(w.volumeLows, r, [&](int q) { return volume(q) >= volume(r); });
+    PushRow(w.macdHighs, r, [&](int q) { return macd(q) <= macd(r); });
+    PushRow(w.macdLows, r, [&](int q) { return macd(q) >= macd(r); });
     // From any row to bar K: the lowest low and highest high, among equal values the oldest.
-    PushRow(w.suffixLows, r, [&](int q) { return x.low(q) > x.low(r); });
-    PushRow(w.suffixHighs, r, [&](int q) { return x.high(q) < x.high(r); });
+    PushRow(w.suffixLows, r, [&](int q) { return low(q) > low(r); });
+    PushRow(w.suffixHighs, r, [&](int q) { return high(q) < high(r); });
     if (r >= 1 && IsLimitDownBar(s, r))
         w.newestLimitDown = r;
     if (r >= 1 && IsLimitUpBar(s, r))
