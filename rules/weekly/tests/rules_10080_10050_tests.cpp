@@ -161,6 +161,23 @@ TEST(VoskRule10640, TwoFallingBarsAndTheWindowHighFourBack)
                        [](FallBench &b) { b.x.AXKE = 4; b.x.LCN = 3; b.x.BAK = 4; }, 29995},
                       {"high four back, an old low", [](FallBench &b) { b.x.AXKE = 4; b.x.AKKE = 40; }, 13970},
                   });
+
+    // Step 3: a white bar K after two bars down 7 % and more, the high two back at most.
+    auto whiteAfterFalls = [](FallBench &b) {
+        b.candle(K - 4, 1000, 1100, 900, 950);
+        b.candle(K - 3, 950, 1000, 850, 900);
+        b.body(K - 2, 900, 820);
+        b.body(K - 1, 820, 750);
+        b.body(K, 760, 800);
+        b.x.LCN = 1;
+    };
+    CheckFallRule(&VoskRule10640, whiteAfterFalls,
+                  {
+                      {"all hold", [](FallBench &) {}, 22370},
+                      {"high three back", [](FallBench &b) { b.x.AXKE = 3; }, kTrendIn},
+                      {"K-3's range 24 % of its low", [](FallBench &b) { b.candle(K - 3, 950, 1054, 850, 900); },
+                       kTrendIn},
+                  });
 }
 
 TEST(VoskRule10260, FourBlackBars)
@@ -183,6 +200,21 @@ TEST(VoskRule10260, FourBlackBars)
                       {"score 4 under a falling line", [](FallBench &b) { b.x.LCN = 4; LineSteppedDown(b); }, 12700},
                       {"bar K opens above the close before: closing tests", [](FallBench &b) { b.body(K, 1045, 1000); },
                        19660},
+                  });
+
+    // Step 3 A and B: four black bars from an open 50 % or 35 % above close(K).
+    auto fromFarAbove = [](FallBench &b) {
+        b.body(K - 3, 1500, 1400);
+        b.body(K - 2, 1400, 1300);
+        b.body(K - 1, 1300, 1200);
+        b.body(K, 1200, 1000);
+    };
+    CheckFallRule(&VoskRule10260, fromFarAbove,
+                  {
+                      {"40 % and more, no finer pattern", [](FallBench &) {}, 29880},
+                      {"40 % and more, score 6, run 3 back", [](FallBench &b) { b.x.LCN = 6; b.x.KKE = 3; }, 10370},
+                      {"30 % to 40 %: the base code",
+                       [](FallBench &b) { b.body(K - 3, 1350, 1320); b.body(K - 2, 1320, 1300); }, 29660},
                   });
 
     // Step 3 C: open(K-3) 1.25 x close(K), bar K down 9 %, no gap-down opens.
@@ -228,6 +260,22 @@ TEST(VoskRule10050, ThreeFallingBarsFifteenPercentBelowTheOpenTwoBack)
                       {"K-3 fell too, no gap on bar K, high 12 back",
                        [](FallBench &b) { b.body(K - 3, 1000, 960); b.body(K, 905, 849); }, 19450},
                       {"open(K-2) 1.4 x close(K)", [](FallBench &b) { b.body(K - 2, 1200, 950); }, 29410},
+                      // D: a long lower shadow two back, score 3, run 2 back.
+                      {"long shadow on K-2, K-1 opens under its close",
+                       [](FallBench &b) {
+                           b.body(K, 905, 849);
+                           b.candle(K - 2, 1000, 1001, 800, 950);
+                           b.x.LCN = 3; b.x.KKE = 2;
+                       },
+                       10340},
+                      {"long shadow on K-2, K-1 opens above its close",
+                       [](FallBench &b) {
+                           b.body(K, 905, 849);
+                           b.candle(K - 2, 1000, 1001, 800, 950);
+                           b.body(K - 1, 955, 900);
+                           b.x.LCN = 3; b.x.KKE = 2;
+                       },
+                       22590},
                   });
 
     // Closing test: a black bar K-2 at the window high and two more black bars.

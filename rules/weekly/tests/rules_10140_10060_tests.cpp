@@ -97,6 +97,24 @@ TEST(VoskRule10140, ThreeBarsFallingMoreThanThreeAndAHalfPercent)
                   });
 }
 
+TEST(VoskRule10140, FallAfterALongUpperShadowTwoBack)
+{
+    auto shadow = [](FallBench &b) {
+        b.candle(K - 2, 1000, 1200, 985, 990);
+        b.candle(K - 1, 980, 985, 900, 920);
+        b.candle(K, 910, 912, 850, 860);
+        b.x.LCN = 2;
+        b.x.KKE = 2;
+        b.x.STK = kNoLimitDay;
+    };
+    CheckFallRule(&VoskRule10140, shadow,
+                  {
+                      {"bars K and K-1 down 5 %", [](FallBench &) {}, 14990},
+                      {"a limit-down bar on K, line values alike", [](FallBench &b) { b.x.STK = 0; }, 29995},
+                      {"bar K down 4.9 %", [](FallBench &b) { b.candle(K, 910, 912, 850, 866); }, kTrendIn},
+                  });
+}
+
 TEST(VoskRule10020, ThreeFallingBarsWithOpeningGaps)
 {
     // Gaps of 10, 10 and 12 below the close before: 32 > 3.1 % of close(K) = 31.
@@ -173,6 +191,20 @@ TEST(VoskRule10230, FourFallingBarsAndGapsAfterADeepFall)
                       {"bar K down less than 3.5 %", [](FallBench &) {}, 11670},
                       {"score 6", [](FallBench &b) { b.x.LCN = 6; }, kTrendIn},
                       {"score 3: the alternative cannot apply", [](FallBench &b) { b.x.LCN = 3; }, kTrendIn},
+                      {"score 3, the line fell from the window high five back",
+                       [](FallBench &b) {
+                           b.x.LCN = 3; b.x.AXKE = 5; b.x.STK = kNoLimitDay;
+                           b.line(K, 1000); b.line(K - 1, 1100); b.line(K - 5, 1300); b.x.AXO = 1300;
+                           b.body(K - 5, 1800, 1750);
+                       },
+                       13840},
+                      {"the same with a limit-down bar on K",
+                       [](FallBench &b) {
+                           b.x.LCN = 3; b.x.AXKE = 5; b.x.STK = 0;
+                           b.line(K, 1000); b.line(K - 1, 1100); b.line(K - 5, 1300); b.x.AXO = 1300;
+                           b.body(K - 5, 1800, 1750);
+                       },
+                       29995},
                       {"below a rising average: the first closing test wins",
                        [](FallBench &b) {
                            b.x.AS7 = 1150; b.x.AL7 = 1000; b.x.AS6 = 1200;
@@ -326,6 +358,47 @@ TEST(VoskRule10060, LimitDownClosesAndTheFallBelowARisingAverage)
                       {"bar K down 6.8 %", [](FallBench &) {}, 21180},
                       {"bar K down 3 %", [](FallBench &b) { b.body(K, 567, 550); }, 16940},
                       {"bar K one yen above the limit", [](FallBench &b) { b.body(K, 590, 551); }, kTrendIn},
+                  });
+
+    // Branch B (K-1 and K-2 at the limit), C (K-3 at the limit) and step 3 (three in a row).
+    CheckFallRule(&VoskRule10060, [](FallBench &) {},
+                  {
+                      {"B: K-2 down 30 %, black K-1 and K",
+                       [](FallBench &b) {
+                           b.body(K - 3, 1010, 1000);
+                           b.candle(K - 2, 1000, 1000, 700, 700);
+                           b.candle(K - 1, 690, 700, 540, 550);
+                           b.body(K, 560, 540);
+                           b.x.BAK = 1;
+                       },
+                       13630},
+                      {"C: K-3 and K-2 at the limit, the run scored more since",
+                       [](FallBench &b) {
+                           b.body(K - 4, 1010, 1000);
+                           b.body(K - 3, 1000, 700);
+                           b.body(K - 2, 700, 550);
+                           b.body(K - 1, 560, 540);
+                           b.body(K, 545, 540);
+                           b.x.LCN = 3;
+                       },
+                       14270},
+                      {"three limit-down closes, one-price K",
+                       [](FallBench &b) {
+                           b.body(K - 3, 1010, 1000);
+                           b.candle(K - 2, 720, 720, 700, 700);
+                           b.candle(K - 1, 600, 610, 540, 550);
+                           b.candle(K, 450, 450, 450, 450);
+                       },
+                       17180},
+                      {"three limit-down closes, score 6",
+                       [](FallBench &b) {
+                           b.body(K - 3, 1010, 1000);
+                           b.candle(K - 2, 720, 720, 700, 700);
+                           b.candle(K - 1, 600, 610, 540, 550);
+                           b.candle(K, 450, 450, 450, 450);
+                           b.x.LCN = 6;
+                       },
+                       10560},
                   });
 
     // Step 4: bar K opened and closed below a rising 26-bar average.
