@@ -226,7 +226,7 @@ void BranchDWithGaps(RuleScope &s)
 int32_t LineBackByRiseAge(const CalcContext &x, int K, int j)
 {
     const int64_t row = int64_t{K} - TruncToInt32(x.ind(j, 18));
-    return row >= 0 && row < x.bars.rows() ? x.line(static_cast<int>(row)) : 0;
+    return row >= 0 && row <= x.BarCount ? x.line(static_cast<int>(row)) : 0;
 }
 
 // Branch D: below the line, a run that scored exactly 3, bar K black: base code 19700.

@@ -13,7 +13,6 @@ namespace tilm {
 
 namespace {
 
-constexpr int32_t kMark120 = 120;    // pattern 3 B1 not decided yet
 constexpr int32_t kShortRun = 22180;  // pattern 1's base code
 
 // Pattern 1: a short fall run with bars that fell 9 %, 5 % and 4 %.
@@ -60,7 +59,7 @@ void FourthFallingBar(RuleScope &s)
     const int K = s.K;
     int32_t &code = x.ASB12;
     const int j = K - x.KKE;  // where the fall run starts
-    code = kMark120;
+    code = kMarker120;
     if (x.open(K - 4) >= 1.3 * x.close(K)) {
         if (x.LCN > 4 && x.KKE < 5 && 0.95 * x.AS1 > x.AS4)
             code = 10840;
@@ -89,7 +88,7 @@ void FourthFallingBar(RuleScope &s)
             code = x.MA9(j) > x.MA26(j) ? 10760 : 10970;
         }
     }
-    if (code == kMark120) {
+    if (code == kMarker120) {
         code = (x.BAK < 7 || x.close(K - 30) == 0 || x.AXKE > 127
                 || (x.AXKE < 9 && x.AKKEO > 76 && x.AKKE < 85 && x.BAK < 34))
                    ? 29995

@@ -53,8 +53,8 @@ int32_t VoskRule10020(RuleScope &s)
                            && (x.LCN > 3
                                || (x.LCN > 2 && (x.AS2 >= x.AL3 || (x.AXKE != 4 && x.high(K - 2) >= x.low(K - 3))))));
         if (a && b)
-            code = 110;
-        if (code == 110)
+            code = kMarker110;
+        if (code == kMarker110)
             code = 14690;
     }
     return code;

@@ -73,8 +73,6 @@ int32_t VoskRule10640(RuleScope &s)
 
 namespace {
 
-constexpr int32_t kMark110 = 110;  // step 3 C not decided yet
-
 // Step 2, after four gap-down black bars with open(K-4) more than 1.2 x close(K): base code 19690.
 void GapDownRunFromHigherOpen(RuleScope &s)
 {
@@ -222,7 +220,7 @@ void FourBlackFromTwentyPercent(RuleScope &s)
     }
     if (!(x.KKE > 5))
         return;
-    code = kMark110;
+    code = kMarker110;
     if (x.LCN == 4 && x.line(K) < x.line(K - 1)) {
         if (Diff(x.AS2, x.AS1) > Diff(x.AS4, x.AS3)
             && (x.KKE < 20 || (x.KKE == 20 && x.close(K - 20) >= 0.98 * x.open(K - 20))))
@@ -238,7 +236,7 @@ void FourBlackFromTwentyPercent(RuleScope &s)
     } else if (x.AS4 < x.AS8) {
         code = 19030;
     }
-    if (code == kMark110) {
+    if (code == kMarker110) {
         const bool decided = (x.AL2 == x.AL1 && x.AL3 == x.AL4 && x.open(K - 4) == x.low(K - 4))
                              || (x.AL3 == x.AS1 && 0.817 * x.AS1 > x.AS3 && x.open(K - 8) == x.high(K - 8))
                              || (x.AL4 == x.close(K - 2) && x.KKE == 6 && x.high(K - 5) == x.AX)

@@ -1,7 +1,8 @@
 #pragma once
-// Terms that the rules about falling bars share: limit prices, differences that
-// cannot overflow, runs of black bars and the fall through a rising 26-bar average.
-#include "rules/weekly/vosk_scope.h"
+// Terms that the rules about falling bars share (besides those of vosk_shapes.h):
+// limit prices, differences that cannot overflow, runs of black bars and the fall
+// through a rising 26-bar average.
+#include "rules/weekly/vosk_shapes.h"
 
 namespace tilm {
 
@@ -12,9 +13,6 @@ inline int64_t LimitUpPrice(const RuleScope &s, int32_t from) { return int64_t{f
 
 // a - b, compared as the rules compare integers, without overflowing.
 inline int64_t Diff(int32_t a, int32_t b) { return int64_t{a} - b; }
-
-// num / den < bound; a zero divisor makes the comparison not hold.
-inline bool RatioBelow(double num, double den, double bound) { return den != 0 && num / den < bound; }
 
 // factor x open(j) > close(j) for every j from `newest` back to `oldest`; with
 // factor 1 the bars are simply black.
@@ -29,7 +27,7 @@ inline bool AllFellBelow(const CalcContext &x, int newest, int oldest, double fa
 inline bool AllBlack(const CalcContext &x, int newest, int oldest)
 {
     for (int j = newest; j >= oldest; --j) {
-        if (!(x.open(j) > x.close(j)))
+        if (!Falling(x, j))
             return false;
     }
     return true;
