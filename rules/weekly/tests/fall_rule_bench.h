@@ -9,7 +9,7 @@
 namespace tilm::test {
 
 // Bar j as (open, high, low, close); bars K to K-3 also set their rule variables.
-inline void Candle(RuleBench &b, int j, int32_t open, int32_t high, int32_t low, int32_t close)
+inline void CandleAt(RuleBench &b, int j, int32_t open, int32_t high, int32_t low, int32_t close)
 {
     constexpr int K = RuleBench::K;
     CalcContext &x = b.x;
@@ -30,13 +30,13 @@ inline void Candle(RuleBench &b, int j, int32_t open, int32_t high, int32_t low,
 }
 
 // A candle that opens at `open` and closes at `close`, its shadows one yen long.
-inline void Body(RuleBench &b, int j, int32_t open, int32_t close)
+inline void BodyAt(RuleBench &b, int j, int32_t open, int32_t close)
 {
-    Candle(b, j, open, std::max(open, close) + 1, std::min(open, close) - 1, close);
+    CandleAt(b, j, open, std::max(open, close) + 1, std::min(open, close) - 1, close);
 }
 
 // The sideways line of bar j (bars K and K-1 also set AS8 and AL8).
-inline void Line(RuleBench &b, int j, int32_t value)
+inline void LineAt(RuleBench &b, int j, int32_t value)
 {
     SetLine(b, j, value);
     if (j == RuleBench::K)
