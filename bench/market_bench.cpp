@@ -18,8 +18,10 @@
 // way: the reading and folding of every daily file alone, then the whole rebuild
 // with the deleting and writing of the period files) and a trial daily input
 // (both passes), which rewrite the index entries, the period stores and the
-// trial day of the store; and, when the market has its weekly files, the
-// whole-history load and verification again in W.
+// trial day of the store; and, when the market has its weekly and monthly files,
+// the whole-history load and verification again in W, and the whole-history load
+// in M (every bar through the per-bar step and the sign chain of the weekly and
+// the monthly set).
 //
 // With --simulate it only times the fixed-amount buy simulation over the whole
 // period (signs 10001..19999, 123 bars, 5 %) on a made-up buy list of --lines
@@ -434,5 +436,21 @@ int main(int argc, char *argv[])
         Report(qPrintable(QStringLiteral("W whole history on %1 contexts").arg(contexts)), loadWeeksParallel, readWeeks);
     }
     MeasureVerification(state, QStringLiteral("W"), contexts, readWeeks, loadWeeks, loadWeeksParallel);
+
+    // The monthly bars, when the market has them.
+    state.barKind.CalcMode = -1;
+    if (!SelectBarKind(state)) {
+        std::printf("no monthly files: the monthly pass is left out\n");
+        return 0;
+    }
+    const int months = state.dates.DateCount;
+    std::printf("%d monthly bars\n", months);
+    PlainRead(state, months);
+    const Pass readMonths = Timed([&] { return PlainRead(state, months); });
+    const Pass loadMonths = Timed([&] { return LoadEveryStock(state, ctx, months, 1, 1); });
+    Report("M whole history, load + calc", loadMonths, readMonths);
+    if (contexts > 1)
+        Report(qPrintable(QStringLiteral("M whole history on %1 contexts").arg(contexts)), LoadWholeOn(state, contexts),
+               readMonths);
     return 0;
 }

@@ -6,6 +6,7 @@
 // Rows and columns are 1-based as in the rules' own notation; row 0 exists and
 // reads 0. Reading a row outside the tables reads 0 (never out of bounds).
 #include "core/bar_record.h"
+#include "core/window_track.h"
 
 #include <QString>
 #include <array>
@@ -102,6 +103,9 @@ struct CalcContext {
     double RSIX = 0, RSIL = 0;  // RSI range of the daily window (D1)
     int32_t AvgLengthFlag = 0;
 
+    // What the weekly per-bar step carries from bar to bar of a pass.
+    WindowTrack windows;
+
     // Not calculation state: kept by reset() (the scratch marked stale).
     RuleObserver *ruleObserver = nullptr;
     StepScratchSlot stepScratch;
@@ -124,10 +128,12 @@ struct CalcContext {
     void resetRows(int rows)
     {
         BarTables keep = std::move(bars);
+        RuleObserver *observer = ruleObserver;
         StepScratchSlot scratch = std::move(stepScratch);
         *this = CalcContext();
         bars = std::move(keep);
         bars.clearAndResize(rows);
+        ruleObserver = observer;
         keepScratch(std::move(scratch));
     }
     void keepScratch(StepScratchSlot &&scratch)

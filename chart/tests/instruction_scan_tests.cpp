@@ -5,7 +5,9 @@
 #include "calc/calc_driver.h"
 #include "chart/chart_session.h"
 #include "chart/instruction_scan.h"
+#include "core/price_limits.h"
 #include "core/sign_priority.h"
+#include "core/stock_lists.h"
 #include "chart/tests/chart_drive.h"
 #include "platform/rtf.h"
 #include "platform/textfile.h"
@@ -14,6 +16,8 @@
 #include "core/tests/qstring_printer.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace tilm;
 using namespace tilm::testing;
@@ -207,4 +211,31 @@ TEST_F(ScanFixture, AStockWithoutItsBarsIsLeftOutAndNamed)
     EXPECT_TRUE(drive.host.messages[0].contains("2:" + code)) << qPrintable(drive.host.messages[0]);
     for (const QString &line : ReadCp932Lines(KeyListPath(state)))
         EXPECT_NE(line.section(',', 2, 2), "2");
+}
+
+TEST(DefaultScan, FindsStocksInMoreThanOneTrendClassAndSignCode)
+{
+    // Weekly bars of a generated edition and the default priority table (no file):
+    // the scans of the last half year list crossings both ways and several codes.
+    ChartDrive drive(30, 1500);
+    ProgramState &state = drive.state;
+    ASSERT_TRUE(LoadStockMaster(state));
+    ASSERT_TRUE(LoadPriceLimitTable(state));
+    state.barKind.CalcMode = 0;
+    ASSERT_TRUE(SelectBarKind(state));
+    std::set<int32_t> classes, codes;
+    const int last = state.dates.DateCount;
+    for (int day = last - 25; day <= last; ++day) {
+        state.dates.CurDay = day;
+        int shown = day;
+        const int n = DisplayBarCount(shown, 130);
+        const ScanOutcome outcome = ScanInstructions(state, n, [](int) {});
+        EXPECT_TRUE(outcome.skipped.isEmpty());
+        for (qsizetype k = 1; k < outcome.keyList.size(); ++k) {
+            const int32_t sign = outcome.keyList[k].mid(6, 6).toInt() - 100000;
+            (sign < 1000 ? classes : codes).insert(sign);
+        }
+    }
+    EXPECT_EQ(classes, (std::set<int32_t>{1, 6}));
+    EXPECT_GE(codes.size(), 2u);
 }

@@ -35,4 +35,6 @@ TEST(CalcContext, ResetKeepsTheRuleObserver)
     ctx.ruleObserver = &observer;
     ctx.reset();
     EXPECT_EQ(ctx.ruleObserver, &observer);
+    ctx.resetRows(20);  // how every load starts
+    EXPECT_EQ(ctx.ruleObserver, &observer);
 }

@@ -8,6 +8,7 @@
 #include "rules/common/bar_steps.h"
 #include "rules/weekly/vosk_chain.h"
 #include "rules/weekly/vosk_helpers.h"
+#include "rules/weekly/vosk_window.h"
 
 #include <algorithm>
 
@@ -110,14 +111,18 @@ void RunBar(const ProgramState &view, CalcContext &x, int K, std::span<const Cha
     RuleScope s{view, x, K};
 
     RepairBarWithoutTrades(x, K);
-    ScanWindow(x, K);
-    ScanAfterWindowHigh(x, K, K - x.AXKE + 1);
-    x.IndRef(K, 19) = x.ABTK;
-    x.IndRef(K, 20) = x.ABT;
-    x.IndRef(K, 29) = x.BTP;
-    x.IndRef(K, 30) = x.BTPK;
-    x.STK = BarsSinceLimitDown(s);
-    x.STK2 = BarsSinceLimitUp(s);
+    if (x.windows.rescanEachBar) {
+        ScanWindow(x, K);
+        ScanAfterWindowHigh(x, K, K - x.AXKE + 1);
+        x.IndRef(K, 19) = x.ABTK;
+        x.IndRef(K, 20) = x.ABT;
+        x.IndRef(K, 29) = x.BTP;
+        x.IndRef(K, 30) = x.BTPK;
+        x.STK = BarsSinceLimitDown(s);
+        x.STK2 = BarsSinceLimitUp(s);
+    } else {
+        TrackBarWindow(s);  // the same values, carried from the bar before
+    }
     x.VolRef(K, 2) = (x.volume(K) + x.volume(K - 1) + x.volume(K - 2) + x.volume(K - 3)) / 4;
     const int32_t sign = x.sign(K);
     SetBarRuleVariables(x, K);

@@ -21,11 +21,11 @@ int32_t RuleNotBuiltYet(RuleScope &s)
 #define PENDING(rule) ChainEntry{#rule, &RuleNotBuiltYet, false}
 
 constexpr ChainEntry kPreRules[] = {
-    PENDING(VoskRule10060), PENDING(VoskRule20100), PENDING(VoskRule10720),
+    BUILT(VoskRule10060), PENDING(VoskRule20100), PENDING(VoskRule10720),
 };
 
 constexpr ChainEntry kLimitDayGroup[] = {
-    PENDING(VoskRule10120), PENDING(VoskRule10430), PENDING(VoskRule10130), BUILT(VoskRule10290),
+    BUILT(VoskRule10120), PENDING(VoskRule10430), PENDING(VoskRule10130), BUILT(VoskRule10290),
     BUILT(VoskRule10160), BUILT(VoskRule20160), BUILT(VoskRule10700), BUILT(VoskRule20800),
 };
 
@@ -35,8 +35,8 @@ constexpr ChainEntry kWeeklyMainChain[] = {
     BUILT(VoskRule28995), PENDING(VoskRule15080), BUILT(VoskRule11200), BUILT(VoskRule20820), BUILT(VoskRule11110),
     BUILT(VoskRule12920), PENDING(VoskRule14910), BUILT(VoskRule20530), BUILT(VoskRule16560), BUILT(VoskRule10680),
     // 11 to 20
-    PENDING(VoskRule10230), PENDING(VoskRule10020), PENDING(VoskRule10140), PENDING(VoskRule10050), PENDING(VoskRule10260),
-    PENDING(VoskRule10640), PENDING(VoskRule10080), BUILT(VoskRule10150), BUILT(VoskRule10030), BUILT(VoskRule10360),
+    BUILT(VoskRule10230), BUILT(VoskRule10020), BUILT(VoskRule10140), BUILT(VoskRule10050), BUILT(VoskRule10260),
+    BUILT(VoskRule10640), BUILT(VoskRule10080), BUILT(VoskRule10150), BUILT(VoskRule10030), BUILT(VoskRule10360),
     // 21 to 30
     BUILT(VoskRule10100), BUILT(VoskRule10380), BUILT(VoskRule11650), BUILT(VoskRule19620), BUILT(VoskRule10090),
     BUILT(VoskRule10790), BUILT(VoskRule11340), BUILT(VoskRule12080), BUILT(VoskRule11120), BUILT(VoskRule11510),

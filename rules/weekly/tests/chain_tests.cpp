@@ -197,7 +197,12 @@ TEST(ChainTables, HoldEveryRuleOnceInItsPlace)
                                             "VoskRule13770", "VoskRule10350", "VoskRule13710", "VoskRule13900",
                                             "VoskRule20070", "VoskRule12420", "VoskRule10620", "VoskRule11650",
                                             "VoskRule10710", "VoskRule20530", "VoskRule15800", "VoskRule11820",
-                                            "VoskRule14120", "VoskRule15060"}));
+                                            "VoskRule14120", "VoskRule15060",
+                                            // rule_10080, rules_10640_10260, rule_10050, rule_10140,
+                                            // rules_10020_10230_10120, rule_10060
+                                            "VoskRule10080", "VoskRule10640", "VoskRule10260", "VoskRule10050",
+                                            "VoskRule10140", "VoskRule10020", "VoskRule10230", "VoskRule10120",
+                                            "VoskRule10060"}));
 }
 
 TEST(RunChain, CallsRulesOnlyBelowTheGateAndPassesEachResultOn)

@@ -1,6 +1,7 @@
 // Whole series: a neutral one on which no rule acts, many generated ones on
 // which every built rule sets only its own codes, and the same series computed
 // in different contexts giving the same tables.
+#include "rules/weekly/tests/rule_codes.h"
 #include "rules/weekly/tests/weekly_fixture.h"
 #include "rules/weekly/vosk_chain.h"
 #include "rules/weekly/weekly_rules.h"
@@ -134,6 +135,38 @@ const std::map<std::string, std::set<int32_t>> kRuleCodes = {
     {"VoskRule11820", {11820, 12160, 13850, 15500, 16430, 16890, 16910, 16920, 17270, 17720, 19810, 29830, 29995}},
     {"VoskRule14120", {14120, 16100, 16260, 17010, 18280, 19995, 21360, 22450, 29995}},
     {"VoskRule15060", {15060, 15840, 16900, 17120, 29940, 29995}},
+    // rule_10080, rules_10640_10260, rule_10050, rule_10140, rules_10020_10230_10120, rule_10060 (.cpp)
+    {"VoskRule10080", {
+         10080, 10210, 10240, 10250, 10260, 10390, 10460, 10490, 10500, 10520, 10570, 10820, 10890, 10920, 11140,
+         11220, 11230, 11280, 11290, 11350, 11360, 11390, 11530, 11540, 11600, 11720, 11760, 11870, 11900, 12070,
+         12110, 12170, 12280, 12330, 12470, 12660, 12690, 12730, 12760, 12800, 12840, 12860, 12930, 12940, 13020,
+         13050, 13250, 13330, 13360, 13610, 13660, 13670, 14030, 14170, 14220, 14360, 14410, 14430, 14530, 14550,
+         14620, 14810, 15250, 15260, 15300, 15910, 16080, 16200, 16360, 16590, 16650, 16850, 17000, 17100, 17170,
+         17520, 17600, 17760, 17820, 17890, 18090, 18220, 18540, 19120, 19220, 19580, 19700, 19995, 20130, 20180,
+         20470, 20490, 21190, 21380, 22160, 22730, 22860, 28780, 29910, 29995}},
+    {"VoskRule10640", {10640, 11740, 12310, 13560, 13970, 17980, 21820, 22370, 29995}},
+    {"VoskRule10260", {
+         10260, 10320, 10360, 10370, 10450, 10540, 10860, 10980, 11310, 11320, 11560, 11830, 11920, 12090, 12150,
+         12250, 12630, 12650, 12700, 13040, 13070, 13180, 13300, 13480, 13520, 13870, 14040, 14180, 14260, 14280,
+         14390, 14980, 15040, 15090, 15700, 15870, 15890, 16020, 16050, 16190, 16250, 17360, 18040, 18150, 18550,
+         19030, 19570, 19660, 19690, 20010, 20640, 29560, 29630, 29660, 29880, 29995}},
+    {"VoskRule10050", {
+         10050, 10180, 10250, 10340, 10380, 10470, 10650, 10740, 10750, 10930, 10940, 10950, 11100, 11260, 11330,
+         11490, 11700, 12180, 12580, 12600, 12640, 13060, 13140, 13150, 13220, 13370, 13590, 13920, 14400, 14510,
+         14860, 15590, 15980, 16640, 17250, 19450, 19560, 19640, 19720, 20260, 20310, 20730, 21910, 22590, 29410,
+         29490, 29995}},
+    {"VoskRule10140", {
+         10140, 10170, 10190, 10270, 10310, 10330, 10550, 10590, 10760, 10840, 10870, 10970, 11010, 11020, 11060,
+         11090, 11150, 11240, 11380, 11500, 11590, 11980, 12120, 12130, 12330, 12610, 12670, 12990, 13110, 13350,
+         13380, 13580, 13880, 14320, 14740, 14780, 14990, 15050, 15070, 15280, 15380, 15990, 16000, 16540, 16740,
+         17870, 18110, 18210, 18250, 19490, 19800, 19995, 21280, 21310, 22130, 22180, 29170, 29440, 29640, 29995}},
+    {"VoskRule10020", {10020, 10420, 10480, 10660, 12890, 13740, 14690, 20390, 22500, 29610, 29900, 29995}},
+    {"VoskRule10230", {10230, 10390, 10600, 11040, 11050, 11670, 12850, 13430, 13750, 13830, 13840, 29995}},
+    {"VoskRule10120", {10120, 11850, 14790, 19770, 19995, 21860, 28860, 29995}},
+    {"VoskRule10060", {
+         10060, 10110, 10300, 10410, 10510, 10560, 10630, 10900, 11030, 11170, 11450, 11570, 11880, 12030, 12230,
+         12430, 12620, 12780, 12870, 13630, 13640, 13680, 13780, 14270, 14480, 15720, 15810, 16290, 16940, 17180,
+         17190, 17810, 20110, 20120, 20280, 20360, 20380, 21140, 21180, 21880, 22050, 22400, 29870, 29995}},
 };
 
 // Codes handed to the rules in direct calls: trend classes, interim values,
@@ -162,17 +195,8 @@ struct CodeChecker : RuleObserver {
     void check(const std::string &rule, int32_t before, int32_t after)
     {
         ++calls;
-        if (after == before)
-            return;
-        if (rule == "FinalBuyFilter") {
-            EXPECT_EQ(after, 19900) << rule;
-            EXPECT_TRUE(before > 10000 && before < 19900) << rule << " " << before;
-            return;
-        }
-        const auto codes = kRuleCodes.find(rule);
-        ASSERT_NE(codes, kRuleCodes.end()) << rule << " changed " << before << " to " << after;
-        EXPECT_TRUE(codes->second.count(after)) << rule << " set " << after;
-        ++fired[after];
+        if (after != before && ExpectCodeOfItsRule(rule, before, after) && rule != "FinalBuyFilter")
+            ++fired[after];
     }
     void ruleCalled(const char *rule, int32_t before, int32_t after) override { check(rule, before, after); }
 };
@@ -202,6 +226,27 @@ void RunAndProbe(const ProgramState &view, CalcContext &x, bool monthly, CodeChe
 }
 
 }  // namespace
+
+bool tilm::test::ExpectCodeOfItsRule(const std::string &rule, int32_t before, int32_t after)
+{
+    if (after == before)
+        return true;
+    if (rule == "FinalBuyFilter") {
+        EXPECT_EQ(after, 19900) << rule;
+        EXPECT_TRUE(before > 10000 && before < 19900) << rule << " " << before;
+        return after == 19900;
+    }
+    const auto codes = kRuleCodes.find(rule);
+    if (codes == kRuleCodes.end()) {
+        ADD_FAILURE() << rule << " changed " << before << " to " << after;
+        return false;
+    }
+    // VoskRule10060 may also hand on what VoskRule10830 returns.
+    const auto handedOn = rule == "VoskRule10060" ? kRuleCodes.find("VoskRule10830") : kRuleCodes.end();
+    const bool own = codes->second.count(after) || (handedOn != kRuleCodes.end() && handedOn->second.count(after));
+    EXPECT_TRUE(own) << rule << " set " << after;
+    return own;
+}
 
 TEST(NeutralSeries, EveryBuiltRuleReturnsTheCodeItReceived)
 {
