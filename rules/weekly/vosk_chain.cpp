@@ -21,19 +21,19 @@ int32_t RuleNotBuiltYet(RuleScope &s)
 #define PENDING(rule) ChainEntry{#rule, &RuleNotBuiltYet, false}
 
 constexpr ChainEntry kPreRules[] = {
-    PENDING(VoskRule10060), PENDING(VoskRule20100), PENDING(VoskRule10720),
+    PENDING(VoskRule10060), BUILT(VoskRule20100), BUILT(VoskRule10720),
 };
 
 constexpr ChainEntry kLimitDayGroup[] = {
-    PENDING(VoskRule10120), PENDING(VoskRule10430), PENDING(VoskRule10130), BUILT(VoskRule10290),
+    PENDING(VoskRule10120), BUILT(VoskRule10430), BUILT(VoskRule10130), BUILT(VoskRule10290),
     BUILT(VoskRule10160), BUILT(VoskRule20160), BUILT(VoskRule10700), BUILT(VoskRule20800),
 };
 
 // The monthly set runs this chain without its first call.
 constexpr ChainEntry kWeeklyMainChain[] = {
     // 1 to 10
-    BUILT(VoskRule28995), PENDING(VoskRule15080), BUILT(VoskRule11200), BUILT(VoskRule20820), BUILT(VoskRule11110),
-    BUILT(VoskRule12920), PENDING(VoskRule14910), PENDING(VoskRule20530), BUILT(VoskRule16560), BUILT(VoskRule10680),
+    BUILT(VoskRule28995), BUILT(VoskRule15080), BUILT(VoskRule11200), BUILT(VoskRule20820), BUILT(VoskRule11110),
+    BUILT(VoskRule12920), BUILT(VoskRule14910), PENDING(VoskRule20530), BUILT(VoskRule16560), BUILT(VoskRule10680),
     // 11 to 20
     PENDING(VoskRule10230), PENDING(VoskRule10020), PENDING(VoskRule10140), PENDING(VoskRule10050), PENDING(VoskRule10260),
     PENDING(VoskRule10640), PENDING(VoskRule10080), BUILT(VoskRule10150), BUILT(VoskRule10030), BUILT(VoskRule10360),
@@ -45,24 +45,24 @@ constexpr ChainEntry kWeeklyMainChain[] = {
     BUILT(VoskRule11410), BUILT(VoskRule12570), BUILT(VoskRule13730), BUILT(VoskRule15880), BUILT(VoskRule11730),
     // 41 to 50
     BUILT(VoskRule11890), PENDING(VoskRule15060), PENDING(VoskRule14120), PENDING(VoskRule11820), PENDING(VoskRule15800),
-    PENDING(VoskRule11640), PENDING(VoskRule10710), PENDING(VoskRule10620), PENDING(VoskRule12420), PENDING(VoskRule20070),
+    BUILT(VoskRule11640), PENDING(VoskRule10710), PENDING(VoskRule10620), PENDING(VoskRule12420), PENDING(VoskRule20070),
     // 51 to 60
     PENDING(VoskRule13900), PENDING(VoskRule13710), PENDING(VoskRule10350), PENDING(VoskRule13770), PENDING(VoskRule13810),
     PENDING(VoskRule16760), PENDING(VoskRule12530), PENDING(VoskRule15900), BUILT(VoskRule11180), PENDING(VoskRule16870),
     // 61 to 70
     PENDING(VoskRule14610), PENDING(VoskRule15770), PENDING(VoskRule11610), PENDING(VoskRule12200), PENDING(VoskRule17490),
-    PENDING(VoskRule12770), PENDING(VoskRule11930), PENDING(VoskRule17750), PENDING(VoskRule16140), PENDING(VoskRule11370),
+    PENDING(VoskRule12770), PENDING(VoskRule11930), BUILT(VoskRule17750), BUILT(VoskRule16140), BUILT(VoskRule11370),
     // 71 to 80
-    PENDING(VoskRule14350), PENDING(VoskRule10610), PENDING(VoskRule11520), PENDING(VoskRule13420), PENDING(VoskRule11810),
-    PENDING(VoskRule12260), PENDING(VoskRule14600), PENDING(VoskRule13130), PENDING(VoskRule17340), PENDING(VoskRule13240),
+    BUILT(VoskRule14350), BUILT(VoskRule10610), BUILT(VoskRule11520), BUILT(VoskRule13420), BUILT(VoskRule11810),
+    BUILT(VoskRule12260), BUILT(VoskRule14600), BUILT(VoskRule13130), BUILT(VoskRule17340), BUILT(VoskRule13240),
     // 81 to 90
-    PENDING(VoskRule11750), PENDING(VoskRule17450), PENDING(VoskRule10440), PENDING(VoskRule14800), PENDING(VoskRule14420),
-    PENDING(VoskRule16860), PENDING(VoskRule10040), PENDING(VoskRule16300), BUILT(VoskRule28730), BUILT(VoskRule13030),
+    BUILT(VoskRule11750), BUILT(VoskRule17450), BUILT(VoskRule10440), BUILT(VoskRule14800), BUILT(VoskRule14420),
+    BUILT(VoskRule16860), BUILT(VoskRule10040), BUILT(VoskRule16300), BUILT(VoskRule28730), BUILT(VoskRule13030),
     // 91 to 100
-    BUILT(VoskRule12070), BUILT(VoskRule10800), BUILT(VoskRule12290), PENDING(VoskRule20610), PENDING(VoskRule20060),
-    PENDING(VoskRule10830), BUILT(VoskRule20790), PENDING(VoskRule14500), PENDING(VoskRule29100), PENDING(VoskRule16410),
+    BUILT(VoskRule12070), BUILT(VoskRule10800), BUILT(VoskRule12290), BUILT(VoskRule20610), BUILT(VoskRule20060),
+    BUILT(VoskRule10830), BUILT(VoskRule20790), BUILT(VoskRule14500), BUILT(VoskRule29100), BUILT(VoskRule16410),
     // 101 to 110
-    PENDING(VoskRule20290), BUILT(VoskRule13010), BUILT(VoskRule17160), BUILT(VoskRule10070), PENDING(VoskRule20020),
+    BUILT(VoskRule20290), BUILT(VoskRule13010), BUILT(VoskRule17160), BUILT(VoskRule10070), BUILT(VoskRule20020),
     BUILT(VoskRule10850), BUILT(VoskRule28570), BUILT(VoskRule28840), BUILT(VoskRule16950), BUILT(VoskRule13790),
     // 111 to 120
     BUILT(VoskRule14090), BUILT(VoskRule19060), BUILT(VoskRule22540), BUILT(VoskRule14000), BUILT(VoskRule11130),

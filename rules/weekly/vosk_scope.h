@@ -4,6 +4,7 @@
 #include "rules/common/rule_scope.h"
 
 #include <cstdint>
+#include <limits>
 
 namespace tilm {
 
@@ -22,5 +23,18 @@ using VoskRuleFn = int32_t (*)(RuleScope &);
 inline bool RatioAbove(double num, double den, double bound) { return den != 0 && num / den > bound; }
 inline bool RatioAtLeast(double num, double den, double bound) { return den != 0 && num / den >= bound; }
 inline bool RatioBelow(double num, double den, double bound) { return den != 0 && num / den < bound; }
+
+// Row K - Trunc(age) + offset for an age read from an indicator column; an age
+// no bar could have gives a row outside the tables (which reads 0), never an
+// overflow.
+inline int AgedRow(int K, double age, int offset = 0)
+{
+    const int64_t row = int64_t{K} - TruncToInt32(age) + offset;
+    if (row < -1)
+        return -1;
+    if (row > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    return static_cast<int>(row);
+}
 
 }  // namespace tilm

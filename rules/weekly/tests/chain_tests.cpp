@@ -189,7 +189,17 @@ TEST(ChainTables, HoldEveryRuleOnceInItsPlace)
                                             "VoskRule13600", "VoskRule11510", "VoskRule11120", "VoskRule12080",
                                             "VoskRule11340", "VoskRule10790", "VoskRule10090", "VoskRule19620",
                                             "VoskRule11180", "VoskRule10380", "VoskRule10100", "VoskRule10360",
-                                            "VoskRule10030", "VoskRule10150"}));
+                                            "VoskRule10030", "VoskRule10150",
+                                            // rules_20290_14500.cpp to rules_12260_14910.cpp
+                                            "VoskRule20290", "VoskRule16410", "VoskRule10130", "VoskRule29100",
+                                            "VoskRule20020", "VoskRule14500", "VoskRule10720", "VoskRule10830",
+                                            "VoskRule20060", "VoskRule20610", "VoskRule20100", "VoskRule16300",
+                                            "VoskRule10040", "VoskRule15080", "VoskRule10430", "VoskRule11640",
+                                            "VoskRule16860", "VoskRule14420", "VoskRule14800", "VoskRule10440",
+                                            "VoskRule17450", "VoskRule11750", "VoskRule13240", "VoskRule17340",
+                                            "VoskRule13130", "VoskRule14600", "VoskRule12260", "VoskRule11810",
+                                            "VoskRule13420", "VoskRule11520", "VoskRule10610", "VoskRule14350",
+                                            "VoskRule11370", "VoskRule16140", "VoskRule17750", "VoskRule14910"}));
 }
 
 TEST(RunChain, CallsRulesOnlyBelowTheGateAndPassesEachResultOn)
