@@ -10,30 +10,22 @@ namespace tilm {
 
 namespace {
 
-// A rule not built yet: the bar keeps the code it had.
-int32_t RuleNotBuiltYet(RuleScope &s)
-{
-    s.x.ASB12 = s.x.sign(s.K);
-    return s.x.ASB12;
-}
-
 #define BUILT(rule) ChainEntry{#rule, &rule, true}
-#define PENDING(rule) ChainEntry{#rule, &RuleNotBuiltYet, false}
 
 constexpr ChainEntry kPreRules[] = {
-    BUILT(VoskRule10060), PENDING(VoskRule20100), PENDING(VoskRule10720),
+    BUILT(VoskRule10060), BUILT(VoskRule20100), BUILT(VoskRule10720),
 };
 
 constexpr ChainEntry kLimitDayGroup[] = {
-    BUILT(VoskRule10120), PENDING(VoskRule10430), PENDING(VoskRule10130), BUILT(VoskRule10290),
+    BUILT(VoskRule10120), BUILT(VoskRule10430), BUILT(VoskRule10130), BUILT(VoskRule10290),
     BUILT(VoskRule10160), BUILT(VoskRule20160), BUILT(VoskRule10700), BUILT(VoskRule20800),
 };
 
 // The monthly set runs this chain without its first call.
 constexpr ChainEntry kWeeklyMainChain[] = {
     // 1 to 10
-    BUILT(VoskRule28995), PENDING(VoskRule15080), BUILT(VoskRule11200), BUILT(VoskRule20820), BUILT(VoskRule11110),
-    BUILT(VoskRule12920), PENDING(VoskRule14910), BUILT(VoskRule20530), BUILT(VoskRule16560), BUILT(VoskRule10680),
+    BUILT(VoskRule28995), BUILT(VoskRule15080), BUILT(VoskRule11200), BUILT(VoskRule20820), BUILT(VoskRule11110),
+    BUILT(VoskRule12920), BUILT(VoskRule14910), BUILT(VoskRule20530), BUILT(VoskRule16560), BUILT(VoskRule10680),
     // 11 to 20
     BUILT(VoskRule10230), BUILT(VoskRule10020), BUILT(VoskRule10140), BUILT(VoskRule10050), BUILT(VoskRule10260),
     BUILT(VoskRule10640), BUILT(VoskRule10080), BUILT(VoskRule10150), BUILT(VoskRule10030), BUILT(VoskRule10360),
@@ -45,24 +37,24 @@ constexpr ChainEntry kWeeklyMainChain[] = {
     BUILT(VoskRule11410), BUILT(VoskRule12570), BUILT(VoskRule13730), BUILT(VoskRule15880), BUILT(VoskRule11730),
     // 41 to 50
     BUILT(VoskRule11890), BUILT(VoskRule15060), BUILT(VoskRule14120), BUILT(VoskRule11820), BUILT(VoskRule15800),
-    PENDING(VoskRule11640), BUILT(VoskRule10710), BUILT(VoskRule10620), BUILT(VoskRule12420), BUILT(VoskRule20070),
+    BUILT(VoskRule11640), BUILT(VoskRule10710), BUILT(VoskRule10620), BUILT(VoskRule12420), BUILT(VoskRule20070),
     // 51 to 60
     BUILT(VoskRule13900), BUILT(VoskRule13710), BUILT(VoskRule10350), BUILT(VoskRule13770), BUILT(VoskRule13810),
     BUILT(VoskRule16760), BUILT(VoskRule12530), BUILT(VoskRule15900), BUILT(VoskRule11180), BUILT(VoskRule16870),
     // 61 to 70
     BUILT(VoskRule14610), BUILT(VoskRule15770), BUILT(VoskRule11610), BUILT(VoskRule12200), BUILT(VoskRule17490),
-    BUILT(VoskRule12770), BUILT(VoskRule11930), PENDING(VoskRule17750), PENDING(VoskRule16140), PENDING(VoskRule11370),
+    BUILT(VoskRule12770), BUILT(VoskRule11930), BUILT(VoskRule17750), BUILT(VoskRule16140), BUILT(VoskRule11370),
     // 71 to 80
-    PENDING(VoskRule14350), PENDING(VoskRule10610), PENDING(VoskRule11520), PENDING(VoskRule13420), PENDING(VoskRule11810),
-    PENDING(VoskRule12260), PENDING(VoskRule14600), PENDING(VoskRule13130), PENDING(VoskRule17340), PENDING(VoskRule13240),
+    BUILT(VoskRule14350), BUILT(VoskRule10610), BUILT(VoskRule11520), BUILT(VoskRule13420), BUILT(VoskRule11810),
+    BUILT(VoskRule12260), BUILT(VoskRule14600), BUILT(VoskRule13130), BUILT(VoskRule17340), BUILT(VoskRule13240),
     // 81 to 90
-    PENDING(VoskRule11750), PENDING(VoskRule17450), PENDING(VoskRule10440), PENDING(VoskRule14800), PENDING(VoskRule14420),
-    PENDING(VoskRule16860), PENDING(VoskRule10040), PENDING(VoskRule16300), BUILT(VoskRule28730), BUILT(VoskRule13030),
+    BUILT(VoskRule11750), BUILT(VoskRule17450), BUILT(VoskRule10440), BUILT(VoskRule14800), BUILT(VoskRule14420),
+    BUILT(VoskRule16860), BUILT(VoskRule10040), BUILT(VoskRule16300), BUILT(VoskRule28730), BUILT(VoskRule13030),
     // 91 to 100
-    BUILT(VoskRule12070), BUILT(VoskRule10800), BUILT(VoskRule12290), PENDING(VoskRule20610), PENDING(VoskRule20060),
-    PENDING(VoskRule10830), BUILT(VoskRule20790), PENDING(VoskRule14500), PENDING(VoskRule29100), PENDING(VoskRule16410),
+    BUILT(VoskRule12070), BUILT(VoskRule10800), BUILT(VoskRule12290), BUILT(VoskRule20610), BUILT(VoskRule20060),
+    BUILT(VoskRule10830), BUILT(VoskRule20790), BUILT(VoskRule14500), BUILT(VoskRule29100), BUILT(VoskRule16410),
     // 101 to 110
-    PENDING(VoskRule20290), BUILT(VoskRule13010), BUILT(VoskRule17160), BUILT(VoskRule10070), PENDING(VoskRule20020),
+    BUILT(VoskRule20290), BUILT(VoskRule13010), BUILT(VoskRule17160), BUILT(VoskRule10070), BUILT(VoskRule20020),
     BUILT(VoskRule10850), BUILT(VoskRule28570), BUILT(VoskRule28840), BUILT(VoskRule16950), BUILT(VoskRule13790),
     // 111 to 120
     BUILT(VoskRule14090), BUILT(VoskRule19060), BUILT(VoskRule22540), BUILT(VoskRule14000), BUILT(VoskRule11130),
@@ -73,7 +65,6 @@ constexpr ChainEntry kWeeklyMainChain[] = {
 };
 
 #undef BUILT
-#undef PENDING
 
 static_assert(std::size(kPreRules) == 3);
 static_assert(std::size(kLimitDayGroup) == 8);

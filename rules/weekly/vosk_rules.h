@@ -4,8 +4,7 @@
 // them. A rule starts from the code sign(K), may replace it, and returns the
 // code it ends with (also left in ASB12).
 //
-// Adding a rule: write its function in the file named above its group and
-// turn its entries in the chain tables (vosk_chain.cpp) from PENDING to BUILT.
+// Every rule is in the chain tables (vosk_chain.cpp) as a BUILT entry.
 #include "rules/weekly/vosk_scope.h"
 
 namespace tilm {

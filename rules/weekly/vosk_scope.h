@@ -31,4 +31,17 @@ inline int RowBack(int64_t row)
     return (row < 0 || row > std::numeric_limits<int>::max()) ? -1 : static_cast<int>(row);
 }
 
+// Row K - Trunc(age) + offset for an age read from an indicator column; an age
+// no bar could have gives a row outside the tables (which reads 0), never an
+// overflow.
+inline int AgedRow(int K, double age, int offset = 0)
+{
+    const int64_t row = int64_t{K} - TruncToInt32(age) + offset;
+    if (row < -1)
+        return -1;
+    if (row > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    return static_cast<int>(row);
+}
+
 }  // namespace tilm

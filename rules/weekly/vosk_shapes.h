@@ -15,6 +15,7 @@ inline constexpr int32_t kMarker210 = 210;
 
 inline bool Rising(const CalcContext &x, int j) { return x.close(j) > x.open(j); }
 inline bool Falling(const CalcContext &x, int j) { return x.close(j) < x.open(j); }
+inline bool OnePriceBar(const CalcContext &x, int j) { return x.high(j) == x.low(j); }
 
 // close(j) > open(j) for every j from `newest` back to `oldest`.
 inline bool AllRising(const CalcContext &x, int newest, int oldest)

@@ -202,7 +202,17 @@ TEST(ChainTables, HoldEveryRuleOnceInItsPlace)
                                             // rules_10020_10230_10120, rule_10060
                                             "VoskRule10080", "VoskRule10640", "VoskRule10260", "VoskRule10050",
                                             "VoskRule10140", "VoskRule10020", "VoskRule10230", "VoskRule10120",
-                                            "VoskRule10060"}));
+                                            "VoskRule10060",
+                                            // rules_20290_14500.cpp to rules_12260_14910.cpp
+                                            "VoskRule20290", "VoskRule16410", "VoskRule10130", "VoskRule29100",
+                                            "VoskRule20020", "VoskRule14500", "VoskRule10720", "VoskRule10830",
+                                            "VoskRule20060", "VoskRule20610", "VoskRule20100", "VoskRule16300",
+                                            "VoskRule10040", "VoskRule15080", "VoskRule10430", "VoskRule11640",
+                                            "VoskRule16860", "VoskRule14420", "VoskRule14800", "VoskRule10440",
+                                            "VoskRule17450", "VoskRule11750", "VoskRule13240", "VoskRule17340",
+                                            "VoskRule13130", "VoskRule14600", "VoskRule12260", "VoskRule11810",
+                                            "VoskRule13420", "VoskRule11520", "VoskRule10610", "VoskRule14350",
+                                            "VoskRule11370", "VoskRule16140", "VoskRule17750", "VoskRule14910"}));
 }
 
 TEST(RunChain, CallsRulesOnlyBelowTheGateAndPassesEachResultOn)

@@ -167,6 +167,48 @@ const std::map<std::string, std::set<int32_t>> kRuleCodes = {
          10060, 10110, 10300, 10410, 10510, 10560, 10630, 10900, 11030, 11170, 11450, 11570, 11880, 12030, 12230,
          12430, 12620, 12780, 12870, 13630, 13640, 13680, 13780, 14270, 14480, 15720, 15810, 16290, 16940, 17180,
          17190, 17810, 20110, 20120, 20280, 20360, 20380, 21140, 21180, 21880, 22050, 22400, 29870, 29995}},
+    // rules_20290_14500.cpp, rules_10720_20610.cpp, rule_20100.cpp, rules_16300_17450.cpp, rule_11750.cpp,
+    // rules_13240_14600.cpp, rules_12260_14910.cpp
+    {"VoskRule20290", {20290, 20780, 22570, 29070}},
+    {"VoskRule16410", {16410, 16820, 17790, 19920, 19995, 28720, 29450, 29550, 29995}},
+    {"VoskRule10130", {10130, 20210, 29850}},
+    {"VoskRule29100", {29100}},
+    {"VoskRule20020", {20020, 20240, 20330, 21290, 22090, 22620, 28880, 29030, 29110, 29130, 29500, 29760}},
+    {"VoskRule14500", {14500, 28500}},
+    {"VoskRule10720", {10720, 17690, 19995, 20300, 20340, 20370, 20420, 20430, 20510, 20560, 20690, 20730, 20750,
+                       21090, 21160, 21230, 28580, 28740, 28890, 29670}},
+    {"VoskRule10830", {10830, 20030, 20170, 20400, 29010, 29580}},
+    {"VoskRule20060", {19995, 20060, 20200, 21030, 22070, 22170, 28180, 28190, 28530, 28710, 29430}},
+    {"VoskRule20610", {20610, 22030, 29090}},
+    {"VoskRule20100", {19995, 20100, 20150, 20320, 20480, 20620, 20650, 21040, 21120, 21250, 22430, 28160, 28560}},
+    {"VoskRule16300", {16300, 19390, 21350, 22300, 29995}},
+    {"VoskRule10040", {10040, 10530}},
+    {"VoskRule15080", {15080, 19300}},
+    {"VoskRule10430", {10430}},
+    {"VoskRule11640", {110, 11640, 13800, 18170, 19550, 22920, 29840}},
+    {"VoskRule16860", {16860, 21370}},
+    {"VoskRule14420", {14420}},
+    {"VoskRule14800", {14800}},
+    {"VoskRule10440", {10440, 12910, 13930, 29995}},
+    {"VoskRule17450", {17450, 29995}},
+    {"VoskRule11750", {11750, 12480, 12500, 13080, 13210, 13980, 14070, 14230, 15430, 15530, 15940, 16540, 16720,
+                       17070, 19995, 21010, 21100, 21340, 21820, 21830, 22750, 22790, 29995}},
+    {"VoskRule13240", {13240, 15330, 15560, 15660, 16150, 17770, 17860, 17910, 22330, 22560, 22690, 22750, 28550,
+                       29995}},
+    {"VoskRule17340", {17340, 19070}},
+    {"VoskRule13130", {13130, 15960, 16880, 17210, 19995, 28520, 29710, 29995}},
+    {"VoskRule14600", {14600, 15390, 16840, 16960, 17020, 17280, 17300, 17650, 17920, 17930, 17940, 17960, 22810,
+                       22980, 29995}},
+    {"VoskRule12260", {12260, 15240, 17410}},
+    {"VoskRule11810", {11810, 13200, 14290, 15110, 17470, 22060, 29995}},
+    {"VoskRule13420", {13420, 15030, 15950, 17500, 29995}},
+    {"VoskRule11520", {110, 11520, 15290, 17740, 18340, 19995, 20710, 29995}},
+    {"VoskRule10610", {10610, 29995}},
+    {"VoskRule14350", {14350, 14460, 21170}},
+    {"VoskRule11370", {11370, 13690, 15930, 17580, 22040, 29995}},
+    {"VoskRule16140", {16140, 20250, 29995}},
+    {"VoskRule17750", {17750, 22520}},
+    {"VoskRule14910", {14910, 29995}},
 };
 
 // Codes handed to the rules in direct calls: trend classes, interim values,
@@ -286,7 +328,10 @@ TEST(GeneratedSeries, EachRuleSetsOnlyItsOwnCodes)
     // The series are varied enough to make all rules but the rarest fire
     // (VoskRule10400 needs a limit-up breakout on top volume after a line low;
     // VoskRule14660, 22540, 14090 and 16950 need staircases, one-price window
-    // highs, an RSI of 95 or falls under the 75-bar average the series rarely hold).
+    // highs, an RSI of 95 or falls under the 75-bar average the series rarely hold;
+    // VoskRule11640 reads oscillator columns the series leave at 0; VoskRule14800
+    // and 12260 need a fall of 8 % on the window high's line, or a rebound long
+    // after a high with the low after it at 55 to 70 % of it).
     std::set<std::string> rulesFired;
     for (const auto &[rule, codes] : kRuleCodes) {
         for (int32_t code : codes) {
@@ -296,7 +341,7 @@ TEST(GeneratedSeries, EachRuleSetsOnlyItsOwnCodes)
     }
     for (const auto &[code, count] : checker.fired)
         RecordProperty("code" + std::to_string(code), count);
-    EXPECT_GE(rulesFired.size(), 34u);
+    EXPECT_GE(rulesFired.size(), 93u);
 }
 
 TEST(GeneratedSeries, SameSignsFreshAfterAnotherStockAndTwice)

@@ -19,10 +19,15 @@ inline constexpr int32_t kIncoming = kIncomingTrend;
 using BenchSetup = std::function<void(RuleBench &)>;
 using Setup = BenchSetup;
 
+// A case may hand the rule its own incoming code (an interim value left by an
+// earlier rule, say) instead of the table's.
+inline constexpr int32_t kTableIncoming = -1;
+
 struct RuleCase {
     const char *what;
     BenchSetup change;
     int32_t expected;
+    int32_t incoming = kTableIncoming;
 };
 
 // Runs every case on a fresh bench (base, then the case's change) with the
@@ -34,7 +39,7 @@ inline void CheckRuleCases(VoskRuleFn rule, const BenchSetup &base, std::initial
         RuleBench b;
         base(b);
         c.change(b);
-        EXPECT_EQ(b.call(rule, incoming), c.expected) << c.what;
+        EXPECT_EQ(b.call(rule, c.incoming == kTableIncoming ? incoming : c.incoming), c.expected) << c.what;
         EXPECT_EQ(b.x.ASB12, c.expected) << c.what;
     }
 }
@@ -72,5 +77,22 @@ inline void Candle(RuleBench &b, int back, int32_t open, int32_t high, int32_t l
 // A rising or falling bar K - back of no particular shape.
 inline void White(RuleBench &b, int back) { Candle(b, back, 100, 112, 98, 110); }
 inline void Black(RuleBench &b, int back) { Candle(b, back, 110, 112, 98, 100); }
+
+// Bar j as (open, high, low, close), and for bars K to K-3 also the rule
+// variables of that bar with its body top and bottom (ASH/ASL .. ANH/ANL).
+inline void SetCandleAndVars(RuleBench &b, int j, int32_t open, int32_t high, int32_t low, int32_t close)
+{
+    const int back = RuleBench::K - j;
+    Candle(b, back, open, high, low, close);
+    CalcContext &x = b.x;
+    int32_t *bodies[4][2] = {{&x.ASH, &x.ASL}, {&x.ALH, &x.ALL}, {&x.AMH, &x.AML}, {&x.ANH, &x.ANL}};
+    if (back < 0 || back > 3)
+        return;
+    *bodies[back][0] = open > close ? open : close;
+    *bodies[back][1] = open > close ? close : open;
+}
+
+// A one-price bar j.
+inline void OnePrice(RuleBench &b, int j, int32_t price) { SetCandleAndVars(b, j, price, price, price, price); }
 
 }  // namespace tilm::test
