@@ -1,0 +1,251 @@
+// The rows of the 48 grid rules: every rule's blocks in test order with the
+// codes of their rows, which rows are written out, and the rows that decide
+// more than their code (choices, stored columns, empty blocks, the special code).
+#include "core/calc_context.h"
+#include "rules/daily/d1/grid.h"
+#include "rules/daily/tests/grid_bar.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+using namespace tilm;
+using namespace tilm::divi;
+using namespace tilm::divi::testing;
+
+namespace {
+
+// A rule's blocks as text: "LCN 1: 15210* 15540; LCN2 1: ...", a row written
+// out marked *, a choice as row code/choice code, an empty block as "LCN 2:".
+std::string BlocksText(const GridRule &rule)
+{
+    std::string text;
+    const auto items = rule.rows->items;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const GridItem &item = items[i];
+        switch (item.kind) {
+        case GridItem::Kind::Block:
+            text += text.empty() ? "" : "; ";
+            text += item.lhs.a == Var::LCN ? "LCN " : "LCN2 ";
+            text += std::to_string(static_cast<int>(item.rhs.number)) + ":";
+            break;
+        case GridItem::Kind::Row: {
+            text += " " + std::to_string(item.code);
+            size_t j = i + 1;
+            for (; j < items.size() && items[j].kind != GridItem::Kind::Row && items[j].kind != GridItem::Kind::Block; ++j)
+                if (items[j].kind == GridItem::Kind::Choice)
+                    text += "/" + std::to_string(items[j].code);
+            const bool written = j == i + 1 || items[i + 1].kind != GridItem::Kind::NotGiven;
+            text += written ? "*" : "";
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
+// Every rule's blocks and rows as they are to be: rows written out marked *.
+const std::map<int32_t, std::string> kInventory = {
+    {19210,
+     "LCN 1: 15210* 15540 13320 18070 17080 12590 13430; "
+     "LCN 2: 19040* 12360 10660 10280 10300 15190 11690 16180 10420/29995*; "
+     "LCN 3: 13330 26050 10050 12020; "
+     "LCN 4: 15590; "
+     "LCN2 1: 13590 12930 11640 14600 11660 14690 11320*"},
+    {19220, "LCN2 1: 12490*; LCN 2: 18080 14270 11370* 10850; LCN 1: 15470 27630 12480"},
+    {19230, "LCN 1: 15480* 18720 18220; LCN 2:; LCN2 1: 18999*; LCN2 2: 26770"},
+    {19240, "LCN 3:; LCN 1: 18310* 10560 11430 14630* 13840; LCN 2: 16080; LCN2 1: 26230 12890"},
+    {19250, "LCN 3: 26540*; LCN 2: 18400 10240 21220 10350*; LCN 1: 17040 16140 24550 26930; LCN2 1: 22030 26220"},
+    {19260, "LCN 1: 13560* 17060 12310* 11030; LCN 2: 10360; LCN 3: 15390; LCN2 1: 11530"},
+    {19270, "LCN 2: 11000*; LCN 1: 12350*; LCN2 1: 10250*"},
+    {19280, "LCN 3: 10880*; LCN 1: 17050*; LCN2 1: 29130*"},
+    {19290,
+     "LCN 2: 10090* 10960 10480 11450; "
+     "LCN 1: 16130 12920 13530 16220 29190* 25220 10750 14790 13730 14880 12960; "
+     "LCN2 1: 18160* 12620 27180 27290 13830; "
+     "LCN2 2: 15400 25410 12630 27150 11910 12200 12180 13760 11240; "
+     "LCN2 3: 15360 15270 12320 12100 20010 11270 12800 14810 17490 18710; "
+     "LCN2 4: 19020* 18790 25460 10640 13660 11140 14140; "
+     "LCN2 5: 18360 13500 19010"},
+};
+
+}  // namespace
+
+TEST(GridInventory, BlocksAndRowsOfEveryRule)
+{
+    for (const auto &[base, expected] : kInventory) {
+        const GridRule *rule = GridRuleOf(base);
+        ASSERT_NE(rule, nullptr) << base;
+        EXPECT_TRUE(rule->rows->built) << base;
+        EXPECT_EQ(BlocksText(*rule), expected) << base;
+        // Every selector compares LCN or LCN2 for equality with a small number.
+        for (const GridItem &item : rule->rows->items)
+            if (item.kind == GridItem::Kind::Block) {
+                EXPECT_TRUE(item.lhs.a == Var::LCN || item.lhs.a == Var::LCN2) << base;
+                EXPECT_EQ(item.op, Op::Equal) << base;
+            }
+    }
+}
+
+namespace {
+
+// Runs the chain on bar K with `incoming` in its sign column and returns the code.
+int32_t Chain(CalcContext &x, int32_t incoming = 9)
+{
+    x.IntRef(K, 12) = incoming;
+    RunGridChain(x, K);
+    return x.sign(K);
+}
+
+// A bar in the cell of DiviRule19210 (black after black, after a fall, gap down)
+// for which the leading conditions of the choice row of the LCN = 2 block hold.
+CalcContext ChoiceRowBar()
+{
+    CalcContext x = BarContext();
+    SetCandles(x, {100, 90}, {120, 105}, {110, 125}, {130, 100});
+    x.LCN = 2;
+    x.AXKE = 119;
+    x.AKKE = 0;
+    x.AXKEO = 80;
+    x.KKE = 10;
+    x.AKKEO = 5;
+    x.RSI = 20;
+    x.AX = 183;
+    x.AK = 100;
+    x.IndRef(K - 80, 35) = 19.5;
+    return x;
+}
+
+}  // namespace
+
+TEST(GridRules19210To19290, TheChoiceRowReadsTheStoredColumnOfTheBarOfTheWindowHigh)
+{
+    struct Case {
+        const char *what;
+        void (*apply)(CalcContext &);
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"all three tests hold", [](CalcContext &) {}, 29995},
+        {"AX/AK exactly 1.82", [](CalcContext &x) { x.AX = 182; }, 10420},
+        {"AXKE of 118", [](CalcContext &x) { x.AXKE = 118; }, 10420},
+        {"stored column at 20.0", [](CalcContext &x) { x.IndRef(K - 80, 35) = 20.0; }, 10420},
+        {"the column of another bar is not read", [](CalcContext &x) { x.IndRef(K - 81, 35) = 50.0; }, 29995},
+        {"AK of 0: no ratio", [](CalcContext &x) { x.AK = 0; }, 10420},
+        {"a leading condition fails: RSI of 33", [](CalcContext &x) { x.RSI = 33; }, 19210},
+        {"K-1 closes at 0.98 of its open", [](CalcContext &x) { x.AL1 = 125; x.AL4 = x.ALL = 122; x.ALH = 125; }, 19210},
+        {"LCN of 1 selects another block", [](CalcContext &x) { x.LCN = 1; }, 19210},
+        {"LCN of 0, LCN2 of 0: no block", [](CalcContext &x) { x.LCN = 0; }, 19210},
+    };
+    for (const Case &c : cases) {
+        CalcContext x = ChoiceRowBar();
+        c.apply(x);
+        ASSERT_EQ(CellRuleOf(x), GridRuleOf(19210)) << c.what;
+        EXPECT_EQ(Chain(x), c.expected) << c.what;
+    }
+}
+
+namespace {
+
+// A bar in the cell of DiviRule19230 (white after black, after a fall, the body
+// of K overlapping K-1's from below) for which every condition of row 18999 holds.
+CalcContext Row18999Bar()
+{
+    CalcContext x = BarContext();
+    SetCandles(x, {100, 110}, {120, 105}, {110, 115}, {100, 102});
+    x.LCN2 = 1;
+    x.AXKE = 90;
+    x.AKKE = 10;
+    x.AXKEO = 90;
+    x.AKKEO = x.KKE2 = 10;
+    x.RSI = 80;
+    x.AK = 100;
+    x.AX = 150;
+    return x;
+}
+
+}  // namespace
+
+TEST(GridRules19210To19290, EmptyBlocksKeepTheBaseCode)
+{
+    CalcContext x = Row18999Bar();
+    ASSERT_EQ(CellRuleOf(x), GridRuleOf(19230));
+    EXPECT_EQ(Chain(x), 18999);
+    x.AN4 = 101;  // 101 is below 1.02 x 100
+    x.ANH = 101;
+    EXPECT_EQ(Chain(x), 19230);
+    x = Row18999Bar();
+    x.LCN = 2;  // the empty LCN = 2 block comes before the LCN2 blocks
+    EXPECT_EQ(Chain(x), 19230);
+    x.LCN = 3;
+    EXPECT_EQ(Chain(x), 18999);
+
+    // DiviRule19240 (black after white, after a fall, overlapping down): LCN of 3
+    // keeps 19240 whatever LCN2 is.
+    CalcContext y = BarContext();
+    SetCandles(y, {110, 100}, {105, 120});
+    y.AXKE = 90;
+    y.AKKE = 10;
+    ASSERT_EQ(CellRuleOf(y), GridRuleOf(19240));
+    for (int lcn2 : {0, 1, 2}) {
+        y.LCN = 3;
+        y.LCN2 = lcn2;
+        EXPECT_EQ(Chain(y), 19240) << lcn2;
+    }
+}
+
+TEST(GridRules19210To19290, OneChainOfBlocksAndStrictBounds)
+{
+    // DiviRule19220 (white after black, after a fall, gap down), row 11370: K closes at its open.
+    auto row11370 = [] {
+        CalcContext x = BarContext();
+        SetCandles(x, {90, 90}, {110, 100}, {120, 110}, {130, 125});
+        x.LCN = 2;
+        x.AXKE = 60;
+        x.AKKE = 2;
+        x.AXKEO = 40;
+        x.KKE = 20;
+        x.AKKEO = 5;
+        return x;
+    };
+    CalcContext x = row11370();
+    ASSERT_EQ(CellRuleOf(x), GridRuleOf(19220));
+    EXPECT_EQ(Chain(x), 11370);
+    x.LCN2 = 1;  // the LCN2 = 1 block comes first and its row fails
+    EXPECT_EQ(Chain(x), 19220);
+    x = row11370();
+    x.AS4 = x.ASH = 91;  // a white K one yen above its open
+    EXPECT_EQ(Chain(x), 19220);
+
+    // DiviRule19270 (black after black, after a fall, inside), row 11000: AKKE < 41.
+    for (auto [akke, expected] : {std::pair{40, 11000}, {41, 19270}}) {
+        CalcContext y = BarContext();
+        SetCandles(y, {108, 102}, {110, 100}, {112, 105}, {106, 110});
+        y.LCN = 2;
+        y.AXKE = 100;
+        y.AKKE = akke;
+        y.AXKEO = 100;
+        y.KKE = 30;
+        y.AKKEO = 5;
+        y.SHKE = 20;
+        ASSERT_EQ(CellRuleOf(y), GridRuleOf(19270));
+        EXPECT_EQ(Chain(y), expected) << akke;
+    }
+
+    // DiviRule19260 (black after black, after a fall, overlapping down), row 13560: 59 < AXKEO < 111.
+    for (auto [axkeo, expected] : {std::pair{59, 19260}, {60, 13560}, {110, 13560}, {111, 19260}}) {
+        CalcContext y = BarContext();
+        SetCandles(y, {108, 95}, {110, 100}, {120, 125}, {70, 75});
+        y.LCN = 1;
+        y.AXKE = 120;
+        y.AKKE = 5;
+        y.AXKEO = y.KKE = axkeo;
+        y.AKKEO = 100;
+        ASSERT_EQ(CellRuleOf(y), GridRuleOf(19260));
+        EXPECT_EQ(Chain(y), expected) << axkeo;
+    }
+}
