@@ -71,6 +71,44 @@ const std::map<int32_t, std::string> kInventory = {
      "LCN2 3: 15360 15270 12320 12100 20010 11270 12800 14810 17490 18710; "
      "LCN2 4: 19020* 18790 25460 10640 13660 11140 14140; "
      "LCN2 5: 18360 13500 19010"},
+    {19300, "LCN2 1: 13620* 20030; LCN2 2: 20210; LCN 1: 26840; LCN 3: 11180*"},
+    {19310, "LCN 1: 12660* 26760; LCN 2: 15340; LCN 3: 25400; LCN2 1: 18670; LCN2 2: 25430*"},
+    {19320, "LCN 1: 15320* 24340 12560*; LCN 2: 11820 12530"},
+    {19330, "LCN 1: 12380* 11700*; LCN 2: 18390 10260; LCN2 1: 12230*"},
+    {19340, "LCN 2: 26630*; LCN2 1: 13160 14860*; LCN2 2: 26990"},
+    {19350,
+     "LCN 2: 10120* 25240 15380 11460 26340 11440; "
+     "LCN 1: 18190 25620 14280 12710*; "
+     "LCN2 1: 29110 12720*; "
+     "LCN2 2: 12700 18040 26360"},
+    {19360, ""},
+    {19370, "LCN 2: 18380*; LCN 1: 18170; LCN2 1: 12550* 10170; LCN2 2: 10150"},
+    {19380,
+     "LCN2 1: 10970* 16320*; "
+     "LCN2 2: 11850 10830 10330; "
+     "LCN2 3: 18530 10530 18490 18590; "
+     "LCN2 4: 29170 14310; "
+     "LCN 1: 13480 11830 13690 10820 14800 12030 11090"},
+    {19390, "LCN 2: 15350*; LCN2 2: 27030*"},
+    {19400, "LCN2 1: 12390* 26240 21230; LCN 1: 18560 15330*"},
+    {19410, ""},
+    {19420, ""},
+    {19430, "LCN 1: 17270* 13400*; LCN 2: 20040"},
+    {19440, "LCN 1: 18780*; LCN 2: 11480*"},
+    {19450, "LCN2 1: 16160* 27060* 11040; LCN 2: 18050* 25490 12580"},
+    {19460,
+     "LCN2 5: 11890*; "
+     "LCN2 4: 14230; "
+     "LCN2 3: 11410 13370 11300* 11060 16280; "
+     "LCN2 2: 15370 14530 11590 26250 24560 10990; "
+     "LCN2 1: 13310 14890; "
+     "LCN 1: 18370 14490 15530 11620 14550 24580 13810 11260; "
+     "LCN 2: 10340"},
+    {19470,
+     "LCN 1: 13220* 18250* 14290 29160 13240 14020 18580; "
+     "LCN2 1: 26730 18440 12540 12830 10920* 14200; "
+     "LCN2 3: 11010 18030 18650 10490 10510 14060*; "
+     "LCN2 4: 18450 13270 12680 14820"},
 };
 
 }  // namespace
@@ -247,5 +285,73 @@ TEST(GridRules19210To19290, OneChainOfBlocksAndStrictBounds)
         y.AKKEO = 100;
         ASSERT_EQ(CellRuleOf(y), GridRuleOf(19260));
         EXPECT_EQ(Chain(y), expected) << axkeo;
+    }
+}
+
+TEST(GridRules19300To19470, BlockOrderRangesAndCandleTests)
+{
+    // DiviRule19300 (white after black, after a fall, overlapping up), row 11180 of its LCN = 3 block.
+    auto row11180 = [] {
+        CalcContext x = BarContext();
+        SetCandles(x, {105, 115}, {110, 100}, {115, 105}, {130, 120});
+        x.LCN = 3;
+        x.AXKE = 100;
+        x.AKKE = 5;
+        x.AXKEO = 100;
+        x.KKE = 50;
+        x.AKKEO = 5;
+        x.RSI = 30;
+        return x;
+    };
+    CalcContext x = row11180();
+    ASSERT_EQ(CellRuleOf(x), GridRuleOf(19300));
+    EXPECT_EQ(Chain(x), 11180);
+    x.LCN2 = 1;  // only the LCN2 = 1 block is tried, and neither of its rows holds
+    EXPECT_EQ(Chain(x), 19300);
+
+    // Row 13620 of the LCN2 = 1 block: 24 < AXKEO < 76.
+    for (auto [axkeo, expected] : {std::pair{24, 19300}, {25, 13620}, {75, 13620}, {76, 19300}}) {
+        CalcContext y = BarContext();
+        SetCandles(y, {110, 120}, {115, 105}, {100, 110}, {120, 110});
+        y.LCN2 = 1;
+        y.AKKEO = y.KKE2 = 10;
+        y.AXKE = 50;
+        y.AKKE = 10;
+        y.AX = 150;
+        y.AK = 100;
+        y.AXKEO = axkeo;
+        ASSERT_EQ(CellRuleOf(y), GridRuleOf(19300));
+        EXPECT_EQ(Chain(y), expected) << axkeo;
+    }
+
+    // DiviRule19450 (black after white, after a fall, covering): a K-2 that closes at
+    // its open fails AM4 > AM1 of 16160 and passes AM4 >= AM1 of 27060.
+    auto row27060 = [](Candle k2) {
+        CalcContext y = BarContext();
+        SetCandles(y, {118, 102}, {105, 115}, k2, {100, 120});
+        y.LCN2 = 1;
+        y.AKKEO = y.KKE2 = 10;
+        y.AXKE = 100;
+        y.AKKE = 20;
+        y.SHKE = 10;
+        y.AXKEO = 80;
+        y.RSI = 50;
+        return y;
+    };
+    CalcContext y = row27060({110, 110});
+    ASSERT_EQ(CellRuleOf(y), GridRuleOf(19450));
+    EXPECT_EQ(Chain(y), 27060);
+    y = row27060({111, 110});
+    EXPECT_EQ(Chain(y), 19450);
+
+    // The three rules without rows give their base code whatever the run scores are.
+    CalcContext z = BarContext();
+    SetCandles(z, {110, 100}, {98, 90});  // black after black, gap up, after a fall
+    z.AXKE = 50;
+    z.AKKE = 3;
+    for (int lcn : {0, 1, 2}) {
+        z.LCN = z.LCN2 = lcn;
+        ASSERT_EQ(CellRuleOf(z), GridRuleOf(19410));
+        EXPECT_EQ(Chain(z), 19410) << lcn;
     }
 }
