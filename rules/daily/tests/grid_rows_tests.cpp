@@ -109,6 +109,55 @@ const std::map<int32_t, std::string> kInventory = {
      "LCN2 1: 26730 18440 12540 12830 10920* 14200; "
      "LCN2 3: 11010 18030 18650 10490 10510 14060*; "
      "LCN2 4: 18450 13270 12680 14820"},
+    {19480,
+     "LCN 1: 25250* 13300 19070 11860; "
+     "LCN2 1: 19060 18090; "
+     "LCN2 2: 20220 11710*; "
+     "LCN2 3: 10310 13540 25060; "
+     "LCN2 4: 14760; "
+     "LCN2 5: 14500"},
+    {19490,
+     "LCN2 1: 18340*; "
+     "LCN2 2: 11340 11230 12910*; "
+     "LCN2 3: 27850 11500 15200 10230; "
+     "LCN2 4: 18410* 10160 14130 11970; "
+     "LCN2 5: 16230 18140; "
+     "LCN 1: 14260 11630 12690 12410 14560 12000 13790 16120"},
+    {19500,
+     "LCN2 5: 11020* 13550; "
+     "LCN2 4: 15290 11560 11330; "
+     "LCN2 3: 12240 14570 11380 11730 25020 14120 12810 11600; "
+     "LCN2 2: 14170 10840 11870; "
+     "LCN2 1: 27740 12670 25190 11680; "
+     "LCN 1: 12400 14210 24220 15410 29180 29150 18760 11790 10710 11130 14340 15600 18640; "
+     "LCN 2: 10110 10760 14830*"},
+    {19510,
+     "LCN 1: 18100* 13600 26850 12220 12750 18330; "
+     "LCN 4: 10020; "
+     "LCN2 1: 15260 26410 12720* 18460; "
+     "LCN2 2: 18690 17500 12870; "
+     "LCN2 3: 27050 26120 11550 12370 27410; "
+     "LCN2 4: 22170; "
+     "LCN2 5: 10210 10100"},
+    {19520,
+     "LCN2 4: 12820*; "
+     "LCN2 3: 12060 11950; "
+     "LCN2 2: 24360 13700*; "
+     "LCN2 1: 10630; "
+     "LCN 1: 17090 12210 14350 14070 10290"},
+    {19530, "LCN2 1: 13210*; LCN2 2: 11570*; LCN2 4: 15430*"},
+    {19540,
+     "LCN2 5: 15240*; "
+     "LCN2 4: 18660 13460 10590; "
+     "LCN2 3: 14250; "
+     "LCN2 2: 15250* 10980 10450; "
+     "LCN2 1: 12520 11840 10410 12150; "
+     "LCN 1: 13250 24050 14240 15230 10550/11250* 10270 18740"},
+    {19550,
+     "LCN2 2: 12790* 13780*; "
+     "LCN2 3: 11990 16270 12040; "
+     "LCN2 4: 25500 12900 29140; "
+     "LCN 1: 15450 13340 11220 14770 12170 12860 13820 15610 13420"},
 };
 
 }  // namespace
@@ -354,4 +403,54 @@ TEST(GridRules19300To19470, BlockOrderRangesAndCandleTests)
         ASSERT_EQ(CellRuleOf(z), GridRuleOf(19410));
         EXPECT_EQ(Chain(z), 19410) << lcn;
     }
+}
+
+TEST(GridRules19480To19550, TheSplitRowAndAStrictCandleTestOfBarK)
+{
+    // DiviRule19540 (white inside a black K-1, after a rise or level), the fifth row
+    // of its LCN = 1 block: 11250 above an AX/AK of 3.1, else 10550.
+    auto splitRow = [](int32_t ax) {
+        CalcContext x = BarContext();
+        SetCandles(x, {102, 110}, {120, 100}, {105, 108}, {100, 110});
+        x.LCN = 1;
+        x.AXKEO = x.KKE = 20;
+        x.AKKEO = 60;
+        x.RSI = 85;
+        x.AXKE = 20;
+        x.AKKE = 60;
+        x.AX = ax;
+        x.AK = 100;
+        return x;
+    };
+    for (auto [ax, expected] : {std::pair{310, 10550}, {311, 11250}, {150, 10550}}) {
+        CalcContext x = splitRow(ax);
+        ASSERT_EQ(CellRuleOf(x), GridRuleOf(19540));
+        EXPECT_EQ(Chain(x), expected) << ax;
+    }
+    CalcContext x = splitRow(311);
+    x.RSI = 80;  // a common condition fails: neither code
+    EXPECT_EQ(Chain(x), 19540);
+    x = splitRow(311);
+    x.AXKE = x.AKKE = 20;  // high and low on one bar: the cell is written AKKE >= AXKE
+    EXPECT_EQ(Chain(x), 11250);
+
+    // Row 15250 repeats the colour of bar K strictly: a K that closes at its open fails it.
+    auto row15250 = [](Candle k) {
+        CalcContext y = BarContext();
+        SetCandles(y, k, {115, 100}, {105, 112}, {100, 108});
+        y.LCN2 = 2;
+        y.AKKEO = y.KKE2 = 10;
+        y.AXKE = 10;
+        y.AKKE = 100;
+        y.AX = 150;
+        y.AK = 100;
+        y.AXKEO = 10;
+        return y;
+    };
+    CalcContext y = row15250({104, 106});
+    ASSERT_EQ(CellRuleOf(y), GridRuleOf(19540));
+    EXPECT_EQ(Chain(y), 15250);
+    y = row15250({105, 105});
+    ASSERT_EQ(CellRuleOf(y), GridRuleOf(19540));
+    EXPECT_EQ(Chain(y), 19540);
 }
