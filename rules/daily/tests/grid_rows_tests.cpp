@@ -158,6 +158,40 @@ const std::map<int32_t, std::string> kInventory = {
      "LCN2 3: 11990 16270 12040; "
      "LCN2 4: 25500 12900 29140; "
      "LCN 1: 15450 13340 11220 14770 12170 12860 13820 15610 13420"},
+    {19560,
+     "LCN2 1: 15510* 18010 26670 14650 15630 12850 11080 17100; "
+     "LCN2 2: 14590* 11960 12470 13360 18300 14180 18110 16090 13610 18680 14300 11740 14190 18180 11210 "
+     "10720 18290 18270 14900; "
+     "LCN2 3: 19050 15440 21390 14220 14520 14720 21240 14750 20090 13750; "
+     "LCN2 4: 10380 11610 12080 15550 10620 18240; "
+     "LCN2 8: 20020 20070; "
+     "LCN2 9: 20060; "
+     "LCN2 11: 20080; "
+     "LCN2 12: 10010; "
+     "LCN 1: 13280 18120 13350 24150 12050 25470 12250 16110 15220 12460 13190 10520 15570 14840 11770* "
+     "18770 18600 16310; "
+     "LCN 2: 10780/10030* 10060"},
+    {19570,
+     "LCN2 1: 18540* 12290 12330 10940 10130; "
+     "LCN2 2: 18320 26580 11650 18350; "
+     "LCN2 3: 12600 11360 11810; "
+     "LCN2 4: 19100 12610 11280; "
+     "LCN 1: 14670 12650 25210 16250 12880 10900 18200*"},
+    {19580,
+     "LCN2 5: 17010*; "
+     "LCN2 4: 26180 13380 26200 10610/29995*; "
+     "LCN2 3: 12070 13800 10400 13630 15560 13680 15580 18470; "
+     "LCN2 2: 12260 13450 16200 10390 11720 10810/12160*; "
+     "LCN2 1: 16150 25200 18130 10680 10800 17020*; "
+     "LCN 1: 16210 17320 13710 12940"},
+    {19590, "LCN 2: 27040*; LCN2 1: 17460*"},
+    {19600,
+     "LCN 1: 13440* 14610 17250 12300 11190 13180 13740 13770 14330 14040 12950; "
+     "LCN2 1: 10070 17260 16100 12340 10200 13470 14780 16290*; "
+     "LCN2 2: 15520 10180 23250 14740 11310 11760 13720 11920 18500 15620; "
+     "LCN2 3: 14580 24530* 14730 11750 13650 18260 14150 14870; "
+     "LCN2 4: 18430 12270 26140 25420; "
+     "LCN2 5: 14640 15420"},
 };
 
 }  // namespace
@@ -453,4 +487,97 @@ TEST(GridRules19480To19550, TheSplitRowAndAStrictCandleTestOfBarK)
     y = row15250({105, 105});
     ASSERT_EQ(CellRuleOf(y), GridRuleOf(19540));
     EXPECT_EQ(Chain(y), 19540);
+}
+
+TEST(GridRules19560To19600, ChoiceRowsAndTheStoredSidewaysLine)
+{
+    // DiviRule19560 (white after white, gap up, after a rise or level), the choice row
+    // of its LCN = 2 block: 10030 strictly between 4.38 and 20, else 10780.
+    for (auto [ax, expected] : {std::pair{420, 10780}, {438, 10780}, {439, 10030}, {1999, 10030}, {2000, 10780}}) {
+        CalcContext x = BarContext();
+        SetCandles(x, {110, 120}, {100, 105}, {95, 90}, {100, 90});
+        x.LCN = 2;
+        x.AXKEO = 30;
+        x.KKE = 10;
+        x.AKKEO = 80;
+        x.AXKE = 30;
+        x.AKKE = 80;
+        x.AX = ax;
+        x.AK = 100;
+        ASSERT_EQ(CellRuleOf(x), GridRuleOf(19560)) << ax;
+        EXPECT_EQ(Chain(x), expected) << ax;
+    }
+
+    // Its row 14590 compares AKO with the sideways line of bar K-129.
+    for (auto [line, expected] : {std::pair{501, 14590}, {500, 19560}}) {
+        CalcContext x = BarContext();
+        SetCandles(x, {130, 135}, {120, 125}, {110, 115}, {100, 105});
+        x.LCN2 = 2;
+        x.AKKEO = x.KKE2 = 30;
+        x.AXKE = 0;
+        x.AKKE = 120;
+        x.AXKEO = 0;
+        x.AX = 140;
+        x.AK = 100;
+        x.SHKE = 0;
+        x.BAK = 1;
+        x.AKO = 500;
+        x.IntRef(K - 129, 8) = line;
+        x.IntRef(K - 128, 8) = 900;
+        EXPECT_EQ(Chain(x), expected) << line;
+    }
+
+    // DiviRule19580 (black after white, gap up, after a rise or level), the choice
+    // row of LCN2 = 2: 12160 when AXKE is 0 and AX/AK lies outside 1.43 to 1.73.
+    struct Case {
+        int32_t axke, ax, expected;
+    };
+    for (const Case &c : {Case{0, 142, 12160}, {0, 143, 10810}, {0, 173, 10810}, {0, 174, 12160}, {1, 142, 10810}}) {
+        CalcContext x = BarContext();
+        SetCandles(x, {125, 115}, {100, 110}, {102, 108}, {100, 105});
+        x.LCN2 = 2;
+        x.AKKEO = 90;
+        x.KKE2 = 10;
+        x.AXKEO = 10;
+        x.AXKE = c.axke;
+        x.AKKE = 90;
+        x.AX = c.ax;
+        x.AK = 100;
+        ASSERT_EQ(CellRuleOf(x), GridRuleOf(19580));
+        EXPECT_EQ(Chain(x), c.expected) << c.axke << " " << c.ax;
+    }
+
+    // The choice row of LCN2 = 4: 29995 only when all four further tests hold.
+    auto sellRow = [] {
+        CalcContext x = BarContext();
+        SetCandles(x, {125, 112}, {100, 110}, {115, 125}, {130, 120});
+        x.LCN2 = 4;
+        x.AKKEO = 120;
+        x.KKE2 = 50;
+        x.AXKEO = 10;
+        x.RSI = 70;
+        x.AXKE = 4;
+        x.AKKE = 120;
+        x.SHKE = 6;
+        x.AX = 170;
+        x.AK = 100;
+        return x;
+    };
+    CalcContext x = sellRow();
+    ASSERT_EQ(CellRuleOf(x), GridRuleOf(19580));
+    EXPECT_EQ(Chain(x), 29995);
+    void (*const failing[])(CalcContext &) = {
+        [](CalcContext &y) { y.AXKE = 5; },
+        [](CalcContext &y) { y.AKKE = 119; },
+        [](CalcContext &y) { y.SHKE = 7; },
+        [](CalcContext &y) { y.AX = 174; },
+    };
+    for (auto fail : failing) {
+        x = sellRow();
+        fail(x);
+        EXPECT_EQ(Chain(x), 10610);
+    }
+    x = sellRow();
+    x.KKE2 = 37;  // a leading condition fails
+    EXPECT_EQ(Chain(x), 19580);
 }
