@@ -146,15 +146,11 @@ struct GridItem {
 // but never holds, so a bar never gets its code; no threshold stands in for the
 // missing ones.
 //
-// A rule's blocks and rows; `built` is false for a rule whose rows are still to
-// be written (it then gives its base code whenever its cell matches, as a rule
-// gives when no block or row holds).
+// A rule's blocks and rows; empty for a rule without rows, which gives its base
+// code whenever its cell matches.
 struct GridRows {
     std::span<const GridItem> items;
-    bool built = true;
 };
-
-inline constexpr GridRows kRowsNotBuiltYet{{}, false};
 
 // Whether a list of items has the shape the engine reads: blocks first, every
 // row inside a block, conditions only after a row (or a choice), at most one

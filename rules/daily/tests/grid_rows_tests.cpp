@@ -192,16 +192,65 @@ const std::map<int32_t, std::string> kInventory = {
      "LCN2 3: 14580 24530* 14730 11750 13650 18260 14150 14870; "
      "LCN2 4: 18430 12270 26140 25420; "
      "LCN2 5: 14640 15420"},
+    {19610,
+     "LCN2 1: 15490* 18420 11880 29120 25360 12840; "
+     "LCN2 2: 18280 14850* 10440; "
+     "LCN2 3: 11420 25780 26210 13640 10220; "
+     "LCN2 4: 23240 11070 11150; "
+     "LCN2 5: 10600; "
+     "LCN 1: 11470 11670 26040 27220 10320 2505* 26790 13670 10430 14050 18700; "
+     "LCN 2: 10790 11200 10080"},
+    {19620,
+     "LCN2 1: 12440* 11350 22120 16260; "
+     "LCN2 2: 13260 10470; "
+     "LCN2 3: 13290 17240 11120; "
+     "LCN2 4: 11580; "
+     "LCN2 5: 26450; "
+     "LCN 1: 18150 12780 10860* 17470"},
+    {19630,
+     "LCN 1: 11510* 12090*; "
+     "LCN2 1: 15310 10690 10910 10930; "
+     "LCN2 2: 27550 27140 14540; "
+     "LCN2 3: 11290; "
+     "LCN2 4: 13230"},
+    {19640,
+     "LCN2 1: 13580*; "
+     "LCN2 2: 24090 12430; "
+     "LCN2 3: 13200 12770; "
+     "LCN2 4: 12640 11800*; "
+     "LCN2 5: 11400; "
+     "LCN 1: 11540 26690 17480"},
+    {19650,
+     "LCN2 4: 12570* 23120 27650 18020 18230 10730 10950; "
+     "LCN2 3: 22130 25080 10140 12760 20230 10580 10650 13170; "
+     "LCN2 2: 11110 11170; "
+     "LCN2 1: 15460 18210 16240 17030 25450 26980; "
+     "LCN 1: 10190 14620 15500 15280 13410 18750 27190 27660 27670 17330 10870 10540*"},
+    {19660, "LCN 1: 14030*; LCN2 1: 13390* 27350; LCN2 2: 26880 26800; LCN2 3:; LCN2 4: 21070"},
+    {19670,
+     "LCN2 1: 24530* 23110 17070*; "
+     "LCN2 2: 12450 18510 14910; "
+     "LCN2 3: 26460 26330; "
+     "LCN2 4: 12280; "
+     "LCN2 5: 11900 14680"},
+    {19680,
+     "LCN2 1: 22110* 11390* 18550; "
+     "LCN2 2: 15300 19030 24570 14320; "
+     "LCN2 3: 26310 26810 18520 16300*; "
+     "LCN2 4: 12510 16330; "
+     "LCN2 5: 26570; "
+     "LCN2 6: 25300; "
+     "LCN 1: 27390 14660 10570 12740 18570 18480"},
 };
 
 }  // namespace
 
 TEST(GridInventory, BlocksAndRowsOfEveryRule)
 {
+    ASSERT_EQ(kInventory.size(), 48u);
     for (const auto &[base, expected] : kInventory) {
         const GridRule *rule = GridRuleOf(base);
         ASSERT_NE(rule, nullptr) << base;
-        EXPECT_TRUE(rule->rows->built) << base;
         EXPECT_EQ(BlocksText(*rule), expected) << base;
         // Every selector compares LCN or LCN2 for equality with a small number.
         for (const GridItem &item : rule->rows->items)
@@ -210,6 +259,43 @@ TEST(GridInventory, BlocksAndRowsOfEveryRule)
                 EXPECT_EQ(item.op, Op::Equal) << base;
             }
     }
+}
+
+TEST(GridInventory, CodesOfTheWholeGrid)
+{
+    int rows = 0, written = 0, choices = 0, buy = 0, sell = 0;
+    std::map<int32_t, std::set<int32_t>> rulesOfCode;
+    for (const GridRule &rule : GridRules()) {
+        const auto items = rule.rows->items;
+        for (size_t i = 0; i < items.size(); ++i) {
+            const GridItem &item = items[i];
+            if (item.kind == GridItem::Kind::Row) {
+                ++rows;
+                written += i + 1 == items.size() || items[i + 1].kind != GridItem::Kind::NotGiven;
+            }
+            choices += item.kind == GridItem::Kind::Choice;
+            if (item.kind == GridItem::Kind::Row || item.kind == GridItem::Kind::Choice)
+                rulesOfCode[item.code].insert(rule.baseCode);
+        }
+    }
+    for (const auto &[code, rules] : rulesOfCode) {
+        buy += code >= 10010 && code <= 19199;
+        sell += code >= 20010 && code <= 29199;
+        const bool shared = code == 12720 || code == 24530 || code == 29995;
+        EXPECT_EQ(rules.size(), shared ? 2u : 1u) << code;
+        EXPECT_TRUE(code % 10 == 0 || code == 2505 || code == 18999 || code == 29995) << code;
+    }
+    EXPECT_EQ(rows, 699);
+    EXPECT_EQ(rows + choices, 704);
+    EXPECT_EQ(choices, 5);
+    EXPECT_EQ(written, 111);
+    EXPECT_EQ(rulesOfCode.size() + 48, 749u);
+    EXPECT_EQ(buy, 576);
+    EXPECT_EQ(sell, 123);
+    EXPECT_EQ(rulesOfCode[12720], (std::set<int32_t>{19350, 19510}));
+    EXPECT_EQ(rulesOfCode[24530], (std::set<int32_t>{19600, 19670}));
+    EXPECT_EQ(rulesOfCode[29995], (std::set<int32_t>{19210, 19580}));
+    EXPECT_EQ(rulesOfCode[2505], (std::set<int32_t>{19610}));
 }
 
 namespace {
@@ -580,4 +666,57 @@ TEST(GridRules19560To19600, ChoiceRowsAndTheStoredSidewaysLine)
     x = sellRow();
     x.KKE2 = 37;  // a leading condition fails
     EXPECT_EQ(Chain(x), 19580);
+}
+
+namespace {
+
+// A bar in the cell of DiviRule19610 (white after white, overlapping up, after a
+// strict rise) for which the row of the special code 2505 holds.
+CalcContext Row2505Bar()
+{
+    CalcContext x = BarContext();
+    SetCandles(x, {88, 100}, {85, 90}, {105, 95}, {100, 110});
+    x.LCN = 1;
+    x.AXKEO = x.KKE = 20;
+    x.AKKEO = 80;
+    x.RSI = 40;
+    x.AXKE = 20;
+    x.AKKE = 80;
+    x.AX = 150;
+    x.AK = 100;
+    return x;
+}
+
+struct CallCount : RuleObserver {
+    int calls = 0;
+    void ruleCalled(const char *, int32_t, int32_t) override { ++calls; }
+};
+
+}  // namespace
+
+TEST(GridRules19610To19680, TheSpecialCodeEndsTheChain)
+{
+    CalcContext x = Row2505Bar();
+    ASSERT_EQ(CellRuleOf(x), GridRuleOf(19610));
+    CallCount observer;
+    x.ruleObserver = &observer;
+    EXPECT_EQ(Chain(x), 2505);
+    EXPECT_EQ(observer.calls, 1);
+    // At 2505 every gate is passed: running the chain again calls no rule.
+    RunGridChain(x, K);
+    EXPECT_EQ(x.sign(K), 2505);
+    EXPECT_EQ(observer.calls, 1);
+    x.ruleObserver = nullptr;
+
+    x = Row2505Bar();
+    x.AXKE = x.AKKE = 80;  // high and low on one bar: the cell is written AXKE < AKKE
+    EXPECT_EQ(Chain(x), 9);
+    x = Row2505Bar();
+    x.LCN2 = 1;  // the LCN2 blocks come first and no row of LCN2 = 1 holds
+    EXPECT_EQ(Chain(x), 19610);
+    x = Row2505Bar();
+    x.AS1 = x.ASL = 90;  // 91 is below 1.02 x 90
+    x.AS4 = x.ASH = 91;
+    ASSERT_EQ(CellRuleOf(x), GridRuleOf(19610));
+    EXPECT_EQ(Chain(x), 19610);
 }

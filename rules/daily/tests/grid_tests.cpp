@@ -441,18 +441,12 @@ std::set<int32_t> RowCodes(const GridRule &rule)
 
 }  // namespace
 
-TEST(GridRows, EveryBuiltRuleSetsItsOwnCodes)
+TEST(GridRows, EveryRuleSetsItsOwnCodes)
 {
     std::map<int32_t, int> rulesSetting;
-    int built = 0;
     for (const GridRule &rule : GridRules()) {
         EXPECT_TRUE(RowsWellFormed(rule.rows->items)) << rule.name;
         EXPECT_EQ(GridRuleOf(rule.baseCode), &rule);
-        if (!rule.rows->built) {
-            EXPECT_TRUE(rule.rows->items.empty()) << rule.name;
-            continue;
-        }
-        ++built;
         const std::set<int32_t> codes = RowCodes(rule);
         EXPECT_EQ(int(codes.size()), rule.refinedCodes) << rule.name;
         for (int32_t code : codes) {
@@ -465,8 +459,6 @@ TEST(GridRows, EveryBuiltRuleSetsItsOwnCodes)
         const bool shared = code == 12720 || code == 24530 || code == 29995;
         EXPECT_LE(rules, shared ? 2 : 1) << code;
     }
-    // The three rules without rows are complete as they are.
-    EXPECT_GE(built, 3);
     EXPECT_EQ(GridRuleOf(19205), nullptr);
     EXPECT_EQ(GridRuleOf(19690), nullptr);
 }
