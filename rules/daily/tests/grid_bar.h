@@ -40,4 +40,45 @@ inline CalcContext BarContext()
     return x;
 }
 
+// The window values and run scores of bar K that a row reads, written by name:
+// {.LCN = 2, .AXKE = 119, ...} in this order; the others stay 0.
+struct Window {
+    int32_t LCN = 0;
+    int32_t KKE = 0;
+    int32_t LCN2 = 0;
+    int32_t KKE2 = 0;
+    int32_t AXKE = 0;
+    int32_t AKKE = 0;
+    int32_t AXKEO = 0;
+    int32_t AKKEO = 0;
+    int32_t AX = 0;
+    int32_t AK = 0;
+    int32_t SHKE = 0;
+    int32_t BAK = 0;
+    int32_t RSI = 0;
+    int32_t AKO = 0;
+};
+
+// A context whose bar K has these candles (K to K-3) and these window values.
+inline CalcContext GridBar(Candle k, Candle k1, Candle k2, Candle k3, const Window &w)
+{
+    CalcContext x = BarContext();
+    SetCandles(x, k, k1, k2, k3);
+    x.LCN = w.LCN;
+    x.KKE = w.KKE;
+    x.LCN2 = w.LCN2;
+    x.KKE2 = w.KKE2;
+    x.AXKE = w.AXKE;
+    x.AKKE = w.AKKE;
+    x.AXKEO = w.AXKEO;
+    x.AKKEO = w.AKKEO;
+    x.AX = w.AX;
+    x.AK = w.AK;
+    x.SHKE = w.SHKE;
+    x.BAK = w.BAK;
+    x.RSI = w.RSI;
+    x.AKO = w.AKO;
+    return x;
+}
+
 }  // namespace tilm::divi::testing

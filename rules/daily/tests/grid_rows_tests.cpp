@@ -34,7 +34,8 @@ std::string BlocksText(const GridRule &rule)
         case GridItem::Kind::Row: {
             text += " " + std::to_string(item.code);
             size_t j = i + 1;
-            for (; j < items.size() && items[j].kind != GridItem::Kind::Row && items[j].kind != GridItem::Kind::Block; ++j)
+            for (; j < items.size() && items[j].kind != GridItem::Kind::Row && items[j].kind != GridItem::Kind::Block;
+                 ++j)
                 if (items[j].kind == GridItem::Kind::Choice)
                     text += "/" + std::to_string(items[j].code);
             const bool written = j == i + 1 || items[i + 1].kind != GridItem::Kind::NotGiven;
@@ -312,17 +313,8 @@ int32_t Chain(CalcContext &x, int32_t incoming = 9)
 // for which the leading conditions of the choice row of the LCN = 2 block hold.
 CalcContext ChoiceRowBar()
 {
-    CalcContext x = BarContext();
-    SetCandles(x, {100, 90}, {120, 105}, {110, 125}, {130, 100});
-    x.LCN = 2;
-    x.AXKE = 119;
-    x.AKKE = 0;
-    x.AXKEO = 80;
-    x.KKE = 10;
-    x.AKKEO = 5;
-    x.RSI = 20;
-    x.AX = 183;
-    x.AK = 100;
+    CalcContext x = GridBar({100, 90}, {120, 105}, {110, 125}, {130, 100},
+            {.LCN = 2, .KKE = 10, .AXKE = 119, .AKKE = 0, .AXKEO = 80, .AKKEO = 5, .AX = 183, .AK = 100, .RSI = 20});
     x.IndRef(K - 80, 35) = 19.5;
     return x;
 }
@@ -344,7 +336,8 @@ TEST(GridRules19210To19290, TheChoiceRowReadsTheStoredColumnOfTheBarOfTheWindowH
         {"the column of another bar is not read", [](CalcContext &x) { x.IndRef(K - 81, 35) = 50.0; }, 29995},
         {"AK of 0: no ratio", [](CalcContext &x) { x.AK = 0; }, 10420},
         {"a leading condition fails: RSI of 33", [](CalcContext &x) { x.RSI = 33; }, 19210},
-        {"K-1 closes at 0.98 of its open", [](CalcContext &x) { x.AL1 = 125; x.AL4 = x.ALL = 122; x.ALH = 125; }, 19210},
+        {"K-1 closes above 0.98 of its open", [](CalcContext &x) { x.AL1 = x.ALH = 111; x.AL4 = x.ALL = 109; }, 19210},
+        {"K-1 closes below 0.98 of its open", [](CalcContext &x) { x.AL1 = x.ALH = 112; x.AL4 = x.ALL = 109; }, 29995},
         {"LCN of 1 selects another block", [](CalcContext &x) { x.LCN = 1; }, 19210},
         {"LCN of 0, LCN2 of 0: no block", [](CalcContext &x) { x.LCN = 0; }, 19210},
     };
@@ -362,16 +355,9 @@ namespace {
 // of K overlapping K-1's from below) for which every condition of row 18999 holds.
 CalcContext Row18999Bar()
 {
-    CalcContext x = BarContext();
-    SetCandles(x, {100, 110}, {120, 105}, {110, 115}, {100, 102});
-    x.LCN2 = 1;
-    x.AXKE = 90;
-    x.AKKE = 10;
-    x.AXKEO = 90;
-    x.AKKEO = x.KKE2 = 10;
-    x.RSI = 80;
-    x.AK = 100;
-    x.AX = 150;
+    CalcContext x = GridBar({100, 110}, {120, 105}, {110, 115}, {100, 102},
+            {.LCN2 = 1, .KKE2 = 10, .AXKE = 90, .AKKE = 10, .AXKEO = 90, .AKKEO = 10, .AX = 150, .AK = 100,
+             .RSI = 80});
     return x;
 }
 
@@ -393,10 +379,7 @@ TEST(GridRules19210To19290, EmptyBlocksKeepTheBaseCode)
 
     // DiviRule19240 (black after white, after a fall, overlapping down): LCN of 3
     // keeps 19240 whatever LCN2 is.
-    CalcContext y = BarContext();
-    SetCandles(y, {110, 100}, {105, 120});
-    y.AXKE = 90;
-    y.AKKE = 10;
+    CalcContext y = GridBar({110, 100}, {105, 120}, {100, 100}, {100, 100}, {.AXKE = 90, .AKKE = 10});
     ASSERT_EQ(CellRuleOf(y), GridRuleOf(19240));
     for (int lcn2 : {0, 1, 2}) {
         y.LCN = 3;
@@ -409,14 +392,8 @@ TEST(GridRules19210To19290, OneChainOfBlocksAndStrictBounds)
 {
     // DiviRule19220 (white after black, after a fall, gap down), row 11370: K closes at its open.
     auto row11370 = [] {
-        CalcContext x = BarContext();
-        SetCandles(x, {90, 90}, {110, 100}, {120, 110}, {130, 125});
-        x.LCN = 2;
-        x.AXKE = 60;
-        x.AKKE = 2;
-        x.AXKEO = 40;
-        x.KKE = 20;
-        x.AKKEO = 5;
+        CalcContext x = GridBar({90, 90}, {110, 100}, {120, 110}, {130, 125},
+                {.LCN = 2, .KKE = 20, .AXKE = 60, .AKKE = 2, .AXKEO = 40, .AKKEO = 5});
         return x;
     };
     CalcContext x = row11370();
@@ -430,28 +407,16 @@ TEST(GridRules19210To19290, OneChainOfBlocksAndStrictBounds)
 
     // DiviRule19270 (black after black, after a fall, inside), row 11000: AKKE < 41.
     for (auto [akke, expected] : {std::pair{40, 11000}, {41, 19270}}) {
-        CalcContext y = BarContext();
-        SetCandles(y, {108, 102}, {110, 100}, {112, 105}, {106, 110});
-        y.LCN = 2;
-        y.AXKE = 100;
-        y.AKKE = akke;
-        y.AXKEO = 100;
-        y.KKE = 30;
-        y.AKKEO = 5;
-        y.SHKE = 20;
+        CalcContext y = GridBar({108, 102}, {110, 100}, {112, 105}, {106, 110},
+                {.LCN = 2, .KKE = 30, .AXKE = 100, .AKKE = akke, .AXKEO = 100, .AKKEO = 5, .SHKE = 20});
         ASSERT_EQ(CellRuleOf(y), GridRuleOf(19270));
         EXPECT_EQ(Chain(y), expected) << akke;
     }
 
     // DiviRule19260 (black after black, after a fall, overlapping down), row 13560: 59 < AXKEO < 111.
     for (auto [axkeo, expected] : {std::pair{59, 19260}, {60, 13560}, {110, 13560}, {111, 19260}}) {
-        CalcContext y = BarContext();
-        SetCandles(y, {108, 95}, {110, 100}, {120, 125}, {70, 75});
-        y.LCN = 1;
-        y.AXKE = 120;
-        y.AKKE = 5;
-        y.AXKEO = y.KKE = axkeo;
-        y.AKKEO = 100;
+        CalcContext y = GridBar({108, 95}, {110, 100}, {120, 125}, {70, 75},
+                {.LCN = 1, .KKE = axkeo, .AXKE = 120, .AKKE = 5, .AXKEO = axkeo, .AKKEO = 100});
         ASSERT_EQ(CellRuleOf(y), GridRuleOf(19260));
         EXPECT_EQ(Chain(y), expected) << axkeo;
     }
@@ -461,15 +426,8 @@ TEST(GridRules19300To19470, BlockOrderRangesAndCandleTests)
 {
     // DiviRule19300 (white after black, after a fall, overlapping up), row 11180 of its LCN = 3 block.
     auto row11180 = [] {
-        CalcContext x = BarContext();
-        SetCandles(x, {105, 115}, {110, 100}, {115, 105}, {130, 120});
-        x.LCN = 3;
-        x.AXKE = 100;
-        x.AKKE = 5;
-        x.AXKEO = 100;
-        x.KKE = 50;
-        x.AKKEO = 5;
-        x.RSI = 30;
+        CalcContext x = GridBar({105, 115}, {110, 100}, {115, 105}, {130, 120},
+                {.LCN = 3, .KKE = 50, .AXKE = 100, .AKKE = 5, .AXKEO = 100, .AKKEO = 5, .RSI = 30});
         return x;
     };
     CalcContext x = row11180();
@@ -480,15 +438,8 @@ TEST(GridRules19300To19470, BlockOrderRangesAndCandleTests)
 
     // Row 13620 of the LCN2 = 1 block: 24 < AXKEO < 76.
     for (auto [axkeo, expected] : {std::pair{24, 19300}, {25, 13620}, {75, 13620}, {76, 19300}}) {
-        CalcContext y = BarContext();
-        SetCandles(y, {110, 120}, {115, 105}, {100, 110}, {120, 110});
-        y.LCN2 = 1;
-        y.AKKEO = y.KKE2 = 10;
-        y.AXKE = 50;
-        y.AKKE = 10;
-        y.AX = 150;
-        y.AK = 100;
-        y.AXKEO = axkeo;
+        CalcContext y = GridBar({110, 120}, {115, 105}, {100, 110}, {120, 110},
+                {.LCN2 = 1, .KKE2 = 10, .AXKE = 50, .AKKE = 10, .AXKEO = axkeo, .AKKEO = 10, .AX = 150, .AK = 100});
         ASSERT_EQ(CellRuleOf(y), GridRuleOf(19300));
         EXPECT_EQ(Chain(y), expected) << axkeo;
     }
@@ -496,15 +447,8 @@ TEST(GridRules19300To19470, BlockOrderRangesAndCandleTests)
     // DiviRule19450 (black after white, after a fall, covering): a K-2 that closes at
     // its open fails AM4 > AM1 of 16160 and passes AM4 >= AM1 of 27060.
     auto row27060 = [](Candle k2) {
-        CalcContext y = BarContext();
-        SetCandles(y, {118, 102}, {105, 115}, k2, {100, 120});
-        y.LCN2 = 1;
-        y.AKKEO = y.KKE2 = 10;
-        y.AXKE = 100;
-        y.AKKE = 20;
-        y.SHKE = 10;
-        y.AXKEO = 80;
-        y.RSI = 50;
+        CalcContext y = GridBar({118, 102}, {105, 115}, k2, {100, 120},
+                {.LCN2 = 1, .KKE2 = 10, .AXKE = 100, .AKKE = 20, .AXKEO = 80, .AKKEO = 10, .SHKE = 10, .RSI = 50});
         return y;
     };
     CalcContext y = row27060({110, 110});
@@ -530,16 +474,9 @@ TEST(GridRules19480To19550, TheSplitRowAndAStrictCandleTestOfBarK)
     // DiviRule19540 (white inside a black K-1, after a rise or level), the fifth row
     // of its LCN = 1 block: 11250 above an AX/AK of 3.1, else 10550.
     auto splitRow = [](int32_t ax) {
-        CalcContext x = BarContext();
-        SetCandles(x, {102, 110}, {120, 100}, {105, 108}, {100, 110});
-        x.LCN = 1;
-        x.AXKEO = x.KKE = 20;
-        x.AKKEO = 60;
-        x.RSI = 85;
-        x.AXKE = 20;
-        x.AKKE = 60;
-        x.AX = ax;
-        x.AK = 100;
+        CalcContext x = GridBar({102, 110}, {120, 100}, {105, 108}, {100, 110},
+                {.LCN = 1, .KKE = 20, .AXKE = 20, .AKKE = 60, .AXKEO = 20, .AKKEO = 60, .AX = ax, .AK = 100,
+                 .RSI = 85});
         return x;
     };
     for (auto [ax, expected] : {std::pair{310, 10550}, {311, 11250}, {150, 10550}}) {
@@ -556,15 +493,8 @@ TEST(GridRules19480To19550, TheSplitRowAndAStrictCandleTestOfBarK)
 
     // Row 15250 repeats the colour of bar K strictly: a K that closes at its open fails it.
     auto row15250 = [](Candle k) {
-        CalcContext y = BarContext();
-        SetCandles(y, k, {115, 100}, {105, 112}, {100, 108});
-        y.LCN2 = 2;
-        y.AKKEO = y.KKE2 = 10;
-        y.AXKE = 10;
-        y.AKKE = 100;
-        y.AX = 150;
-        y.AK = 100;
-        y.AXKEO = 10;
+        CalcContext y = GridBar(k, {115, 100}, {105, 112}, {100, 108},
+                {.LCN2 = 2, .KKE2 = 10, .AXKE = 10, .AKKE = 100, .AXKEO = 10, .AKKEO = 10, .AX = 150, .AK = 100});
         return y;
     };
     CalcContext y = row15250({104, 106});
@@ -580,34 +510,17 @@ TEST(GridRules19560To19600, ChoiceRowsAndTheStoredSidewaysLine)
     // DiviRule19560 (white after white, gap up, after a rise or level), the choice row
     // of its LCN = 2 block: 10030 strictly between 4.38 and 20, else 10780.
     for (auto [ax, expected] : {std::pair{420, 10780}, {438, 10780}, {439, 10030}, {1999, 10030}, {2000, 10780}}) {
-        CalcContext x = BarContext();
-        SetCandles(x, {110, 120}, {100, 105}, {95, 90}, {100, 90});
-        x.LCN = 2;
-        x.AXKEO = 30;
-        x.KKE = 10;
-        x.AKKEO = 80;
-        x.AXKE = 30;
-        x.AKKE = 80;
-        x.AX = ax;
-        x.AK = 100;
+        CalcContext x = GridBar({110, 120}, {100, 105}, {95, 90}, {100, 90},
+                {.LCN = 2, .KKE = 10, .AXKE = 30, .AKKE = 80, .AXKEO = 30, .AKKEO = 80, .AX = ax, .AK = 100});
         ASSERT_EQ(CellRuleOf(x), GridRuleOf(19560)) << ax;
         EXPECT_EQ(Chain(x), expected) << ax;
     }
 
     // Its row 14590 compares AKO with the sideways line of bar K-129.
     for (auto [line, expected] : {std::pair{501, 14590}, {500, 19560}}) {
-        CalcContext x = BarContext();
-        SetCandles(x, {130, 135}, {120, 125}, {110, 115}, {100, 105});
-        x.LCN2 = 2;
-        x.AKKEO = x.KKE2 = 30;
-        x.AXKE = 0;
-        x.AKKE = 120;
-        x.AXKEO = 0;
-        x.AX = 140;
-        x.AK = 100;
-        x.SHKE = 0;
-        x.BAK = 1;
-        x.AKO = 500;
+        CalcContext x = GridBar({130, 135}, {120, 125}, {110, 115}, {100, 105},
+                {.LCN2 = 2, .KKE2 = 30, .AXKE = 0, .AKKE = 120, .AXKEO = 0, .AKKEO = 30, .AX = 140, .AK = 100,
+                 .SHKE = 0, .BAK = 1, .AKO = 500});
         x.IntRef(K - 129, 8) = line;
         x.IntRef(K - 128, 8) = 900;
         EXPECT_EQ(Chain(x), expected) << line;
@@ -619,34 +532,17 @@ TEST(GridRules19560To19600, ChoiceRowsAndTheStoredSidewaysLine)
         int32_t axke, ax, expected;
     };
     for (const Case &c : {Case{0, 142, 12160}, {0, 143, 10810}, {0, 173, 10810}, {0, 174, 12160}, {1, 142, 10810}}) {
-        CalcContext x = BarContext();
-        SetCandles(x, {125, 115}, {100, 110}, {102, 108}, {100, 105});
-        x.LCN2 = 2;
-        x.AKKEO = 90;
-        x.KKE2 = 10;
-        x.AXKEO = 10;
-        x.AXKE = c.axke;
-        x.AKKE = 90;
-        x.AX = c.ax;
-        x.AK = 100;
+        CalcContext x = GridBar({125, 115}, {100, 110}, {102, 108}, {100, 105},
+                {.LCN2 = 2, .KKE2 = 10, .AXKE = c.axke, .AKKE = 90, .AXKEO = 10, .AKKEO = 90, .AX = c.ax, .AK = 100});
         ASSERT_EQ(CellRuleOf(x), GridRuleOf(19580));
         EXPECT_EQ(Chain(x), c.expected) << c.axke << " " << c.ax;
     }
 
     // The choice row of LCN2 = 4: 29995 only when all four further tests hold.
     auto sellRow = [] {
-        CalcContext x = BarContext();
-        SetCandles(x, {125, 112}, {100, 110}, {115, 125}, {130, 120});
-        x.LCN2 = 4;
-        x.AKKEO = 120;
-        x.KKE2 = 50;
-        x.AXKEO = 10;
-        x.RSI = 70;
-        x.AXKE = 4;
-        x.AKKE = 120;
-        x.SHKE = 6;
-        x.AX = 170;
-        x.AK = 100;
+        CalcContext x = GridBar({125, 112}, {100, 110}, {115, 125}, {130, 120},
+                {.LCN2 = 4, .KKE2 = 50, .AXKE = 4, .AKKE = 120, .AXKEO = 10, .AKKEO = 120, .AX = 170, .AK = 100,
+                 .SHKE = 6, .RSI = 70});
         return x;
     };
     CalcContext x = sellRow();
@@ -674,16 +570,8 @@ namespace {
 // strict rise) for which the row of the special code 2505 holds.
 CalcContext Row2505Bar()
 {
-    CalcContext x = BarContext();
-    SetCandles(x, {88, 100}, {85, 90}, {105, 95}, {100, 110});
-    x.LCN = 1;
-    x.AXKEO = x.KKE = 20;
-    x.AKKEO = 80;
-    x.RSI = 40;
-    x.AXKE = 20;
-    x.AKKE = 80;
-    x.AX = 150;
-    x.AK = 100;
+    CalcContext x = GridBar({88, 100}, {85, 90}, {105, 95}, {100, 110},
+            {.LCN = 1, .KKE = 20, .AXKE = 20, .AKKE = 80, .AXKEO = 20, .AKKEO = 80, .AX = 150, .AK = 100, .RSI = 40});
     return x;
 }
 

@@ -212,20 +212,9 @@ const GridRule kTestRule{"TestRule", 19210, 1000,
 // K-2 white within the black K-3.
 CalcContext RowBar()
 {
-    CalcContext x = BarContext();
-    SetCandles(x, {90, 85}, {100, 95}, {105, 120}, {130, 100});
-    x.LCN = 1;
-    x.AXKE = 100;
-    x.AKKE = 0;
-    x.AXKEO = 95;
-    x.KKE = 10;
-    x.AKKEO = 5;
-    x.AX = 150;
-    x.AK = 100;
-    x.SHKE = 5;
-    x.RSI = 20;
-    x.AKO = 500;
-    return x;
+    return GridBar({90, 85}, {100, 95}, {105, 120}, {130, 100},
+                   {.LCN = 1, .KKE = 10, .AXKE = 100, .AKKE = 0, .AXKEO = 95, .AKKEO = 5, .AX = 150, .AK = 100,
+                    .SHKE = 5, .RSI = 20, .AKO = 500});
 }
 
 int32_t Evaluate(CalcContext &x, int32_t incoming = 0)
