@@ -184,6 +184,8 @@ bool Holds(const GridItem &item, const CalcContext &x, int K)
                               : RelationOfBodies(x.AMH, x.AML, x.ANH, x.ANL) == item.relation;
     case GridItem::Kind::Test:
         return item.test(x, K);
+    case GridItem::Kind::NotGiven:
+        return false;
     case GridItem::Kind::Row:
     case GridItem::Kind::Choice:
         break;

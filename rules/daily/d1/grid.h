@@ -130,6 +130,7 @@ struct GridItem {
         Range,    // rhs.number < lhs < upper
         Bodies,   // bodies of bars K-pair and K-pair-1 in `relation`
         Test,     // test(x, K), for what the other kinds cannot say
+        NotGiven, // the row's conditions are not known: the row never holds
     };
     Kind kind = Kind::Compare;
     Op op = Op::Less;
@@ -141,23 +142,33 @@ struct GridItem {
     bool (*test)(const CalcContext &x, int K) = nullptr;
 };
 
-// A rule's blocks and rows; `built` is false for a rule whose rows are still to
-// be written (it then gives its base code whenever its cell matches, as a rule
-// gives when no block or row holds).
+// A row whose conditions are not known keeps its block, its place and its code
+// but never holds, so a bar never gets its code; no threshold stands in for the
+// missing ones.
+//
+// A rule's blocks and rows; empty for a rule without rows, which gives its base
+// code whenever its cell matches.
 struct GridRows {
     std::span<const GridItem> items;
-    bool built = true;
 };
-
-inline constexpr GridRows kRowsNotBuiltYet{{}, false};
 
 // Whether a list of items has the shape the engine reads: blocks first, every
 // row inside a block, conditions only after a row (or a choice), at most one
-// choice per row with at least one test, codes of rows and choices above 1000.
+// choice per row with at least one test, codes of rows and choices above 1000,
+// and a row without known conditions made of its code and that mark alone.
 constexpr bool RowsWellFormed(std::span<const GridItem> items)
 {
-    bool inBlock = false, inRow = false, choiceSeen = false, choiceEmpty = false;
-    for (const GridItem &item : items) {
+    bool inBlock = false, inRow = false, choiceSeen = false, choiceEmpty = false, rowEmpty = false;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const GridItem &item = items[i];
+        if (item.kind == GridItem::Kind::NotGiven) {
+            const bool last = i + 1 == items.size() || items[i + 1].kind == GridItem::Kind::Row ||
+                              items[i + 1].kind == GridItem::Kind::Block;
+            if (!inRow || !rowEmpty || !last)
+                return false;
+            rowEmpty = false;
+            continue;
+        }
         switch (item.kind) {
         case GridItem::Kind::Block:
             if (choiceEmpty)
@@ -168,18 +179,19 @@ constexpr bool RowsWellFormed(std::span<const GridItem> items)
         case GridItem::Kind::Row:
             if (!inBlock || choiceEmpty || item.code <= 1000)
                 return false;
-            inRow = true;
+            inRow = rowEmpty = true;
             choiceSeen = false;
             break;
         case GridItem::Kind::Choice:
             if (!inRow || choiceSeen || item.code <= 1000)
                 return false;
             choiceSeen = choiceEmpty = true;
+            rowEmpty = false;
             break;
         default:
             if (!inRow)
                 return false;
-            choiceEmpty = false;
+            choiceEmpty = rowEmpty = false;
             break;
         }
     }
@@ -326,6 +338,13 @@ constexpr GridItem Test(bool (*test)(const CalcContext &x, int K))
     item.test = test;
     return item;
 }
+
+// Row(15540), NoConditionsGiven: a row known by its code only.
+inline constexpr GridItem NoConditionsGiven = [] {
+    GridItem item;
+    item.kind = GridItem::Kind::NotGiven;
+    return item;
+}();
 
 // Block(LCN == 1), Block(LCN2 == 3)
 constexpr GridItem Block(GridItem selector)

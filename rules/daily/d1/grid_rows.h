@@ -1,7 +1,6 @@
 #pragma once
 // The blocks and rows of the 48 grid rules, one object per rule, defined in the
-// file of its group of base codes. A rule whose rows are still to be written is
-// kRowsNotBuiltYet.
+// file of its group of base codes.
 #include "rules/daily/d1/grid.h"
 
 namespace tilm::divi {

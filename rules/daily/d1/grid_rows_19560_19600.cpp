@@ -1,12 +1,259 @@
-// The rows of the grid rules 19560 to 19600.
+// The rows of the grid rules 19560 to 19600. A row written `Row(code), NoConditionsGiven`
+// is known by its block, its place and its code only; it never holds.
 #include "rules/daily/d1/grid_rows.h"
 
 namespace tilm::divi {
 
-const GridRows kRows19560 = kRowsNotBuiltYet;
-const GridRows kRows19570 = kRowsNotBuiltYet;
-const GridRows kRows19580 = kRowsNotBuiltYet;
-const GridRows kRows19590 = kRowsNotBuiltYet;
-const GridRows kRows19600 = kRowsNotBuiltYet;
+namespace {
+
+using namespace rows;
+
+// AX/AK below 1.43 or above 1.73; with AK of 0 there is no ratio and the test fails.
+bool AxAkOutside143To173(const CalcContext &x, int)
+{
+    if (x.AK == 0)
+        return false;
+    const double ratio = static_cast<double>(x.AX) / x.AK;
+    return ratio < 1.43 || ratio > 1.73;
+}
+
+constexpr GridItem kItems19560[] = {
+    Block(LCN2 == 1),
+    Row(15510), AKKEO == KKE2, AS4 >= AS1, AL4 >= AL1, AM4 < AM1, AN4 < 0.98 * AN1, K1K2(GapUp), AXKE > 0, BAK > 3,
+        Between(34, AXKEO, 86), AKKEO < 42,
+    Row(18010), NoConditionsGiven,
+    Row(26670), NoConditionsGiven,
+    Row(14650), NoConditionsGiven,
+    Row(15630), NoConditionsGiven,
+    Row(12850), NoConditionsGiven,
+    Row(11080), NoConditionsGiven,
+    Row(17100), NoConditionsGiven,
+    Block(LCN2 == 2),
+    Row(14590), AKKEO == KKE2, AM4 > AM1, AN4 > AN1, K1K2(GapUp), K2K3(GapUp), AXKE < 1, AKKE > 112, AXKEO < 1,
+        Between(20, AKKEO, 72), Between(1.26, AX / AK, 1.47), SHKE < 1, BAK > 0, AKO < IntAt(8, 129),
+    Row(11960), NoConditionsGiven,
+    Row(12470), NoConditionsGiven,
+    Row(13360), NoConditionsGiven,
+    Row(18300), NoConditionsGiven,
+    Row(14180), NoConditionsGiven,
+    Row(18110), NoConditionsGiven,
+    Row(16090), NoConditionsGiven,
+    Row(13610), NoConditionsGiven,
+    Row(18680), NoConditionsGiven,
+    Row(14300), NoConditionsGiven,
+    Row(11740), NoConditionsGiven,
+    Row(14190), NoConditionsGiven,
+    Row(18180), NoConditionsGiven,
+    Row(11210), NoConditionsGiven,
+    Row(10720), NoConditionsGiven,
+    Row(18290), NoConditionsGiven,
+    Row(18270), NoConditionsGiven,
+    Row(14900), NoConditionsGiven,
+    Block(LCN2 == 3),
+    Row(19050), NoConditionsGiven,
+    Row(15440), NoConditionsGiven,
+    Row(21390), NoConditionsGiven,
+    Row(14220), NoConditionsGiven,
+    Row(14520), NoConditionsGiven,
+    Row(14720), NoConditionsGiven,
+    Row(21240), NoConditionsGiven,
+    Row(14750), NoConditionsGiven,
+    Row(20090), NoConditionsGiven,
+    Row(13750), NoConditionsGiven,
+    Block(LCN2 == 4),
+    Row(10380), NoConditionsGiven,
+    Row(11610), NoConditionsGiven,
+    Row(12080), NoConditionsGiven,
+    Row(15550), NoConditionsGiven,
+    Row(10620), NoConditionsGiven,
+    Row(18240), NoConditionsGiven,
+    Block(LCN2 == 8),
+    Row(20020), NoConditionsGiven,
+    Row(20070), NoConditionsGiven,
+    Block(LCN2 == 9),
+    Row(20060), NoConditionsGiven,
+    Block(LCN2 == 11),
+    Row(20080), NoConditionsGiven,
+    Block(LCN2 == 12),
+    Row(10010), NoConditionsGiven,
+    Block(LCN == 1),
+    Row(13280), NoConditionsGiven,
+    Row(18120), NoConditionsGiven,
+    Row(13350), NoConditionsGiven,
+    Row(24150), NoConditionsGiven,
+    Row(12050), NoConditionsGiven,
+    Row(25470), NoConditionsGiven,
+    Row(12250), NoConditionsGiven,
+    Row(16110), NoConditionsGiven,
+    Row(15220), NoConditionsGiven,
+    Row(12460), NoConditionsGiven,
+    Row(13190), NoConditionsGiven,
+    Row(10520), NoConditionsGiven,
+    Row(15570), NoConditionsGiven,
+    Row(14840), NoConditionsGiven,
+    Row(11770), AXKEO == KKE, AM4 < AM1, AN4 >= AN1, K1K2(OverlapDown), K2K3(Covers), Between(55, AXKE, 103),
+        AKKE > 99, Between(1.13, AX / AK, 1.39), Between(24, SHKE, 64), BAK > 40, Between(19, AXKEO, 71), AKKEO > 84,
+        Between(48, RSI, 68), Between(0.66, AS4 / AK, 1.57), AS4 / AX > 0.52,
+    Row(18770), NoConditionsGiven,
+    Row(18600), NoConditionsGiven,
+    Row(16310), NoConditionsGiven,
+    Block(LCN == 2),
+    Row(10780), AXKEO > KKE, AS4 >= 1.02 * AS1, AL4 >= 1.02 * AL1, AM4 < AM1, AN4 < 0.98 * AN1, AX / AK > 4.1,
+        AXKEO < 48, Between(73, AKKEO, 125), KKE < 31, Choice(10030), Between(4.38, AX / AK, 20),
+    Row(10060), NoConditionsGiven,
+};
+static_assert(RowsWellFormed(kItems19560));
+
+constexpr GridItem kItems19570[] = {
+    Block(LCN2 == 1),
+    Row(18540), AKKEO == KKE2, AM4 >= AM1, AN4 < AN1, ALH <= AMH, ALL >= AML, K2K3(Covers), AKKE > 72, SHKE < 43,
+        AXKEO > 98, AKKEO < 46,
+    Row(12290), NoConditionsGiven,
+    Row(12330), NoConditionsGiven,
+    Row(10940), NoConditionsGiven,
+    Row(10130), NoConditionsGiven,
+    Block(LCN2 == 2),
+    Row(18320), NoConditionsGiven,
+    Row(26580), NoConditionsGiven,
+    Row(11650), NoConditionsGiven,
+    Row(18350), NoConditionsGiven,
+    Block(LCN2 == 3),
+    Row(12600), NoConditionsGiven,
+    Row(11360), NoConditionsGiven,
+    Row(11810), NoConditionsGiven,
+    Block(LCN2 == 4),
+    Row(19100), NoConditionsGiven,
+    Row(12610), NoConditionsGiven,
+    Row(11280), NoConditionsGiven,
+    Block(LCN == 1),
+    Row(14670), NoConditionsGiven,
+    Row(12650), NoConditionsGiven,
+    Row(25210), NoConditionsGiven,
+    Row(16250), NoConditionsGiven,
+    Row(12880), NoConditionsGiven,
+    Row(10900), NoConditionsGiven,
+    Row(18200), AXKEO == KKE, AS4 < 0.98 * AS1, AM4 >= AM1, AN4 >= AN1, K1K2(GapUp), K2K3(GapUp), AXKE > 1,
+        AX / AK > 1.35, SHKE < 35, BAK < 55, AXKEO < 46, Between(71, AKKEO, 123), Between(43, RSI, 63),
+        Between(0.8, AS4 / AK, 1.88), AS4 / AX > 0.5,
+};
+static_assert(RowsWellFormed(kItems19570));
+
+constexpr GridItem kItems19580[] = {
+    Block(LCN2 == 5),
+    Row(17010), AKKEO == KKE2, AS4 < AS1, AL4 >= AL1, AM4 < AM1, AN4 >= 1.02 * AN1, K1K2(GapUp), K2K3(GapUp),
+        AXKEO < 26, Between(57, AKKEO, 109),
+    Block(LCN2 == 4),
+    Row(26180), NoConditionsGiven,
+    Row(13380), NoConditionsGiven,
+    Row(26200), NoConditionsGiven,
+    Row(10610), AKKEO > KKE2, AM4 >= AM1, AN4 < AN1, K1K2(GapDown), AXKEO < 26, AKKEO > 89, Between(65, RSI, 85),
+        Between(37, KKE2, 89), Choice(29995), AXKE < 5, AKKE > 119, SHKE < 7, AX / AK < 1.74,
+    Block(LCN2 == 3),
+    Row(12070), NoConditionsGiven,
+    Row(13800), NoConditionsGiven,
+    Row(10400), NoConditionsGiven,
+    Row(13630), NoConditionsGiven,
+    Row(15560), NoConditionsGiven,
+    Row(13680), NoConditionsGiven,
+    Row(15580), NoConditionsGiven,
+    Row(18470), NoConditionsGiven,
+    Block(LCN2 == 2),
+    Row(12260), NoConditionsGiven,
+    Row(13450), NoConditionsGiven,
+    Row(16200), NoConditionsGiven,
+    Row(10390), NoConditionsGiven,
+    Row(11720), NoConditionsGiven,
+    Row(10810), AKKEO > KKE2, AL4 >= 1.02 * AL1, AM4 >= AM1, AN4 >= AN1, K1K2(Covers), K2K3(OverlapUp), AXKEO < 26,
+        AKKEO > 82, Between(3, KKE2, 55), Choice(12160), AXKE == 0, Test(AxAkOutside143To173),
+    Block(LCN2 == 1),
+    Row(16150), NoConditionsGiven,
+    Row(25200), NoConditionsGiven,
+    Row(18130), NoConditionsGiven,
+    Row(10680), NoConditionsGiven,
+    Row(10800), NoConditionsGiven,
+    Row(17020), AKKEO > KKE2, AM4 >= AM1, AN4 < AN1, K1K2(GapDown), AXKE > 59, AX / AK > 1.25, Between(30, AXKEO, 82),
+        AKKEO > 102, Between(55, RSI, 75), Between(0.75, AS4 / AK, 1.76), AS4 / AX > 0.53, KKE2 < 35,
+    Block(LCN == 1),
+    Row(16210), NoConditionsGiven,
+    Row(17320), NoConditionsGiven,
+    Row(13710), NoConditionsGiven,
+    Row(12940), NoConditionsGiven,
+};
+static_assert(RowsWellFormed(kItems19580));
+
+constexpr GridItem kItems19590[] = {
+    Block(LCN == 2),
+    Row(27040), AXKEO == KKE, AS4 >= 1.02 * AS1, AM4 >= AM1, AN4 < AN1, K1K2(GapUp), K2K3(Covers), AXKE < 99,
+        SHKE < 47, Between(46, AXKEO, 98), AKKEO < 26,
+    Block(LCN2 == 1),
+    Row(17460), AKKEO == KKE2, AM4 >= AM1, AN4 < AN1, ALH <= AMH, ALL >= AML, K2K3(GapDown), AX / AK > 1.31,
+        BAK < 116, Between(43, AXKEO, 95), AKKEO < 39, Between(42, RSI, 62),
+};
+static_assert(RowsWellFormed(kItems19590));
+
+constexpr GridItem kItems19600[] = {
+    Block(LCN == 1),
+    Row(13440), AXKEO == KKE, AS4 >= AS1, AL4 < AL1, AM4 >= AM1, AN4 < AN1, K1K2(GapUp), K2K3(OverlapDown), AKKE > 91,
+        SHKE > 54, Between(42, AXKEO, 94), AKKEO > 82,
+    Row(14610), NoConditionsGiven,
+    Row(17250), NoConditionsGiven,
+    Row(12300), NoConditionsGiven,
+    Row(11190), NoConditionsGiven,
+    Row(13180), NoConditionsGiven,
+    Row(13740), NoConditionsGiven,
+    Row(13770), NoConditionsGiven,
+    Row(14330), NoConditionsGiven,
+    Row(14040), NoConditionsGiven,
+    Row(12950), NoConditionsGiven,
+    Block(LCN2 == 1),
+    Row(10070), NoConditionsGiven,
+    Row(17260), NoConditionsGiven,
+    Row(16100), NoConditionsGiven,
+    Row(12340), NoConditionsGiven,
+    Row(10200), NoConditionsGiven,
+    Row(13470), NoConditionsGiven,
+    Row(14780), NoConditionsGiven,
+    Row(16290), AKKEO > KKE2, AM4 >= 1.02 * AM1, AN4 >= AN1, ALH <= AMH, ALL >= AML, K2K3(GapUp), AX / AK < 2.03,
+        AXKEO < 40, Between(77, AKKEO, 129), Between(72, RSI, 92), Between(0.91, AS4 / AK, 2.15), AS4 / AX > 0.59,
+        KKE2 < 31,
+    Block(LCN2 == 2),
+    Row(15520), NoConditionsGiven,
+    Row(10180), NoConditionsGiven,
+    Row(23250), NoConditionsGiven,
+    Row(14740), NoConditionsGiven,
+    Row(11310), NoConditionsGiven,
+    Row(11760), NoConditionsGiven,
+    Row(13720), NoConditionsGiven,
+    Row(11920), NoConditionsGiven,
+    Row(18500), NoConditionsGiven,
+    Row(15620), NoConditionsGiven,
+    Block(LCN2 == 3),
+    Row(14580), NoConditionsGiven,
+    Row(24530), AKKEO == KKE2, AM4 < AM1, AN4 >= AN1, K1K2(OverlapDown), AX / AK < 1.52, SHKE < 53, AXKEO < 26,
+        Between(60, AKKEO, 112), Between(20, RSI, 40),
+    Row(14730), NoConditionsGiven,
+    Row(11750), NoConditionsGiven,
+    Row(13650), NoConditionsGiven,
+    Row(18260), NoConditionsGiven,
+    Row(14150), NoConditionsGiven,
+    Row(14870), NoConditionsGiven,
+    Block(LCN2 == 4),
+    Row(18430), NoConditionsGiven,
+    Row(12270), NoConditionsGiven,
+    Row(26140), NoConditionsGiven,
+    Row(25420), NoConditionsGiven,
+    Block(LCN2 == 5),
+    Row(14640), NoConditionsGiven,
+    Row(15420), NoConditionsGiven,
+};
+static_assert(RowsWellFormed(kItems19600));
+
+}  // namespace
+
+const GridRows kRows19560{kItems19560};
+const GridRows kRows19570{kItems19570};
+const GridRows kRows19580{kItems19580};
+const GridRows kRows19590{kItems19590};
+const GridRows kRows19600{kItems19600};
 
 }  // namespace tilm::divi

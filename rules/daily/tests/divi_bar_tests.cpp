@@ -452,8 +452,12 @@ TEST(DiviSubCalBar, MarketSignsAreValidAndTheSameOnAnyNumberOfContexts)
         w.join();
 
     std::set<int32_t> allowed{0, 1, 6, 9, 29970, 29980, 29990};
-    for (const divi::GridRule &rule : divi::GridRules())
+    for (const divi::GridRule &rule : divi::GridRules()) {
         allowed.insert(rule.baseCode);
+        for (const divi::GridItem &item : rule.rows->items)
+            if (item.kind == divi::GridItem::Kind::Row || item.kind == divi::GridItem::Kind::Choice)
+                allowed.insert(item.code);
+    }
     std::set<int32_t> gridCodes;
     for (int i = 1; i <= n; ++i) {
         EXPECT_EQ(parallel[i], serial[i]) << i;

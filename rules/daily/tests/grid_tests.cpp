@@ -2,6 +2,7 @@
 // rule from its rows, and the chain of the 48 rules on one bar.
 #include "core/calc_context.h"
 #include "rules/daily/d1/grid.h"
+#include "rules/daily/tests/grid_bar.h"
 
 #include <gtest/gtest.h>
 
@@ -10,39 +11,9 @@
 
 using namespace tilm;
 using namespace tilm::divi;
+using namespace tilm::divi::testing;
 
 namespace {
-
-constexpr int K = 200;
-
-struct Candle {
-    int32_t open, close;
-};
-
-// Open and close of bars K, K-1, K-2, K-3 into the rule variables, with the
-// bodies' tops and bottoms as the driver sets them.
-void SetCandles(CalcContext &x, Candle k, Candle k1, Candle k2 = {100, 100}, Candle k3 = {100, 100})
-{
-    auto set = [](Candle c, int32_t &open, int32_t &close, int32_t &top, int32_t &bottom) {
-        open = c.open;
-        close = c.close;
-        top = std::max(c.open, c.close);
-        bottom = std::min(c.open, c.close);
-    };
-    set(k, x.AS1, x.AS4, x.ASH, x.ASL);
-    set(k1, x.AL1, x.AL4, x.ALH, x.ALL);
-    set(k2, x.AM1, x.AM4, x.AMH, x.AML);
-    set(k3, x.AN1, x.AN4, x.ANH, x.ANL);
-}
-
-CalcContext BarContext()
-{
-    CalcContext x;
-    x.bars.resize(K + kBarTableSlack);
-    x.BarCount = K;
-    x.CurBar = K;
-    return x;
-}
 
 // The relation table written out comparison by comparison.
 bool TableSays(BodyRelation r, int32_t sh, int32_t sl, int32_t lh, int32_t ll)
@@ -241,20 +212,9 @@ const GridRule kTestRule{"TestRule", 19210, 1000,
 // K-2 white within the black K-3.
 CalcContext RowBar()
 {
-    CalcContext x = BarContext();
-    SetCandles(x, {90, 85}, {100, 95}, {105, 120}, {130, 100});
-    x.LCN = 1;
-    x.AXKE = 100;
-    x.AKKE = 0;
-    x.AXKEO = 95;
-    x.KKE = 10;
-    x.AKKEO = 5;
-    x.AX = 150;
-    x.AK = 100;
-    x.SHKE = 5;
-    x.RSI = 20;
-    x.AKO = 500;
-    return x;
+    return GridBar({90, 85}, {100, 95}, {105, 120}, {130, 100},
+                   {.LCN = 1, .KKE = 10, .AXKE = 100, .AKKE = 0, .AXKEO = 95, .AKKEO = 5, .AX = 150, .AK = 100,
+                    .SHKE = 5, .RSI = 20, .AKO = 500});
 }
 
 int32_t Evaluate(CalcContext &x, int32_t incoming = 0)
@@ -399,6 +359,35 @@ TEST(GridEngine, EqualitiesFactorsAndFunctions)
     EXPECT_EQ(EvaluateGridRule(kMoreRule, x, K), 19680);
 }
 
+namespace {
+
+// Rows known by their codes only, around one written out.
+constexpr GridItem kCodeOnlyItems[] = {
+    Block(LCN == 1),
+    Row(10010), NoConditionsGiven,
+    Row(10020), AXKE > 1,
+    Row(10030), NoConditionsGiven,
+};
+static_assert(RowsWellFormed(kCodeOnlyItems));
+const GridRows kCodeOnlyRows{kCodeOnlyItems};
+const GridRule kCodeOnlyRule{"CodeOnlyRule", 19210, 1000,
+                             GridCell{Colour::Black, Colour::Black, Trend::AfterFall, BodyRelation::GapDown}, 3,
+                             &kCodeOnlyRows};
+
+}  // namespace
+
+TEST(GridEngine, ARowWithoutKnownConditionsNeverHolds)
+{
+    CalcContext x = RowBar();
+    for (int32_t axke : {0, 1, 2, 100, 1000000}) {
+        x.AXKE = axke;
+        x.AKKE = std::min(axke - 1, 0);
+        x.IntRef(K, 12) = 9;
+        // The row before is passed over, the written row decides, the row after is never taken.
+        EXPECT_EQ(EvaluateGridRule(kCodeOnlyRule, x, K), axke > 1 ? 10020 : 19210) << axke;
+    }
+}
+
 TEST(GridRows, ShapeOfTheRowLists)
 {
     constexpr GridItem rowBeforeBlock[] = {Row(10010), AXKE > 1};
@@ -414,6 +403,17 @@ TEST(GridRows, ShapeOfTheRowLists)
     constexpr GridItem emptyBlocks[] = {Block(LCN == 1), Block(LCN2 == 2), Row(10010)};
     static_assert(RowsWellFormed(emptyBlocks));
     static_assert(RowsWellFormed(std::span<const GridItem>{}));
+    // A row known by its code only is its code and the mark, nothing more.
+    constexpr GridItem codeOnly[] = {Block(LCN == 1), Row(10010), NoConditionsGiven, Row(10020), NoConditionsGiven};
+    constexpr GridItem markAfterCondition[] = {Block(LCN == 1), Row(10010), AXKE > 1, NoConditionsGiven};
+    constexpr GridItem conditionAfterMark[] = {Block(LCN == 1), Row(10010), NoConditionsGiven, AXKE > 1};
+    constexpr GridItem markInChoice[] = {Block(LCN == 1), Row(10010), AXKE > 1, Choice(10020), NoConditionsGiven};
+    constexpr GridItem markOutsideRow[] = {Block(LCN == 1), NoConditionsGiven};
+    static_assert(RowsWellFormed(codeOnly));
+    static_assert(!RowsWellFormed(markAfterCondition));
+    static_assert(!RowsWellFormed(conditionAfterMark));
+    static_assert(!RowsWellFormed(markInChoice));
+    static_assert(!RowsWellFormed(markOutsideRow));
 }
 
 namespace {
@@ -430,18 +430,12 @@ std::set<int32_t> RowCodes(const GridRule &rule)
 
 }  // namespace
 
-TEST(GridRows, EveryBuiltRuleSetsItsOwnCodes)
+TEST(GridRows, EveryRuleSetsItsOwnCodes)
 {
     std::map<int32_t, int> rulesSetting;
-    int built = 0;
     for (const GridRule &rule : GridRules()) {
         EXPECT_TRUE(RowsWellFormed(rule.rows->items)) << rule.name;
         EXPECT_EQ(GridRuleOf(rule.baseCode), &rule);
-        if (!rule.rows->built) {
-            EXPECT_TRUE(rule.rows->items.empty()) << rule.name;
-            continue;
-        }
-        ++built;
         const std::set<int32_t> codes = RowCodes(rule);
         EXPECT_EQ(int(codes.size()), rule.refinedCodes) << rule.name;
         for (int32_t code : codes) {
@@ -454,8 +448,6 @@ TEST(GridRows, EveryBuiltRuleSetsItsOwnCodes)
         const bool shared = code == 12720 || code == 24530 || code == 29995;
         EXPECT_LE(rules, shared ? 2 : 1) << code;
     }
-    // The three rules without rows are complete as they are.
-    EXPECT_GE(built, 3);
     EXPECT_EQ(GridRuleOf(19205), nullptr);
     EXPECT_EQ(GridRuleOf(19690), nullptr);
 }
