@@ -22,6 +22,26 @@ QString NothingDoneMessage()
     return QStringLiteral("データの処理は行われていません。");
 }
 
+bool ListInputReady(Host &host, const QString &date, const QStringList &lines, const QString &dateMessage,
+                    const QString &pasteMessage)
+{
+    if (date.size() != 8) {
+        host.message(dateMessage);
+        return false;
+    }
+    if (IsEmptyPaste(lines)) {
+        host.message(pasteMessage);
+        return false;
+    }
+    return true;
+}
+
+void ReportBadListLines(Host &host, int bad)
+{
+    host.message(QString::number(bad) + QStringLiteral("ヶ所データの不正があり、終了します。"));
+    host.message(NothingDoneMessage());
+}
+
 bool IsListedStockCode(const RegisteredList &list, const QString &code)
 {
     for (int i = 1; i <= list.StockCount - 2; ++i) {

@@ -14,6 +14,7 @@ namespace tilm {
 
 struct CalcContext;
 struct DateList;
+class Host;
 struct MasterList;
 struct ProgramState;
 struct RegisteredList;
@@ -25,6 +26,15 @@ FieldArray SplitPastedLine(PasteCells cells, int n, const QString &line);
 
 // The ending of every refusal of a list: nothing has been changed.
 QString NothingDoneMessage();
+
+// The two checks every list command makes first: a date of eight characters
+// (else `dateMessage`) and a memo with a line (else `pasteMessage`). False once
+// one has been reported.
+bool ListInputReady(Host &host, const QString &date, const QStringList &lines, const QString &dateMessage,
+                    const QString &pasteMessage);
+
+// "<n>ヶ所データの不正があり、終了します。" and the closing refusal.
+void ReportBadListLines(Host &host, int bad);
 
 // True when one of the ordinary entries 1..N-2 (N = StockCount) has the code.
 bool IsListedStockCode(const RegisteredList &list, const QString &code);

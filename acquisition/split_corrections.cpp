@@ -13,6 +13,7 @@
 #include "platform/textfile.h"
 
 #include <QMap>
+#include <functional>
 #include <cmath>
 
 namespace tilm {
@@ -78,10 +79,16 @@ void WriteCorrected(ProgramState &state, const QStringList &codes, const QMap<QS
     }
 }
 
-// Reads every listed stock once; false (reported, then the closing refusal)
-// when one cannot be read whole.
-bool ReadListedStocks(const ProgramState &state, const QStringList &codes, QMap<QString, std::vector<TBarRecord>> &bars)
+// Bad lines refuse the list; otherwise every listed stock is read once. False
+// (reported, then the closing refusal) when a line is bad or a stock cannot be
+// read whole.
+bool GoodAndRead(const ProgramState &state, int bad, const QStringList &codes,
+                 QMap<QString, std::vector<TBarRecord>> &bars)
 {
+    if (bad > 0) {
+        ReportBadListLines(*state.host, bad);
+        return false;
+    }
     for (const QString &code : codes) {
         if (!ReadWholeStock(state, code, bars[code])) {
             state.host->message(NothingDoneMessage());
@@ -105,12 +112,6 @@ bool AllCodesRegistered(const ProgramState &state, PasteCells cells, const QStri
         }
     }
     return true;
-}
-
-void ReportBadLines(Host &host, int bad)
-{
-    host.message(QString::number(bad) + QStringLiteral("ヶ所データの不正があり、終了します。"));
-    host.message(NothingDoneMessage());
 }
 
 // One line of the consolidation list as its correction reads it.
@@ -216,52 +217,60 @@ QStringList ScanForSplits(ProgramState &state, bool whole, int threads)
     return memo;
 }
 
-bool ManualSplit(ProgramState &state, const QString &code, const QString &date, const QString &ratio)
+bool CorrectDaysUpTo(ProgramState &state, const QString &code, const QString &date,
+                     const std::function<bool(CalcContext &ctx, int row)> &correct)
 {
-    const QString today = TodayYyyymmdd(*state.clock);
-    if (date > today || date < kEarliestDate || !ratio.startsWith(QStringLiteral("1:")) || ratio.size() <= 2)
-        return false;
-    const double n = ReadReal(ratio.mid(2));
     std::vector<TBarRecord> records;
     if (!ReadWholeStock(state, code, records))
         return false;
     CalcContext ctx;
     FillWholeStock(ctx, code, records);
+    const QString today = TodayYyyymmdd(*state.clock);
     const int count = state.dates.DateCount;
-    if (n > 0) {
-        for (int row = 1; row <= count; ++row) {
-            QString day = ctx.date(row);
-            if (day.startsWith(kTrialDate))
-                day = today;
-            if (day < kEarliestDate || day > date)
-                continue;
-            for (int c = 1; c <= 8; ++c) {
-                const double v = RoundHalfAway(ctx.IntRef(row, c) / n);
-                if (!FitsPrice(v)) {
-                    state.host->message(code + QStringLiteral("の株価が大きすぎます。"));
-                    return false;
-                }
-                ctx.IntRef(row, c) = int32_t(v);
-            }
-            ctx.VolRef(row, 1) = std::trunc(ctx.VolRef(row, 1) * n);
-        }
+    for (int row = 1; row <= count; ++row) {
+        QString day = ctx.date(row);
+        if (day.startsWith(kTrialDate))
+            day = today;
+        if (day >= kEarliestDate && day <= date && !correct(ctx, row))
+            return false;
     }
     RecomputeSidewaysFromOpen(ctx, count);
     WriteStockFile(state, ctx, code);
     return true;
 }
 
+bool IsManualDate(const ProgramState &state, const QString &date)
+{
+    return date <= TodayYyyymmdd(*state.clock) && date >= kEarliestDate;
+}
+
+bool ManualSplit(ProgramState &state, const QString &code, const QString &date, const QString &ratio)
+{
+    if (!IsManualDate(state, date) || !ratio.startsWith(QStringLiteral("1:")) || ratio.size() <= 2)
+        return false;
+    const double n = ReadReal(ratio.mid(2));
+    return CorrectDaysUpTo(state, code, date, [&](CalcContext &ctx, int row) {
+        if (!(n > 0))
+            return true;
+        for (int c = 1; c <= 8; ++c) {
+            const double v = double(RoundHalfAway(ctx.IntRef(row, c) / n));
+            if (!FitsPrice(v)) {
+                state.host->message(code + QStringLiteral("の株価が大きすぎます。"));
+                return false;
+            }
+            ctx.IntRef(row, c) = int32_t(v);
+        }
+        ctx.VolRef(row, 1) = std::trunc(ctx.VolRef(row, 1) * n);
+        return true;
+    });
+}
+
 ListOutcome SplitListCorrection(ProgramState &state, PasteCells cells, const QString &date, const QStringList &lines)
 {
     Host &host = *state.host;
-    if (date.size() != 8) {
-        host.message(QStringLiteral("権利落ち日前日の日付を20161227のように入力してください"));
+    if (!ListInputReady(host, date, lines, QStringLiteral("権利落ち日前日の日付を20161227のように入力してください"),
+                        QStringLiteral("カブドットコム証券の株式分割・併合予定銘柄のデータを貼り付けてください")))
         return {};
-    }
-    if (IsEmptyPaste(lines)) {
-        host.message(QStringLiteral("カブドットコム証券の株式分割・併合予定銘柄のデータを貼り付けてください"));
-        return {};
-    }
     const int p = PositionOnOrBefore(state.dates, date);
     if (p == 0) {
         host.message(QStringLiteral("権利落ち日前日の日付を20161031のように入力してください"));
@@ -304,12 +313,8 @@ ListOutcome SplitListCorrection(ProgramState &state, PasteCells cells, const QSt
         if (!codes.contains(s.code))
             codes.append(s.code);
     }
-    if (bad > 0) {
-        ReportBadLines(host, bad);
-        return {};
-    }
     QMap<QString, std::vector<TBarRecord>> bars;
-    if (!ReadListedStocks(state, codes, bars))
+    if (!GoodAndRead(state, bad, codes, bars))
         return {};
 
     for (const Split &s : splits) {
@@ -326,14 +331,9 @@ ListOutcome ConsolidationListCorrection(ProgramState &state, PasteCells cells, c
                                         const QStringList &lines)
 {
     Host &host = *state.host;
-    if (date.size() != 8) {
-        host.message(QStringLiteral("権利付最終日の日付を20161231のように入力してください"));
+    if (!ListInputReady(host, date, lines, QStringLiteral("権利付最終日の日付を20161231のように入力してください"),
+                        QStringLiteral("カブドットコム証券の株式併合銘柄のデータを貼り付けてください")))
         return {};
-    }
-    if (IsEmptyPaste(lines)) {
-        host.message(QStringLiteral("カブドットコム証券の株式併合銘柄のデータを貼り付けてください"));
-        return {};
-    }
     const int p = PositionOnOrBefore(state.dates, date);
     if (p == 0) {
         host.message(QStringLiteral("権利付最終日の日付を20161031のように入力してください"));
@@ -355,12 +355,8 @@ ListOutcome ConsolidationListCorrection(ProgramState &state, PasteCells cells, c
         if (!codes.contains(c.code))
             codes.append(c.code);
     }
-    if (bad > 0) {
-        ReportBadLines(host, bad);
-        return {};
-    }
     QMap<QString, std::vector<TBarRecord>> bars;
-    if (!ReadListedStocks(state, codes, bars))
+    if (!GoodAndRead(state, bad, codes, bars))
         return {};
     for (const Consolidation &c : changes) {
         const double ratio = c.ratio;

@@ -8,9 +8,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace tilm {
 
+struct CalcContext;
 struct ProgramState;
 
 // One jump of the scan: the report line with its three-character sort key in
@@ -34,6 +36,16 @@ QString SplitSortKey(double ratio);
 // written to joujouhaisi2.csv in the exchange folder. Returns the memo's lines.
 // Stocks are read on `threads` threads; the report is the same on any number.
 QStringList ScanForSplits(ProgramState &state, bool whole, int threads = 1);
+
+// The file of the code read whole, `correct` run on each day dated from
+// 19830101 to `date` (a trial day counts as dated today), the sideways line
+// recomputed from day 1 and the file written. False, with nothing written, when
+// the file cannot be read whole (reported) or `correct` refuses a day.
+bool CorrectDaysUpTo(ProgramState &state, const QString &code, const QString &date,
+                     const std::function<bool(CalcContext &ctx, int row)> &correct);
+
+// A typed last day for the manual corrections: not later than today, not before 19830101.
+bool IsManualDate(const ProgramState &state, const QString &date);
 
 // The manual correction of one stock's days up to `date` by the ratio "1:N".
 // Returns false, with nothing written, when the date is later than today or

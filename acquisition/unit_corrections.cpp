@@ -15,7 +15,7 @@ namespace tilm {
 
 namespace {
 
-const QString kEarliestDate = QStringLiteral("19830101");
+const QString kPasteUnits = QStringLiteral("カブドットコム証券の売買単位変更銘柄のデータを貼り付けてください");
 
 // A unit as a number; 0 when it is none.
 double UnitValue(const QString &text)
@@ -47,41 +47,21 @@ void CheckOneUnit(ProgramState &state, const QString &code, const QString &date,
 
 bool ManualVolumeChange(ProgramState &state, const QString &code, const QString &date, const QString &factor)
 {
-    const QString today = TodayYyyymmdd(*state.clock);
-    if (date > today || date < kEarliestDate || factor.isEmpty())
+    if (!IsManualDate(state, date) || factor.isEmpty())
         return false;
     const double x = ReadReal(factor);
-    std::vector<TBarRecord> records;
-    if (!ReadWholeStock(state, code, records))
-        return false;
-    CalcContext ctx;
-    FillWholeStock(ctx, code, records);
-    const int count = state.dates.DateCount;
-    if (x > 0) {
-        for (int row = 1; row <= count; ++row) {
-            QString day = ctx.date(row);
-            if (day.startsWith(kTrialDate))
-                day = today;
-            if (day >= kEarliestDate && day <= date)
-                ctx.VolRef(row, 1) *= x;
-        }
-    }
-    RecomputeSidewaysFromOpen(ctx, count);
-    WriteStockFile(state, ctx, code);
-    return true;
+    return CorrectDaysUpTo(state, code, date, [x](CalcContext &ctx, int row) {
+        if (x > 0)
+            ctx.VolRef(row, 1) *= x;
+        return true;
+    });
 }
 
 ListOutcome UnitChangeList(ProgramState &state, PasteCells cells, const QString &date, const QStringList &lines)
 {
     Host &host = *state.host;
-    if (date.size() != 8) {
-        host.message(QStringLiteral("変更日の日付を20170518のように入力してください"));
+    if (!ListInputReady(host, date, lines, QStringLiteral("変更日の日付を20170518のように入力してください"), kPasteUnits))
         return {};
-    }
-    if (IsEmptyPaste(lines)) {
-        host.message(QStringLiteral("カブドットコム証券の売買単位変更銘柄のデータを貼り付けてください"));
-        return {};
-    }
     for (const QString &line : lines) {
         const QString code = SplitPastedLine(cells, 5, line).value(2);
         if (!IsListedStockCode(state.registered, code)) {
@@ -105,8 +85,7 @@ ListOutcome UnitChangeList(ProgramState &state, PasteCells cells, const QString 
         changes.append(c);
     }
     if (bad > 0) {
-        host.message(QString::number(bad) + QStringLiteral("ヶ所データの不正があり、終了します。"));
-        host.message(NothingDoneMessage());
+        ReportBadListLines(host, bad);
         return {};
     }
     // Every stock the change will rescale read whole first.
@@ -155,14 +134,8 @@ ListOutcome UnitChangeList(ProgramState &state, PasteCells cells, const QString 
 QStringList UnitCheck(ProgramState &state, UnitListLayout layout, const QString &date, const QStringList &lines)
 {
     Host &host = *state.host;
-    if (date.size() != 8) {
-        host.message(QStringLiteral("今日の日付を20170518のように入力してください"));
+    if (!ListInputReady(host, date, lines, QStringLiteral("今日の日付を20170518のように入力してください"), kPasteUnits))
         return {};
-    }
-    if (IsEmptyPaste(lines)) {
-        host.message(QStringLiteral("カブドットコム証券の売買単位変更銘柄のデータを貼り付けてください"));
-        return {};
-    }
     if (layout == UnitListLayout::OneLine) {
         for (const QString &line : lines) {
             const FieldArray f = SplitBlankFields(5, line);

@@ -216,6 +216,17 @@ bool PastedTableWindow::firstChecked() const
     return !RadioButton1 || RadioButton1->isChecked();
 }
 
+PasteCells PastedTableWindow::cells() const
+{
+    return firstChecked() ? PasteCells::Tabs : PasteCells::Blanks;
+}
+
+bool PastedTableWindow::Taken(const ListOutcome &outcome, QStringList &memo)
+{
+    memo = outcome.memo;
+    return outcome.done;
+}
+
 void PastedTableWindow::Button1Click()
 {
     QStringList memo;
@@ -237,10 +248,7 @@ TDaysOthersAutoDivide::TDaysOthersAutoDivide(ProgramState &state, QWidget *paren
 
 bool TDaysOthersAutoDivide::work(const QStringList &lines, QStringList &memo)
 {
-    const ListOutcome out = SplitListCorrection(state_, firstChecked() ? PasteCells::Tabs : PasteCells::Blanks,
-                                                LabeledEdit1->text(), lines);
-    memo = out.memo;
-    return out.done;
+    return Taken(SplitListCorrection(state_, cells(), LabeledEdit1->text(), lines), memo);
 }
 
 TDaysOthersAutoHeigou::TDaysOthersAutoHeigou(ProgramState &state, QWidget *parent)
@@ -254,10 +262,7 @@ TDaysOthersAutoHeigou::TDaysOthersAutoHeigou(ProgramState &state, QWidget *paren
 
 bool TDaysOthersAutoHeigou::work(const QStringList &lines, QStringList &memo)
 {
-    const ListOutcome out = ConsolidationListCorrection(
-        state_, firstChecked() ? PasteCells::Tabs : PasteCells::Blanks, LabeledEdit1->text(), lines);
-    memo = out.memo;
-    return out.done;
+    return Taken(ConsolidationListCorrection(state_, cells(), LabeledEdit1->text(), lines), memo);
 }
 
 TDaysOthersAllistshuusei::TDaysOthersAllistshuusei(ProgramState &state, QWidget *parent)
@@ -272,10 +277,7 @@ TDaysOthersAllistshuusei::TDaysOthersAllistshuusei(ProgramState &state, QWidget 
 
 bool TDaysOthersAllistshuusei::work(const QStringList &lines, QStringList &memo)
 {
-    const ListOutcome out = UnitChangeList(state_, firstChecked() ? PasteCells::Tabs : PasteCells::Blanks,
-                                           LabeledEdit1->text(), lines);
-    memo = out.memo;
-    return out.done;
+    return Taken(UnitChangeList(state_, cells(), LabeledEdit1->text(), lines), memo);
 }
 
 TDaysOthersTangencheck::TDaysOthersTangencheck(ProgramState &state, QWidget *parent)

@@ -3,6 +3,7 @@
 // and of the pasted price-table imports. Their work is
 // acquisition/split_corrections.h's, acquisition/unit_corrections.h's and
 // acquisition/price_table_import.h's.
+#include "acquisition/split_corrections.h"
 #include "acquisition/ui/upkeep_dialog.h"
 #include "platform/ui/window_slots.h"
 
@@ -100,6 +101,10 @@ protected:
     // be replaced.
     virtual bool work(const QStringList &lines, QStringList &memo) = 0;
     bool firstChecked() const;
+    // "MSEdge" (the first button) takes cells at tabs, "IE" at blanks.
+    PasteCells cells() const;
+    // A list command's outcome: the memo's new text when it ran.
+    static bool Taken(const ListOutcome &outcome, QStringList &memo);
 };
 
 class TDaysOthersAutoDivide : public PastedTableWindow {
