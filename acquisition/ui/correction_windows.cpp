@@ -25,13 +25,6 @@ constexpr int kMargin = 16;
 constexpr int kWidth = 600;
 constexpr int kMemoHeight = 300;
 
-template <typename Window>
-void AddWindow(WindowFactories &windows, ProgramState &state, const char *className)
-{
-    ProgramState *s = &state;
-    windows.insert(QString::fromLatin1(className), [s](QWidget *owner) { return new Window(*s, owner); });
-}
-
 QPlainTextEdit *PlaceMemo(QWidget *parent, int left, int top, int width, int height)
 {
     auto *memo = PlaceControl(new QPlainTextEdit(parent), "Memo1", left, top, width, height);
