@@ -14,7 +14,8 @@
 // Then it times the percent buy verification of every stock's whole history
 // (signs 10001..29999) on one thread and, with --threads, on N, against the plain
 // read and the whole-history load on as many contexts; the index making (one
-// stock at a time and N at once), the weekly and the monthly rebuild (the same
+// stock at a time and N at once), the split scan 全体 (every entry's whole history,
+// one and N at once), the weekly and the monthly rebuild (the same
 // way: the reading and folding of every daily file alone, then the whole rebuild
 // with the deleting and writing of the period files) and a trial daily input
 // (both passes), which rewrite the index entries, the period stores and the
@@ -31,6 +32,7 @@
 // of every buy and sell sign of every stock's whole history) and サイン成績 on
 // sign 0 (every bar without a sign, answered Yes) the same way.
 #include "acquisition/period_rebuild.h"
+#include "acquisition/split_corrections.h"
 #include "calc/bar_loaders.h"
 #include "core/calc_context.h"
 #include "calc/calc_driver.h"
@@ -375,6 +377,16 @@ int main(int argc, char *argv[])
             return ordinaryBars;
         });
         Report(qPrintable(QStringLiteral("index making, %1 at once").arg(width)), rebuild, readWhole);
+    }
+
+    // The split scan 全体 reads every entry's whole daily file once (dates, opens, closes).
+    const int64_t allBars = int64_t(state.registered.StockCount) * days;
+    for (const int width : widths) {
+        const Pass scan = Timed([&] {
+            ScanForSplits(state, true, width);
+            return allBars;
+        });
+        Report(qPrintable(QStringLiteral("split scan 全体, %1 at once").arg(width)), scan, readWhole);
     }
 
     // The weekly and monthly rebuilds read every entry's whole daily file once:

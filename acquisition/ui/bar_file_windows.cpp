@@ -17,13 +17,6 @@ namespace {
 
 constexpr int kMargin = 16;
 
-template <typename Window>
-void AddWindow(WindowFactories &windows, ProgramState &state, const char *className)
-{
-    ProgramState *s = &state;
-    windows.insert(QString::fromLatin1(className), [s](QWidget *owner) { return new Window(*s, owner); });
-}
-
 }  // namespace
 
 void AddBarFileWindows(WindowFactories &windows, ProgramState &state)

@@ -5,6 +5,7 @@
 #include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/window_slots.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -21,6 +22,14 @@ inline QLabel *PlaceLabel(QWidget *parent, const char *name, const QString &text
 inline QLineEdit *PlaceEdit(QWidget *parent, const char *name, int left, int top, int width)
 {
     return PlaceControl(new QLineEdit(parent), name, left, top, width, 22);
+}
+
+// Puts a window's factory into the maintenance table under its class name.
+template <typename Window>
+void AddWindow(WindowFactories &windows, ProgramState &state, const char *className)
+{
+    ProgramState *s = &state;
+    windows.insert(QString::fromLatin1(className), [s](QWidget *owner) { return new Window(*s, owner); });
 }
 
 inline void SetUpWindow(QDialog *window, const char *name, const QString &caption)

@@ -1,4 +1,5 @@
 #include "acquisition/ui/bar_file_windows.h"
+#include "acquisition/ui/correction_windows.h"
 #include "acquisition/ui/quote_windows.h"
 #include "acquisition/ui/registered_list_windows.h"
 #include "core/program_state.h"
@@ -34,6 +35,7 @@ int main(int argc, char *argv[])
     };
     tilm::AddBarFileWindows(window.windows().Maintenance, state);
     tilm::AddQuoteWindows(window.windows(), state, http);
+    tilm::AddCorrectionWindows(window.windows().Maintenance, state);
     window.show();
     return app.exec();
 }
