@@ -11,6 +11,7 @@
 #include "verification/ui/high_win_window.h"
 #include "verification/ui/days_calc_mogi.h"
 #include "verification/ui/kensho_dialogs.h"
+#include "verification/whole_capital.h"
 
 #include <QCloseEvent>
 #include <QMenuBar>
@@ -30,8 +31,6 @@ struct PendingItem {
 constexpr PendingItem kPendingItems[] = {
     {"N10", "優先順位買い(模擬売買全額)"},
 };
-
-constexpr PendingItem kPendingWholeCapital = {"N8", "模擬売買買い(全額)"};
 
 QAction *AddBarItem(QMenuBar *bar, const char *name, const QString &caption)
 {
@@ -71,7 +70,7 @@ TDaysCalc::TDaysCalc(ProgramState &state, QWidget *parent) : QDialog(parent), st
     AddMenuItem(simulate, "N2", QStringLiteral("売指示順位"), this, &TDaysCalc::N2Click);
     AddMenuItem(simulate, "N11", QStringLiteral("高勝率銘柄"), this, &TDaysCalc::N11Click);
     AddMenuItem(simulate, "N12", QStringLiteral("模擬売買買い(定額)"), this, &TDaysCalc::N12Click);
-    addPending(kPendingWholeCapital);
+    AddMenuItem(simulate, "N8", QStringLiteral("模擬売買買い(全額)"), this, &TDaysCalc::N8Click);
     AddMenuItem(simulate, "N9", QStringLiteral("システム買い"), this, &TDaysCalc::N9Click);
     AddMenuItem(simulate, "N15", QStringLiteral("模擬売買売り(定額)"), this, &TDaysCalc::N15Click);
     AddMenuItem(simulate, "N19", QStringLiteral("システム売り"), this, &TDaysCalc::N19Click);
@@ -191,6 +190,23 @@ void TDaysCalc::N12Click() { runSimulation(SimulationRequest{TradeSide::Buy, Sim
 void TDaysCalc::N9Click() { runSimulation(SimulationRequest{TradeSide::Buy, SimModel::System}); }
 void TDaysCalc::N15Click() { runSimulation(SimulationRequest{TradeSide::Sell, SimModel::FixedAmount}); }
 void TDaysCalc::N19Click() { runSimulation(SimulationRequest{TradeSide::Sell, SimModel::System}); }
+
+void TDaysCalc::N8Click()
+{
+    whileRunning([&](const auto &memo) {
+        SimulationOptions options;
+        options.memo = memo;
+        const WholeCapitalOutcome outcome = RunWholeCapitalCommand(
+            state_,
+            [this] {
+                TDaysCalcMogi dialog(state_, this);
+                dialog.exec();
+            },
+            options);
+        if (outcome.ran)
+            Memo1->setPlainText(outcome.memo.join(QLatin1Char('\n')));
+    });
+}
 
 // A simulation: its dialog, then the walk; the memo gets the trade lines in
 // blocks and, at the end, its final form.

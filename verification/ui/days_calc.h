@@ -46,6 +46,7 @@ public:
     void N1Click();   // 模擬売買 / 買指示順位
     void N2Click();   // 模擬売買 / 売指示順位
     void N12Click();  // 模擬売買 / 模擬売買買い(定額)
+    void N8Click();   // 模擬売買 / 模擬売買買い(全額)
     void N9Click();   // 模擬売買 / システム買い
     void N15Click();  // 模擬売買 / 模擬売買売り(定額)
     void N19Click();  // 模擬売買 / システム売り

@@ -193,6 +193,23 @@ private slots:
         QVERIFY(systemFields);
         QCOMPARE(MemoLines(window).last().left(6), QStringLiteral("買い重なり　"));
         QVERIFY(!MemoLines(window).contains(QString()));
+
+        // The whole-capital run proposes 日数 1 and 利益％ 100 and gets its profit target back.
+        d.state.calcSettings.ProfitPercent = 5;
+        bool wholeFields = false;
+        OnNextModal<TDaysCalcMogi>([&](TDaysCalcMogi *m) {
+            wholeFields = m->findChild<QLineEdit *>("Edit1")->text() == QStringLiteral("1") &&
+                          m->findChild<QLineEdit *>("Edit2")->text() == QStringLiteral("100") &&
+                          m->findChild<QLabel *>("Label7")->text() == QStringLiteral("運用資産の何倍");
+            Click(m, "Button1");
+        });
+        Item(window, "N8")->trigger();
+        QVERIFY(wholeFields);
+        const QStringList whole = MemoLines(window);
+        QVERIFY(whole.size() >= 8);
+        QVERIFY(whole[whole.size() - 8].endsWith(QStringLiteral("  UsedSign=ALL")));
+        QCOMPARE(d.state.calcSettings.ProfitPercent, 5);
+        QCOMPARE(d.state.calcSettings.HoldDays, 1);
     }
 
     void closingThePercentDialogUnconfirmedRunsNothing()
@@ -262,11 +279,9 @@ private slots:
         TDaysCalc window(d.state);
         window.show();
         Item(window, "N10")->trigger();
-        Item(window, "N8")->trigger();
         Item(window, "kri1")->trigger();
         QCOMPARE(d.host.messages,
                  (QStringList{NotBuiltCommandMessage(QStringLiteral("優先順位買い(模擬売買全額)")),
-                              NotBuiltCommandMessage(QStringLiteral("模擬売買買い(全額)")),
                               NotBuiltMessage(QStringLiteral("その他検証"), QStringLiteral("TDaysCalcVariousCheck"))}));
     }
 };
