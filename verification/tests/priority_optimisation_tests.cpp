@@ -189,6 +189,7 @@ TEST_F(Optimisation, TheCommandAsksOpensTheDialogAndAddsTheTimes)
 
 TEST_F(Optimisation, TheListIsRewrittenInPlace)
 {
+    top({A});
     sign(TradeSide::Buy, 5, QStringLiteral("20240105"), A);
     optimise(QString::number(A));
     const QStringList sorted = ReadCp932Lines(file(QStringLiteral("MogibaibaiSort.CSV")));

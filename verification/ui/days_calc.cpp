@@ -11,6 +11,7 @@
 #include "verification/ui/high_win_window.h"
 #include "verification/ui/days_calc_mogi.h"
 #include "verification/ui/kensho_dialogs.h"
+#include "verification/priority_optimisation.h"
 #include "verification/whole_capital.h"
 
 #include <QCloseEvent>
@@ -21,16 +22,6 @@
 namespace tilm {
 
 namespace {
-
-// The commands of the menu that are not built yet: object name and caption.
-struct PendingItem {
-    const char *name;
-    const char *caption;
-};
-
-constexpr PendingItem kPendingItems[] = {
-    {"N10", "優先順位買い(模擬売買全額)"},
-};
 
 QAction *AddBarItem(QMenuBar *bar, const char *name, const QString &caption)
 {
@@ -55,14 +46,7 @@ TDaysCalc::TDaysCalc(ProgramState &state, QWidget *parent) : QDialog(parent), st
     AddMenuItem(verify, "N16", QStringLiteral("検証結果(％買)"), this, &TDaysCalc::N16Click);
     AddMenuItem(verify, "N17", QStringLiteral("検証結果(％売)"), this, &TDaysCalc::N17Click);
     QMenu *simulate = MainMenu1->addMenu(QStringLiteral("模擬売買"));
-    const auto addPending = [&](const PendingItem &item) {
-        const QString caption = QString::fromUtf8(item.caption);
-        QAction *action = simulate->addAction(caption);
-        action->setObjectName(QString::fromLatin1(item.name));
-        connect(action, &QAction::triggered, this, [this, caption] { state_.host->message(NotBuiltCommandMessage(caption)); });
-    };
-    for (const PendingItem &item : kPendingItems)
-        addPending(item);
+    AddMenuItem(simulate, "N10", QStringLiteral("優先順位買い(模擬売買全額)"), this, &TDaysCalc::N10Click);
     AddMenuItem(simulate, "N13", QStringLiteral("優先順位買い(成功率順位)"), this, &TDaysCalc::N13Click);
     AddMenuItem(simulate, "N7", QStringLiteral("優先順位売り(成功率順位)"), this, &TDaysCalc::N7Click);
     AddMenuItem(simulate, "N14", QStringLiteral("優先順位解除（買売）"), this, &TDaysCalc::N14Click);
@@ -159,11 +143,13 @@ void TDaysCalc::N6Click()
 
 // A run with the menu disabled: the memo gets its lines as they come, a platform
 // error is shown, and a close asked for meanwhile happens once the run is over.
-void TDaysCalc::whileRunning(const std::function<void(const std::function<void(const QStringList &)> &memo)> &run)
+void TDaysCalc::whileRunning(const std::function<void(const std::function<void(const QStringList &)> &memo)> &run,
+                             bool clearFirst)
 {
     running_ = true;
     MainMenu1->setEnabled(false);
-    Memo1->clear();
+    if (clearFirst)
+        Memo1->clear();
     try {
         run([this](const QStringList &lines) { Memo1->appendPlainText(lines.join(QLatin1Char('\n'))); });
     } catch (const PlatformError &e) {
@@ -206,6 +192,30 @@ void TDaysCalc::N8Click()
         if (outcome.ran)
             Memo1->setPlainText(outcome.memo.join(QLatin1Char('\n')));
     });
+}
+
+// The optimisation keeps the memo until its list is read: a cancelled dialog
+// only adds the time lines. The memo shows the passes a few times a second.
+void TDaysCalc::N10Click()
+{
+    whileRunning(
+        [&](const auto &) {
+            OptimisationOptions options;
+            options.show = [this](const QStringList &lines) { Memo1->setPlainText(lines.join(QLatin1Char('\n'))); };
+            const OptimisationOutcome outcome = RunPriorityOptimisationCommand(
+                state_,
+                [this] {
+                    TDaysCalcMogi dialog(state_, this);
+                    dialog.exec();
+                },
+                options);
+            if (outcome.replaces)
+                Memo1->setPlainText(outcome.memo.join(QLatin1Char('\n')));
+            else
+                for (const QString &line : outcome.memo)
+                    Memo1->appendPlainText(line);
+        },
+        false);
 }
 
 // A simulation: its dialog, then the walk; the memo gets the trade lines in

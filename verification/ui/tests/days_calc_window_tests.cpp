@@ -12,6 +12,7 @@
 #include "platform/ui/qt_host.h"
 #include "platform/ui/window_slots.h"
 #include "verification/calc_window.h"
+#include "verification/priority_optimisation.h"
 #include "verification/simulation_dialog.h"
 #include "verification/ui/days_calc.h"
 #include "verification/ui/days_calc_mogi.h"
@@ -210,6 +211,19 @@ private slots:
         QVERIFY(whole[whole.size() - 8].endsWith(QStringLiteral("  UsedSign=ALL")));
         QCOMPARE(d.state.calcSettings.ProfitPercent, 5);
         QCOMPARE(d.state.calcSettings.HoldDays, 1);
+
+        // The optimisation asks first, shows the start sign and adds the time lines after a cancel.
+        bool startShown = false;
+        d.host.answers = {true};
+        OnNextModal<TDaysCalcMogi>([&](TDaysCalcMogi *m) {
+            startShown = m->findChild<QLineEdit *>("Edit9")->isVisible();
+            Click(m, "Button2");
+        });
+        Item(window, "N10")->trigger();
+        QVERIFY(startShown);
+        QCOMPARE(d.host.questions.last(), kOptimisationQuestion);
+        QCOMPARE(MemoLines(window).mid(0, whole.size()), whole);
+        QCOMPARE(MemoLines(window).size(), whole.size() + 2);
     }
 
     void closingThePercentDialogUnconfirmedRunsNothing()
@@ -278,11 +292,9 @@ private slots:
         Drive d;
         TDaysCalc window(d.state);
         window.show();
-        Item(window, "N10")->trigger();
         Item(window, "kri1")->trigger();
         QCOMPARE(d.host.messages,
-                 (QStringList{NotBuiltCommandMessage(QStringLiteral("優先順位買い(模擬売買全額)")),
-                              NotBuiltMessage(QStringLiteral("その他検証"), QStringLiteral("TDaysCalcVariousCheck"))}));
+                 (QStringList{NotBuiltMessage(QStringLiteral("その他検証"), QStringLiteral("TDaysCalcVariousCheck"))}));
     }
 };
 
