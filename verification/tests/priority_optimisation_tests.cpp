@@ -26,13 +26,9 @@ struct Optimisation : Simulation {
     void SetUp() override
     {
         Simulation::SetUp();
-        CalcSettings &s = state.calcSettings;
-        s.HoldDays = 1;
-        s.ProfitPercent = 100;
-        s.StopPercent = 100;
-        s.StopMode = QStringLiteral("3");
-        s.DisposalMode = QStringLiteral("1");
-        s.SimFirstUse = 1;
+        wholeCapitalSettings();
+        state.calcSettings.DisposalMode = QStringLiteral("1");
+        state.calcSettings.SimFirstUse = 1;
         state.settings.StartDateText = QStringLiteral("20230301");
         // An index entry's line, left out: "sort" takes its place in the list.
         sign(TradeSide::Buy, 13, QStringLiteral("20240105"), A);

@@ -47,6 +47,20 @@ struct Simulation : HandMadeMarket {
         (side == TradeSide::Buy ? buyList : sellList).append(VerificationLine(row, side));
     }
 
+    // What the whole-capital dialog proposes: 日数 1, 利益 100, 損切 100, "3", "2".
+    void wholeCapitalSettings()
+    {
+        CalcSettings &s = state.calcSettings;
+        s.HoldDays = 1;
+        s.ProfitPercent = 100;
+        s.StopPercent = 100;
+        s.StopMode = QStringLiteral("3");
+        s.DisposalMode = QStringLiteral("2");
+        s.NthSign = 1;
+        s.SimPrincipal = 100;
+        s.AssetMultiple = 1;
+    }
+
     void writeInputs()
     {
         writeBars();

@@ -14,15 +14,7 @@ struct WholeCapital : Simulation {
     void SetUp() override
     {
         Simulation::SetUp();
-        CalcSettings &s = state.calcSettings;
-        s.HoldDays = 1;
-        s.ProfitPercent = 100;
-        s.StopPercent = 100;
-        s.StopMode = QStringLiteral("3");
-        s.DisposalMode = QStringLiteral("2");
-        s.NthSign = 1;
-        s.SimPrincipal = 100;
-        s.AssetMultiple = 1;
+        wholeCapitalSettings();
     }
 
     // Three lines after the period, so that every line inside it is walked.

@@ -177,6 +177,12 @@ void TDaysCalc::N9Click() { runSimulation(SimulationRequest{TradeSide::Buy, SimM
 void TDaysCalc::N15Click() { runSimulation(SimulationRequest{TradeSide::Sell, SimModel::FixedAmount}); }
 void TDaysCalc::N19Click() { runSimulation(SimulationRequest{TradeSide::Sell, SimModel::System}); }
 
+void TDaysCalc::askSimulationDialog()
+{
+    TDaysCalcMogi dialog(state_, this);
+    dialog.exec();
+}
+
 void TDaysCalc::N8Click()
 {
     whileRunning([&](const auto &memo) {
@@ -184,10 +190,7 @@ void TDaysCalc::N8Click()
         options.memo = memo;
         const WholeCapitalOutcome outcome = RunWholeCapitalCommand(
             state_,
-            [this] {
-                TDaysCalcMogi dialog(state_, this);
-                dialog.exec();
-            },
+            [this] { askSimulationDialog(); },
             options);
         if (outcome.ran)
             Memo1->setPlainText(outcome.memo.join(QLatin1Char('\n')));
@@ -204,10 +207,7 @@ void TDaysCalc::N10Click()
             options.show = [this](const QStringList &lines) { Memo1->setPlainText(lines.join(QLatin1Char('\n'))); };
             const OptimisationOutcome outcome = RunPriorityOptimisationCommand(
                 state_,
-                [this] {
-                    TDaysCalcMogi dialog(state_, this);
-                    dialog.exec();
-                },
+                [this] { askSimulationDialog(); },
                 options);
             if (outcome.replaces)
                 Memo1->setPlainText(outcome.memo.join(QLatin1Char('\n')));
@@ -227,10 +227,7 @@ void TDaysCalc::runSimulation(const SimulationRequest &request)
         options.memo = memo;
         const SimulationOutcome outcome = RunSimulationCommand(
             state_, request,
-            [this] {
-                TDaysCalcMogi dialog(state_, this);
-                dialog.exec();
-            },
+            [this] { askSimulationDialog(); },
             options);
         if (outcome.ran)
             Memo1->setPlainText(outcome.memo.join(QLatin1Char('\n')));

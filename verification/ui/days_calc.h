@@ -67,6 +67,7 @@ private:
     void whileRunning(const std::function<void(const std::function<void(const QStringList &)> &memo)> &run,
                       bool clearFirst = true);
     void runVerification(const std::optional<VerificationRequest> &request);
+    void askSimulationDialog();
     void runSimulation(const SimulationRequest &request);
     void showSavedReport(TradeSide side);
     void showRanking(TradeSide side);
