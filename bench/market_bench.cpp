@@ -24,6 +24,9 @@
 // in M (every bar through the per-bar step and the sign chain of the weekly and
 // the monthly set).
 //
+// With --optimise it only times the priority optimisation by simulation from the
+// top sign (日数 1, 利益 100, 損切 100, "3", "2") on a made-up buy list of --lines
+// lines (20,000 unless given) and prints the time the plain comparisons would take.
 // With --simulate it only times the fixed-amount buy simulation over the whole
 // period (signs 10001..19999, 123 bars, 5 %) on a made-up buy list of --lines
 // lines (default 1,000,000) over 600 sign codes placed at the top of the buy
@@ -48,6 +51,7 @@
 #include "bench/simulation_list.h"
 #include "tools/sample_edition.h"
 #include "verification/calc_window.h"
+#include "verification/priority_optimisation.h"
 #include "verification/simulation.h"
 #include "verification/verification_run.h"
 #include "statistics/study_run.h"
@@ -249,6 +253,52 @@ int MeasureSimulation(ProgramState &state, int lines)
     return 0;
 }
 
+// The priority optimisation by simulation from the top sign with the dialog's
+// defaults, on the made-up list of the simulation bench, and what the plain
+// comparison runs would take for as many comparisons.
+int MeasureOptimisation(ProgramState &state, int lines)
+{
+    {
+        const SampleBuyList list = MakeSampleBuyList(state, lines, 600, 1);
+        PlaceAtTopOfBuyBlock(state, list.codes);
+        WriteCp932Lines(VerificationListPath(state, TradeSide::Buy), list.lines);
+    }
+    CalcOnCreate(state);
+    CalcSettings &s = state.calcSettings;
+    s.HoldDays = 1;
+    s.ProfitPercent = 100;
+    s.StopPercent = 100;
+    s.StopMode = QStringLiteral("3");
+    s.DisposalMode = QStringLiteral("2");
+    s.StartSignText = QString::number(state.priority.SignPriority[size_t(state.priority.SignPriorityCount)]);
+    state.settings.StartDateText = state.dates.DateTexts.value(1);
+    state.settings.TodayText = state.dates.DateTexts.value(state.dates.DateCount);
+    const SignPriorityTable before = state.priority;
+    try {
+        const OptimisationOutcome o = RunPriorityOptimisation(state);
+        std::printf("optimisation: %d comparisons, %d accepted, %d walks, %d writes\n", o.comparisons, o.accepted,
+                    o.walks, o.writes);
+        std::printf("  precomputation %.2f s, comparisons %.2f s, writes %.2f s, best multiple %g\n",
+                    o.precomputeSeconds, o.compareSeconds, o.writeSeconds, o.bestMultiple);
+        state.priority = before;
+        const CandidateList list =
+            OptimisationList(state, ReadCp932Lines(VerificationListPath(state, TradeSide::Buy)));
+        const std::unique_ptr<ComparisonEngine> plain = MakeLiteralComparison(state, list);
+        const int runs = 3;
+        const Pass pass = Timed([&] {
+            for (int n = 0; n < runs; ++n)
+                plain->run(state.priority, 0, 0, true);
+            return int64_t(0);
+        });
+        const double each = pass.seconds / runs;
+        std::printf("  plain comparison run %.2f s; %d of them: %.0f s\n", each, o.comparisons, each * o.comparisons);
+    } catch (const PlatformError &e) {
+        std::fprintf(stderr, "bench_market: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 // The whole-history pass with the standard indicators only (a daily mode without
@@ -299,7 +349,9 @@ int main(int argc, char *argv[])
                                    QStringLiteral("digits"), QStringLiteral("23"));
     const QCommandLineOption passesOnly(QStringLiteral("passes-only"),
                                         QStringLiteral("Stop after the whole-history passes of the daily modes."));
-    parser.addOptions({stocks, bars, threads, drive, simulate, listLines, modes, passesOnly});
+    const QCommandLineOption optimise(QStringLiteral("optimise"),
+                                      QStringLiteral("Only time the priority optimisation by simulation on a made-up buy list."));
+    parser.addOptions({stocks, bars, threads, drive, simulate, listLines, modes, passesOnly, optimise});
     parser.process(app);
 
     QTemporaryDir temporary;
@@ -342,6 +394,8 @@ int main(int argc, char *argv[])
     std::printf("%d registered entries, %d daily bars\n", state.registered.StockCount, days);
     if (parser.isSet(simulate))
         return MeasureSimulation(state, parser.value(listLines).toInt());
+    if (parser.isSet(optimise))
+        return MeasureOptimisation(state, parser.isSet(listLines) ? parser.value(listLines).toInt() : 20000);
 
     PlainRead(state, days);  // the files are in the page cache from here on, for every pass alike
     CalcContext ctx;

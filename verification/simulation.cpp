@@ -263,54 +263,9 @@ private:
     std::vector<int64_t> realised_;
 };
 
-struct Totals {
-    int k = 0, l = 0, u = 0;  // successes, failures, undetermined
-    double W = 0, F = 0;      // their percentage sums
-    double capital = 0;
-    int64_t bars = 0;
-};
+using Totals = SimulationTotals;
+using MemoBlocks = SimulationMemo;
 
-// The memo of a run: trade lines in blocks, the rest of them with an empty line,
-// then the summary.
-class MemoBlocks {
-public:
-    MemoBlocks(int block, const SimulationOptions &options) : block_(block), options_(options) {}
-    void trade(const QString &line)
-    {
-        trades_.append(line);
-        pending_.append(line);
-        if (pending_.size() == block_)
-            hand(pending_);
-    }
-    void endTrades()
-    {
-        if (pending_.isEmpty())
-            return;
-        pending_.append(QString());
-        hand(pending_);
-    }
-    void add(const QStringList &lines)
-    {
-        QStringList copy = lines;
-        hand(copy);
-    }
-    const QStringList &lines() const { return all_; }
-    const QStringList &trades() const { return trades_; }
-
-private:
-    void hand(QStringList &lines)
-    {
-        all_ += lines;
-        if (options_.memo)
-            options_.memo(lines);
-        lines.clear();
-    }
-    const int block_;
-    const SimulationOptions &options_;
-    QStringList all_, pending_, trades_;
-};
-
-// Characters 5 to 8 of a date text: its month and day.
 QString MonthDay(const QString &date)
 {
     return date.mid(4, 4);
@@ -370,7 +325,9 @@ QString PostLine(const TradeView &t, TradeSide side, SimModel model, double inve
     return line;
 }
 
-QStringList SummaryLines(const ProgramState &state, SimModel model, const Totals &t, int overlap)
+}  // namespace
+
+QStringList SimulationSummary(const ProgramState &state, SimModel model, const SimulationTotals &t, int overlap)
 {
     const CalcSettings &s = state.calcSettings;
     const double P = s.SimPrincipal;
@@ -401,6 +358,8 @@ QStringList SummaryLines(const ProgramState &state, SimModel model, const Totals
     lines << QStringLiteral("買い重なり　") + QString::number(overlap);
     return lines;
 }
+
+namespace {
 
 // The date walk of one run.
 class Walk {
@@ -453,7 +412,7 @@ public:
             return outcome;
         }
         memo_.endTrades();
-        memo_.add(SummaryLines(state_, req_.model, totals_, overlap_.largest(d.DateCount)));
+        memo_.add(SimulationSummary(state_, req_.model, totals_, overlap_.largest(d.DateCount)));
         const QStringList kept = memo_.lines();
         WriteCp932Lines(ResultPath(state_, req_.side == TradeSide::Buy ? QStringLiteral("MogiKekka.csv")
                                                                         : QStringLiteral("MogiUriKekka.csv")),

@@ -117,6 +117,59 @@ struct SimulationOutcome {
     QStringList skipped;    // "<number>:<code>" of chosen stocks without a bar to enter on
 };
 
+// The counts and sums of a run.
+struct SimulationTotals {
+    int k = 0, l = 0, u = 0;  // successes, failures, undetermined
+    double W = 0, F = 0;      // their percentage sums
+    double capital = 0;
+    int64_t bars = 0;
+};
+
+// The memo of a run: trade lines in blocks, the rest of them with an empty line,
+// then the summary.
+class SimulationMemo {
+public:
+    SimulationMemo(int block, const SimulationOptions &options) : block_(block), options_(options) {}
+    void trade(const QString &line)
+    {
+        trades_.append(line);
+        pending_.append(line);
+        if (pending_.size() == block_)
+            hand(pending_);
+    }
+    void endTrades()
+    {
+        if (pending_.isEmpty())
+            return;
+        pending_.append(QString());
+        hand(pending_);
+    }
+    void add(const QStringList &lines)
+    {
+        QStringList copy = lines;
+        hand(copy);
+    }
+    const QStringList &lines() const { return all_; }
+    const QStringList &trades() const { return trades_; }
+
+private:
+    void hand(QStringList &lines)
+    {
+        all_ += lines;
+        if (options_.memo)
+            options_.memo(lines);
+        lines.clear();
+    }
+    const int block_;
+    const SimulationOptions &options_;
+    QStringList all_, pending_, trades_;
+};
+
+// Characters 5 to 8 of a date text: its month and day.
+
+// The summary lines of a run (the last one the buy overlap).
+QStringList SimulationSummary(const ProgramState &state, SimModel model, const SimulationTotals &t, int overlap);
+
 // The walk after the dialog: the sorted list written, the trades, the summary
 // and the result file. Throws PlatformError when the verification list cannot
 // be read or is damaged (nothing written), a file cannot be written, or a

@@ -9,7 +9,7 @@
 #include "platform/textfile.h"
 #include "verification/simulation.h"
 #include "verification/simulation_dialog.h"
-#include "verification/tests/hand_made_market.h"
+#include "verification/tests/simulation_fixture.h"
 #include "verification/verification_lines.h"
 
 #include <QFile>
@@ -18,70 +18,6 @@
 using namespace tilm;
 using namespace tilm::testing;
 
-namespace {
-
-struct Simulation : HandMadeMarket {
-    QStringList buyList{kNonSort}, sellList{kNonSort};
-
-    void SetUp() override
-    {
-        HandMadeMarket::SetUp();
-        state.priority.SignPriorityCount = 20000;
-        state.priority.SignPrioritySplit = 10000;
-        FillDefaultSignPriority(state.priority);
-        CalcSettings &s = state.calcSettings;
-        s.HoldDays = 123;
-        s.ProfitPercent = 5;
-        s.UsableSignLow = 10001;
-        s.UsableSignHigh = 29999;
-        s.SimPostMode = 0;
-        s.SimInvestment = 33;
-        s.SimMarginOn = 0;
-        state.settings.StartDateText = QStringLiteral("20230301");
-        state.settings.TodayText = QStringLiteral("20240229");
-    }
-
-    // A verification line of a stock's sign; the entry price 1000 unless given.
-    void sign(TradeSide side, int stock, const QString &date, int32_t code, int32_t entry = 1000, int32_t close = 1000,
-              double volume = 1000)
-    {
-        VerificationRow row;
-        row.stock = stock;
-        row.name = state.registered.StockNames[stock];
-        row.code = state.registered.StockCodes[stock];
-        row.sign = code;
-        row.date = date;
-        row.close = close;
-        row.volume = volume;
-        row.entry = entry;
-        row.exitDate = QStringLiteral("20240301");
-        (side == TradeSide::Buy ? buyList : sellList).append(VerificationLine(row, side));
-    }
-
-    SimulationOutcome run(TradeSide side, SimModel model = SimModel::FixedAmount, const SimulationOptions &options = {})
-    {
-        writeBars();
-        WriteCp932Lines(VerificationListPath(state, TradeSide::Buy), buyList);
-        WriteCp932Lines(VerificationListPath(state, TradeSide::Sell), sellList);
-        return RunSimulation(state, SimulationRequest{side, model}, options);
-    }
-
-    QString file(const QString &fixedPart) const { return path(QStringLiteral("TilmII1") + fixedPart); }
-
-    // The trade lines of a normal-mode memo.
-    static QStringList Trades(const SimulationOutcome &o)
-    {
-        QStringList lines;
-        for (const QString &line : o.memo) {
-            if (line.isEmpty())
-                break;
-            lines.append(line);
-        }
-        return o.memo.size() > 9 ? lines : QStringList();
-    }
-};
-
-}  // namespace
 
 // ---- dialog ----
 

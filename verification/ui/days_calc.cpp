@@ -11,6 +11,8 @@
 #include "verification/ui/high_win_window.h"
 #include "verification/ui/days_calc_mogi.h"
 #include "verification/ui/kensho_dialogs.h"
+#include "verification/priority_optimisation.h"
+#include "verification/whole_capital.h"
 
 #include <QCloseEvent>
 #include <QMenuBar>
@@ -20,18 +22,6 @@
 namespace tilm {
 
 namespace {
-
-// The commands of the menu that are not built yet: object name and caption.
-struct PendingItem {
-    const char *name;
-    const char *caption;
-};
-
-constexpr PendingItem kPendingItems[] = {
-    {"N10", "優先順位買い(模擬売買全額)"},
-};
-
-constexpr PendingItem kPendingWholeCapital = {"N8", "模擬売買買い(全額)"};
 
 QAction *AddBarItem(QMenuBar *bar, const char *name, const QString &caption)
 {
@@ -56,14 +46,7 @@ TDaysCalc::TDaysCalc(ProgramState &state, QWidget *parent) : QDialog(parent), st
     AddMenuItem(verify, "N16", QStringLiteral("検証結果(％買)"), this, &TDaysCalc::N16Click);
     AddMenuItem(verify, "N17", QStringLiteral("検証結果(％売)"), this, &TDaysCalc::N17Click);
     QMenu *simulate = MainMenu1->addMenu(QStringLiteral("模擬売買"));
-    const auto addPending = [&](const PendingItem &item) {
-        const QString caption = QString::fromUtf8(item.caption);
-        QAction *action = simulate->addAction(caption);
-        action->setObjectName(QString::fromLatin1(item.name));
-        connect(action, &QAction::triggered, this, [this, caption] { state_.host->message(NotBuiltCommandMessage(caption)); });
-    };
-    for (const PendingItem &item : kPendingItems)
-        addPending(item);
+    AddMenuItem(simulate, "N10", QStringLiteral("優先順位買い(模擬売買全額)"), this, &TDaysCalc::N10Click);
     AddMenuItem(simulate, "N13", QStringLiteral("優先順位買い(成功率順位)"), this, &TDaysCalc::N13Click);
     AddMenuItem(simulate, "N7", QStringLiteral("優先順位売り(成功率順位)"), this, &TDaysCalc::N7Click);
     AddMenuItem(simulate, "N14", QStringLiteral("優先順位解除（買売）"), this, &TDaysCalc::N14Click);
@@ -71,7 +54,7 @@ TDaysCalc::TDaysCalc(ProgramState &state, QWidget *parent) : QDialog(parent), st
     AddMenuItem(simulate, "N2", QStringLiteral("売指示順位"), this, &TDaysCalc::N2Click);
     AddMenuItem(simulate, "N11", QStringLiteral("高勝率銘柄"), this, &TDaysCalc::N11Click);
     AddMenuItem(simulate, "N12", QStringLiteral("模擬売買買い(定額)"), this, &TDaysCalc::N12Click);
-    addPending(kPendingWholeCapital);
+    AddMenuItem(simulate, "N8", QStringLiteral("模擬売買買い(全額)"), this, &TDaysCalc::N8Click);
     AddMenuItem(simulate, "N9", QStringLiteral("システム買い"), this, &TDaysCalc::N9Click);
     AddMenuItem(simulate, "N15", QStringLiteral("模擬売買売り(定額)"), this, &TDaysCalc::N15Click);
     AddMenuItem(simulate, "N19", QStringLiteral("システム売り"), this, &TDaysCalc::N19Click);
@@ -160,11 +143,13 @@ void TDaysCalc::N6Click()
 
 // A run with the menu disabled: the memo gets its lines as they come, a platform
 // error is shown, and a close asked for meanwhile happens once the run is over.
-void TDaysCalc::whileRunning(const std::function<void(const std::function<void(const QStringList &)> &memo)> &run)
+void TDaysCalc::whileRunning(const std::function<void(const std::function<void(const QStringList &)> &memo)> &run,
+                             bool clearFirst)
 {
     running_ = true;
     MainMenu1->setEnabled(false);
-    Memo1->clear();
+    if (clearFirst)
+        Memo1->clear();
     try {
         run([this](const QStringList &lines) { Memo1->appendPlainText(lines.join(QLatin1Char('\n'))); });
     } catch (const PlatformError &e) {
@@ -192,6 +177,47 @@ void TDaysCalc::N9Click() { runSimulation(SimulationRequest{TradeSide::Buy, SimM
 void TDaysCalc::N15Click() { runSimulation(SimulationRequest{TradeSide::Sell, SimModel::FixedAmount}); }
 void TDaysCalc::N19Click() { runSimulation(SimulationRequest{TradeSide::Sell, SimModel::System}); }
 
+void TDaysCalc::askSimulationDialog()
+{
+    TDaysCalcMogi dialog(state_, this);
+    dialog.exec();
+}
+
+void TDaysCalc::N8Click()
+{
+    whileRunning([&](const auto &memo) {
+        SimulationOptions options;
+        options.memo = memo;
+        const WholeCapitalOutcome outcome = RunWholeCapitalCommand(
+            state_,
+            [this] { askSimulationDialog(); },
+            options);
+        if (outcome.ran)
+            Memo1->setPlainText(outcome.memo.join(QLatin1Char('\n')));
+    });
+}
+
+// The optimisation keeps the memo until its list is read: a cancelled dialog
+// only adds the time lines. The memo shows the passes a few times a second.
+void TDaysCalc::N10Click()
+{
+    whileRunning(
+        [&](const auto &) {
+            OptimisationOptions options;
+            options.show = [this](const QStringList &lines) { Memo1->setPlainText(lines.join(QLatin1Char('\n'))); };
+            const OptimisationOutcome outcome = RunPriorityOptimisationCommand(
+                state_,
+                [this] { askSimulationDialog(); },
+                options);
+            if (outcome.replaces)
+                Memo1->setPlainText(outcome.memo.join(QLatin1Char('\n')));
+            else
+                for (const QString &line : outcome.memo)
+                    Memo1->appendPlainText(line);
+        },
+        false);
+}
+
 // A simulation: its dialog, then the walk; the memo gets the trade lines in
 // blocks and, at the end, its final form.
 void TDaysCalc::runSimulation(const SimulationRequest &request)
@@ -201,10 +227,7 @@ void TDaysCalc::runSimulation(const SimulationRequest &request)
         options.memo = memo;
         const SimulationOutcome outcome = RunSimulationCommand(
             state_, request,
-            [this] {
-                TDaysCalcMogi dialog(state_, this);
-                dialog.exec();
-            },
+            [this] { askSimulationDialog(); },
             options);
         if (outcome.ran)
             Memo1->setPlainText(outcome.memo.join(QLatin1Char('\n')));

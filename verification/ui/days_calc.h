@@ -46,6 +46,8 @@ public:
     void N1Click();   // 模擬売買 / 買指示順位
     void N2Click();   // 模擬売買 / 売指示順位
     void N12Click();  // 模擬売買 / 模擬売買買い(定額)
+    void N10Click();  // 模擬売買 / 優先順位買い(模擬売買全額)
+    void N8Click();   // 模擬売買 / 模擬売買買い(全額)
     void N9Click();   // 模擬売買 / システム買い
     void N15Click();  // 模擬売買 / 模擬売買売り(定額)
     void N19Click();  // 模擬売買 / システム売り
@@ -62,8 +64,10 @@ protected:
     void reject() override;
 
 private:
-    void whileRunning(const std::function<void(const std::function<void(const QStringList &)> &memo)> &run);
+    void whileRunning(const std::function<void(const std::function<void(const QStringList &)> &memo)> &run,
+                      bool clearFirst = true);
     void runVerification(const std::optional<VerificationRequest> &request);
+    void askSimulationDialog();
     void runSimulation(const SimulationRequest &request);
     void showSavedReport(TradeSide side);
     void showRanking(TradeSide side);

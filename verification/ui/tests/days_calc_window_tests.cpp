@@ -12,6 +12,7 @@
 #include "platform/ui/qt_host.h"
 #include "platform/ui/window_slots.h"
 #include "verification/calc_window.h"
+#include "verification/priority_optimisation.h"
 #include "verification/simulation_dialog.h"
 #include "verification/ui/days_calc.h"
 #include "verification/ui/days_calc_mogi.h"
@@ -193,6 +194,36 @@ private slots:
         QVERIFY(systemFields);
         QCOMPARE(MemoLines(window).last().left(6), QStringLiteral("買い重なり　"));
         QVERIFY(!MemoLines(window).contains(QString()));
+
+        // The whole-capital run proposes 日数 1 and 利益％ 100 and gets its profit target back.
+        d.state.calcSettings.ProfitPercent = 5;
+        bool wholeFields = false;
+        OnNextModal<TDaysCalcMogi>([&](TDaysCalcMogi *m) {
+            wholeFields = m->findChild<QLineEdit *>("Edit1")->text() == QStringLiteral("1") &&
+                          m->findChild<QLineEdit *>("Edit2")->text() == QStringLiteral("100") &&
+                          m->findChild<QLabel *>("Label7")->text() == QStringLiteral("運用資産の何倍");
+            Click(m, "Button1");
+        });
+        Item(window, "N8")->trigger();
+        QVERIFY(wholeFields);
+        const QStringList whole = MemoLines(window);
+        QVERIFY(whole.size() >= 8);
+        QVERIFY(whole[whole.size() - 8].endsWith(QStringLiteral("  UsedSign=ALL")));
+        QCOMPARE(d.state.calcSettings.ProfitPercent, 5);
+        QCOMPARE(d.state.calcSettings.HoldDays, 1);
+
+        // The optimisation asks first, shows the start sign and adds the time lines after a cancel.
+        bool startShown = false;
+        d.host.answers = {true};
+        OnNextModal<TDaysCalcMogi>([&](TDaysCalcMogi *m) {
+            startShown = m->findChild<QLineEdit *>("Edit9")->isVisible();
+            Click(m, "Button2");
+        });
+        Item(window, "N10")->trigger();
+        QVERIFY(startShown);
+        QCOMPARE(d.host.questions.last(), kOptimisationQuestion);
+        QCOMPARE(MemoLines(window).mid(0, whole.size()), whole);
+        QCOMPARE(MemoLines(window).size(), whole.size() + 2);
     }
 
     void closingThePercentDialogUnconfirmedRunsNothing()
@@ -261,13 +292,9 @@ private slots:
         Drive d;
         TDaysCalc window(d.state);
         window.show();
-        Item(window, "N10")->trigger();
-        Item(window, "N8")->trigger();
         Item(window, "kri1")->trigger();
         QCOMPARE(d.host.messages,
-                 (QStringList{NotBuiltCommandMessage(QStringLiteral("優先順位買い(模擬売買全額)")),
-                              NotBuiltCommandMessage(QStringLiteral("模擬売買買い(全額)")),
-                              NotBuiltMessage(QStringLiteral("その他検証"), QStringLiteral("TDaysCalcVariousCheck"))}));
+                 (QStringList{NotBuiltMessage(QStringLiteral("その他検証"), QStringLiteral("TDaysCalcVariousCheck"))}));
     }
 };
 

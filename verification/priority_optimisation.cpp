@@ -1,0 +1,639 @@
+#include "verification/priority_optimisation.h"
+
+#include "calc/ordered_loads.h"
+#include "core/calc_context.h"
+#include "core/helpers.h"
+#include "core/program_state.h"
+#include "core/sign_priority.h"
+#include "core/work_settings.h"
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "platform/host.h"
+#include "platform/paths.h"
+#include "platform/textfile.h"
+#include "verification/whole_capital.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <unordered_map>
+
+namespace tilm {
+
+const QString kOptimisationQuestion = QStringLiteral("買いサインの数が多いとすごく時間がかかります。実行しますか？");
+
+namespace {
+
+// The memo repaints at most this often while the passes go on.
+constexpr qint64 kShowEveryMs = 250;
+
+double IntPart(double x)
+{
+    if (!std::isfinite(x))
+        throw PlatformError(QStringLiteral("数値が無限大または非数です (invalid floating point value)"));
+    return std::trunc(x);
+}
+
+// The candidate lines: 1 to count - 2 (the eleven-comma line is never read).
+int LastCandidate(const CandidateList &list)
+{
+    return list.count() - 2;
+}
+
+// The first candidate line dated on or after the period start (line 1 when none).
+int StartLine(const CandidateList &list, const QString &first)
+{
+    for (int n = 1; n <= LastCandidate(list); ++n) {
+        const QString &date = list.lines[size_t(n)].date;
+        if (date.size() == 8 && date >= first)
+            return n;
+    }
+    return 1;
+}
+
+// The lines a group starting at line n takes: those of its date from n on with a
+// volume above 0 are counted, and the group is that many lines from n.
+int GroupSize(const CandidateList &list, int n)
+{
+    const QString &date = list.lines[size_t(n)].date;
+    int size = 0;
+    for (int m = n; m <= LastCandidate(list) && list.lines[size_t(m)].date == date; ++m)
+        size += list.lines[size_t(m)].volume > 0 ? 1 : 0;
+    return size;
+}
+
+// A trade booked into the totals of a comparison run: no fee.
+void Book(ComparisonTotals &t, const WholeCapitalTrade &trade)
+{
+    const double b = trade.entry;
+    const double s = trade.exit;
+    ++t.trades;
+    if (s >= b) {
+        ++t.wins;
+        t.winSum += (s - b) * 100 / b;
+    } else {
+        ++t.losses;
+        t.lossSum += (s - b) * 100 / b;
+    }
+    t.capital = t.capital + (s - b) * (t.capital / b);
+}
+
+ExitRule OptimisationRule(const ProgramState &state)
+{
+    ExitRule rule = ExitRuleOf(state);
+    rule.holdDays = WholeCapitalHoldDays(state);
+    return rule;
+}
+
+// Walks the table for every group and loads the bars of every trade.
+class LiteralComparison : public ComparisonEngine {
+public:
+    LiteralComparison(const ProgramState &state, const CandidateList &list)
+        : state_(state), list_(list), rule_(OptimisationRule(state)),
+          start_(StartLine(list, state.settings.StartDateText))
+    {
+    }
+
+    ComparisonTotals run(const SignPriorityTable &table, int, int, bool) override
+    {
+        ++walks;
+        ComparisonTotals t;
+        for (int n = start_; n <= LastCandidate(list_);) {
+            const CandidateLine &line = list_.lines[size_t(n)];
+            if (line.date.isEmpty() || line.date.toInt() < t.lastDate) {
+                ++n;
+                continue;
+            }
+            const int size = GroupSize(list_, n);
+            const int chosen = size == 0 ? -1 : choose(table, n, size);
+            if (chosen < 0) {
+                ++n;
+                continue;
+            }
+            n = chosen + 1;
+            const WholeCapitalTrade trade = ComputeWholeCapitalTrade(state_, ctx_, list_.lines[size_t(chosen)], rule_);
+            if (trade.entered)
+                t.lastDate = trade.lastDate;
+            if (trade.traded)
+                Book(t, trade);
+        }
+        return t;
+    }
+    void settle(bool) override {}
+
+private:
+    int choose(const SignPriorityTable &table, int first, int size) const
+    {
+        for (int p = table.SignPriorityCount; p >= 1; --p) {
+            for (int n = first + size - 1; n >= first; --n) {
+                const CandidateLine &line = list_.lines[size_t(n)];
+                if (line.sign == table.SignPriority[size_t(p)] && line.volume > 0)
+                    return n;
+            }
+        }
+        return -1;
+    }
+
+    const ProgramState &state_;
+    const CandidateList &list_;
+    const ExitRule rule_;
+    const int start_;
+    CalcContext ctx_;
+};
+
+// Every line's trade known, the choice of a group is the line whose sign stands
+// highest in the table (the later of two lines of one sign), and a comparison
+// replays the accepted run only from the first group it can change.
+class FastComparison : public ComparisonEngine {
+public:
+    FastComparison(const ProgramState &state, const CandidateList &list, int threads)
+        : list_(list), last_(LastCandidate(list)), start_(StartLine(list, state.settings.StartDateText))
+    {
+        const int count = std::max(0, last_);
+        lines_.resize(size_t(count + 1));
+        std::unordered_map<int32_t, int> slotOf;
+        for (int n = 1; n <= last_; ++n) {
+            const CandidateLine &line = list.lines[size_t(n)];
+            Line &l = lines_[size_t(n)];
+            l.date = line.date.isEmpty() ? -1 : line.date.toInt();
+            l.eligible = line.volume > 0;
+            const auto [it, added] = slotOf.emplace(line.sign, int(codes_.size()));
+            if (added)
+                codes_.push_back(line.sign);
+            l.slot = it->second;
+            l.sign = line.sign;
+        }
+        for (int n = 1; n <= last_; ++n)
+            lines_[size_t(n)].group = lines_[size_t(n)].date < 0 ? 0 : GroupSize(list, n);
+        slotOfCode_ = std::move(slotOf);
+        positions_.resize(codes_.size());
+        highest_.assign(codes_.size(), 0);
+
+        // The trades, one stock load per line that can be chosen, on all cores.
+        const ExitRule rule = OptimisationRule(state);
+        std::vector<int> wanted;
+        for (int n = 1; n <= last_; ++n) {
+            if (lines_[size_t(n)].eligible && lines_[size_t(n)].date >= 0)
+                wanted.push_back(n);
+        }
+        OrderedLoads<WholeCapitalTrade> loads(int(wanted.size()), LoadThreadsFor(threads), [&](CalcContext &ctx, int k) {
+            return ComputeWholeCapitalTrade(state, ctx, list.lines[size_t(wanted[size_t(k - 1)])], rule);
+        });
+        trades_.resize(lines_.size());
+        for (int k = 1; k <= int(wanted.size()); ++k) {
+            trades_[size_t(wanted[size_t(k - 1)])] = loads.take(k);
+            loads.release(k);
+        }
+    }
+
+    ComparisonTotals run(const SignPriorityTable &table, int k, int l, bool base) override
+    {
+        if (!ready_) {
+            ready_ = true;
+            for (int p = 1; p <= table.SignPriorityCount; ++p)
+                place(table.SignPriority[size_t(p)], p, true);
+        } else if (!base) {
+            exchange(table.SignPriority[size_t(l)], table.SignPriority[size_t(k)], k, l);
+            lastExchange_ = {table.SignPriority[size_t(l)], table.SignPriority[size_t(k)], k, l};
+        }
+        if (base || !accepted_) {
+            pending_.clear();
+            pendingTotals_ = walk(start_, ComparisonTotals{}, pending_);
+            return pendingTotals_;
+        }
+        const int32_t up = table.SignPriority[size_t(l)];
+        const int32_t down = table.SignPriority[size_t(k)];
+        const int from = firstChangedVisit(up, down);
+        if (from < 0) {
+            pending_ = visits_;
+            pendingTotals_ = totals_;
+            return totals_;
+        }
+        pending_.assign(visits_.begin(), visits_.begin() + from);
+        pendingTotals_ = walk(visits_[size_t(from)].line, visits_[size_t(from)].before, pending_);
+        return pendingTotals_;
+    }
+
+    void settle(bool stands) override
+    {
+        if (stands) {
+            visits_.swap(pending_);
+            totals_ = pendingTotals_;
+            accepted_ = true;
+        } else {
+            undoLast();
+        }
+        lastExchange_ = {};
+        pending_.clear();
+    }
+
+private:
+    struct Line {
+        int32_t date = -1;  // -1: an empty line
+        int32_t sign = 0;
+        int slot = 0;
+        int group = 0;
+        bool eligible = false;
+    };
+    struct Visit {
+        int line = 0;
+        int chosen = -1;
+        ComparisonTotals before;
+    };
+    struct Exchange {
+        int32_t up = 0, down = 0;
+        int k = 0, l = 0;
+    };
+
+    int slot(int32_t code) const
+    {
+        const auto it = slotOfCode_.find(code);
+        return it == slotOfCode_.end() ? -1 : it->second;
+    }
+
+    void place(int32_t code, int position, bool add)
+    {
+        const int s = slot(code);
+        if (s < 0)
+            return;
+        std::set<int> &set = positions_[size_t(s)];
+        if (add)
+            set.insert(position);
+        else
+            set.erase(position);
+        highest_[size_t(s)] = set.empty() ? 0 : *set.rbegin();
+    }
+
+    // The sign `up` moved from k to l, `down` from l to k.
+    void exchange(int32_t up, int32_t down, int k, int l)
+    {
+        if (up == down)
+            return;
+        place(up, k, false);
+        place(down, l, false);
+        place(up, l, true);
+        place(down, k, true);
+    }
+
+    void undoLast()
+    {
+        const Exchange &e = lastExchange_;
+        if (e.k > 0 && e.up != e.down) {
+            place(e.up, e.l, false);
+            place(e.down, e.k, false);
+            place(e.up, e.k, true);
+            place(e.down, e.l, true);
+        }
+    }
+
+    // Only a group that chose `down` and holds a line of `up` can choose otherwise.
+    int firstChangedVisit(int32_t up, int32_t down) const
+    {
+        if (up == down)
+            return -1;
+        for (size_t v = 0; v < visits_.size(); ++v) {
+            const Visit &visit = visits_[v];
+            if (visit.chosen < 0 || lines_[size_t(visit.chosen)].sign != down)
+                continue;
+            const int first = visit.line;
+            const int end = first + lines_[size_t(first)].group;
+            for (int n = first; n < end; ++n) {
+                if (lines_[size_t(n)].sign == up && lines_[size_t(n)].eligible)
+                    return int(v);
+            }
+        }
+        return -1;
+    }
+
+    int choose(int first) const
+    {
+        int best = -1, bestPosition = 0;
+        for (int n = first + lines_[size_t(first)].group - 1; n >= first; --n) {
+            const Line &line = lines_[size_t(n)];
+            if (!line.eligible)
+                continue;
+            const int position = highest_[size_t(line.slot)];
+            if (position > bestPosition) {
+                bestPosition = position;
+                best = n;
+            }
+        }
+        return best;
+    }
+
+    // The first line from n on dated on or after `date` (dated lines ascend).
+    int firstOnOrAfter(int n, int32_t date) const
+    {
+        const auto begin = lines_.begin() + n;
+        const auto end = lines_.begin() + last_ + 1;
+        const auto it = std::lower_bound(begin, end, date, [](const Line &l, int32_t d) { return l.date < d; });
+        return int(it - lines_.begin());
+    }
+
+    ComparisonTotals walk(int n, ComparisonTotals t, std::vector<Visit> &visits)
+    {
+        ++walks;
+        while (n <= last_) {
+            const Line &line = lines_[size_t(n)];
+            if (line.date < 0) {
+                ++n;
+                continue;
+            }
+            if (line.date < t.lastDate) {
+                n = std::max(n + 1, firstOnOrAfter(n, t.lastDate));
+                continue;
+            }
+            if (line.group == 0) {
+                ++n;
+                continue;
+            }
+            Visit visit{n, choose(n), t};
+            visits.push_back(visit);
+            if (visit.chosen < 0) {
+                ++n;
+                continue;
+            }
+            n = visit.chosen + 1;
+            const WholeCapitalTrade &trade = trades_[size_t(visit.chosen)];
+            if (trade.entered)
+                t.lastDate = trade.lastDate;
+            if (trade.traded)
+                Book(t, trade);
+        }
+        return t;
+    }
+
+    const CandidateList &list_;
+    const int last_;
+    const int start_;
+    std::vector<Line> lines_;
+    std::vector<int32_t> codes_;
+    std::unordered_map<int32_t, int> slotOfCode_;
+    std::vector<std::set<int>> positions_;
+    std::vector<int> highest_;
+    std::vector<WholeCapitalTrade> trades_;
+    bool ready_ = false;
+    bool accepted_ = false;
+    std::vector<Visit> visits_, pending_;
+    ComparisonTotals totals_, pendingTotals_;
+    Exchange lastExchange_;
+};
+
+// The memo of the passes: the lines before the table, whether the table is in
+// it (written out only when shown), and the lines after it.
+struct PassMemo {
+    QStringList head, tail;
+    bool table = false;
+
+    void add(const QString &line) { (table ? tail : head).append(line); }
+    void clear()
+    {
+        head.clear();
+        tail.clear();
+        table = false;
+    }
+    QStringList lines(const SignPriorityTable &p) const
+    {
+        QStringList out = head;
+        if (table) {
+            QString row;
+            for (int n = 1; n <= p.SignPriorityCount; ++n) {
+                row += QString::number(p.SignPriority[size_t(n)]) + QLatin1Char(',');
+                if (n % 10 == 0) {
+                    out.append(row);
+                    row.clear();
+                }
+            }
+            if (!row.isEmpty())
+                out.append(row);
+        }
+        return out + tail;
+    }
+};
+
+}  // namespace
+
+CandidateList OptimisationList(const ProgramState &state, const QStringList &listLines)
+{
+    CandidateList list = BuildCandidateList(state, listLines, TradeSide::Buy, CandidateTieBreak::Volume);
+    // "sort" takes the place of the first sorted line; the heading sorted last.
+    if (list.count() > 1)
+        list.lines.erase(list.lines.begin() + 1);
+    CandidateLine heading;
+    heading.text = QString(11, QLatin1Char(','));
+    list.lines.push_back(heading);
+    return list;
+}
+
+std::unique_ptr<ComparisonEngine> MakeFastComparison(const ProgramState &state, const CandidateList &list, int threads)
+{
+    return std::make_unique<FastComparison>(state, list, threads);
+}
+
+std::unique_ptr<ComparisonEngine> MakeLiteralComparison(const ProgramState &state, const CandidateList &list)
+{
+    return std::make_unique<LiteralComparison>(state, list);
+}
+
+QStringList ComparisonSummary(const ProgramState &state, const ComparisonTotals &t, int cur, int k)
+{
+    const CalcSettings &s = state.calcSettings;
+    const int w1 = t.wins == 0 ? 1 : t.wins;
+    const int f1 = t.losses == 0 ? 1 : t.losses;
+    const int t1 = t.trades == 0 ? 1 : t.trades;
+    QStringList lines;
+    lines << QStringLiteral("kaiG=") + QString::number(state.barKind.CalcMode) + QStringLiteral("  ") +
+                 QString::number(cur) + QLatin1Char(',') + QString::number(k);
+    lines << QStringLiteral("日数,利益,損切:=%1,%2,%3").arg(s.HoldDays).arg(s.ProfitPercent).arg(s.StopPercent);
+    lines << QStringLiteral("損切（当日％[1]、当日引け値[2]、翌日寄り[3]）") + s.StopMode;
+    lines << QStringLiteral("処分（当日引け値[1]、翌日寄り[2])") + s.DisposalMode;
+    lines << QStringLiteral("元金 100万円  　現金") + GeneralForm(IntPart(t.capital)) + QStringLiteral("万円　  利益") +
+                 GeneralForm(IntPart(t.capital / 100)) + QStringLiteral("倍　  1回の利益率") +
+                 GeneralForm(IntPart((t.winSum + t.lossSum) * 100 / (w1 + t.losses)) / 100) + QStringLiteral("%");
+    lines << QStringLiteral("成功回数 ") + QString::number(t.wins) + QStringLiteral("  成功率計 ") +
+                 GeneralForm(IntPart(t.winSum)) + QStringLiteral("  平均利益率 ") + FloatToDecimals(2, t.winSum / w1) +
+                 QStringLiteral("  勝率") + FloatToDecimals(1, double(t.wins) * 100 / t1);
+    lines << QStringLiteral("失敗回数 ") + QString::number(t.losses) + QStringLiteral("  失敗率計") +
+                 GeneralForm(IntPart(t.lossSum)) + QStringLiteral("  平均損失率") + FloatToDecimals(2, t.lossSum / f1) +
+                 QStringLiteral("  負率") + FloatToDecimals(1, double(t.losses) * 100 / t1);
+    return lines;
+}
+
+OptimisationOutcome RunPriorityOptimisation(ProgramState &state, const OptimisationOptions &options)
+{
+    OptimisationOutcome outcome;
+    const QString path = VerificationListPath(state, TradeSide::Buy);
+    if (!QFile::exists(path)) {
+        outcome.memo = QStringList{path + QStringLiteral("がありません")};
+        return outcome;
+    }
+    outcome.replaces = true;
+    QElapsedTimer clock;
+    clock.start();
+    CandidateList list;
+    {
+        const QStringList lines = ReadCp932Lines(path);
+        try {
+            list = OptimisationList(state, lines);
+        } catch (const PlatformError &e) {
+            throw PlatformError(path + QStringLiteral(": ") + e.text());
+        }
+    }
+    WriteCp932Lines(CandidateListPath(state, TradeSide::Buy), list.fileLines());
+
+    SignPriorityTable &table = state.priority;
+    std::vector<int32_t> &T = table.SignPriority;
+    const int count = table.SignPriorityCount;
+    const int32_t startSign = int32_t(TextToInt(state.calcSettings.StartSignText));
+    int p0 = count;
+    for (int p = count; p >= 1; --p) {
+        if (T[size_t(p)] == startSign) {
+            p0 = p;
+            break;
+        }
+    }
+    std::unique_ptr<ComparisonEngine> engine =
+        options.literal ? MakeLiteralComparison(state, list) : MakeFastComparison(state, list, options.threads);
+    outcome.precomputeSeconds = double(clock.nsecsElapsed()) / 1e9;
+
+    Host &host = *state.host;
+    host.requestStop(false);
+    PassMemo memo;
+    QElapsedTimer shown;
+    shown.start();
+    const auto show = [&](bool now) {
+        if (options.show && (now || shown.elapsed() >= kShowEveryMs)) {
+            options.show(memo.lines(table));
+            shown.restart();
+        }
+    };
+    double best = 0;
+    bool settingsSaved = false;
+    bool fileHolds = false;
+    int32_t pairA = 0, pairB = 0;
+    bool first = true;
+    // A buy command never moves sell codes into the buy block.
+    const int lowestCur = table.SignPrioritySplit + 1;
+    for (int cur = p0; cur >= lowestCur && !outcome.stopped;) {
+        for (int k = cur;;) {
+            const bool base = first;
+            first = false;
+            const int l = base ? p0 : k + 1;
+            std::swap(T[size_t(k)], T[size_t(l)]);
+            const int32_t atL = T[size_t(l)], atK = T[size_t(k)];
+            if ((atL == pairA && atK == pairB) || (atL == pairB && atK == pairA)) {
+                std::swap(T[size_t(k)], T[size_t(l)]);
+                break;
+            }
+            memo.add(QString::number(atL) + QStringLiteral("と") + QString::number(atK) + QStringLiteral("を比較中"));
+            pairA = atL;
+            pairB = atK;
+            QElapsedTimer compare;
+            compare.start();
+            const ComparisonTotals t = engine->run(table, k, l, base);
+            ++outcome.comparisons;
+            memo.clear();
+            for (const QString &line : ComparisonSummary(state, t, cur, k))
+                memo.add(line);
+            const double m = IntPart(t.capital / 100);
+            bool endInner = false;
+            bool stands = true;
+            if (best > m) {
+                std::swap(T[size_t(k)], T[size_t(l)]);
+                endInner = true;
+                stands = false;
+            } else {
+                best = m;
+                // The sign moved into an empty position goes back.
+                if (!base && T[size_t(k)] == 0) {
+                    std::swap(T[size_t(k)], T[size_t(l)]);
+                    endInner = true;
+                    stands = false;
+                }
+            }
+            engine->settle(stands);
+            outcome.compareSeconds += double(compare.nsecsElapsed()) / 1e9;
+            if (stands && !base)
+                ++outcome.accepted;
+            QElapsedTimer write;
+            write.start();
+            if (!settingsSaved) {
+                SaveWorkSettings(state);
+                settingsSaved = fileHolds = true;
+                ++outcome.writes;
+                if (options.saved)
+                    options.saved(T);
+            } else if (stands && !base) {
+                fileHolds = false;
+            }
+            if (!fileHolds) {
+                SaveSignPriority(state);
+                fileHolds = true;
+                ++outcome.writes;
+                if (options.saved)
+                    options.saved(T);
+            }
+            outcome.writeSeconds += double(write.nsecsElapsed()) / 1e9;
+            memo.table = true;
+            memo.add(QStringLiteral("資産倍率=") + GeneralForm(best));
+            show(false);
+            host.processEvents();
+            if (host.stopRequested()) {
+                outcome.stopped = true;
+                break;
+            }
+            if (endInner || base)
+                break;
+            ++k;
+            if (k >= count)
+                break;
+        }
+        --cur;
+        if (cur < 1 || T[size_t(cur)] == 0)
+            break;
+    }
+    outcome.walks = engine->walks;
+    outcome.bestMultiple = best;
+    outcome.memo = memo.lines(table);
+    show(true);
+    return outcome;
+}
+
+OptimisationOutcome RunPriorityOptimisationCommand(ProgramState &state, const std::function<void()> &askDialog,
+                                                   const OptimisationOptions &options)
+{
+    if (!state.host->askYesNo(kOptimisationQuestion))
+        return OptimisationOutcome{};
+    CalcSettings &s = state.calcSettings;
+    if (s.SimFirstUse == 0) {
+        s.HoldDays = 1;
+        s.ProfitPercent = 100;
+        s.SimFirstUse = 1;
+    }
+    s.SimRunMode = 0;
+    s.AssetMultiple = 1;
+    s.ShowStartSign = 1;
+    s.SimDialogResult = QStringLiteral("1");
+    struct StartSignBack {
+        CalcSettings &s;
+        ~StartSignBack() { s.ShowStartSign = 0; }
+    };
+    {
+        StartSignBack back{s};
+        askDialog();
+    }
+    const QString timeFormat = QStringLiteral("H:mm:ss");
+    const QString started = state.clock->now().toString(timeFormat);
+    OptimisationOutcome outcome;
+    if (s.SimDialogResult == QLatin1String("0")) {
+        outcome = RunPriorityOptimisation(state, options);
+        if (!outcome.replaces)
+            return outcome;  // no list: its path alone
+    }
+    outcome.memo << started << state.clock->now().toString(timeFormat);
+    return outcome;
+}
+
+}  // namespace tilm

@@ -1,0 +1,91 @@
+#pragma once
+// The priority optimisation by simulation: from a start position in the buy part
+// of the sign priority table downward, each sign is moved up one position at a
+// time and keeps the move while a whole-capital run of the buy verification list
+// (principal 100, no fee) does not end below the best asset multiple seen so far.
+// The table is saved whenever the file does not hold the accepted order, so an
+// interrupted command leaves the last accepted order on disk.
+//
+// A comparison run depends on the table only through which line each group of a
+// date chooses, so the trade of every candidate line is computed once per
+// command, and an exchange of two adjacent signs is replayed only from the first
+// group whose choice it can change.
+#include "verification/simulation.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace tilm {
+
+struct ProgramState;
+struct SignPriorityTable;
+
+extern const QString kOptimisationQuestion;
+
+// The candidate list of the optimisation: the whole-capital list with each line
+// rewritten in its own place: line 0 "sort" (over the first sorted line) and the
+// heading, which sorts last, a line of eleven commas.
+CandidateList OptimisationList(const ProgramState &state, const QStringList &listLines);
+
+// The outcome of one comparison run.
+struct ComparisonTotals {
+    double capital = 100;
+    int wins = 0, losses = 0, trades = 0;
+    double winSum = 0, lossSum = 0;
+    int32_t lastDate = 0;
+};
+
+// A way to make the comparison runs of one command over one list.
+class ComparisonEngine {
+public:
+    virtual ~ComparisonEngine() = default;
+    // The run with `table` as it stands. After the base run every run follows the
+    // exchange of positions k and l = k + 1 (the sign now at l moved up).
+    virtual ComparisonTotals run(const SignPriorityTable &table, int k, int l, bool base) = 0;
+    // Whether the exchange of the last run stands (else the table is back as before).
+    virtual void settle(bool stands) = 0;
+    int walks = 0;  // runs that walked the list
+};
+
+// The fast engine: every line's trade computed up front on `threads` threads
+// (0: all cores), comparisons replayed from the first group they change.
+std::unique_ptr<ComparisonEngine> MakeFastComparison(const ProgramState &state, const CandidateList &list,
+                                                     int threads = 0);
+// The plain one: walks the table for every group and loads bars for every trade.
+std::unique_ptr<ComparisonEngine> MakeLiteralComparison(const ProgramState &state, const CandidateList &list);
+
+// The seven summary lines of a comparison run at positions cur and k.
+QStringList ComparisonSummary(const ProgramState &state, const ComparisonTotals &t, int cur, int k);
+
+struct OptimisationOptions {
+    // The memo as it stands, at most a few times a second and at the end.
+    std::function<void(const QStringList &memo)> show;
+    bool literal = false;  // the plain engine
+    int threads = 0;
+    // Told the table each time it was saved.
+    std::function<void(const std::vector<int32_t> &table)> saved;
+};
+
+struct OptimisationOutcome {
+    QStringList memo;
+    bool replaces = false;  // memo is the whole memo; else lines to add to it
+    bool stopped = false;
+    int comparisons = 0, accepted = 0, walks = 0, writes = 0;
+    double precomputeSeconds = 0, compareSeconds = 0, writeSeconds = 0;
+    double bestMultiple = 0;
+};
+
+// From the missing-list check to the end of the passes (no time lines). Throws
+// PlatformError for a damaged list or a start sign that is no number.
+OptimisationOutcome RunPriorityOptimisation(ProgramState &state, const OptimisationOptions &options = {});
+
+// The menu command: the question, the dialog with its start-sign field
+// (`askDialog`), the passes, and the start and end time lines.
+OptimisationOutcome RunPriorityOptimisationCommand(ProgramState &state, const std::function<void()> &askDialog,
+                                                   const OptimisationOptions &options = {});
+
+}  // namespace tilm

@@ -1,0 +1,273 @@
+// The priority optimisation by simulation: its passes on the hand-made market,
+// and the fast comparisons against plain ones on a generated edition.
+#include "bench/simulation_list.h"
+#include "core/sign_priority.h"
+#include "core/tests/qstring_printer.h"
+#include "input/tests/sample_drive.h"
+#include "platform/errors.h"
+#include "calc/calc_driver.h"
+#include "verification/calc_window.h"
+#include "verification/priority_optimisation.h"
+#include "verification/tests/simulation_fixture.h"
+#include "verification/whole_capital.h"
+
+#include <gtest/gtest.h>
+
+using namespace tilm;
+using namespace tilm::testing;
+
+namespace {
+
+constexpr int32_t A = 10001, B = 10002, C = 10003, D = 10004, E = 10005;
+
+struct Optimisation : Simulation {
+    std::vector<std::vector<int32_t>> saves;
+
+    void SetUp() override
+    {
+        Simulation::SetUp();
+        wholeCapitalSettings();
+        state.calcSettings.DisposalMode = QStringLiteral("1");
+        state.calcSettings.SimFirstUse = 1;
+        state.settings.StartDateText = QStringLiteral("20230301");
+        // An index entry's line, left out: "sort" takes its place in the list.
+        sign(TradeSide::Buy, 13, QStringLiteral("20240105"), A);
+    }
+
+    // The top of the buy block from position 20,000 down; the position below it empty.
+    void top(std::initializer_list<int32_t> codes)
+    {
+        int p = 20000;
+        for (const int32_t code : codes)
+            state.priority.SignPriority[size_t(p--)] = code;
+        state.priority.SignPriority[size_t(p)] = 0;
+    }
+    int32_t at(int p) const { return state.priority.SignPriority[size_t(p)]; }
+
+    // A sign whose bought stock doubles on its buy day, or stays flat.
+    void doubling(int stock, const QString &date, int32_t code)
+    {
+        sign(TradeSide::Buy, stock, date, code);
+        bar(stock, FirstDateAfter(date)).High = 2000;
+    }
+    QString FirstDateAfter(const QString &date) const
+    {
+        return state.dates.DateTexts.value(FirstPositionAfter(state, date));
+    }
+
+    OptimisationOutcome optimise(const QString &startSign, bool literal = false)
+    {
+        state.calcSettings.StartSignText = startSign;
+        writeInputs();
+        OptimisationOptions options;
+        options.literal = literal;
+        options.saved = [this](const std::vector<int32_t> &t) { saves.push_back(t); };
+        return RunPriorityOptimisation(state, options);
+    }
+};
+
+}  // namespace
+
+TEST_F(Optimisation, ADoublingTradeAndAClimbThatStopsBelowTheBest)
+{
+    top({A, B, C, D, E});
+    // One date: B's stock doubles, C's stays flat.
+    doubling(6, QStringLiteral("20240105"), B);
+    sign(TradeSide::Buy, 7, QStringLiteral("20240105"), C);
+    const OptimisationOutcome o = optimise(QString::number(A));
+    ASSERT_TRUE(o.replaces);
+    // C never climbs above B; D and E, without lines, climb to the top.
+    EXPECT_EQ((std::vector<int32_t>{at(20000), at(19999), at(19998), at(19997), at(19996), at(19995)}),
+              (std::vector<int32_t>{E, D, B, C, A, 0}));
+    EXPECT_EQ(o.memo[4], QStringLiteral("元金 100万円  　現金200万円　  利益2倍　  1回の利益率100%"));
+    EXPECT_EQ(o.memo[5], QStringLiteral("成功回数 1  成功率計 100  平均利益率 100.00  勝率100.0"));
+    EXPECT_EQ(o.memo[6], QStringLiteral("失敗回数 0  失敗率計0  平均損失率0.00  負率0.0"));
+    EXPECT_EQ(o.memo.last(), QStringLiteral("資産倍率=2"));
+    // The table in ten entries a line.
+    ASSERT_EQ(o.memo.size(), 7 + 2000 + 1);
+    EXPECT_EQ(o.memo[7], QStringLiteral("1,29999,29998,29997,29996,29995,29994,29993,29992,29991,"));
+    EXPECT_EQ(o.memo[7 + 1999], QStringLiteral("10010,10009,10008,10007,0,10001,10003,10002,10004,10005,"));
+    // Every save holds an accepted order (B above C), the file the last one.
+    for (const std::vector<int32_t> &t : saves) {
+        const auto pos = [&](int32_t code) { return std::find(t.begin(), t.end(), code) - t.begin(); };
+        EXPECT_GT(pos(B), pos(C));
+    }
+    const std::vector<int32_t> table = state.priority.SignPriority;
+    ASSERT_TRUE(LoadSignPriority(state));
+    EXPECT_EQ(state.priority.SignPriority, table);
+    EXPECT_EQ(saves.back(), table);
+    // A base run, then 1 + 2 + 3 + 4 comparisons.
+    EXPECT_EQ(o.comparisons, 11);
+}
+
+TEST_F(Optimisation, WhereThePassesStartAndEnd)
+{
+    struct Case {
+        const char *what;
+        std::function<void(Optimisation &)> prepare;
+        QString start;
+        int comparisons;
+        std::vector<int32_t> top;  // positions 20,000 down
+    };
+    const Case cases[] = {
+        // Not in the table: the base run at 20,000, then the sign at 19,999 climbs one place.
+        {"unknown start", [](Optimisation &t) { t.top({A, B}); }, QStringLiteral("5"), 2, {B, A, 0}},
+        // A sign moved into an empty position goes back after its run.
+        {"empty slot",
+         [](Optimisation &t) {
+             t.top({0, A, B});
+         },
+         QString::number(A), 3, {0, B, A, 0}},
+        // A run without trades ends at multiple 1: every exchange stands.
+        {"no trades", [](Optimisation &t) { t.top({A, B, C}); }, QString::number(A), 4, {C, B, A, 0}},
+    };
+    for (const Case &c : cases) {
+        FillDefaultSignPriority(state.priority);
+        saves.clear();
+        c.prepare(*this);
+        const OptimisationOutcome o = optimise(c.start);
+        EXPECT_EQ(o.comparisons, c.comparisons) << c.what;
+        std::vector<int32_t> got;
+        for (int p = 20000; p > 20000 - int(c.top.size()); --p)
+            got.push_back(at(p));
+        EXPECT_EQ(got, c.top) << c.what;
+    }
+}
+
+TEST_F(Optimisation, AfterAResetThePassesStayInTheBuyBlock)
+{
+    FillDefaultSignPriority(state.priority);
+    const std::vector<int32_t> before = state.priority.SignPriority;
+    const int32_t startSign = at(10002);
+    // The start sign's trade doubles; the sign below it, moved up, trades flat.
+    doubling(6, QStringLiteral("20240105"), startSign);
+    sign(TradeSide::Buy, 7, QStringLiteral("20240105"), at(10001));
+    OptimisationOutcome o = optimise(QString::number(startSign));
+    EXPECT_EQ(o.comparisons, 2);
+    EXPECT_EQ(state.priority.SignPriority, before);
+    // Started at 10,001: the base run only.
+    o = optimise(QString::number(at(10001)));
+    EXPECT_EQ(o.comparisons, 1);
+    EXPECT_EQ(state.priority.SignPriority, before);
+}
+
+TEST_F(Optimisation, TheCommandAsksOpensTheDialogAndAddsTheTimes)
+{
+    top({A, B});
+    CalcSettings &s = state.calcSettings;
+    writeInputs();
+    host.answers = {false};
+    OptimisationOutcome o = RunPriorityOptimisationCommand(state, [] { FAIL() << "no dialog after No"; });
+    EXPECT_TRUE(o.memo.isEmpty());
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("MogibaibaiSort.CSV"))));
+
+    host.answers = {true};
+    bool shown = false;
+    o = RunPriorityOptimisationCommand(state, [&] { shown = s.ShowStartSign == 1 && s.SimRunMode == 0; });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(s.ShowStartSign, 0);
+    EXPECT_FALSE(o.replaces);
+    EXPECT_EQ(o.memo, (QStringList{QStringLiteral("9:30:15"), QStringLiteral("9:30:15")}));
+    EXPECT_EQ(host.questions, (QStringList{kOptimisationQuestion, kOptimisationQuestion}));
+
+    QFile::remove(VerificationListPath(state, TradeSide::Buy));
+    host.answers = {true};
+    o = RunPriorityOptimisationCommand(state, [&] { s.SimDialogResult = QStringLiteral("0"); });
+    EXPECT_EQ(o.memo, QStringList{VerificationListPath(state, TradeSide::Buy) + QStringLiteral("がありません")});
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("MogibaibaiSort.CSV"))));
+
+    writeInputs();
+    host.answers = {true};
+    s.StartSignText = QStringLiteral("x");
+    EXPECT_THROW(RunPriorityOptimisationCommand(state, [&] { s.SimDialogResult = QStringLiteral("0"); }), PlatformError);
+    EXPECT_EQ(at(20000), A);
+}
+
+TEST_F(Optimisation, TheListIsRewrittenInPlace)
+{
+    top({A});
+    sign(TradeSide::Buy, 5, QStringLiteral("20240105"), A);
+    optimise(QString::number(A));
+    const QStringList sorted = ReadCp932Lines(file(QStringLiteral("MogibaibaiSort.CSV")));
+    ASSERT_EQ(sorted.size(), 3);
+    EXPECT_EQ(sorted[0], QStringLiteral("sort"));
+    EXPECT_TRUE(sorted[1].startsWith(QStringLiteral("0005,ABC7203,10001,20240105,")));
+    EXPECT_EQ(sorted[2], QStringLiteral(",,,,,,,,,,,"));
+}
+
+namespace {
+
+// A generated daily edition with a made-up buy list over a few signs.
+struct GeneratedOptimisation : ::testing::Test {
+    SampleDrive drive{SampleDrive::Options(8, 400)};
+    ProgramState &state = drive.state;
+    std::vector<int32_t> codes;
+
+    void SetUp() override
+    {
+        state.barKind.CalcMode = 1;
+        ASSERT_TRUE(SelectBarKind(state));
+        CalcOnCreate(state);
+        state.priority.SignPriorityCount = 20000;
+        state.priority.SignPrioritySplit = 10000;
+        FillDefaultSignPriority(state.priority);
+        const SampleBuyList list = MakeSampleBuyList(state, 200, 8, 3);
+        codes = list.codes;
+        PlaceAtTopOfBuyBlock(state, list.codes);
+        WriteCp932Lines(VerificationListPath(state, TradeSide::Buy), list.lines);
+        state.settings.StartDateText = state.dates.DateTexts.value(40);
+        state.settings.TodayText = state.dates.DateTexts.value(state.dates.DateCount);
+        state.calcSettings.SimFirstUse = 1;
+    }
+
+    struct Result {
+        std::vector<std::vector<int32_t>> saves;
+        QStringList memo;
+        QByteArray file;
+    };
+    Result run(bool literal, const QString &start)
+    {
+        const std::vector<int32_t> table = state.priority.SignPriority;
+        Result r;
+        state.calcSettings.StartSignText = start;
+        OptimisationOptions options;
+        options.literal = literal;
+        options.saved = [&](const std::vector<int32_t> &t) { r.saves.push_back(t); };
+        r.memo = RunPriorityOptimisation(state, options).memo;
+        QFile f(SignPriorityPath(state));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        r.file = f.readAll();
+        state.priority.SignPriority = table;
+        return r;
+    }
+};
+
+}  // namespace
+
+TEST_F(GeneratedOptimisation, FastComparisonsMatchPlainOnes)
+{
+    struct Rule {
+        int hold, profit, stop;
+        const char *stopMode;
+    };
+    const Rule rules[] = {{1, 100, 100, "1"}, {1, 100, 100, "2"}, {20, 5, 5, "1"}, {20, 5, 5, "2"}};
+    int accepted = 0;
+    for (const Rule &rule : rules) {
+        CalcSettings &s = state.calcSettings;
+        s.HoldDays = rule.hold;
+        s.ProfitPercent = rule.profit;
+        s.StopPercent = rule.stop;
+        s.StopMode = QString::fromLatin1(rule.stopMode);
+        s.DisposalMode = QStringLiteral("2");
+        for (const int32_t start : {codes[0], codes[3]}) {
+            const Result plain = run(true, QString::number(start));
+            const Result fast = run(false, QString::number(start));
+            EXPECT_EQ(fast.saves, plain.saves) << rule.hold << rule.stopMode << start;
+            EXPECT_EQ(fast.memo, plain.memo) << rule.hold << rule.stopMode << start;
+            EXPECT_EQ(fast.file, plain.file);
+            accepted += int(plain.saves.size());
+        }
+    }
+    // The cases do move signs.
+    EXPECT_GT(accepted, 8 * 2);
+}

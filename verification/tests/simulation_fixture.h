@@ -1,0 +1,93 @@
+#pragma once
+// The hand-made market with the priority table filled, simulation settings and
+// verification lists the test writes line by line.
+#include "core/sign_priority.h"
+#include "platform/textfile.h"
+#include "verification/simulation.h"
+#include "verification/tests/hand_made_market.h"
+#include "verification/verification_lines.h"
+
+namespace tilm::testing {
+
+struct Simulation : HandMadeMarket {
+    QStringList buyList{kNonSort}, sellList{kNonSort};
+
+    void SetUp() override
+    {
+        HandMadeMarket::SetUp();
+        state.priority.SignPriorityCount = 20000;
+        state.priority.SignPrioritySplit = 10000;
+        FillDefaultSignPriority(state.priority);
+        CalcSettings &s = state.calcSettings;
+        s.HoldDays = 123;
+        s.ProfitPercent = 5;
+        s.UsableSignLow = 10001;
+        s.UsableSignHigh = 29999;
+        s.SimPostMode = 0;
+        s.SimInvestment = 33;
+        s.SimMarginOn = 0;
+        state.settings.StartDateText = QStringLiteral("20230301");
+        state.settings.TodayText = QStringLiteral("20240229");
+    }
+
+    // A verification line of a stock's sign; the entry price 1000 unless given.
+    void sign(TradeSide side, int stock, const QString &date, int32_t code, int32_t entry = 1000, int32_t close = 1000,
+              double volume = 1000)
+    {
+        VerificationRow row;
+        row.stock = stock;
+        row.name = state.registered.StockNames[stock];
+        row.code = state.registered.StockCodes[stock];
+        row.sign = code;
+        row.date = date;
+        row.close = close;
+        row.volume = volume;
+        row.entry = entry;
+        row.exitDate = QStringLiteral("20240301");
+        (side == TradeSide::Buy ? buyList : sellList).append(VerificationLine(row, side));
+    }
+
+    // What the whole-capital dialog proposes: 日数 1, 利益 100, 損切 100, "3", "2".
+    void wholeCapitalSettings()
+    {
+        CalcSettings &s = state.calcSettings;
+        s.HoldDays = 1;
+        s.ProfitPercent = 100;
+        s.StopPercent = 100;
+        s.StopMode = QStringLiteral("3");
+        s.DisposalMode = QStringLiteral("2");
+        s.NthSign = 1;
+        s.SimPrincipal = 100;
+        s.AssetMultiple = 1;
+    }
+
+    void writeInputs()
+    {
+        writeBars();
+        WriteCp932Lines(VerificationListPath(state, TradeSide::Buy), buyList);
+        WriteCp932Lines(VerificationListPath(state, TradeSide::Sell), sellList);
+    }
+
+    SimulationOutcome run(TradeSide side, SimModel model = SimModel::FixedAmount, const SimulationOptions &options = {})
+    {
+        writeInputs();
+        return RunSimulation(state, SimulationRequest{side, model}, options);
+    }
+
+    QString file(const QString &fixedPart) const { return path(QStringLiteral("TilmII1") + fixedPart); }
+
+    // The trade lines of a normal-mode memo.
+    static QStringList Trades(const SimulationOutcome &o)
+    {
+        QStringList lines;
+        for (const QString &line : o.memo) {
+            if (line.isEmpty())
+                break;
+            lines.append(line);
+        }
+        return o.memo.size() > 9 ? lines : QStringList();
+    }
+};
+
+
+}  // namespace tilm::testing

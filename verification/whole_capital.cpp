@@ -1,0 +1,257 @@
+#include "verification/whole_capital.h"
+
+#include "calc/bar_loaders.h"
+#include "core/calc_context.h"
+#include "core/helpers.h"
+#include "core/program_state.h"
+#include "platform/errors.h"
+#include "platform/host.h"
+#include "platform/textfile.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tilm {
+
+namespace {
+
+// The last row a sale may look at: the loaded bars after the buy day.
+constexpr int kLastRow = kWholeCapitalBars - 1;
+
+QString Pad(const QString &text, int width)
+{
+    return text + SpaceString(width - int(text.size()));
+}
+
+// The first row from `from` to `last` (at least `from`) whose price is above 0.
+TradeExit FirstPriced(const CalcContext &ctx, int from, int last, int32_t (CalcContext::*price)(int) const)
+{
+    last = std::max(from, last);
+    for (int k = from; k <= last; ++k) {
+        if ((ctx.*price)(k) > 0)
+            return TradeExit{(ctx.*price)(k), k};
+    }
+    return TradeExit{0, from};
+}
+
+// Disposal at the next open: the first row neither empty nor locked (high =
+// low with an open below the buy price, or no volume); else the last locked open.
+TradeExit NextFreeOpen(const CalcContext &ctx, int from, int32_t entry)
+{
+    TradeExit locked{0, from - 1};
+    for (int k = from; k <= kLastRow; ++k) {
+        const int32_t open = ctx.open(k);
+        if (open <= 0)
+            continue;
+        const bool isLocked = ctx.high(k) == ctx.low(k) && (open < entry || ctx.volume(k) <= 1);
+        if (!isLocked)
+            return TradeExit{open, k};
+        locked = TradeExit{open, k};
+    }
+    return locked;
+}
+
+}  // namespace
+
+int WholeCapitalHoldDays(const ProgramState &state)
+{
+    return std::clamp(state.calcSettings.HoldDays, 1, kLastRow);
+}
+
+int FirstPositionAfter(const ProgramState &state, const QString &date)
+{
+    const DateList &d = state.dates;
+    const auto first = d.DateTexts.cbegin() + 1;
+    const auto last = d.DateTexts.cbegin() + 1 + d.DateCount;
+    return int(std::upper_bound(first, last, date) - d.DateTexts.cbegin());
+}
+
+TradeExit FindWholeCapitalExit(const CalcContext &ctx, int32_t entry, const ExitRule &rule)
+{
+    const int hold = std::clamp(rule.holdDays, 1, kLastRow);
+    const double target = entry * (1 + rule.profitPercent / 100.0);
+    const double stop = entry * (1 - rule.stopPercent / 100.0);
+    TradeExit exit{0, hold};
+    for (int j = 1; j <= hold; ++j) {
+        if (ctx.high(j) >= target) {
+            exit = TradeExit{int32_t(RoundHalfAway(target)), j};
+            break;
+        }
+        // The stop looks at the low alone: an empty bar stops a stop of 100 %.
+        if (stop >= ctx.low(j)) {
+            if (rule.stopMode == QLatin1String("1"))
+                exit = TradeExit{int32_t(RoundHalfAway(stop)), j};
+            else if (rule.stopMode == QLatin1String("2"))
+                exit = FirstPriced(ctx, j, hold - 1, &CalcContext::close);
+            else
+                exit = FirstPriced(ctx, j + 1, hold - 1, &CalcContext::open);
+            break;
+        }
+        if (j == hold) {
+            if (rule.disposalMode == QLatin1String("1"))
+                exit = FirstPriced(ctx, j, kLastRow, &CalcContext::close);
+            else
+                exit = NextFreeOpen(ctx, j + 1, entry);
+            if (exit.row < j)
+                exit.row = j;
+            break;
+        }
+    }
+    if (exit.price <= 0)
+        exit.price = entry;
+    return exit;
+}
+
+WholeCapitalTrade ComputeWholeCapitalTrade(const ProgramState &state, CalcContext &ctx, const CandidateLine &line,
+                                           const ExitRule &rule)
+{
+    WholeCapitalTrade t;
+    if (line.entry <= 0 || line.stock >= state.registered.StockCount - 2)
+        return t;
+    t.entered = true;
+    t.entry = line.entry;
+    t.lastDate = line.date.toInt();
+    const DateList &d = state.dates;
+    const int hold = std::clamp(rule.holdDays, 1, kLastRow);
+    t.buyPos = FirstPositionAfter(state, line.date);
+    if (t.buyPos + hold > d.DateCount || d.DateTexts[t.buyPos] < state.settings.StartDateText)
+        return t;
+    if (LoadStockBarsFrom(state, ctx, line.stock, t.buyPos - 1, kWholeCapitalBars) == 0)
+        return t;
+    t.traded = true;
+    const TradeExit exit = FindWholeCapitalExit(ctx, t.entry, rule);
+    t.exit = exit.price;
+    t.row = exit.row;
+    t.sellPos = t.buyPos + exit.row - 1;
+    // The next trade may take a sign of the day before the sale and buy on it.
+    const int stepBack = exit.row == 1 ? t.sellPos : t.sellPos - 1;
+    t.lastDate = d.DateTexts.value(stepBack).toInt();
+    return t;
+}
+
+namespace {
+
+// The line a group of lines chooses: walking the table from its top, the
+// `nth` line (from the group's last) whose sign stands there; -1 when none.
+int ChooseInGroup(const ProgramState &state, const CandidateList &list, int first, int size, int nth)
+{
+    const SignPriorityTable &p = state.priority;
+    int counted = 0;
+    for (int pos = p.SignPriorityCount; pos >= 1; --pos) {
+        const int32_t code = p.SignPriority[size_t(pos)];
+        for (int n = first + size - 1; n >= first; --n) {
+            const CandidateLine &line = list.lines[size_t(n)];
+            if (line.sign == code && line.volume > 0 && ++counted == nth)
+                return n;
+        }
+    }
+    return -1;
+}
+
+QString TradeLine(const ProgramState &state, int number, const CandidateLine &line, const WholeCapitalTrade &t,
+                  double capital)
+{
+    const DateList &d = state.dates;
+    const QString name = state.registered.StockNames.value(line.stock);
+    const QString volume = line.text.section(QLatin1Char(','), 5, 5);
+    const int32_t gain = t.exit - t.entry - 1;
+    const QString sep = QStringLiteral(" ,");
+    return QString::number(number) + QLatin1Char(',') + d.DateTexts.value(t.buyPos) + QLatin1Char(',') +
+           state.registered.StockCodes.value(line.stock) + sep + name + SpaceString(17 - 2 * int(name.size())) +
+           QLatin1Char(',') + QString::number(line.sign) + sep + Pad(volume, 8) + QLatin1Char(',') +
+           Pad(QString::number(t.entry), 6) + QLatin1Char(',') + d.DateTexts.value(t.sellPos) + sep +
+           Pad(QString::number(t.exit), 6) + QLatin1Char(',') + Pad(QString::number(gain), 6) + QLatin1Char(',') +
+           Pad(QString::number(RoundHalfAway(double(gain) * 100 / t.entry)), 4) + QLatin1Char(',') +
+           Pad(GeneralForm(std::trunc(capital)), 11);
+}
+
+}  // namespace
+
+WholeCapitalOutcome RunWholeCapital(ProgramState &state, const SimulationOptions &options)
+{
+    CandidateList list;
+    {
+        const QString path = VerificationListPath(state, TradeSide::Buy);
+        const QStringList lines = ReadCp932Lines(path);
+        try {
+            list = BuildCandidateList(state, lines, TradeSide::Buy, CandidateTieBreak::Volume);
+        } catch (const PlatformError &e) {
+            throw PlatformError(path + QStringLiteral(": ") + e.text());
+        }
+    }
+    WriteCp932Lines(CandidateListPath(state, TradeSide::Buy), list.fileLines());
+
+    CalcSettings &s = state.calcSettings;
+    WholeCapitalOutcome outcome;
+    outcome.ran = true;
+    SimulationMemo memo(200, options);
+    SimulationTotals totals;
+    totals.capital = s.SimPrincipal;
+    ExitRule rule = ExitRuleOf(state);
+    rule.holdDays = WholeCapitalHoldDays(state);
+    const int nth = std::max(1, s.NthSign);
+    const ListPeriod period = FindListPeriod(list, state.settings.StartDateText, state.settings.TodayText, 3);
+    CalcContext ctx;
+    int32_t lastDate = 0;
+    int number = 0;
+    for (int n = std::max(0, period.start); period.start >= 0 && n <= period.end;) {
+        const CandidateLine &line = list.lines[size_t(n)];
+        if (line.date.isEmpty() || line.date.toInt() < lastDate) {
+            ++n;
+            continue;
+        }
+        int size = 0;
+        for (int m = n; m <= period.end && list.lines[size_t(m)].date == line.date; ++m)
+            size += list.lines[size_t(m)].volume > 0 ? 1 : 0;
+        const int chosen = size == 0 ? -1 : ChooseInGroup(state, list, n, size, nth);
+        if (chosen < 0) {
+            ++n;
+            continue;
+        }
+        n = chosen + 1;
+        const CandidateLine &c = list.lines[size_t(chosen)];
+        const WholeCapitalTrade t = ComputeWholeCapitalTrade(state, ctx, c, rule);
+        if (t.entered)
+            lastDate = t.lastDate;
+        if (!t.traded)
+            continue;
+        const double percent = double(t.exit - t.entry - 1) * 100 / t.entry;
+        if (t.exit >= t.entry) {
+            ++totals.k;
+            totals.W += percent;
+        } else {
+            ++totals.l;
+            totals.F += percent;
+        }
+        totals.capital = totals.capital + double(t.exit - t.entry) * totals.capital / t.entry * s.AssetMultiple;
+        totals.bars += t.row;
+        memo.trade(TradeLine(state, ++number, c, t, totals.capital));
+        state.host->processEvents();
+    }
+    memo.endTrades();
+    QStringList summary = SimulationSummary(state, SimModel::FixedAmount, totals, 0);
+    summary.removeLast();  // no buy overlap: one position at a time
+    summary[0] = state.folders.EditionName + QStringLiteral("  kaiG=") + QString::number(state.barKind.CalcMode) +
+                 QStringLiteral("  UsedSign=ALL");
+    memo.add(summary);
+    outcome.memo = memo.lines();
+    outcome.trades = number;
+    return outcome;
+}
+
+WholeCapitalOutcome RunWholeCapitalCommand(ProgramState &state, const std::function<void()> &askDialog,
+                                           const SimulationOptions &options)
+{
+    CalcSettings &s = state.calcSettings;
+    s.SimRunMode = 0;
+    const int32_t profit = s.ProfitPercent;
+    s.SimDialogResult = QStringLiteral("1");
+    askDialog();
+    if (s.SimDialogResult != QLatin1String("0"))
+        return WholeCapitalOutcome{};
+    WholeCapitalOutcome outcome = RunWholeCapital(state, options);
+    s.ProfitPercent = profit;
+    return outcome;
+}
+
+}  // namespace tilm
