@@ -36,12 +36,7 @@ inline int RowBack(int64_t row)
 // overflow.
 inline int AgedRow(int K, double age, int offset = 0)
 {
-    const int64_t row = int64_t{K} - TruncToInt32(age) + offset;
-    if (row < -1)
-        return -1;
-    if (row > std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    return static_cast<int>(row);
+    return RowBack(int64_t{K} - TruncToInt32(age) + offset);
 }
 
 }  // namespace tilm
