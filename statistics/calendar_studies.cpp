@@ -253,11 +253,13 @@ void MonthEndCandles(StudyRun &run)
         }
     });
     const StatTable &t = run.table;
-    QStringList lines;
+    // Each block is written before the next is worked out: a division by zero in
+    // the month ends leaves the lines of all days in the memo.
     for (const int column : {1, 2}) {
         const double total = t.at(1, column) + t.at(2, column) + t.at(3, column);
         const QString days = column == 1 ? QStringLiteral("通常日の") : QStringLiteral("月末の");
         const char *colours[] = {"陽線", "同値", "陰線"};
+        QStringList lines;
         for (int row = 1; row <= 3; ++row) {
             const QString colour = QString::fromUtf8(colours[row - 1]);
             const double n = t.at(row, column);
@@ -265,8 +267,8 @@ void MonthEndCandles(StudyRun &run)
                          NumberText(double(CheckedTrunc(CheckedDivide(n, total) * 1000 + 0.05)) / 10) +
                          QStringLiteral("%"));
         }
+        run.append(lines);
     }
-    run.append(lines);
 }
 
 void DividendMonthFall(StudyRun &run)
