@@ -138,6 +138,18 @@ TEST_F(Calendar, FirstDayFallCountsYearsOpeningThreePercentDown)
     setDates(Dates(QDate(2023, 6, 1), 600, false));
     setBar(5, rowOf("20240101"), 1000, 900);
     EXPECT_EQ(study(QStringLiteral("初会３％安"), QString()), (QStringList{heading, "回数=0"}));
+
+    // A row a week: the year's last bar is its own last week, not a later year's.
+    build(3, 500);
+    QStringList weeks;
+    for (QDate d(2020, 1, 6); weeks.size() < 500; d = d.addDays(7))
+        weeks.append(d.toString(QStringLiteral("yyyyMMdd")));
+    setDates(weeks);
+    const int start = rowOf("20210104");
+    setBar(5, start, 1000, 970);
+    setBar(5, rowOf("20211227"), 1000, 1100);
+    setBar(5, rowOf("20220103"), 1100, 1100);  // 2022 opens where 2021 closed
+    EXPECT_EQ(study(QStringLiteral("初会３％安"), QString()), (QStringList{heading, "2021", "回数=1 上昇=100% 下降=0% 同値=0%"}));
 }
 
 TEST_F(Calendar, JanuaryLooksOnlyAtJanuarysLastTradingDay)
