@@ -32,4 +32,18 @@ void TodaysMacd(StudyRun &run);        // 今日のMACD
 void CandleAfterSigma(StudyRun &run);  // シグマの翌日
 void ForecastSuccess(StudyRun &run);   // 予想成功率
 
+// screen_studies.cpp: quick screens of prices and volumes.
+void CrashCount(StudyRun &run);    // 暴落の回数
+void TenYenMoves(StudyRun &run);   // 10円抜き
+void VolumeBursts(StudyRun &run);  // 出来高過剰
+void TodaysMarket(StudyRun &run);  // 今日の相場
+
+// calendar_studies.cpp: months and years of the history.
+void MonthComparison(StudyRun &run);       // 月比較
+void FirstDayFallYears(StudyRun &run);     // 初会３％安
+void JanuaryDownCandle(StudyRun &run);     // 1月陰線？
+void YearStartDownCandles(StudyRun &run);  // 年初連続安
+void MonthEndCandles(StudyRun &run);       // リバランス
+void DividendMonthFall(StudyRun &run);     // 配当落平均
+
 }  // namespace tilm

@@ -57,14 +57,14 @@ const StudyRow *FindStudy(const QString &nameOrCaption)
 
 int SeriesSource::load(const ProgramState &view, CalcContext &ctx, const StockChoice &stock, LoadKind kind, int n) const
 {
-    const int end = view.dates.DateCount;
+    const int end = stock.end > 0 ? stock.end : view.dates.DateCount;
     return kind == LoadKind::ByCode ? LoadStockBarsByCode(view, ctx, stock.code, end, n)
                                     : LoadStockBars(view, ctx, stock.entry, end, n);
 }
 
 StudyRun::StudyRun(ProgramState &state, const StudyRow &row, MemoSink &memo, const QString &edit1, int threads,
                    const SeriesSource &source)
-    : state(state), row(row), memo(memo), edit1(edit1), threads_(threads), source_(source)
+    : state(state), row(row), memo(memo), edit1(edit1), load(row.load), threads_(threads), source_(source)
 {
 }
 
@@ -109,16 +109,16 @@ void StudyRun::processEvents()
 void StudyRun::eachStock(const std::vector<StockChoice> &stocks, const StockStep &step, const StockPrologue &before)
 {
     const ProgramState &view = state;
-    const int dateCount = view.dates.DateCount;
-    const LoadKind load = row.load;
-    const int n = load == LoadKind::LastBars ? lastBars : dateCount;
-    if (load == LoadKind::LastBars && n > dateCount) {
-        host().message(FewerDatesMessage(n, dateCount));
+    const int end = loadEnd > 0 ? loadEnd : view.dates.DateCount;
+    const int n = load == LoadKind::LastBars ? lastBars : end;
+    if (load == LoadKind::LastBars && n > end) {
+        host().message(FewerDatesMessage(n, end));
         return;
     }
     const auto work = [&](CalcContext &ctx, int k) {
         StockResult result;
-        const StockChoice &stock = stocks[size_t(k - 1)];
+        StockChoice stock = stocks[size_t(k - 1)];
+        stock.end = end;
         result.loaded = source_.load(view, ctx, stock, load, n);
         if (result.loaded == 0)
             return result;

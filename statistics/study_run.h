@@ -74,6 +74,7 @@ QString StudyNotBuiltMessage(const QString &caption);
 struct StockChoice {
     int entry = 0;
     QString code;
+    int end = 0;  // the date position its load ends at; 0: DateCount
 };
 
 // Where the studies' bars come from: the program's loaders (this class as it
@@ -152,6 +153,8 @@ public:
     QString edit3;        // the bar-kind field; a study may set it
     int numbered = 0;     // the last number StockEvents::numberedLine gave
     int lastBars = 0;     // n of a LoadKind::LastBars study
+    LoadKind load;        // how eachStock loads: the row's, unless the study chooses
+    int loadEnd = 0;      // the date position the loads end at; 0: DateCount
     QStringList skipped;  // "<entry>:<code>" of the stocks whose bars could not be loaded
 
     Host &host() const;
@@ -168,7 +171,7 @@ public:
     // Lets the window repaint and its close box act.
     void processEvents();
 
-    // Loads each stock (the row's load) and replays the step's events in list
+    // Loads each stock (`load`, ending at `loadEnd`) and replays the step's events in list
     // order; `before` runs on this thread ahead of each stock. A stock that
     // cannot be loaded is skipped and named in one message when the loop ends.
     // Events run after each stock; a stop the window asked for throws

@@ -133,6 +133,31 @@ private slots:
         QCOMPARE(MemoLines(window), QStringList{QStringLiteral("日足でのサインの翌日の陰陽を調べています。暫く時間がかかります。")});
     }
 
+    void rebalanceKeepsTheFirstDailySetUntilTheWindowCloses()
+    {
+        Drive d(0);
+        TDaysCalcVariousCheck window(d.state);
+        window.show();
+        Button(window, QStringLiteral("Button37"))->click();  // リバランス
+        QCOMPARE(MemoLines(window).first(), QStringLiteral("月末の陰陽の割合を計算します。"));
+        QCOMPARE(MemoLines(window).size(), 7);
+        QCOMPARE(d.state.barKind.CalcMode, 1);
+        QCOMPARE(Edit(window, "Edit3")->text(), QStringLiteral("W"));  // the field stays as typed
+
+        // The daily set stays for the next study: the volume screen reads daily bars.
+        Edit(window, "Edit1")->setText(QStringLiteral("7203"));
+        Button(window, QStringLiteral("Button3"))->click();  // 出来高過剰
+        QCOMPARE(Edit(window, "Edit1")->text(), QStringLiteral("0"));
+        QCOMPARE(MemoLines(window).last(), QStringLiteral("検索終了"));
+        QCOMPARE(d.state.barKind.CalcMode, 1);
+        QCOMPARE(d.state.barKind.DailyFlag, uint8_t(1));
+
+        Button(window, QStringLiteral("Button7"))->click();
+        QCOMPARE(d.state.barKind.CalcMode, 0);
+        QCOMPARE(d.state.barKind.DailyFlag, uint8_t(0));
+        QVERIFY(d.host.messages.isEmpty());
+    }
+
     void studiesWriteIntoTheMemoAndUnbuiltOnesSaySo()
     {
         Drive d(0);
