@@ -120,8 +120,9 @@ std::optional<FieldStocks> StocksOfField(StudyRun &run, const QString &hint)
 
 TypedFraction ReadTypedFraction(const QString &text)
 {
-    // Digits past the 18th decimal are dropped: no price tells them apart.
-    static constexpr int kMostDecimals = 18;
+    // Digits past the 9th decimal are dropped: no price tells them apart, and the
+    // products with prices stay far inside 128 bits.
+    static constexpr int kMostDecimals = 9;
     const DecimalText d = ReadDecimalText(text);
     TypedFraction f;
     f.numerator = d.whole;
