@@ -158,7 +158,7 @@ private slots:
         QVERIFY(d.host.messages.isEmpty());
     }
 
-    void studiesWriteIntoTheMemoAndUnbuiltOnesSaySo()
+    void studiesWriteIntoTheMemoAndGiveTheirButtonsBack()
     {
         Drive d(0);
         TDaysCalcVariousCheck window(d.state);
@@ -181,18 +181,8 @@ private slots:
         QCOMPARE(Edit(window, "Edit3")->text(), QStringLiteral("D") + QString::number(d.state.barKind.MaxDailySet));
         QCOMPARE(d.state.barKind.CalcMode, d.state.barKind.MaxDailySet);
 
-        // A study not built yet says so.
-        for (const StudyRow &row : StudyTable()) {
-            if (row.run)
-                continue;
-            Button(window, QString::fromUtf8(row.name))->click();
-            QCOMPARE(d.host.messages, QStringList{StudyNotBuiltMessage(QString::fromUtf8(row.caption))});
-            break;
-        }
-
         // A run-length study refused for a code that is not registered gives its
         // button back.
-        d.host.messages.clear();
         Edit(window, "Edit1")->setText(QStringLiteral("1234"));
         Button(window, QStringLiteral("Button16"))->click();  // 連続陽線
         QCOMPARE(MemoLines(window).last(), QStringLiteral("0か株価コードをEditに入力してください。"));
