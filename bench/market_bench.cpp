@@ -32,8 +32,9 @@
 // lines (default 1,000,000) over 600 sign codes placed at the top of the buy
 // block: reading the list, the sort, the sorted list and the result file.
 // After each verification it times the statistics studies 全指示翌日 (the next bar
-// of every buy and sell sign of every stock's whole history) and サイン成績 on
-// sign 0 (every bar without a sign, answered Yes) the same way.
+// of every buy and sell sign of every stock's whole history), サイン成績 on
+// sign 0 (every bar without a sign, answered Yes) and 窓埋め over two years short
+// of every whole history ("0.002") the same way.
 #include "acquisition/period_rebuild.h"
 #include "acquisition/split_corrections.h"
 #include "calc/bar_loaders.h"
@@ -193,20 +194,20 @@ void MeasureOnThreads(const QString &what, int contexts, const Pass &read, const
 }
 
 // The percent verification and the statistics studies 全指示翌日 (the next bar of
-// every sign) and サイン成績 (the targets after every bar of sign 0) of the bar
-// kind in force.
+// every sign), サイン成績 (the targets after every bar of sign 0) and 窓埋め
+// ("0.002") of the bar kind in force.
 void MeasureVerification(ProgramState &state, const QString &label, int contexts, const Pass &read,
                          const Pass &loadOne, const Pass &loadMany)
 {
     MeasureOnThreads(label + QStringLiteral(" percent verification"), contexts, read, loadOne, loadMany,
                      [&](int width, qsizetype &lines) { return VerifyWholeHistory(state, width, lines); });
-    // A study over every stock's whole history with "0" in its field (answered Yes
-    // where it asks), timed as the verification is.
-    const auto study = [&](const QString &caption, const QString &what) {
+    // A study over every stock's whole history with `field` in its parameter field
+    // (answered Yes where it asks), timed as the verification is.
+    const auto study = [&](const QString &caption, const QString &what, const QString &field) {
         const StudyRow *row = FindStudy(caption);
         MeasureOnThreads(label + what, contexts, read, loadOne, loadMany, [&](int width, qsizetype &lines) {
             LinesMemo memo;
-            StudyIo io{memo, QStringLiteral("0"), width};
+            StudyIo io{memo, field, width};
             const Pass pass = Timed([&] {
                 RunStudy(state, *row, io);
                 return int64_t(state.registered.StockCount - 4) * state.dates.DateCount;
@@ -215,8 +216,9 @@ void MeasureVerification(ProgramState &state, const QString &label, int contexts
             return pass;
         });
     };
-    study(QStringLiteral("全指示翌日"), QStringLiteral(" next bar of every sign"));
-    study(QStringLiteral("サイン成績"), QStringLiteral(" targets after sign 0"));
+    study(QStringLiteral("全指示翌日"), QStringLiteral(" next bar of every sign"), QStringLiteral("0"));
+    study(QStringLiteral("サイン成績"), QStringLiteral(" targets after sign 0"), QStringLiteral("0"));
+    study(QStringLiteral("窓埋め"), QStringLiteral(" gap fill 0.002"), QStringLiteral("0.002"));
 }
 
 // The fixed-amount buy simulation over the whole period on a made-up list.

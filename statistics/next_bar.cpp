@@ -4,6 +4,7 @@
 #include "calc/calc_driver.h"
 #include "core/calc_context.h"
 #include "core/program_state.h"
+#include "statistics/pattern_kit.h"
 #include "statistics/studies.h"
 #include "statistics/study_run.h"
 
@@ -28,18 +29,6 @@ struct SignalBounds {
     }
 };
 
-// Trunc(x) / divisor: how the reports cut an average to its decimals.
-QString TruncOver(double x, double divisor)
-{
-    return NumberText(double(CheckedTrunc(x)) / divisor);
-}
-
-// The share of `part` in `whole` in whole percent.
-QString Percent(double part, double whole)
-{
-    return NumberText(CheckedTrunc(CheckedDivide(part * 100, whole)));
-}
-
 // The two studies of one later bar differ only in these.
 struct LaterBarStudy {
     int offset;              // the bar whose close is compared: k + offset
@@ -48,19 +37,17 @@ struct LaterBarStudy {
     bool bodyInPercent;      // candle bodies in percent of the next open (else in yen)
     const char *opening;     // after "日足で" and the field's text
     const char *heading;
-    const char *up, *down, *same0, *same5, *unit;
-    const char *closeUp, *closeDown, *closeSame;
+    OpeningGroupTexts texts;
 };
 
 constexpr LaterBarStudy kNextBar{1, true, true, true,
     "のサインの翌日の陰陽を調べています。暫く時間がかかります。", "の買いサインの翌日の陰陽を調べました。",
-    "翌日陽線は ", "翌日陰線は ", "翌日同値は ", "翌日同値は ", "％",
-    "翌日高は ", "翌日安は ", "翌日同は "};
+    {"翌日陽線は ", "翌日陰線は ", "翌日同値は ", "翌日同値は ", "％", "翌日高は ", "翌日安は ", "翌日同は ", false}};
 
 constexpr LaterBarStudy kFifthBar{5, false, false, false,
     "の買いサインの５日後の値上がり率を調べています。暫く時間がかかります。", "の買いサインの5日間の陰陽を調べました。",
-    "5日間の陽線は ", "5日間の陰線は ", "5日後の同値は ", "5日間の同値は ", "円",
-    "5日間の高は ", "5日間の安は ", "5日間の同は "};
+    {"5日間の陽線は ", "5日間の陰線は ", "5日後の同値は ", "5日間の同値は ", "円", "5日間の高は ", "5日間の安は ",
+     "5日間の同は ", false}};
 
 QString U(const char *text) { return QString::fromUtf8(text); }
 
@@ -81,31 +68,8 @@ void LaterBar(StudyRun &run, const LaterBarStudy &study)
         for (int k = 3; k <= b.lastBar - study.offset; ++k) {
             if (c.sign(k) != sign || !bounds.pass(c, k))
                 continue;
-            const int g = c.open(k + 1) >= c.close(k) ? 0 : 5;
-            out.count(g);
-            const int64_t bodyOpen = c.open(k + 1);
-            const int64_t bodyClose = c.close(k + study.offset);
-            const double body = study.bodyInPercent ? CheckedDivide(double((bodyClose - bodyOpen) * 100), double(bodyOpen))
-                                                    : double(bodyClose - bodyOpen);
-            if (bodyClose > bodyOpen) {
-                out.count(g + 1);
-                out.add(g + 1, 2, body);
-                if (study.listsUpBars)
-                    out.line(c.date(k) + b.name + b.code);
-            } else if (bodyClose == bodyOpen) {
-                out.count(g + 2);
-            } else {
-                out.count(g + 3);
-                out.add(g + 3, 2, body);
-            }
-            const int64_t close = c.close(k);
-            if (bodyClose == close) {
-                out.count(10);
-            } else {
-                const int row = bodyClose > close ? 11 : 12;
-                out.count(row);
-                out.add(row, 2, CheckedDivide(double(bodyClose - close), double(close)));
-            }
+            if (CountOpeningGroup(out, c, k, study.offset, study.bodyInPercent) && study.listsUpBars)
+                out.line(c.date(k) + b.name + b.code);
         }
     });
 
@@ -113,39 +77,7 @@ void LaterBar(StudyRun &run, const LaterBarStudy &study)
     if (!(t.at(0, 1) > 0 || (study.group5Reports && t.at(5, 1) > 0)))
         return;
     QStringList lines{QStringLiteral(" "), QStringLiteral("日足で") + run.edit1 + U(study.heading), QStringLiteral("  ")};
-    const auto group = [&](int g, const char *same) {
-        const double n = t.at(g, 1);
-        const auto candle = [&](int row, const char *word) {
-            lines.append(U(word) + NumberText(t.at(row, 1)) + QStringLiteral("回で") + Percent(t.at(row, 1), n) +
-                         QStringLiteral("％") + QStringLiteral(" 平均値幅は ") +
-                         TruncOver(CheckedDivide(t.at(row, 2) * 100, t.at(row, 1)), 100) + U(study.unit));
-        };
-        if (t.at(g + 1, 1) > 0)
-            candle(g + 1, study.up);
-        if (t.at(g + 3, 1) > 0)
-            candle(g + 3, study.down);
-        if (t.at(g + 2, 1) > 0)
-            lines.append(U(same) + NumberText(t.at(g + 2, 1)) + QStringLiteral("回で") + Percent(t.at(g + 2, 1), n) +
-                         QStringLiteral("％"));
-    };
-    lines.append(QStringLiteral("翌日高寄りの場合"));
-    group(0, study.same0);
-    lines += {QStringLiteral("  "), QStringLiteral("翌日安寄りの場合")};
-    group(5, study.same5);
-    lines.append(QStringLiteral("  "));
-    const double m = t.at(10, 1) + t.at(11, 1) + t.at(12, 1);
-    const auto closeLine = [&](int row, const char *word, const char *mean) {
-        lines.append(U(word) + NumberText(t.at(row, 1)) + QStringLiteral("回で") + Percent(t.at(row, 1), m) +
-                     QStringLiteral("％") + U(mean) + TruncOver(CheckedDivide(t.at(row, 2) * 1000, t.at(row, 1)), 10) +
-                     QStringLiteral("％"));
-    };
-    if (t.at(11, 1) > 0)
-        closeLine(11, study.closeUp, " 平均上げ幅は ");
-    if (t.at(12, 1) > 0)
-        closeLine(12, study.closeDown, " 平均下げ幅は ");
-    if (t.at(10, 1) > 0)
-        lines.append(U(study.closeSame) + NumberText(t.at(10, 1)) + QStringLiteral("回で") + Percent(t.at(10, 1), m) +
-                     QStringLiteral("％"));
+    lines += OpeningGroupLines(t, study.texts);
     run.append(lines);
 }
 

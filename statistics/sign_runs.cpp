@@ -2,6 +2,7 @@
 // the peaks of the sideways-line rise-run score.
 #include "core/calc_context.h"
 #include "core/program_state.h"
+#include "statistics/pattern_kit.h"
 #include "statistics/studies.h"
 #include "statistics/study_run.h"
 
@@ -13,32 +14,6 @@ namespace {
 
 // The score LCN2 is column 17 of the indicator table.
 constexpr int kLcn2Column = 17;
-
-// The stocks a histogram walks: all ordinary ones for "0" (or any value below
-// 1), else the registered entry 1..N-1 whose code the field names. Empty, with
-// the hint appended, when that code is not registered.
-struct HistogramStocks {
-    std::vector<StockChoice> stocks;
-    QString codeText = QStringLiteral("0");
-};
-
-std::optional<HistogramStocks> StocksOfField(StudyRun &run, const QString &hint)
-{
-    HistogramStocks h;
-    const double v = ReadNumber(run.edit1);
-    if (v < 1) {
-        h.stocks = run.rowStocks();
-        return h;
-    }
-    h.codeText = CodeTextOf(v);
-    const int entry = FindStockEntry(run.state, h.codeText, 1, run.stockCount() - 1);
-    if (entry == 0) {
-        run.append(hint);
-        return std::nullopt;
-    }
-    h.stocks = {run.entry(entry)};
-    return h;
-}
 
 bool IsBuyRunSign(int32_t sign) { return sign > 100 && sign < 200; }
 
@@ -60,7 +35,7 @@ void BuySignListing(StudyRun &run)
 
 void BuySignRuns(StudyRun &run)
 {
-    const std::optional<HistogramStocks> h = StocksOfField(run, QStringLiteral("0か株価コードをEditに入れてください。"));
+    const std::optional<FieldStocks> h = StocksOfField(run, QStringLiteral("0か株価コードをEditに入れてください。"));
     if (!h)
         return;
     run.table.zero(0, 12);
@@ -104,7 +79,7 @@ void BuySignRuns(StudyRun &run)
 
 void LevelDistribution(StudyRun &run)
 {
-    const std::optional<HistogramStocks> h = StocksOfField(run, QStringLiteral("0か株価コードをEditに入力してください。"));
+    const std::optional<FieldStocks> h = StocksOfField(run, QStringLiteral("0か株価コードをEditに入力してください。"));
     if (!h)
         return;
     run.table.zero(0, 20);

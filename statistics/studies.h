@@ -46,4 +46,27 @@ void YearStartDownCandles(StudyRun &run);  // 年初連続安
 void MonthEndCandles(StudyRun &run);       // リバランス
 void DividendMonthFall(StudyRun &run);     // 配当落平均
 
+// candle_studies.cpp: candle patterns and the bar after them.
+void DojiNextBar(StudyRun &run);         // 十字線の翌日
+void GapUpCandleNextBar(StudyRun &run);  // 窓空陰線
+void UpperShadowNextBar(StudyRun &run);  // 上髭？
+void HighCloseBigDrop(StudyRun &run);    // 高値大陰線
+void MarubozuGapOpen(StudyRun &run);     // 丸坊主
+void CandleColourShares(StudyRun &run);  // 陽線陰線？
+void RiseFallShares(StudyRun &run);      // 上下の割合
+
+// gap_fill.cpp: price gaps and the bars that filled them.
+void GapFill(StudyRun &run);  // 窓埋め
+
+// limit_studies.cpp: limit-up closes.
+void OnePriceLimitNextBar(StudyRun &run);  // 寄引同S翌日
+void UpCandleLimitNextBar(StudyRun &run);  // 陽線S高翌日
+void TodaysFirstLimitUp(StudyRun &run);    // 今日の１S高
+
+// run_records.cpp: run lengths and their records.
+void UpCandleRuns(StudyRun &run);         // 連続陽線
+void RiseRuns(StudyRun &run);             // 連勝記録
+void LimitUpRuns(StudyRun &run);          // 連続S高？？
+void FarAboveAverageRuns(StudyRun &run);  // 26線3割超
+
 }  // namespace tilm

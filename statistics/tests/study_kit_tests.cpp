@@ -81,7 +81,8 @@ TEST(StudyKit, EveryButtonHasOneRowAndStudiesNotBuiltSaySo)
     state.host = &host;
     LinesMemo memo({QStringLiteral("kept")});
     StudyIo io{memo, QStringLiteral("0")};
-    const StudyOutcome out = RunStudy(state, *FindStudy(QStringLiteral("窓埋め")), io);
+    const StudyRow unbuilt{"Button1", "窓埋め", KindTest::Any, StockRange::Ordinary, LoadKind::Whole, nullptr};
+    const StudyOutcome out = RunStudy(state, unbuilt, io);
     EXPECT_FALSE(out.ran);
     EXPECT_EQ(host.messages, QStringList{"「窓埋め」はまだ作成されていません。"});
     EXPECT_EQ(memo.lines, QStringList{"kept"});

@@ -158,7 +158,7 @@ private slots:
         QVERIFY(d.host.messages.isEmpty());
     }
 
-    void studiesWriteIntoTheMemoAndUnbuiltOnesSaySo()
+    void studiesWriteIntoTheMemoAndGiveTheirButtonsBack()
     {
         Drive d(0);
         TDaysCalcVariousCheck window(d.state);
@@ -181,8 +181,12 @@ private slots:
         QCOMPARE(Edit(window, "Edit3")->text(), QStringLiteral("D") + QString::number(d.state.barKind.MaxDailySet));
         QCOMPARE(d.state.barKind.CalcMode, d.state.barKind.MaxDailySet);
 
-        Button(window, QStringLiteral("Button1"))->click();
-        QCOMPARE(d.host.messages, QStringList{StudyNotBuiltMessage(QStringLiteral("窓埋め"))});
+        // A run-length study refused for a code that is not registered gives its
+        // button back.
+        Edit(window, "Edit1")->setText(QStringLiteral("1234"));
+        Button(window, QStringLiteral("Button16"))->click();  // 連続陽線
+        QCOMPARE(MemoLines(window).last(), QStringLiteral("0か株価コードをEditに入力してください。"));
+        QVERIFY(Button(window, QStringLiteral("Button16"))->isEnabled());
 
         if (const QByteArray shot = qgetenv("TILM_SHOT"); !shot.isEmpty()) {
             QTest::qWait(200);
