@@ -30,6 +30,24 @@ Cloud CloudOf(const CalcContext &x, int j)
 
 using namespace qemt;
 
+namespace {
+
+// Bar K against the cloud and the candle of 26 bars back, bar K-1 against those
+// of 27 bars back.
+struct AgainstCloud {
+    int32_t close, close1;    // of bars K and K-1
+    int32_t m9, m26, m9b, m26b;  // midlines of bars K and K-1
+    Cloud c26, c27;
+};
+
+AgainstCloud Against(const CalcContext &x, int K)
+{
+    return AgainstCloud{x.close(K), x.close(K - 1), M9(x, K), M26(x, K), M9(x, K - 1), M26(x, K - 1),
+                        CloudOf(x, K - 26), CloudOf(x, K - 27)};
+}
+
+}  // namespace
+
 // The close falls under the cloud and the body of 26 bars back (through the
 // cloud's lower bound, through the body, or with the 9-bar midline crossing
 // below the 26-bar one today), while the low is more than three times the
@@ -37,14 +55,13 @@ using namespace qemt;
 int32_t QemtRule20010(RuleScope &s)
 {
     CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-    const Cloud c26 = CloudOf(x, K - 26), c27 = CloudOf(x, K - 27);
-    const int32_t close = x.close(K), close1 = x.close(K - 1);
-    const int32_t m9 = M9(x, K), m26 = M26(x, K);
-    const bool throughCloud = close <= c26.bottom && close1 > c27.bottom && m9 < m26 && close < c26.bodyBottom;
-    const bool crossDown = m9 <= m26 && M9(x, K - 1) > M26(x, K - 1) && close < c26.bottom && close < c26.bodyBottom;
-    const bool throughBody = close < c26.bodyBottom && close1 >= c27.bodyBottom && m9 <= m26 && close < c26.bottom;
+    x.ASB12 = x.sign(s.K);
+    const AgainstCloud v = Against(x, s.K);
+    const bool throughCloud = v.close <= v.c26.bottom && v.close1 > v.c27.bottom && v.m9 < v.m26
+                              && v.close < v.c26.bodyBottom;
+    const bool crossDown = v.m9 <= v.m26 && v.m9b > v.m26b && v.close < v.c26.bottom && v.close < v.c26.bodyBottom;
+    const bool throughBody = v.close < v.c26.bodyBottom && v.close1 >= v.c27.bodyBottom && v.m9 <= v.m26
+                             && v.close < v.c26.bottom;
     if ((throughCloud || crossDown || throughBody) && QuotientAbove(x.AS3, x.AK, 3.0))
         x.ASB12 = 20010;
     return x.ASB12;
@@ -54,14 +71,12 @@ int32_t QemtRule20010(RuleScope &s)
 int32_t QemtRule19060(RuleScope &s)
 {
     CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-    const Cloud c26 = CloudOf(x, K - 26), c27 = CloudOf(x, K - 27);
-    const int32_t close = x.close(K), close1 = x.close(K - 1);
-    const int32_t m9 = M9(x, K), m26 = M26(x, K);
-    const bool throughCloud = close > c26.top && close1 <= c27.top && m9 >= m26 && close > c26.bodyTop;
-    const bool crossUp = m9 >= m26 && M9(x, K - 1) < M26(x, K - 1) && close > c26.top && close > c26.bodyTop;
-    const bool throughBody = close > c26.bodyTop && close1 <= c27.bodyTop && m9 >= m26 && close > c26.top;
+    x.ASB12 = x.sign(s.K);
+    const AgainstCloud v = Against(x, s.K);
+    const bool throughCloud = v.close > v.c26.top && v.close1 <= v.c27.top && v.m9 >= v.m26 && v.close > v.c26.bodyTop;
+    const bool crossUp = v.m9 >= v.m26 && v.m9b < v.m26b && v.close > v.c26.top && v.close > v.c26.bodyTop;
+    const bool throughBody = v.close > v.c26.bodyTop && v.close1 <= v.c27.bodyTop && v.m9 >= v.m26
+                             && v.close > v.c26.top;
     if (throughCloud || crossUp || throughBody)
         x.ASB12 = 19060;
     return x.ASB12;
@@ -71,10 +86,9 @@ int32_t QemtRule19060(RuleScope &s)
 int32_t QemtRule19050(RuleScope &s)
 {
     CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-    const Cloud c26 = CloudOf(x, K - 26), c27 = CloudOf(x, K - 27);
-    if (c27.bodyTop > x.AL4 && c26.bodyTop < x.AS4 && c26.bodyTop > 0)
+    x.ASB12 = x.sign(s.K);
+    const AgainstCloud v = Against(x, s.K);
+    if (v.c27.bodyTop > x.AL4 && v.c26.bodyTop < x.AS4 && v.c26.bodyTop > 0)
         x.ASB12 = 19050;
     return x.ASB12;
 }
@@ -85,9 +99,9 @@ int32_t QemtRule19050(RuleScope &s)
 int32_t QemtRule19080(RuleScope &s)
 {
     CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-    if (!(x.close(K) > CloudOf(x, K - 26).top && x.close(K - 1) < CloudOf(x, K - 27).top))
+    x.ASB12 = x.sign(s.K);
+    const AgainstCloud v = Against(x, s.K);
+    if (!(v.close > v.c26.top && v.close1 < v.c27.top))
         return x.ASB12;
     x.ASB12 = 19080;
     if (x.AXKE > 104 && x.AKKE < 26 && x.BAK > 104 && x.AX * 0.55 > x.AK)
@@ -99,10 +113,9 @@ int32_t QemtRule19080(RuleScope &s)
 int32_t QemtRule28070(RuleScope &s)
 {
     CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-    const Cloud c26 = CloudOf(x, K - 26), c27 = CloudOf(x, K - 27);
-    if (x.close(K) < c26.bodyBottom && x.close(K - 1) > c27.bodyBottom && x.close(K - 1) > 0)
+    x.ASB12 = x.sign(s.K);
+    const AgainstCloud v = Against(x, s.K);
+    if (v.close < v.c26.bodyBottom && v.close1 > v.c27.bodyBottom && v.close1 > 0)
         x.ASB12 = 28070;
     return x.ASB12;
 }

@@ -104,20 +104,6 @@ int32_t QemtRule19040(RuleScope &s)
     return x.ASB12;
 }
 
-// With the midpoint the upper bound of the cloud of 26 bars back, a white or
-// unchanged candle closing below that bound and above that bar's open.
-int32_t QemtRule28060(RuleScope &s)
-{
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-    const Cloud c26 = CloudOf(x, K - 26);
-    if (c26.midAB > c26.b && x.close(K) < c26.a && x.close(K) > x.open(K - 26) && x.close(K) >= x.open(K)
-        && !SignedThisMove(x, K, FellInto{x, kM26}, {28060}))
-        x.ASB12 = 28060;
-    return x.ASB12;
-}
-
 // The 26-bar midline falls while the close is under the unrounded midpoint of
 // 26 bars back, once per fall: 28020, or 26010 when the window high is recent,
 // newer than the low, and more than three times it.
@@ -150,18 +136,29 @@ int32_t QemtRule28050(RuleScope &s)
     return x.ASB12;
 }
 
-// As 28060 with a black candle.
-int32_t QemtRule28010(RuleScope &s)
+namespace {
+
+// With the midpoint the upper bound of the cloud of 26 bars back, a candle
+// closing below that bound and above that bar's open, once per stretch without
+// a fall of the 26-bar midline: 28060 for a white or unchanged candle, 28010
+// for a black one.
+int32_t UnderMidpointBound(RuleScope &s, bool black, int32_t ownCode)
 {
     CalcContext &x = s.x;
     const int K = s.K;
     x.ASB12 = x.sign(K);
     const Cloud c26 = CloudOf(x, K - 26);
-    if (c26.midAB > c26.b && x.close(K) < c26.a && x.close(K) > x.open(K - 26) && x.close(K) < x.open(K)
-        && !SignedThisMove(x, K, FellInto{x, kM26}, {28010}))
-        x.ASB12 = 28010;
+    const bool candle = black ? x.close(K) < x.open(K) : x.close(K) >= x.open(K);
+    if (c26.midAB > c26.b && x.close(K) < c26.a && x.close(K) > x.open(K - 26) && candle
+        && !SignedThisMove(x, K, FellInto{x, kM26}, {ownCode}))
+        x.ASB12 = ownCode;
     return x.ASB12;
 }
+
+}  // namespace
+
+int32_t QemtRule28060(RuleScope &s) { return UnderMidpointBound(s, false, 28060); }
+int32_t QemtRule28010(RuleScope &s) { return UnderMidpointBound(s, true, 28010); }
 
 // The 9-bar midline turns down above the 26-bar one, once per fall: 28040
 // while it is below twice its value of 26 bars back, else 20040 on a white

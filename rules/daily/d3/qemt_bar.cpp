@@ -73,16 +73,7 @@ void QemtSubCalBar(const ProgramState &view, CalcContext &x, int K)
     if (K < 4 || !x.bars.hasRow(K))
         return;
     RuleScope s{view, x, K};
-    DailyFrame(s, DailySet::Qemt);
-    if (K <= 26)
-        return;
-    DailyRunScores(s);
-    if (x.MA9(K - 26) <= 1)
-        return;
-
-    int32_t &code = x.IntRef(K, 12);
-    code = DailyTrendClass(x, DailySet::Qemt);
-    if (code == 1 || code == 2 || code == 6)
+    if (!DailyStepToTrendClass(s, DailySet::Qemt))
         return;
     if (x.CurStockIdx > view.registered.StockCount - 3 && view.folders.EditionName != QLatin1String("iVosk"))
         BreadthMarks(view, x, K);
