@@ -15,7 +15,12 @@ namespace tilm {
 
 namespace {
 
-constexpr std::array<QemtChainEntry, 17> kChain{{
+struct ChainEntry {
+    const char *name;
+    QemtRuleFn rule;
+};
+
+constexpr std::array<ChainEntry, 17> kChain{{
     {"QemtRuleFirst", QemtRuleFirst},
     {"QemtRule20010", QemtRule20010},
     {"QemtRule19060", QemtRule19060},
@@ -51,12 +56,10 @@ void BreadthMarks(const ProgramState &view, CalcContext &x, int K)
 
 }  // namespace
 
-std::span<const QemtChainEntry> QemtChain() { return kChain; }
-
 void RunQemtChain(RuleScope &s)
 {
     int32_t &code = s.x.IntRef(s.K, 12);
-    for (const QemtChainEntry &entry : kChain) {
+    for (const ChainEntry &entry : kChain) {
         if (code >= kQemtGate)
             return;
         const int32_t before = code;

@@ -14,7 +14,6 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <span>
 
 namespace tilm {
 
@@ -28,19 +27,11 @@ inline constexpr int32_t kBreadthSellMark = 2999;
 
 using QemtRuleFn = int32_t (*)(RuleScope &);
 
-struct QemtChainEntry {
-    const char *name;
-    QemtRuleFn rule;
-};
-
-// The seventeen calls in order.
-std::span<const QemtChainEntry> QemtChain();
-
-// Calls the chain on bar K while column 12 is below kQemtGate, storing each
-// result into column 12 at once.
+// Calls the seventeen rules in order on bar K while column 12 is below
+// kQemtGate, storing each result into column 12 at once.
 void RunQemtChain(RuleScope &s);
 
-int32_t QemtRuleFirst(RuleScope &s);  // 1: QemtRule19020 once more, first
+int32_t QemtRuleFirst(RuleScope &s);  // 1: the test of QemtRule19020, made first
 int32_t QemtRule20010(RuleScope &s);
 int32_t QemtRule19060(RuleScope &s);
 int32_t QemtRule18500(RuleScope &s);  // 19010, 18500
