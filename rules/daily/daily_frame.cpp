@@ -583,6 +583,20 @@ void DailyRunScores(RuleScope &s)
     RiseRunScore(s, x.AS8, kDailyWindow - 1, runStarts);
 }
 
+bool DailyStepToTrendClass(RuleScope &s, DailySet set)
+{
+    CalcContext &x = s.x;
+    const int K = s.K;
+    DailyFrame(s, set);
+    if (K <= 26)
+        return false;
+    DailyRunScores(s);
+    if (x.MA9(K - 26) <= 1)
+        return false;
+    const int32_t code = x.IntRef(K, 12) = DailyTrendClass(x, set);
+    return code != 1 && code != 2 && code != 6;
+}
+
 int32_t DailyTrendClass(const CalcContext &x, DailySet set)
 {
     if (x.AS6 < x.AS7)  // below: a cross down when bar K-1 was above

@@ -9,9 +9,8 @@ namespace tilm {
 
 namespace {
 
-// D2 and D3 compute their frame (window values, averages or midlines, rule
-// variables, percent distances); their signs are still to be built, so the bar
-// keeps column 12 = 0.
+// D2 computes its frame (window values, averages, rule variables, percent
+// distances); its signs are still to be built, so the bar keeps column 12 = 0.
 void FrameOnly(const ProgramState &view, CalcContext &ctx, int K, DailySet set)
 {
     if (K < 4 || !ctx.bars.hasRow(K))
@@ -23,9 +22,7 @@ void FrameOnly(const ProgramState &view, CalcContext &ctx, int K, DailySet set)
 }  // namespace
 
 void DaysSubCalInit(ProgramState &state) { StartRuleSet(state); }
-void QemtSubCalInit(ProgramState &state) { StartRuleSet(state); }
 
 void DaysSubCalBar(const ProgramState &view, CalcContext &ctx, int K) { FrameOnly(view, ctx, K, DailySet::Days); }
-void QemtSubCalBar(const ProgramState &view, CalcContext &ctx, int K) { FrameOnly(view, ctx, K, DailySet::Qemt); }
 
 }  // namespace tilm

@@ -36,16 +36,7 @@ void DiviSubCalBar(const ProgramState &view, CalcContext &x, int K)
     if (K < 4 || !x.bars.hasRow(K))
         return;
     RuleScope s{view, x, K};
-    DailyFrame(s, DailySet::Divi);
-    if (K <= 26)
-        return;
-    DailyRunScores(s);
-    if (x.MA9(K - 26) <= 1)
-        return;
-
-    int32_t &code = x.IntRef(K, 12);
-    code = DailyTrendClass(x, DailySet::Divi);
-    if (code == 1 || code == 6)
+    if (!DailyStepToTrendClass(s, DailySet::Divi))
         return;
     // The grid reads bars back to K-129.
     if (K - kHistoryBars < 1 || x.close(K - kHistoryBars) <= 0)

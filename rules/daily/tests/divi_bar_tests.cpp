@@ -1,57 +1,19 @@
 // The D1 per-bar step on loaded stocks, and the daily frame it shares with D2
 // and D3: window values and their ties, averages, trend classes, stops.
-#include "calc/bar_loaders.h"
 #include "calc/calc_driver.h"
 #include "calc/indicators.h"
 #include "core/calc_context.h"
 #include "core/price_limits.h"
-#include "core/stock_lists.h"
-#include "core/tests/test_edition.h"
 #include "rules/common/run_scores.h"
 #include "rules/daily/d1/grid.h"
 #include "rules/daily/daily_frame.h"
 #include "rules/daily/daily_rules.h"
-#include "tools/sample_edition.h"
+#include "rules/daily/tests/daily_editions.h"
 
 #include <set>
-#include <thread>
 
 using namespace tilm;
 using namespace tilm::testing;
-
-namespace {
-
-// A "Tilm" edition in mode 1 with one ordinary stock and the three index
-// entries, all on the same bar file.
-struct DailyEdition : EditionFixture {
-    CalcContext ctx;
-
-    void SetUp() override
-    {
-        EditionFixture::SetUp();
-        registerCodes({"1301", "1302", "1303", "1304"});
-        state.barKind.CalcMode = 1;
-        state.barKind.DailyFlag = 1;
-        state.ruleParams.BreadthSellRatio = 0.2;
-        state.dates.TradedCount.assign(200, 0);
-    }
-    void writeEveryFile(const std::vector<TBarRecord> &records)
-    {
-        for (const char *code : {"1301", "1302", "1303", "1304"})
-            writeDailyFile(QString::fromLatin1(code), records);
-    }
-};
-
-// 140 bars whose prices, line and volume are all 1,000.
-std::vector<TBarRecord> FlatSeries()
-{
-    std::vector<TBarRecord> bars;
-    for (int r = 1; r <= 140; ++r)
-        bars.push_back(FlatBar((20000000 + r) * 10 + 1, 1000, 1000));
-    return bars;
-}
-
-}  // namespace
 
 TEST_F(DailyEdition, AFlatSeriesReachesTheGridFromBar131)
 {
@@ -352,37 +314,6 @@ TEST(DailyFrame, TheSetsDifferWhereTheirStepsDo)
     EXPECT_EQ(d3.x.AvgLengthFlag, 0);
 }
 
-namespace {
-
-// A generated "Tilm" edition of 8 stocks and 700 days in mode 1 (gaps, limit
-// days, days without trades, stocks listed part-way).
-struct SampleMarket {
-    QTemporaryDir dir;
-    RecordingHost host;
-    ProgramState state;
-
-    SampleMarket()
-    {
-        SampleEditionOptions options;
-        options.driveRoot = dir.path();
-        options.stocks = 8;
-        options.days = 700;
-        options.periodFiles = false;
-        MakeSampleEdition(options);
-        state.host = &host;
-        state.folders.EditionName = QStringLiteral("TilmII");
-        state.folders.RootFolder = dir.path() + QStringLiteral("/TilmII");
-        state.folders.DataRoot = state.folders.RootFolder;
-        state.barKind.CalcMode = 1;
-        state.barKind.DailyFlag = 1;
-        state.ruleParams.BreadthSellRatio = 0.2;
-        EXPECT_TRUE(LoadStockMaster(state));
-        EXPECT_TRUE(LoadPriceLimitTable(state));
-    }
-};
-
-}  // namespace
-
 TEST(DailyFrame, CarryingTheWindowGivesWhatScanningItGives)
 {
     SampleMarket market;
@@ -429,27 +360,7 @@ TEST(DiviSubCalBar, MarketSignsAreValidAndTheSameOnAnyNumberOfContexts)
     SampleMarket market;
     ProgramState &state = market.state;
     const int n = state.registered.StockCount;
-
-    auto signs = [&](CalcContext &ctx, int i) {
-        std::vector<int32_t> out;
-        if (LoadStockBars(state, ctx, i, 700, 700) == 700)
-            for (int K = 1; K <= 700; ++K)
-                out.push_back(ctx.sign(K));
-        return out;
-    };
-    std::vector<std::vector<int32_t>> serial(n + 1), parallel(n + 1);
-    CalcContext one;
-    for (int i = 1; i <= n; ++i)
-        serial[i] = signs(one, i);
-    std::vector<std::thread> workers;
-    for (int t = 0; t < 3; ++t)
-        workers.emplace_back([&, t] {
-            CalcContext own;
-            for (int i = 1 + t; i <= n; i += 3)
-                parallel[i] = signs(own, i);
-        });
-    for (std::thread &w : workers)
-        w.join();
+    const std::vector<std::vector<int32_t>> serial = market.signs(false), parallel = market.signs(true);
 
     std::set<int32_t> allowed{0, 1, 6, 9, 29970, 29980, 29990};
     for (const divi::GridRule &rule : divi::GridRules()) {
