@@ -40,6 +40,11 @@ void DailyRunScores(RuleScope &s);
 // K-26 at most 1, or a cross code (1 or 6, and 2 in D3), which the bar keeps.
 bool DailyStepToTrendClass(RuleScope &s, DailySet set);
 
+// Within a pass the frame's window knows where each run of equal sideways lines
+// starts, which lets a run score pass the run in one step: the table for the
+// run-score walks of bar K right after DailyFrame of bar K, else nullptr.
+const int32_t *DailyLineRunStarts(const RuleScope &s);
+
 // The trend class of MA9 against MA26 (midlines in D3) on bars K and K-1 from
 // AS6, AS7, AL6, AL7 (and AL12, AL4): 0, 1, 6 or 9, and 2 in D3.
 int32_t DailyTrendClass(const CalcContext &x, DailySet set);
