@@ -3,6 +3,8 @@
 // final buy filter.
 #include "calc/bar_loaders.h"
 #include "core/calc_context.h"
+#include "core/price_limits.h"
+#include "core/stock_lists.h"
 #include "core/tests/test_edition.h"
 #include "rules/common/run_scores.h"
 #include "rules/daily/d2/days_bar.h"
@@ -10,7 +12,9 @@
 #include "rules/daily/tests/d2_bench.h"
 #include "tools/sample_edition.h"
 
+#include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -283,4 +287,85 @@ TEST_F(DaysEdition, StopsBeforeTheChain)
     DaysSubCalBar(state, ctx, 140);
     EXPECT_TRUE(trace.calls.empty());
     EXPECT_EQ(ctx.sign(140), 9);
+}
+
+namespace {
+
+// A generated "Tilm" edition of 8 stocks and 700 days in mode 2 (gaps, limit
+// days, days without trades, stocks listed part-way).
+struct DaysMarket {
+    static constexpr int kDays = 700;
+    QTemporaryDir dir;
+    RecordingHost host;
+    ProgramState state;
+
+    DaysMarket()
+    {
+        SampleEditionOptions options;
+        options.driveRoot = dir.path();
+        options.stocks = 8;
+        options.days = kDays;
+        options.periodFiles = false;
+        MakeSampleEdition(options);
+        state.host = &host;
+        state.folders.EditionName = QStringLiteral("TilmII");
+        state.folders.RootFolder = dir.path() + QStringLiteral("/TilmII");
+        state.folders.DataRoot = state.folders.RootFolder;
+        state.barKind.CalcMode = 2;
+        state.barKind.DailyFlag = 1;
+        state.ruleParams.BreadthBuyRatio = 0.22;
+        state.ruleParams.BreadthSellRatio = 0.2;
+        EXPECT_TRUE(LoadStockMaster(state));
+        EXPECT_TRUE(LoadPriceLimitTable(state));
+    }
+
+    // Column 12 of every bar of entry i, loaded on `ctx`.
+    std::vector<int32_t> signsOf(CalcContext &ctx, int i) const
+    {
+        std::vector<int32_t> out;
+        if (LoadStockBars(state, ctx, i, kDays, kDays) == kDays)
+            for (int K = 1; K <= kDays; ++K)
+                out.push_back(ctx.sign(K));
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST(DaysSubCalBar, MarketSignsAreTheSameOnAnyNumberOfContexts)
+{
+    DaysMarket market;
+    const int n = market.state.registered.StockCount;
+    std::vector<std::vector<int32_t>> serial(n + 1), parallel(n + 1);
+    CalcContext one;
+    for (int i = 1; i <= n; ++i)
+        serial[i] = market.signsOf(one, i);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 3; ++t)
+        workers.emplace_back([&, t] {
+            CalcContext own;
+            for (int i = 1 + t; i <= n; i += 3)
+                parallel[i] = market.signsOf(own, i);
+        });
+    for (std::thread &w : workers)
+        w.join();
+
+    // What a bar before 130 can hold: a trend class or an index-entry code.
+    const std::set<int32_t> beforeTheChain{0, 1, 6, 9, 10010, 29970, 29980, 29990};
+    // The codes of the rules at positions 1 and 21 to 40.
+    const std::set<int32_t> firstGroup{3001,  10050, 16210, 16260, 19995, 20010, 20120, 20130, 20140, 20160, 28010, 28020,
+                                       28030, 28040, 28050, 29010, 29020, 29040, 29050, 29060, 29110, 29120, 29210, 29220,
+                                       29230, 29240, 29250, 29260, 29280, 29290, 29300, 29310, 29320, 29995};
+    std::set<int32_t> firstGroupSeen;
+    for (int i = 1; i <= n; ++i) {
+        EXPECT_EQ(parallel[i], serial[i]) << i;
+        for (size_t r = 0; r < serial[i].size(); ++r) {
+            const int32_t code = serial[i][r];
+            if (r + 1 < 130)
+                EXPECT_TRUE(beforeTheChain.count(code)) << "bar " << r + 1 << " code " << code;
+            if (firstGroup.count(code))
+                firstGroupSeen.insert(code);
+        }
+    }
+    EXPECT_GE(firstGroupSeen.size(), 5u);  // the rules fire on ordinary data
 }
