@@ -1,20 +1,15 @@
 // D2's per-bar step: its own run scores, the step end to end on loaded stocks
 // (stops, index-entry checks, the chain with its ungated 20th call), and the
 // final buy filter.
-#include "calc/bar_loaders.h"
 #include "core/calc_context.h"
-#include "core/price_limits.h"
-#include "core/stock_lists.h"
-#include "core/tests/test_edition.h"
 #include "rules/common/run_scores.h"
 #include "rules/daily/d2/days_bar.h"
 #include "rules/daily/daily_rules.h"
 #include "rules/daily/tests/d2_bench.h"
-#include "tools/sample_edition.h"
+#include "rules/daily/tests/daily_editions.h"
 
 #include <set>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -168,31 +163,19 @@ struct Trace : RuleObserver {
     void ruleCalled(const char *rule, int32_t before, int32_t) override { calls.emplace_back(rule, before); }
 };
 
-// A "Tilm" edition in mode 2 with the exchange's price limits, one ordinary
-// stock and the three index entries, all on the same bar file of 140 bars of
-// 1,000 (prices, line, volume): one-price bars whose averages are all 1,000.
-struct DaysEdition : EditionFixture {
-    CalcContext ctx;
-
+// The daily test edition in mode 2 with the exchange's price limits, every
+// entry on the flat series: one-price bars whose averages are all 1,000.
+struct DaysEdition : DailyEdition {
     void SetUp() override
     {
-        EditionFixture::SetUp();
-        registerCodes({"1301", "1302", "1303", "1304"});
+        DailyEdition::SetUp();
         state.barKind.CalcMode = 2;
-        state.barKind.DailyFlag = 1;
-        state.ruleParams.BreadthBuyRatio = 0.22;
-        state.ruleParams.BreadthSellRatio = 0.2;
-        state.dates.TradedCount.assign(200, 0);
         const QStringList bands = SamplePriceLimitLines();
         for (int r = 0; r < bands.size(); ++r) {
             state.limits.PriceLimitTable[r + 1][1] = bands[r].section(',', 0, 0).toInt();
             state.limits.PriceLimitTable[r + 1][2] = bands[r].section(',', 1, 1).toInt();
         }
-        std::vector<TBarRecord> bars;
-        for (int r = 1; r <= 140; ++r)
-            bars.push_back(FlatBar((20000000 + r) * 10 + 1, 1000, 1000));
-        for (const char *code : {"1301", "1302", "1303", "1304"})
-            writeDailyFile(QString::fromLatin1(code), bars);
+        writeEveryFile(FlatSeries());
     }
 };
 
@@ -289,66 +272,11 @@ TEST_F(DaysEdition, StopsBeforeTheChain)
     EXPECT_EQ(ctx.sign(140), 9);
 }
 
-namespace {
-
-// A generated "Tilm" edition of 8 stocks and 700 days in mode 2 (gaps, limit
-// days, days without trades, stocks listed part-way).
-struct DaysMarket {
-    static constexpr int kDays = 700;
-    QTemporaryDir dir;
-    RecordingHost host;
-    ProgramState state;
-
-    DaysMarket()
-    {
-        SampleEditionOptions options;
-        options.driveRoot = dir.path();
-        options.stocks = 8;
-        options.days = kDays;
-        options.periodFiles = false;
-        MakeSampleEdition(options);
-        state.host = &host;
-        state.folders.EditionName = QStringLiteral("TilmII");
-        state.folders.RootFolder = dir.path() + QStringLiteral("/TilmII");
-        state.folders.DataRoot = state.folders.RootFolder;
-        state.barKind.CalcMode = 2;
-        state.barKind.DailyFlag = 1;
-        state.ruleParams.BreadthBuyRatio = 0.22;
-        state.ruleParams.BreadthSellRatio = 0.2;
-        EXPECT_TRUE(LoadStockMaster(state));
-        EXPECT_TRUE(LoadPriceLimitTable(state));
-    }
-
-    // Column 12 of every bar of entry i, loaded on `ctx`.
-    std::vector<int32_t> signsOf(CalcContext &ctx, int i) const
-    {
-        std::vector<int32_t> out;
-        if (LoadStockBars(state, ctx, i, kDays, kDays) == kDays)
-            for (int K = 1; K <= kDays; ++K)
-                out.push_back(ctx.sign(K));
-        return out;
-    }
-};
-
-}  // namespace
-
 TEST(DaysSubCalBar, MarketSignsAreTheSameOnAnyNumberOfContexts)
 {
-    DaysMarket market;
+    SampleMarket market(2);
     const int n = market.state.registered.StockCount;
-    std::vector<std::vector<int32_t>> serial(n + 1), parallel(n + 1);
-    CalcContext one;
-    for (int i = 1; i <= n; ++i)
-        serial[i] = market.signsOf(one, i);
-    std::vector<std::thread> workers;
-    for (int t = 0; t < 3; ++t)
-        workers.emplace_back([&, t] {
-            CalcContext own;
-            for (int i = 1 + t; i <= n; i += 3)
-                parallel[i] = market.signsOf(own, i);
-        });
-    for (std::thread &w : workers)
-        w.join();
+    const std::vector<std::vector<int32_t>> serial = market.signs(false), parallel = market.signs(true);
 
     // What a bar before 130 can hold: a trend class or an index-entry code.
     const std::set<int32_t> beforeTheChain{0, 1, 6, 9, 10010, 29970, 29980, 29990};
