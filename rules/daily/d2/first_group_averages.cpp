@@ -37,8 +37,9 @@ int32_t DaysRule29060(RuleScope &s)
     const int K = s.K;
     x.ASB12 = x.sign(K);
     const int32_t open = x.open(K);
-    if (!(open > MidpointOfAverages26Back(x, K) && open > x.MA52(K - 26) && open == x.close(K) && open < x.high(K)
-          && x.low(K) < x.close(K) && ThreeWhiteAfterARise(x, K) && x.open(K - 3) > x.close(K - 4)))
+    // The cheap tests first: the cross is rare.
+    if (!(open == x.close(K) && open < x.high(K) && x.low(K) < x.close(K) && ThreeWhiteAfterARise(x, K)
+          && x.open(K - 3) > x.close(K - 4) && open > x.MA52(K - 26) && open > MidpointOfAverages26Back(x, K)))
         return x.ASB12;
     const bool freshHigh = x.AXKE < 14 && x.AKKE > 75 && x.BAK < 14 && x.STK2 < 15 && x.AXKE == x.AXKEO;
     x.ASB12 = freshHigh ? 19995 : 29060;
@@ -53,8 +54,8 @@ int32_t DaysRule29300(RuleScope &s)
     const int K = s.K;
     x.ASB12 = x.sign(K);
     const int32_t close = x.close(K);
-    if (close > MidpointOfAverages26Back(x, K) && close > x.MA52(K - 26) && Black(x, K) && x.low(K) > x.high(K - 1)
-        && ThreeWhiteAfterARise(x, K))
+    if (Black(x, K) && x.low(K) > x.high(K - 1) && ThreeWhiteAfterARise(x, K) && close > x.MA52(K - 26)
+        && close > MidpointOfAverages26Back(x, K))
         x.ASB12 = 29300;
     return x.ASB12;
 }
@@ -84,14 +85,15 @@ int32_t DaysRule3001(RuleScope &s)
     x.ASB12 = x.sign(K);
     const int64_t mean = RoundHalfAway(x.ind(K, 2));
     const int64_t deviation = RoundHalfAway(x.ind(K, 3));
+    if (!(deviation > 0.017 * mean && x.high(K) > mean + 2 * deviation))
+        return x.ASB12;
     for (int j = K - 1; j >= kOldestBandLook; --j) {
         if (x.sign(j) == 6)
             break;
         if (x.sign(j) == 3001)
             return x.ASB12;
     }
-    if (deviation > 0.017 * mean && x.high(K) > mean + 2 * deviation)
-        x.ASB12 = 3001;
+    x.ASB12 = 3001;
     return x.ASB12;
 }
 

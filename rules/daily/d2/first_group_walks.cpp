@@ -107,6 +107,9 @@ int32_t DaysRule29260(RuleScope &s)
     CalcContext &x = s.x;
     const int K = s.K;
     x.ASB12 = x.sign(K);
+    // Either code needs a rise of more than 4.35 % from the open: test it before the line.
+    if (!(x.close(K) > 1.0435 * x.open(K)))
+        return x.ASB12;
     for (int j = K - 4; j <= K - 1; ++j)
         if (x.sign(j) == 29320 || x.sign(j) == 29260)
             return x.ASB12;
@@ -153,6 +156,9 @@ int32_t DaysRule16260(RuleScope &s)
     CalcContext &x = s.x;
     const int K = s.K;
     x.ASB12 = x.sign(K);
+    // The tests of bars K and K-1 before the 90 bars.
+    if (!(x.close(K - 1) >= x.open(K - 1) && x.high(K) > 1.07 * x.low(K - 1)))
+        return x.ASB12;
     int32_t H = x.high(K - 30);
     int count = 0;
     for (int d = 90; d >= 1; --d) {
@@ -163,7 +169,7 @@ int32_t DaysRule16260(RuleScope &s)
         if (d > 10 && x.close(K) > x.close(j) * ((0.335 / 30) * d + 1))
             ++count;
     }
-    if (!(count >= 17 && x.close(K - 1) >= x.open(K - 1) && x.high(K - 1) >= H && x.high(K) > 1.07 * x.low(K - 1)))
+    if (!(count >= 17 && x.high(K - 1) >= H))
         return x.ASB12;
     if (int64_t{x.close(K)} - x.open(K) > int64_t{x.close(K - 1)} - x.open(K - 1)) {
         x.ASB12 = 29230;
@@ -195,6 +201,9 @@ int32_t DaysRule29280(RuleScope &s)
     CalcContext &x = s.x;
     const int K = s.K;
     x.ASB12 = x.sign(K);
+    // The tests of bars K and K-1 before the fit.
+    if (!(x.close(K - 1) >= x.open(K - 1) && x.high(K) > 1.0978 * x.low(K - 1)))
+        return x.ASB12;
     const auto &divisors = s.view.registered.StockBT;
     const bool listed = x.CurStockIdx >= 0 && x.CurStockIdx < static_cast<int>(divisors.size());
     const int32_t divisor = listed && divisors[x.CurStockIdx] != 0 ? divisors[x.CurStockIdx] : 1;
@@ -225,8 +234,7 @@ int32_t DaysRule29280(RuleScope &s)
             L = B + S;
         }
     }
-    if (S > f2 * B && x.close(K) > f1 * H && x.close(K) > L && x.close(K - 1) >= x.open(K - 1) && x.high(K - 1) >= H
-        && x.high(K) > 1.0978 * x.low(K - 1))
+    if (S > f2 * B && x.close(K) > f1 * H && x.close(K) > L && x.high(K - 1) >= H)
         x.ASB12 = 29280;
     return x.ASB12;
 }
