@@ -120,16 +120,22 @@ struct Case {
 
 inline void Same(DaysBench &) {}
 
+// What a rule leaves in ASB12: its result, or (a rule that decides on a copy)
+// what ASB12 held before the call.
+enum class Asb12 : uint8_t { Result, Kept };
+
 // Every case on a fresh bench (base, then the case's change): the code returned
-// and the one left in ASB12.
-inline void CheckCases(Rule rule, const Setup &base, std::initializer_list<Case> cases, int32_t incoming = kTrend)
+// and what is left in ASB12.
+inline void CheckCases(Rule rule, const Setup &base, std::initializer_list<Case> cases, int32_t incoming = kTrend,
+                       Asb12 asb12 = Asb12::Result)
 {
     for (const Case &c : cases) {
         DaysBench b;
         base(b);
         c.change(b);
-        EXPECT_EQ(b.call(rule, c.incoming == kTableIncoming ? incoming : c.incoming), c.expected) << c.what;
-        EXPECT_EQ(b.x.ASB12, c.expected) << c.what;
+        const int32_t in = c.incoming == kTableIncoming ? incoming : c.incoming;
+        EXPECT_EQ(b.call(rule, in), c.expected) << c.what;
+        EXPECT_EQ(b.x.ASB12, asb12 == Asb12::Result ? c.expected : in) << c.what;
     }
 }
 
