@@ -8,6 +8,8 @@
 // comparisons are strict unless written <= or >=.
 #include "rules/daily/d2/days_rules.h"
 
+#include <limits>
+
 namespace tilm {
 
 namespace {
@@ -39,12 +41,12 @@ bool ClosesFall(const CalcContext &x, int K, int n)
 }
 
 // Row `from` - age - more for an age that is a rule variable or read from a
-// stored column: a row before the tables reads as a bar of zeros, never an
-// overflow.
+// stored column: a row outside the tables reads as a bar of zeros, and no age
+// makes it overflow.
 int Back(int from, int32_t age, int more = 0)
 {
     const int64_t row = int64_t{from} - age - more;
-    return row < 0 ? -1 : static_cast<int>(row);
+    return (row < 0 || row > std::numeric_limits<int>::max()) ? -1 : static_cast<int>(row);
 }
 
 // a - b without overflow.

@@ -9,6 +9,7 @@
 // comparisons are strict unless written <= or >=.
 #include "rules/daily/d2/days_rules.h"
 
+#include <limits>
 #include <vector>
 
 namespace tilm {
@@ -20,12 +21,12 @@ bool Black(const CalcContext &x, int j) { return x.close(j) < x.open(j); }
 // An ordinary buy code, the kind the rebound checks look for on earlier bars.
 bool BuySign(int32_t code) { return 10000 < code && code < 18000; }
 
-// Row K - age - more for an age held in a rule variable: a row before the
-// tables reads as a bar of zeros, never an overflow.
+// Row K - age - more for an age held in a rule variable: a row outside the
+// tables reads as a bar of zeros, and no age makes it overflow.
 int Back(int K, int32_t age, int more = 0)
 {
     const int64_t row = int64_t{K} - age - more;
-    return row < 0 ? -1 : static_cast<int>(row);
+    return (row < 0 || row > std::numeric_limits<int>::max()) ? -1 : static_cast<int>(row);
 }
 
 // No limit-down bar within the fall run, or the last one was no one-price bar.

@@ -300,6 +300,10 @@ TEST(DaysRule10130, ALowAfterTheHighLooksAtTheLineWhereTheRiseBegan)
                    {"close under that line", [](DaysBench &b) { b.line(15, 871); }, 10130},
                    {"close on that line", [](DaysBench &b) { b.line(15, 870); }, kTrend},
                    {"low 14 bars after the high: the line is not read", [](DaysBench &b) { b.x.ABTK = 14; }, 10130},
+                   {"a damaged rise length far back reads a bar of zeros",
+                    [](DaysBench &b) { b.line(15, 871); b.x.IndRef(K - 5, 18) = 1e12; }, kTrend},
+                   {"a damaged negative rise length reads a bar of zeros",
+                    [](DaysBench &b) { b.line(15, 871); b.x.IndRef(K - 5, 18) = -1e12; }, kTrend},
                });
 }
 
