@@ -5,7 +5,7 @@
 #include "rules/common/run_scores.h"
 #include "rules/daily/d2/days_bar.h"
 #include "rules/daily/daily_rules.h"
-#include "rules/daily/tests/d2_bench.h"
+#include "rules/daily/tests/d2_second_bench.h"
 #include "rules/daily/tests/daily_editions.h"
 
 #include <set>
@@ -15,16 +15,16 @@
 
 using namespace tilm;
 using namespace tilm::testing;
-using namespace tilm::days::testing;
+using namespace tilm::days_testing;
 
 namespace {
 
 // The sideways line of bars K, K-1, K-2, ... in the order given.
 void LinesBack(DaysBench &b, std::initializer_list<int32_t> lines)
 {
-    int j = K;
+    int back = 0;
     for (int32_t v : lines)
-        b.line(j--, v);
+        b.line(back++, v);
 }
 
 }  // namespace
@@ -33,7 +33,7 @@ TEST(DaysRunScores, StopOncePastTen)
 {
     DaysBench b;
     LinesBack(b, {100, 150, 300, 1000, 1000, 5000});
-    RuleScope s = b.scope();
+    RuleScope s{b.view, b.x, K};
     // 3 + 5 + 7: past 10 after the step from 300 to 1,000.
     DaysFallRunScore(s, 100, kDaysFallBars);
     EXPECT_EQ(b.x.LCN, 15);
@@ -49,7 +49,7 @@ TEST(DaysRunScores, StopOncePastTen)
     // full, so the score can pass 20.
     DaysBench r;
     LinesBack(r, {1000, 500, 100, 50});
-    RuleScope rs = r.scope();
+    RuleScope rs{r.view, r.x, K};
     DaysRiseRunScore(rs, 1000, kDaysRiseBars);
     EXPECT_EQ(r.x.LCN2, 50);
     EXPECT_EQ(r.x.KKE2, 2);
@@ -72,9 +72,9 @@ TEST(DaysRunScores, WalkEndsAtTheLastBarGivenAndAtALineOfOne)
     };
     for (const Case &c : cases) {
         DaysBench b;
-        for (int j = K; j > K - c.stepBack; --j)
-            b.line(j, c.line);
-        RuleScope s = b.scope();
+        for (int back = 0; back <= 30; ++back)
+            b.line(back, back < c.stepBack ? c.line : 1000);
+        RuleScope s{b.view, b.x, K};
         DaysFallRunScore(s, c.line, kDaysFallBars);
         EXPECT_EQ(b.x.LCN, c.lcn) << c.what;
         EXPECT_EQ(b.x.KKE, c.lcn ? c.stepBack : 0) << c.what;
@@ -92,6 +92,7 @@ TEST(DaysFinalBuyFilter, RestrictsBuyCodesWhileTheSetsSwitchSaysSo)
     };
     // Base: no test holds.
     auto base = [](DaysBench &b) {
+        b.view.barKind.CalcMode = 2;
         b.x.LCN = 5;
         b.x.AXKEO = 12;
         b.x.STK = kNoLimitDay;
@@ -128,16 +129,16 @@ TEST(DaysFinalBuyFilter, RestrictsBuyCodesWhileTheSetsSwitchSaysSo)
         {"L at the run's end", [&](DaysBench &b) { limitDownAt20(b); b.x.KKE = 20; }, 15000, 15000},
         {"score at L + 2 below K's", [&](DaysBench &b) { limitDownAt20(b); b.x.IndRef(K - 20, 15) = 4; }, 15000, 15000},
         {"one-price L after a cross down, 31 back",
-         [](DaysBench &b) { b.x.STK = 31; b.bar(K - 31, 900, 900, 900, 900); b.code(K - 31, 6); }, 15000, 19900},
-        {"the same 32 back", [](DaysBench &b) { b.x.STK = 32; b.bar(K - 32, 900, 900, 900, 900); b.code(K - 32, 6); }, 15000, 15000},
-        {"one-price L without the cross", [](DaysBench &b) { b.x.STK = 31; b.bar(K - 31, 900, 900, 900, 900); }, 15000, 15000},
+         [](DaysBench &b) { b.x.STK = 31; b.candle(31, 900, 900, 900, 900); b.code(31, 6); }, 15000, 19900},
+        {"the same 32 back", [](DaysBench &b) { b.x.STK = 32; b.candle(32, 900, 900, 900, 900); b.code(32, 6); }, 15000, 15000},
+        {"one-price L without the cross", [](DaysBench &b) { b.x.STK = 31; b.candle(31, 900, 900, 900, 900); }, 15000, 15000},
     };
     for (const Case &c : cases) {
         DaysBench b;
         base(b);
         c.change(b);
         b.x.IntRef(K, 12) = c.incoming;
-        RuleScope s = b.scope();
+        RuleScope s{b.view, b.x, K};
         EXPECT_EQ(DaysFinalBuyFilter(s), c.expected) << c.what;
         EXPECT_EQ(b.x.ASB12, c.expected) << c.what;
     }
