@@ -587,14 +587,14 @@ void DailyRunScores(RuleScope &s)
     RiseRunScore(s, x.AS8, kDailyWindow - 1, runStarts);
 }
 
-bool DailyStepToTrendClass(RuleScope &s, DailySet set)
+bool DailyStepToTrendClass(RuleScope &s, DailySet set, void (*runScores)(RuleScope &))
 {
     CalcContext &x = s.x;
     const int K = s.K;
     DailyFrame(s, set);
     if (K <= 26)
         return false;
-    DailyRunScores(s);
+    runScores(s);
     if (x.MA9(K - 26) <= 1)
         return false;
     const int32_t code = x.IntRef(K, 12) = DailyTrendClass(x, set);

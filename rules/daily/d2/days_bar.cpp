@@ -77,6 +77,13 @@ bool RecentLimitDown(const CalcContext &x, int K)
     return x.STK < 9;
 }
 
+// The set's run scores of bar K: the fall over 20 bars, the rise over 60.
+void DaysRunScores(RuleScope &s)
+{
+    DaysFallRunScore(s, s.x.AS8, kDaysFallBars);
+    DaysRiseRunScore(s, s.x.AS8, kDaysRiseBars);
+}
+
 }  // namespace
 
 void DaysFallRunScore(RuleScope &s, int32_t line, int bars)
@@ -130,18 +137,9 @@ void DaysSubCalBar(const ProgramState &view, CalcContext &x, int K)
     if (K < 4 || !x.bars.hasRow(K))
         return;
     RuleScope s{view, x, K};
-    DailyFrame(s, DailySet::Days);
-    if (K <= 26)
+    if (!DailyStepToTrendClass(s, DailySet::Days, DaysRunScores))
         return;
-    DaysFallRunScore(s, x.AS8, kDaysFallBars);
-    DaysRiseRunScore(s, x.AS8, kDaysRiseBars);
-    if (x.MA9(K - 26) <= 1)
-        return;
-
     int32_t &code = x.IntRef(K, 12);
-    code = DailyTrendClass(x, DailySet::Days);
-    if (code == 1 || code == 6)
-        return;
     if (x.CurStockIdx > view.registered.StockCount - 3)
         IndexEntryChecks(view, x, K);
     if (OnePriceStop(x, K, true))
