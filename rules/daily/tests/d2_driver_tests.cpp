@@ -2,6 +2,7 @@
 // (stops, index-entry checks, the chain with its ungated 20th call), and the
 // final buy filter.
 #include "core/calc_context.h"
+#include "platform/textfile.h"
 #include "rules/common/run_scores.h"
 #include "rules/daily/d2/days_bar.h"
 #include "rules/daily/daily_rules.h"
@@ -171,11 +172,8 @@ struct DaysEdition : DailyEdition {
     {
         DailyEdition::SetUp();
         state.barKind.CalcMode = 2;
-        const QStringList bands = SamplePriceLimitLines();
-        for (int r = 0; r < bands.size(); ++r) {
-            state.limits.PriceLimitTable[r + 1][1] = bands[r].section(',', 0, 0).toInt();
-            state.limits.PriceLimitTable[r + 1][2] = bands[r].section(',', 1, 1).toInt();
-        }
+        WriteCp932Lines(PriceLimitTablePath(state), SamplePriceLimitLines());
+        ASSERT_TRUE(LoadPriceLimitTable(state));
         writeEveryFile(FlatSeries());
     }
 };
