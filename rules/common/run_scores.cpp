@@ -9,12 +9,12 @@ namespace {
 // Walks the sideways line back from bar K-1 (at most maxBars bars, never below
 // bar 1) starting from the value a: equal values are passed, `step(v, e)` gives
 // the points of a step from v to the older value e, or a negative number to
-// stop. The walk also stops once the score passes 20 (that step still counts)
+// stop. The walk also stops once the score passes limit (that step still counts)
 // and when v is 1 or less. Sets score and age and stores them in ind(K, col),
 // ind(K, col + 1).
 template <class Step>
-void WalkLineRun(RuleScope &s, int32_t a, int maxBars, const int32_t *lineRunStart, int32_t &score, int32_t &age,
-                 int col, Step step)
+void WalkLineRun(RuleScope &s, int32_t a, int maxBars, const int32_t *lineRunStart, int32_t limit, int32_t &score,
+                 int32_t &age, int col, Step step)
 {
     CalcContext &x = s.x;
     const int K = s.K;
@@ -41,7 +41,7 @@ void WalkLineRun(RuleScope &s, int32_t a, int maxBars, const int32_t *lineRunSta
         score += points;
         age = K - j;
         v = e;
-        if (score > 20)
+        if (score > limit)
             break;
     }
     x.IndRef(K, col) = score;
@@ -54,17 +54,17 @@ void FallRunScore(RuleScope &s, int32_t a, int maxBars) { FallRunScore(s, a, max
 
 void RiseRunScore(RuleScope &s, int32_t a, int maxBars) { RiseRunScore(s, a, maxBars, nullptr); }
 
-void FallRunScore(RuleScope &s, int32_t a, int maxBars, const int32_t *lineRunStart)
+void FallRunScore(RuleScope &s, int32_t a, int maxBars, const int32_t *lineRunStart, int32_t scoreLimit)
 {
-    WalkLineRun(s, a, maxBars, lineRunStart, s.x.LCN, s.x.KKE, 15, [](int32_t v, int32_t e) {
+    WalkLineRun(s, a, maxBars, lineRunStart, scoreLimit, s.x.LCN, s.x.KKE, 15, [](int32_t v, int32_t e) {
         // e > v: Trunc(10.5 - 10 v / e), at least 0; a lower line stops.
         return e > v ? TruncToInt32(10.5 - static_cast<double>(10 * int64_t{v}) / e) : -1;
     });
 }
 
-void RiseRunScore(RuleScope &s, int32_t a, int maxBars, const int32_t *lineRunStart)
+void RiseRunScore(RuleScope &s, int32_t a, int maxBars, const int32_t *lineRunStart, int32_t scoreLimit)
 {
-    WalkLineRun(s, a, maxBars, lineRunStart, s.x.LCN2, s.x.KKE2, 17, [](int32_t v, int32_t e) {
+    WalkLineRun(s, a, maxBars, lineRunStart, scoreLimit, s.x.LCN2, s.x.KKE2, 17, [](int32_t v, int32_t e) {
         // 0 < e < v: Trunc(10 v / e - 10), at least 0; a higher line or none stops.
         return (0 < e && e < v) ? TruncToInt32(static_cast<double>(10 * int64_t{v}) / e - 10) : -1;
     });

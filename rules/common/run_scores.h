@@ -12,9 +12,10 @@ void FallRunScore(RuleScope &s, int32_t a, int maxBars);
 void RiseRunScore(RuleScope &s, int32_t a, int maxBars);
 // The same walks passing a run of equal lines in one step: lineRunStart[j] is
 // the first bar of the run of equal sideways lines that bar j belongs to, for
-// every bar the walk may reach (nullptr: bar by bar).
-void FallRunScore(RuleScope &s, int32_t a, int maxBars, const int32_t *lineRunStart);
-void RiseRunScore(RuleScope &s, int32_t a, int maxBars, const int32_t *lineRunStart);
+// every bar the walk may reach (nullptr: bar by bar). The walk stops once the
+// score passes scoreLimit (20 for the weekly and D1/D3 scores, 10 for D2's).
+void FallRunScore(RuleScope &s, int32_t a, int maxBars, const int32_t *lineRunStart, int32_t scoreLimit = 20);
+void RiseRunScore(RuleScope &s, int32_t a, int maxBars, const int32_t *lineRunStart, int32_t scoreLimit = 20);
 
 // Bar j against the close of bar j-1: a limit-down bar when its low is a full
 // limit width below that close, or it is a one-price bar more than 10 % below it;

@@ -573,24 +573,28 @@ void DailyFrame(RuleScope &s, DailySet set, bool fromScratch)
     SetPercentDistances(x, K);
 }
 
+const int32_t *DailyLineRunStarts(const RuleScope &s)
+{
+    const auto *window = dynamic_cast<const SlidingWindow *>(s.x.stepScratch.held.get());
+    return window && window->fresh && window->lastK == s.K ? window->lineRunStarts.data() : nullptr;
+}
+
 void DailyRunScores(RuleScope &s)
 {
     CalcContext &x = s.x;
-    // Within a pass the frame's window knows where each run of equal lines starts.
-    const auto *window = dynamic_cast<const SlidingWindow *>(x.stepScratch.held.get());
-    const int32_t *runStarts = window && window->fresh && window->lastK == s.K ? window->lineRunStarts.data() : nullptr;
+    const int32_t *runStarts = DailyLineRunStarts(s);
     FallRunScore(s, x.AS8, kDailyWindow - 1, runStarts);
     RiseRunScore(s, x.AS8, kDailyWindow - 1, runStarts);
 }
 
-bool DailyStepToTrendClass(RuleScope &s, DailySet set)
+bool DailyStepToTrendClass(RuleScope &s, DailySet set, void (*runScores)(RuleScope &))
 {
     CalcContext &x = s.x;
     const int K = s.K;
     DailyFrame(s, set);
     if (K <= 26)
         return false;
-    DailyRunScores(s);
+    runScores(s);
     if (x.MA9(K - 26) <= 1)
         return false;
     const int32_t code = x.IntRef(K, 12) = DailyTrendClass(x, set);

@@ -34,11 +34,17 @@ void DailyFrame(RuleScope &s, DailySet set, bool fromScratch = false);
 // right after DailyFrame of bar K.
 void DailyRunScores(RuleScope &s);
 
-// D1's and D3's steps from the frame to the trend class for bar K: the frame,
-// the run scores (bar 27 on), the test of MA9 of bar K-26, the trend class into
-// column 12. False when the bar stops on the way: before bar 27, MA9 of bar
-// K-26 at most 1, or a cross code (1 or 6, and 2 in D3), which the bar keeps.
-bool DailyStepToTrendClass(RuleScope &s, DailySet set);
+// The steps from the frame to the trend class for bar K: the frame, the run
+// scores (bar 27 on; DailyRunScores for D1 and D3, D2 passes its own), the test
+// of MA9 of bar K-26, the trend class into column 12. False when the bar stops
+// on the way: before bar 27, MA9 of bar K-26 at most 1, or a cross code (1 or
+// 6, and 2 in D3), which the bar keeps.
+bool DailyStepToTrendClass(RuleScope &s, DailySet set, void (*runScores)(RuleScope &) = DailyRunScores);
+
+// Within a pass the frame's window knows where each run of equal sideways lines
+// starts, which lets a run score pass the run in one step: the table for the
+// run-score walks of bar K right after DailyFrame of bar K, else nullptr.
+const int32_t *DailyLineRunStarts(const RuleScope &s);
 
 // The trend class of MA9 against MA26 (midlines in D3) on bars K and K-1 from
 // AS6, AS7, AL6, AL7 (and AL12, AL4): 0, 1, 6 or 9, and 2 in D3.

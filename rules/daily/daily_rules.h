@@ -19,11 +19,12 @@ void QemtSubCalInit(ProgramState &state);
 // The per-bar steps for bar K (105 .. BarCount), run after the standard
 // indicators of bar K. D1 computes the daily frame (daily_frame.h), its trend
 // class and stops, the index-entry checks and the candlestick grid (d1/grid.h):
-// column 12 of bar K ends as its sign. D3 computes the frame with midlines, its
-// trend class (with the value 2) and stops, the index entries' breadth marks
-// 101 and 2999 and the chain of its seventeen cloud rules (d3/qemt_rules.h);
-// it has no history stop, so bars 105 to 129 are signed too. D2 computes its
-// frame only; its signs are not built yet, so its bars keep column 12 = 0.
+// column 12 of bar K ends as its sign. D2 does the same with its own run
+// scores, trend class, checks and stops, then its chain of forty pattern rules
+// and its final buy filter (d2/days_bar.h). D3 computes the frame with
+// midlines, its trend class (with the value 2) and stops, the index entries'
+// breadth marks 101 and 2999 and the chain of its seventeen cloud rules
+// (d3/qemt_rules.h); it has no history stop, so bars 105 to 129 are signed too.
 void DiviSubCalBar(const ProgramState &view, CalcContext &ctx, int K);
 void DaysSubCalBar(const ProgramState &view, CalcContext &ctx, int K);
 void QemtSubCalBar(const ProgramState &view, CalcContext &ctx, int K);

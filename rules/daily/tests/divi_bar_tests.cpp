@@ -6,6 +6,7 @@
 #include "core/price_limits.h"
 #include "rules/common/run_scores.h"
 #include "rules/daily/d1/grid.h"
+#include "rules/daily/d2/days_bar.h"
 #include "rules/daily/daily_frame.h"
 #include "rules/daily/daily_rules.h"
 #include "rules/daily/tests/daily_editions.h"
@@ -330,10 +331,15 @@ TEST(DailyFrame, CarryingTheWindowGivesWhatScanningItGives)
                 RuleScope a{state, carried, K}, b{state, scanned, K};
                 DailyFrame(a, set);
                 DailyFrame(b, set, true);
-                if (set != DailySet::Days) {  // D2 has run scores of its own
+                if (set != DailySet::Days) {
                     DailyRunScores(a);
                     FallRunScore(b, scanned.AS8, 129);
                     RiseRunScore(b, scanned.AS8, 129);
+                } else {  // D2's own, passing runs of equal lines in one step only on the carried window
+                    DaysFallRunScore(a, carried.AS8, kDaysFallBars);
+                    DaysRiseRunScore(a, carried.AS8, kDaysRiseBars);
+                    DaysFallRunScore(b, scanned.AS8, kDaysFallBars);
+                    DaysRiseRunScore(b, scanned.AS8, kDaysRiseBars);
                 }
                 const auto vars = [](const CalcContext &x) {
                     return std::vector<double>{double(x.AX),   double(x.AXKE),  double(x.AK),   double(x.AKKE),
