@@ -43,4 +43,26 @@ inline int32_t TruncToInt32(double v)
     return static_cast<int32_t>(v);
 }
 
+// The row `row` (bar K minus ages, some read from stored columns), computed in
+// 64 bits; a row outside int range becomes -1, which reads 0.
+inline int RowBack(int64_t row)
+{
+    return (row < 0 || row > std::numeric_limits<int>::max()) ? -1 : static_cast<int>(row);
+}
+
+// Row K - Trunc(age) + offset for an age read from an indicator column; an age
+// no bar could have gives a row outside the tables (which reads 0), never an
+// overflow.
+inline int AgedRow(int K, double age, int offset = 0)
+{
+    return RowBack(int64_t{K} - TruncToInt32(age) + offset);
+}
+
+// Row `from` - age - more for an age held in a rule variable or a stored
+// column: a row outside the tables reads as a bar of zeros, never an overflow.
+inline int RowBefore(int from, int64_t age, int more = 0)
+{
+    return RowBack(int64_t{from} - age - more);
+}
+
 }  // namespace tilm

@@ -24,19 +24,4 @@ inline bool RatioAbove(double num, double den, double bound) { return den != 0 &
 inline bool RatioAtLeast(double num, double den, double bound) { return den != 0 && num / den >= bound; }
 inline bool RatioBelow(double num, double den, double bound) { return den != 0 && num / den < bound; }
 
-// The row `row` (bar K minus ages, some read from stored columns), computed in
-// 64 bits; a row outside int range becomes -1, which reads 0.
-inline int RowBack(int64_t row)
-{
-    return (row < 0 || row > std::numeric_limits<int>::max()) ? -1 : static_cast<int>(row);
-}
-
-// Row K - Trunc(age) + offset for an age read from an indicator column; an age
-// no bar could have gives a row outside the tables (which reads 0), never an
-// overflow.
-inline int AgedRow(int K, double age, int offset = 0)
-{
-    return RowBack(int64_t{K} - TruncToInt32(age) + offset);
-}
-
 }  // namespace tilm

@@ -40,15 +40,6 @@ bool ClosesFall(const CalcContext &x, int K, int n)
     return true;
 }
 
-// Row `from` - age - more for an age that is a rule variable or read from a
-// stored column: a row outside the tables reads as a bar of zeros, and no age
-// makes it overflow.
-int Back(int from, int32_t age, int more = 0)
-{
-    const int64_t row = int64_t{from} - age - more;
-    return (row < 0 || row > std::numeric_limits<int>::max()) ? -1 : static_cast<int>(row);
-}
-
 // a - b without overflow.
 int64_t Diff(int32_t a, int32_t b) { return int64_t{a} - b; }
 
@@ -95,8 +86,8 @@ int32_t DaysRule10040(RuleScope &s)
         // The four white bars from the window high back are read only once the
         // age puts them inside the tables.
         const bool whiteBeforeHigh = x.LCN == 1 && 116 < x.AXKE && x.AXKE < 126
-                                     && White(x, Back(K, x.AXKE)) && White(x, Back(K, x.AXKE, 1))
-                                     && White(x, Back(K, x.AXKE, 2)) && White(x, Back(K, x.AXKE, 3));
+                                     && White(x, RowBefore(K, x.AXKE)) && White(x, RowBefore(K, x.AXKE, 1))
+                                     && White(x, RowBefore(K, x.AXKE, 2)) && White(x, RowBefore(K, x.AXKE, 3));
         if (whiteBeforeHigh
             || (x.LCN == 1 && x.AXKE > 127 && x.AXKEO > 119 && x.KKE < 4 && x.AS4 < x.AS1 && x.AL4 < x.AL1)
             || (x.LCN == 2 && x.AXKE < 123 && x.AXKEO > 120 && x.KKE < 7 && x.AS4 > x.AS1 && x.AL4 < x.AL1))
@@ -178,9 +169,9 @@ void FarAboveOnFourBack(const RuleScope &s, int32_t &code)
     if (x.ABTK >= 15) {
         // The line where the rise before the fall run began: the run of bar
         // K-KKE's stored rise score back from that bar.
-        const int runStart = Back(K, x.KKE);
+        const int runStart = RowBefore(K, x.KKE);
         const int32_t riseLength = TruncToInt32(x.ind(runStart, 18));
-        if (x.AS4 >= x.line(Back(runStart, riseLength)))
+        if (x.AS4 >= x.line(RowBefore(runStart, riseLength)))
             return;
     }
     if (x.AXKE > 12 && x.STK > 32)

@@ -21,19 +21,11 @@ bool Black(const CalcContext &x, int j) { return x.close(j) < x.open(j); }
 // An ordinary buy code, the kind the rebound checks look for on earlier bars.
 bool BuySign(int32_t code) { return 10000 < code && code < 18000; }
 
-// Row K - age - more for an age held in a rule variable: a row outside the
-// tables reads as a bar of zeros, and no age makes it overflow.
-int Back(int K, int32_t age, int more = 0)
-{
-    const int64_t row = int64_t{K} - age - more;
-    return (row < 0 || row > std::numeric_limits<int>::max()) ? -1 : static_cast<int>(row);
-}
-
 // No limit-down bar within the fall run, or the last one was no one-price bar.
 // Bar K - STK is read only when STK <= KKE, which keeps it inside the window.
 bool NoOnePriceLimitDownInRun(const CalcContext &x, int K)
 {
-    return x.STK > x.KKE || x.high(Back(K, x.STK)) > x.low(Back(K, x.STK));
+    return x.STK > x.KKE || x.high(RowBefore(K, x.STK)) > x.low(RowBefore(K, x.STK));
 }
 
 // The close of bar K over the loaded stock's price divisor; a divisor of 0, or
@@ -223,7 +215,7 @@ int32_t DaysRule10020(RuleScope &s)
     if (0.99 * x.AS1 >= x.AS4 && 0.9 * x.AS2 > x.AS3) {
         code = 10020;
     } else if (x.AS4 >= x.AS1 && 1.3 * x.AS1 >= x.AS4) {
-        const int j = Back(K, x.BAK, 1);  // the bar before the window's highest volume
+        const int j = RowBefore(K, x.BAK, 1);  // the bar before the window's highest volume
         if (x.high(j) > x.low(j))
             code = (x.AXKE < 41 && x.AXKEO > 39 && x.BAK == x.AXKEO && x.AKKE < 79 && x.AKKEO > 74) ? 29995 : 18060;
     } else {
@@ -269,7 +261,7 @@ int32_t DaysRule19210(RuleScope &s)
     // BAK < 19 comes first: it keeps the two bars around the highest volume inside the tables.
     const bool noBuy =
         (x.AXKE < 95 && x.AXKEO > 91 && x.AKKE == 0 && x.BAK > 126 && 0.9 * x.AL3 > x.AS1)
-        || (x.BAK < 19 && 0.9 * x.low(Back(K, x.BAK, 1)) > x.high(Back(K, x.BAK)) && x.AXKE < 52 && x.AXKEO > 46)
+        || (x.BAK < 19 && 0.9 * x.low(RowBefore(K, x.BAK, 1)) > x.high(RowBefore(K, x.BAK)) && x.AXKE < 52 && x.AXKEO > 46)
         || (x.BAK > 116 && x.AXKE < 101 && x.AXKEO > 97 && x.AKKE == 0 && 0.41 * x.AX > x.AS3)
         || (0.9 * x.close(K - 5) > x.open(K - 4) && x.AXKE < 44 && x.AXKEO > 33 && x.BAK > 81)
         || (x.AXKE < 23 && x.AXKEO > 21 && x.AKKE < 116 && x.AKKEO > 92 && x.BAK > 54)
