@@ -102,7 +102,17 @@ void CalcBarsStepping(CalcContext &ctx, int from, const Step &step)
 {
     // Row 0 holds no bar, and writes go only to rows the tables have.
     const int last = std::min<int>(ctx.BarCount, ctx.bars.rows() - 1);
-    for (int K = std::max(from, 1); K <= last; ++K) {
+    const int first = std::max(from, 1);
+    if (first > last)
+        return;
+    // The steps never write a price or a volume, so the windows of every bar can
+    // be summed before the first; the scratch is forgotten however the pass ends.
+    struct PassScope {
+        CalcContext &ctx;
+        ~PassScope() { EndIndicatorPass(ctx); }
+    } scope{ctx};
+    BeginIndicatorPass(ctx, first, last);
+    for (int K = first; K <= last; ++K) {
         CalcStandardIndicators(ctx, K);
         step(K);
     }

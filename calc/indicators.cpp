@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tilm {
 
@@ -34,44 +35,166 @@ private:
     const std::array<double, 42> *inds_;
 };
 
-}  // namespace
 
-void CalcRsi14(CalcContext &ctx, int K)
+// The window sums of a pass move one bar at a time: the row that enters is added
+// and the row that leaves is taken off. Prices are integers and so are the
+// ordinary volumes, so those sums are kept in 64-bit integers, exact, and give
+// the very doubles that adding the window's values one by one gives (every
+// partial sum stays far below 2^53). A window holding a volume that is not such
+// an integer (index entries, corrected units) is added up as doubles, value by
+// value in the indicator's own order.
+constexpr int kLookBack = 20;  // rows before bar K kept among the closes
+
+// A volume whose sum of 14 stays exact in a double.
+bool WholeVolume(double v)
 {
-    const Rows rows(ctx, K, 13);
-    // Branch-free sums (adding 0.0 changes no sum): random prices defeat branch prediction.
-    double up = 0, down = 0;
-    for (int j = K - 12; j <= K; ++j) {
-        const double d = double(rows.close(j)) - rows.close(j - 1);
-        up += std::max(d, 0.0);
-        down += std::max(-d, 0.0);
+    return v == std::trunc(v) && std::abs(v) <= 0x1p48;
+}
+
+void PrepareScratch(const CalcContext &ctx, IndicatorScratch &s, int first, int last)
+{
+    const int n = last - first + 1;
+    s.first = first;
+    s.last = last;
+    for (auto &q : s.macdNinths)
+        q.row = -1;
+    s.closes.resize(size_t(n + kLookBack));
+    for (auto *column : {&s.rsiUp, &s.rsiDown, &s.mean, &s.squares, &s.psycho, &s.volumeRatio, &s.roc})
+        column->resize(size_t(n));
+
+    const BarTables &t = ctx.bars;
+    const bool inside = first - kLookBack >= 0 && last < t.rows();
+    int32_t *closes = s.closes.data() + kLookBack - first;  // closes[j] is row j's close
+    for (int j = first - kLookBack; j <= last; ++j)
+        closes[j] = inside ? t.BarInts[j][4] : ctx.close(j);
+    const auto volume = [&](int j) { return inside ? t.BarVols[j][1] : ctx.volume(j); };
+
+    // Running sums over the windows of bar K: RSI j = K-12..K (the change from
+    // j-1 to j), band j = K-19..K, psychological line j = K-11..K, volume ratio
+    // j = K-13..K.
+    int64_t up = 0, down = 0, sum = 0, rising = 0, volUp = 0, volDown = 0, volFlat = 0, notWhole = 0;
+    const auto rsiRow = [&](int j, int64_t by) {
+        const int64_t d = int64_t(closes[j]) - closes[j - 1];
+        up += by * std::max<int64_t>(d, 0);
+        down += by * std::max<int64_t>(-d, 0);
+    };
+    const auto volumeRow = [&](int j, int64_t by) {
+        const double v = volume(j);
+        if (!WholeVolume(v)) {
+            notWhole += by;
+            return;
+        }
+        const int64_t whole = int64_t(v) * by;
+        if (closes[j] > closes[j - 1])
+            volUp += whole;
+        else if (closes[j] < closes[j - 1])
+            volDown += whole;
+        else
+            volFlat += whole;
+    };
+    for (int K = first; K <= last; ++K) {
+        if (K == first) {
+            for (int j = K - 12; j <= K; ++j)
+                rsiRow(j, 1);
+            for (int j = K - 19; j <= K; ++j)
+                sum += closes[j];
+            for (int j = K - 11; j <= K; ++j)
+                rising += closes[j - 1] < closes[j];
+            for (int j = K - 13; j <= K; ++j)
+                volumeRow(j, 1);
+        } else {
+            rsiRow(K, 1);
+            rsiRow(K - 13, -1);
+            sum += int64_t(closes[K]) - closes[K - 20];
+            rising += int64_t(closes[K - 1] < closes[K]) - int64_t(closes[K - 13] < closes[K - 12]);
+            volumeRow(K, 1);
+            volumeRow(K - 14, -1);
+        }
+        const size_t k = size_t(K - first);
+        s.rsiUp[k] = double(up);
+        s.rsiDown[k] = double(down);
+        s.mean[k] = double(sum) / 20;
+        s.psycho[k] = std::trunc(100.0 * double(rising) / 12) / 100;
+
+        double vu = double(volUp), vd = double(volDown), vf = double(volFlat);
+        if (notWhole != 0) {
+            vu = vd = vf = 0;
+            for (int i = 0; i < 14; ++i) {
+                const int32_t now = closes[K - i], before = closes[K - i - 1];
+                const double v = volume(K - i);
+                vu += v * double(now > before);
+                vd += v * double(now < before);
+                vf += v * double(now == before);
+            }
+        }
+        if (vd + vf / 2 > 0)
+            s.volumeRatio[k] = std::trunc(100 * (vu + vf / 2) / (vd + vf / 2));
+        else
+            s.volumeRatio[k] = vu > 0 ? 1000 : 0;
+
+        const double base = closes[K - 12];
+        s.roc[k] = base > 0 ? std::trunc(100 * (closes[K] - base) / base) : 0;
     }
+
+    // The band's squared distances, bar by bar in the order of the window (i = 0
+    // is bar K), with the bars side by side so that the additions of one bar
+    // need not wait for each other's.
+    double *squares = s.squares.data();
+    const double *mean = s.mean.data();
+    std::fill(squares, squares + n, 0.0);
+    for (int i = 0; i < 20; ++i) {
+        const int32_t *back = closes + first - i;
+        for (int k = 0; k < n; ++k) {
+            const double d = back[k] - mean[k];
+            squares[k] += d * d;
+        }
+    }
+}
+
+// The pass's scratch when it covers bar K; otherwise `local`, worked out for K alone.
+const IndicatorScratch &ScratchFor(const CalcContext &ctx, int K, IndicatorScratch &local)
+{
+    if (ctx.bars.indicators.covers(K))
+        return ctx.bars.indicators;
+    PrepareScratch(ctx, local, K, K);
+    return local;
+}
+
+void Rsi(CalcContext &ctx, const IndicatorScratch &s, int K)
+{
+    const size_t k = size_t(K - s.first);
+    const double up = s.rsiUp[k], down = s.rsiDown[k];
     if (up + down > 0)
         ctx.RSI = int32_t(std::trunc(100 * up / (up + down) + 0.5));
     else
-        ctx.RSI = int32_t(RoundHalfAway(rows.ind(K - 1, 1)));
+        ctx.RSI = int32_t(RoundHalfAway(ctx.ind(K - 1, 1)));
     ctx.IndRef(K, 1) = ctx.RSI;
 }
 
-void CalcBand20(CalcContext &ctx, int K)
+void Band(CalcContext &ctx, const IndicatorScratch &s, int K)
 {
-    const Rows rows(ctx, K, 19);
-    double sum = 0;
-    for (int i = 0; i < 20; ++i)
-        sum += rows.close(K - i);
-    const double mean = sum / 20;
-    double squares = 0;
-    for (int i = 0; i < 20; ++i) {
-        const double d = rows.close(K - i) - mean;
-        squares += d * d;
-    }
-    const double sd = std::sqrt(squares / 20);
-    ctx.IndRef(K, 2) = mean;
-    ctx.IndRef(K, 3) = sd;
-    ctx.IndRef(K, 4) = sd > 0 ? std::trunc(100 * (rows.close(K) - mean) / sd) / 100 : rows.ind(K - 1, 4);
+    const size_t k = size_t(K - s.first);
+    const double mean = s.mean[k];
+    const double sd = std::sqrt(s.squares[k] / 20);
+    auto &row = ctx.bars.BarInds.at(K);
+    row[2] = mean;
+    row[3] = sd;
+    row[4] = sd > 0 ? std::trunc(100 * (ctx.close(K) - mean) / sd) / 100 : ctx.ind(K - 1, 4);
 }
 
-void CalcMacd(CalcContext &ctx, int K)
+// MACD of row j over 9, remembered for the next bars of the pass.
+double MacdNinth(IndicatorScratch &s, int j, double macd)
+{
+    IndicatorScratch::Quotient &q = s.macdNinths[size_t(j) & 15];
+    if (q.row != j || std::memcmp(&q.value, &macd, sizeof macd) != 0) {
+        q.row = j;
+        q.value = macd;
+        q.quotient = macd / 9;
+    }
+    return q.quotient;
+}
+
+void Macd(CalcContext &ctx, IndicatorScratch &s, int K)
 {
     const double close = ctx.close(K);
     const double e1 = ctx.ema(K - 1, 9) + 2 * (close - ctx.ema(K - 1, 9)) / 13;
@@ -82,9 +205,58 @@ void CalcMacd(CalcContext &ctx, int K)
     ctx.IndRef(K, 10) = ctx.MACD;
     double signal = 0;
     for (int i = 0; i < 9; ++i)
-        signal += ctx.ind(K - i, 10) / 9;
+        signal += MacdNinth(s, K - i, ctx.ind(K - i, 10));
     ctx.IndRef(K, 11) = signal;
     ctx.IndRef(K, 9) = ctx.MACD - signal;
+}
+
+void Psycho(CalcContext &ctx, const IndicatorScratch &s, int K)
+{
+    ctx.IndRef(K, 12) = s.psycho[size_t(K - s.first)];
+}
+
+void VolumeRatio(CalcContext &ctx, const IndicatorScratch &s, int K)
+{
+    ctx.IndRef(K, 13) = s.volumeRatio[size_t(K - s.first)];
+}
+
+void Roc(CalcContext &ctx, const IndicatorScratch &s, int K)
+{
+    ctx.IndRef(K, 14) = s.roc[size_t(K - s.first)];
+}
+
+}  // namespace
+
+void BeginIndicatorPass(CalcContext &ctx, int first, int last)
+{
+    if (first > last)
+        EndIndicatorPass(ctx);
+    else
+        PrepareScratch(ctx, ctx.bars.indicators, first, last);
+}
+
+void EndIndicatorPass(CalcContext &ctx)
+{
+    ctx.bars.indicators.first = 0;
+    ctx.bars.indicators.last = -1;
+}
+
+void CalcRsi14(CalcContext &ctx, int K)
+{
+    IndicatorScratch local;
+    Rsi(ctx, ScratchFor(ctx, K, local), K);
+}
+
+void CalcBand20(CalcContext &ctx, int K)
+{
+    IndicatorScratch local;
+    Band(ctx, ScratchFor(ctx, K, local), K);
+}
+
+void CalcMacd(CalcContext &ctx, int K)
+{
+    IndicatorScratch local;
+    Macd(ctx, ctx.bars.indicators.covers(K) ? ctx.bars.indicators : local, K);
 }
 
 void CalcDmi14(CalcContext &ctx, int K)
@@ -125,38 +297,23 @@ void CalcDmi14(CalcContext &ctx, int K)
     }
 }
 
+
 void CalcPsycho12(CalcContext &ctx, int K)
 {
-    const Rows rows(ctx, K, 12);
-    int rising = 0;
-    for (int i = 0; i < 12; ++i)
-        rising += rows.close(K - i - 1) < rows.close(K - i);
-    ctx.IndRef(K, 12) = std::trunc(100.0 * rising / 12) / 100;
+    IndicatorScratch local;
+    Psycho(ctx, ScratchFor(ctx, K, local), K);
 }
 
 void CalcVolumeRatio14(CalcContext &ctx, int K)
 {
-    const Rows rows(ctx, K, 14);
-    double up = 0, down = 0, flat = 0;
-    for (int i = 0; i < 14; ++i) {
-        const int32_t now = rows.close(K - i), before = rows.close(K - i - 1);
-        const double volume = rows.volume(K - i);
-        // Multiplied by 1 or 0 rather than branched on (see CalcRsi14).
-        up += volume * double(now > before);
-        down += volume * double(now < before);
-        flat += volume * double(now == before);
-    }
-    if (down + flat / 2 > 0)
-        ctx.IndRef(K, 13) = std::trunc(100 * (up + flat / 2) / (down + flat / 2));
-    else
-        ctx.IndRef(K, 13) = up > 0 ? 1000 : 0;
+    IndicatorScratch local;
+    VolumeRatio(ctx, ScratchFor(ctx, K, local), K);
 }
 
 void CalcRoc12(CalcContext &ctx, int K)
 {
-    const Rows rows(ctx, K, 12);
-    const double base = rows.close(K - 12);
-    ctx.IndRef(K, 14) = base > 0 ? std::trunc(100 * (rows.close(K) - base) / base) : 0;
+    IndicatorScratch local;
+    Roc(ctx, ScratchFor(ctx, K, local), K);
 }
 
 void CalcStochastic9(CalcContext &ctx, int K)
@@ -178,13 +335,18 @@ void CalcStochastic9(CalcContext &ctx, int K)
 
 void CalcStandardIndicators(CalcContext &ctx, int K)
 {
-    CalcRsi14(ctx, K);
-    CalcBand20(ctx, K);
-    CalcMacd(ctx, K);
+    IndicatorScratch local;
+    const bool inPass = ctx.bars.indicators.covers(K);
+    if (!inPass)
+        PrepareScratch(ctx, local, K, K);
+    IndicatorScratch &s = inPass ? ctx.bars.indicators : local;
+    Rsi(ctx, s, K);
+    Band(ctx, s, K);
+    Macd(ctx, s, K);
     CalcDmi14(ctx, K);
-    CalcPsycho12(ctx, K);
-    CalcVolumeRatio14(ctx, K);
-    CalcRoc12(ctx, K);
+    Psycho(ctx, s, K);
+    VolumeRatio(ctx, s, K);
+    Roc(ctx, s, K);
     CalcStochastic9(ctx, K);
 }
 

@@ -34,4 +34,12 @@ void CalcStochastic9(CalcContext &ctx, int K);
 // All eight, in their order.
 void CalcStandardIndicators(CalcContext &ctx, int K);
 
+// A pass over bars first..last works out beforehand, with running window sums,
+// what the indicators take from the prices and volumes alone; the calls above
+// for those bars then use it. The prices and volumes must not change until
+// EndIndicatorPass (a load or reset ends it too). Outside a pass each call works
+// out its own bar's windows.
+void BeginIndicatorPass(CalcContext &ctx, int first, int last);
+void EndIndicatorPass(CalcContext &ctx);
+
 }  // namespace tilm

@@ -32,6 +32,8 @@ void BarTables::clear()
 void BarTables::clearAndResize(int count)
 {
     // Rows kept are cleared here; rows added by the resize start at 0.
+    indicators.first = 0;
+    indicators.last = -1;
     ClearRows(BarInts, count);
     ClearRows(BarVols, count);
     ClearRows(BarInds, count);

@@ -54,6 +54,27 @@ public:
     std::unique_ptr<StepScratch> held;
 };
 
+// What the standard indicators of a pass take from the loaded prices and volumes
+// alone, worked out for all its bars before the first one (the pass never
+// writes a price or a volume). Bar K's values are at index K - first; `last` <
+// `first` when no pass is running. A pass's own scratch, never a result.
+struct IndicatorScratch {
+    int first = 0, last = -1;
+    std::vector<int32_t> closes;           // rows first - 20 .. last
+    std::vector<double> rsiUp, rsiDown;    // the RSI's sums of rises and of falls
+    std::vector<double> mean, squares;     // the band's mean and sum of squared distances
+    std::vector<double> psycho, volumeRatio, roc;  // columns 12, 13 and 14
+    // MACD / 9 of the last 16 rows, so that each quotient is worked out once:
+    // row, MACD and quotient.
+    struct Quotient {
+        int row = -1;
+        double value = 0, quotient = 0;
+    };
+    std::array<Quotient, 16> macdNinths{};
+
+    bool covers(int K) const { return K >= first && K <= last; }
+};
+
 struct BarTables {
     std::vector<std::array<int32_t, 14>> BarInts;  // columns 1..13
     std::vector<std::array<double, 6>> BarVols;    // columns 1..5
@@ -64,6 +85,8 @@ struct BarTables {
 
     // The loaders' read buffer: one run of records, reused from load to load.
     std::vector<TBarRecord> records;
+    // The indicators' scratch, reused from pass to pass.
+    IndicatorScratch indicators;
 
     int rows() const { return static_cast<int>(BarInts.size()); }
     bool hasRow(int r) const { return r >= 0 && r < rows(); }
