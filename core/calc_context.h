@@ -87,6 +87,10 @@ struct BarTables {
     std::vector<TBarRecord> records;
     // The indicators' scratch, reused from pass to pass.
     IndicatorScratch indicators;
+    // The BarEmas columns that may hold something other than 0 (bit c for column
+    // c): every write goes through CalcContext::EmaRef, which sets them, so a
+    // clear need touch only those.
+    uint64_t emaColumns = 0;
 
     int rows() const { return static_cast<int>(BarInts.size()); }
     bool hasRow(int r) const { return r >= 0 && r < rows(); }
@@ -96,8 +100,10 @@ struct BarTables {
     // Every cell 0, every date empty: the state no load has touched. Date texts
     // keep their buffers, so a loop of loads writes dates without allocating.
     void clear();
-    // clear() and resize(count) together, touching each row once.
-    void clearAndResize(int count);
+    // clear() and resize(count) together, touching each row once. Rows 1..filled
+    // of BarInts, BarVols, BarDates and BarFlags are left as they are: the caller
+    // writes them whole next (FillBarRows), so they are not written twice.
+    void clearAndResize(int count, int filled = 0);
 };
 
 struct CalcContext {
@@ -147,15 +153,16 @@ struct CalcContext {
         ruleObserver = observer;
         keepScratch(std::move(scratch));
     }
-    // reset() with tables of `rows` rows: how every load starts.
-    void resetRows(int rows)
+    // reset() with tables of `rows` rows: how every load starts. Rows 1..filled
+    // of the loaded columns are left for the caller to write whole (see clearAndResize).
+    void resetRows(int rows, int filled = 0)
     {
         BarTables keep = std::move(bars);
         RuleObserver *observer = ruleObserver;
         StepScratchSlot scratch = std::move(stepScratch);
         *this = CalcContext();
         bars = std::move(keep);
-        bars.clearAndResize(rows);
+        bars.clearAndResize(rows, filled);
         ruleObserver = observer;
         keepScratch(std::move(scratch));
     }
@@ -195,7 +202,11 @@ struct CalcContext {
     int32_t &IntRef(int j, int c) { return bars.BarInts.at(j)[c]; }
     double &VolRef(int j, int c) { return bars.BarVols.at(j)[c]; }
     double &IndRef(int j, int c) { return bars.BarInds.at(j)[c]; }
-    double &EmaRef(int j, int c) { return bars.BarEmas.at(j)[c]; }
+    double &EmaRef(int j, int c)
+    {
+        bars.emaColumns |= uint64_t(1) << (c & 63);
+        return bars.BarEmas.at(j)[c];
+    }
 };
 
 }  // namespace tilm

@@ -303,6 +303,41 @@ TEST_P(Equivalence, SingleBarsOutsideAPassAreTheDirectForms)
     EXPECT_EQ(TablesDiffer(fast, slow), "") << GetParam();
 }
 
+// A load clears only the rows it uses: what a longer stock loaded before left
+// there or beyond must not show, and what it leaves must not depend on it.
+TEST_P(Equivalence, ALoadAfterLongerAndShorterOnesIsAFreshContextsLoad)
+{
+    const int days = state.dates.DateCount;
+    const auto same = [](const CalcContext &a, const CalcContext &b) {
+        std::string d = TablesDiffer(a, b);
+        if (d.empty() && (a.bars.BarDates != b.bars.BarDates || a.bars.BarFlags != b.bars.BarFlags))
+            d = "dates or flags";
+        if (d.empty() && (a.AS2 != b.AS2 || a.CurBar != b.CurBar || a.BarCount != b.BarCount))
+            d = "rule variables";
+        return d;
+    };
+    CalcContext fresh, reused;
+    ASSERT_EQ(LoadStockBars(state, fresh, 1, days, days), days);
+    ASSERT_EQ(LoadStockBars(state, reused, 1, days, days), days);
+    const int shortEnd = days - days / 4, shortRun = std::min(150, shortEnd - 10);
+    ASSERT_EQ(LoadStockBars(state, reused, 2, shortEnd, shortRun), shortRun);
+    CalcContext freshShort;
+    ASSERT_EQ(LoadStockBars(state, freshShort, 2, shortEnd, shortRun), shortRun);
+    EXPECT_EQ(same(reused, freshShort), "") << GetParam();
+    ASSERT_EQ(LoadStockBars(state, reused, 1, days, days), days);
+    EXPECT_EQ(same(reused, fresh), "") << GetParam();
+
+    // A load that computes nothing, after a whole load of another stock.
+    CalcContext rows, freshRows;
+    ASSERT_EQ(LoadStockBars(state, rows, 3, days, days), days);
+    // Rows that the whole load computed, and rows past the end of the file.
+    const int pos = std::max(0, days - 250);
+    ASSERT_EQ(LoadStockBarsFrom(state, rows, 1, pos, 300), 300);
+    ASSERT_EQ(LoadStockBarsFrom(state, freshRows, 1, pos, 300), 300);
+    rows.BarCount = freshRows.BarCount;
+    EXPECT_EQ(same(rows, freshRows), "") << GetParam();
+}
+
 INSTANTIATE_TEST_SUITE_P(BarKinds, Equivalence, ::testing::Values("D1", "W", "M"));
 
 }  // namespace
