@@ -105,13 +105,13 @@ void CalcBarsStepping(CalcContext &ctx, int from, const Step &step)
     const int first = std::max(from, 1);
     if (first > last)
         return;
-    // The steps never write a price or a volume, so the windows of every bar can
-    // be summed before the first; the scratch is forgotten however the pass ends.
+    // The indicators' window sums are carried through the pass and forgotten
+    // however it ends.
     struct PassScope {
         CalcContext &ctx;
         ~PassScope() { EndIndicatorPass(ctx); }
     } scope{ctx};
-    BeginIndicatorPass(ctx, first, last);
+    BeginIndicatorPass(ctx, last);
     for (int K = first; K <= last; ++K) {
         CalcStandardIndicators(ctx, K);
         step(K);

@@ -51,23 +51,33 @@ bool WholeVolume(double v)
     return v == std::trunc(v) && std::abs(v) <= 0x1p48;
 }
 
+// The psychological line for 0..12 rising closes.
+const std::array<double, 13> kPsychoValues = [] {
+    std::array<double, 13> values{};
+    for (int rising = 0; rising <= 12; ++rising)
+        values[size_t(rising)] = std::trunc(100.0 * rising / 12) / 100;
+    return values;
+}();
+
 void PrepareScratch(const CalcContext &ctx, IndicatorScratch &s, int first, int last)
 {
     const int n = last - first + 1;
     s.first = first;
     s.last = last;
-    for (auto &q : s.macdNinths)
-        q.row = -1;
     s.closes.resize(size_t(n + kLookBack));
+    s.volumes.resize(size_t(n + kLookBack));
     for (auto *column : {&s.rsiUp, &s.rsiDown, &s.mean, &s.squares, &s.psycho, &s.volumeRatio, &s.roc})
         column->resize(size_t(n));
 
     const BarTables &t = ctx.bars;
     const bool inside = first - kLookBack >= 0 && last < t.rows();
     int32_t *closes = s.closes.data() + kLookBack - first;  // closes[j] is row j's close
-    for (int j = first - kLookBack; j <= last; ++j)
+    double *volumes = s.volumes.data() + kLookBack - first;
+    for (int j = first - kLookBack; j <= last; ++j) {
         closes[j] = inside ? t.BarInts[j][4] : ctx.close(j);
-    const auto volume = [&](int j) { return inside ? t.BarVols[j][1] : ctx.volume(j); };
+        volumes[j] = inside ? t.BarVols[j][1] : ctx.volume(j);
+    }
+    const auto volume = [&](int j) { return volumes[j]; };
 
     // Running sums over the windows of bar K: RSI j = K-12..K (the change from
     // j-1 to j), band j = K-19..K, psychological line j = K-11..K, volume ratio
@@ -114,7 +124,7 @@ void PrepareScratch(const CalcContext &ctx, IndicatorScratch &s, int first, int 
         s.rsiUp[k] = double(up);
         s.rsiDown[k] = double(down);
         s.mean[k] = double(sum) / 20;
-        s.psycho[k] = std::trunc(100.0 * double(rising) / 12) / 100;
+        s.psycho[k] = kPsychoValues[size_t(rising)];
 
         double vu = double(volUp), vd = double(volDown), vf = double(volFlat);
         if (notWhole != 0) {
@@ -136,28 +146,54 @@ void PrepareScratch(const CalcContext &ctx, IndicatorScratch &s, int first, int 
         s.roc[k] = base > 0 ? std::trunc(100 * (closes[K] - base) / base) : 0;
     }
 
-    // The band's squared distances, bar by bar in the order of the window (i = 0
-    // is bar K), with the bars side by side so that the additions of one bar
-    // need not wait for each other's.
+    // The band's squared distances, each bar's in the order of its window (i = 0
+    // is bar K), eight bars side by side so that one bar's additions need not
+    // wait for each other.
     double *squares = s.squares.data();
     const double *mean = s.mean.data();
-    std::fill(squares, squares + n, 0.0);
-    for (int i = 0; i < 20; ++i) {
-        const int32_t *back = closes + first - i;
-        for (int k = 0; k < n; ++k) {
-            const double d = back[k] - mean[k];
-            squares[k] += d * d;
+    const int32_t *at = closes + first;  // at[k] is bar first + k's close
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        double sum[8] = {}, m[8];
+        for (int l = 0; l < 8; ++l)
+            m[l] = mean[k + l];
+        for (int i = 0; i < 20; ++i) {
+            for (int l = 0; l < 8; ++l) {
+                const double d = at[k + l - i] - m[l];
+                sum[l] += d * d;
+            }
         }
+        for (int l = 0; l < 8; ++l)
+            squares[k + l] = sum[l];
+    }
+    for (; k < n; ++k) {
+        double sum = 0;
+        for (int i = 0; i < 20; ++i) {
+            const double d = at[k - i] - mean[k];
+            sum += d * d;
+        }
+        squares[k] = sum;
     }
 }
 
-// The pass's scratch when it covers bar K; otherwise `local`, worked out for K alone.
+// Bar K's windows alone, for a call outside a pass.
 const IndicatorScratch &ScratchFor(const CalcContext &ctx, int K, IndicatorScratch &local)
 {
-    if (ctx.bars.indicators.covers(K))
-        return ctx.bars.indicators;
     PrepareScratch(ctx, local, K, K);
     return local;
+}
+
+// Bars worked out at a time in a pass.
+constexpr int kBlock = 512;
+
+// Whether row j's close or volume is no longer what the scratch read.
+bool RowChanged(const CalcContext &ctx, const IndicatorScratch &s, int j)
+{
+    if (j < s.first - kLookBack || j > s.last || j < 0)
+        return false;
+    const size_t at = size_t(j - s.first + kLookBack);
+    const double volume = ctx.volume(j);
+    return s.closes[at] != ctx.close(j) || std::memcmp(&s.volumes[at], &volume, sizeof volume) != 0;
 }
 
 void Rsi(CalcContext &ctx, const IndicatorScratch &s, int K)
@@ -227,18 +263,23 @@ void Roc(CalcContext &ctx, const IndicatorScratch &s, int K)
 
 }  // namespace
 
-void BeginIndicatorPass(CalcContext &ctx, int first, int last)
+void BeginIndicatorPass(CalcContext &ctx, int last)
 {
-    if (first > last)
-        EndIndicatorPass(ctx);
-    else
-        PrepareScratch(ctx, ctx.bars.indicators, first, last);
+    IndicatorScratch &s = ctx.bars.indicators;
+    s.inPass = true;
+    s.passLast = last;
+    s.first = 0;
+    s.last = -1;
+    for (auto &q : s.macdNinths)
+        q.row = -1;
 }
 
 void EndIndicatorPass(CalcContext &ctx)
 {
-    ctx.bars.indicators.first = 0;
-    ctx.bars.indicators.last = -1;
+    IndicatorScratch &s = ctx.bars.indicators;
+    s.inPass = false;
+    s.first = 0;
+    s.last = -1;
 }
 
 void CalcRsi14(CalcContext &ctx, int K)
@@ -256,7 +297,7 @@ void CalcBand20(CalcContext &ctx, int K)
 void CalcMacd(CalcContext &ctx, int K)
 {
     IndicatorScratch local;
-    Macd(ctx, ctx.bars.indicators.covers(K) ? ctx.bars.indicators : local, K);
+    Macd(ctx, local, K);
 }
 
 void CalcDmi14(CalcContext &ctx, int K)
@@ -333,13 +374,10 @@ void CalcStochastic9(CalcContext &ctx, int K)
     ctx.IndRef(K, 21) = 100 * (rows.ind(K, 19) + rows.ind(K - 1, 19) + rows.ind(K - 2, 19)) / d;
 }
 
-void CalcStandardIndicators(CalcContext &ctx, int K)
+namespace {
+
+void StandardIndicators(CalcContext &ctx, IndicatorScratch &s, int K)
 {
-    IndicatorScratch local;
-    const bool inPass = ctx.bars.indicators.covers(K);
-    if (!inPass)
-        PrepareScratch(ctx, local, K, K);
-    IndicatorScratch &s = inPass ? ctx.bars.indicators : local;
     Rsi(ctx, s, K);
     Band(ctx, s, K);
     Macd(ctx, s, K);
@@ -348,6 +386,26 @@ void CalcStandardIndicators(CalcContext &ctx, int K)
     VolumeRatio(ctx, s, K);
     Roc(ctx, s, K);
     CalcStochastic9(ctx, K);
+}
+
+}  // namespace
+
+void CalcStandardIndicators(CalcContext &ctx, int K)
+{
+    IndicatorScratch &s = ctx.bars.indicators;
+    if (!s.inPass || K > s.passLast) {
+        IndicatorScratch local;
+        PrepareScratch(ctx, local, K, K);
+        StandardIndicators(ctx, local, K);
+        return;
+    }
+    // The block ahead, worked out again from bar K when the step of bar K - 1
+    // changed its row (and so every window from K on).
+    if (!s.covers(K))
+        PrepareScratch(ctx, s, K, std::min(s.passLast, K + kBlock - 1));
+    else if (RowChanged(ctx, s, K - 1))
+        PrepareScratch(ctx, s, K, s.last);
+    StandardIndicators(ctx, s, K);
 }
 
 }  // namespace tilm

@@ -46,6 +46,7 @@ void BarTables::clear()
 void BarTables::clearAndResize(int count, int filled)
 {
     // Rows kept are cleared here; rows added by the resize start at 0.
+    indicators.inPass = false;
     indicators.first = 0;
     indicators.last = -1;
     const int kept = std::min(count, rows());

@@ -54,13 +54,18 @@ public:
     std::unique_ptr<StepScratch> held;
 };
 
-// What the standard indicators of a pass take from the loaded prices and volumes
-// alone, worked out for all its bars before the first one (the pass never
-// writes a price or a volume). Bar K's values are at index K - first; `last` <
-// `first` when no pass is running. A pass's own scratch, never a result.
+// What the standard indicators of a pass take from the prices and volumes
+// alone, worked out a block of bars ahead with running window sums. Bar K's
+// values are at index K - first. A per-bar step may still repair its own bar's
+// prices after the indicators of that bar (a bar without trades takes the close
+// before it): the next bar then finds its row changed and works the block out
+// again from there. A pass's own scratch, never a result.
 struct IndicatorScratch {
-    int first = 0, last = -1;
-    std::vector<int32_t> closes;           // rows first - 20 .. last
+    bool inPass = false;  // a pass is running, up to bar passLast
+    int passLast = 0;
+    int first = 0, last = -1;              // the bars worked out
+    std::vector<int32_t> closes;           // rows first - 20 .. last, as they were read
+    std::vector<double> volumes;           // the same rows
     std::vector<double> rsiUp, rsiDown;    // the RSI's sums of rises and of falls
     std::vector<double> mean, squares;     // the band's mean and sum of squared distances
     std::vector<double> psycho, volumeRatio, roc;  // columns 12, 13 and 14

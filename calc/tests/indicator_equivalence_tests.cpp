@@ -211,6 +211,18 @@ std::string TablesDiffer(const CalcContext &fast, const CalcContext &slow)
     return d;
 }
 
+// Bars without trades among rows first..last: runs of one to three bars whose
+// prices are all 0, as a damaged or a trial record may leave them.
+void WithoutTrades(CalcContext &ctx, int first, int last)
+{
+    for (int r = std::max(first, 1); r <= last; r += 17 + r % 13) {
+        for (int k = 0; k <= r % 3 && r + k <= last; ++k) {
+            for (int c = 1; c <= 4; ++c)
+                ctx.IntRef(r + k, c) = 0;
+        }
+    }
+}
+
 // A generated "Tilm" edition with its weekly and monthly files: index entries
 // (whose volumes have fractions), gaps, limit days, days without trades, splits.
 class Equivalence : public ::testing::TestWithParam<const char *> {
@@ -259,8 +271,12 @@ TEST_P(Equivalence, EveryColumnOfEveryLoadIsTheDirectFormsBitForBit)
             loadDirect(slow, i, end, n);
             ASSERT_EQ(TablesDiffer(fast, slow), "") << GetParam() << " entry " << i << " end " << end;
 
-            // A pass again from a bar part-way, over what the first one left.
+            // A pass again from a bar part-way, over what the first one left, with
+            // bars without trades (close 0), which the steps repair after their
+            // indicators, so that the next bars' windows read the repaired prices.
             const int from = n - n / 3;
+            WithoutTrades(fast, from - 30, n);
+            WithoutTrades(slow, from - 30, n);
             CalcBarsFrom(state, fast, from);
             direct::Pass(state, slow, from);
             ASSERT_EQ(TablesDiffer(fast, slow), "") << GetParam() << " entry " << i << " from " << from;
@@ -276,6 +292,8 @@ TEST_P(Equivalence, EveryColumnOfEveryLoadIsTheDirectFormsBitForBit)
             const double v = r % 3 == 0 ? fast.volume(r) / 7 : fast.volume(r) + 0.1 * (r % 10);
             fast.VolRef(r, 1) = slow.VolRef(r, 1) = v;
         }
+        WithoutTrades(fast, 1, 150);
+        WithoutTrades(slow, 1, 150);
         CalcBarsFrom(state, fast, 1);
         direct::Pass(state, slow, 1);
         ASSERT_EQ(TablesDiffer(fast, slow), "") << GetParam() << " entry " << i << " from bar 1";
