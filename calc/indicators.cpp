@@ -261,6 +261,105 @@ void Roc(CalcContext &ctx, const IndicatorScratch &s, int K)
     ctx.IndRef(K, 14) = s.roc[size_t(K - s.first)];
 }
 
+// Whether a column value adds up exactly in any order with 13 others.
+bool WholeValue(double v)
+{
+    return v == std::trunc(v) && std::abs(v) <= 0x1p48;
+}
+
+// The sums of columns 5, 6 and 7 over rows K-13..K as they stand. In a pass
+// (`s` not null) the rows before K are taken as their steps left them and kept
+// from bar to bar (a step writes only its own bar's row); when all are whole
+// numbers their sums are exact in any order, otherwise the rows are added up one
+// by one in the window's order.
+void DmiSums(const CalcContext &ctx, IndicatorScratch *s, int K, double &str, double &sup, double &sdn)
+{
+    const Rows rows(ctx, K, 13);
+    const auto direct = [&] {
+        str = sup = sdn = 0;
+        for (int i = 0; i < 14; ++i) {
+            str += rows.ind(K - i, 5);
+            sup += rows.ind(K - i, 6);
+            sdn += rows.ind(K - i, 7);
+        }
+    };
+    if (!s) {
+        direct();
+        return;
+    }
+    IndicatorScratch::DmiWindow &w = s->dmi;
+    const auto settle = [&](int j, int by) {
+        IndicatorScratch::DmiRow &row = w.rows[size_t(j) & 15];
+        if (by > 0) {
+            row.row = j;
+            row.whole = true;
+            for (int c = 0; c < 3; ++c) {
+                row.values[c] = rows.ind(j, 5 + c);
+                row.whole = row.whole && WholeValue(row.values[c]);
+            }
+        } else if (row.row != j) {
+            return;
+        }
+        if (!row.whole) {
+            w.notWhole += by;
+            return;
+        }
+        for (int c = 0; c < 3; ++c)
+            w.sums[c] += by * int64_t(row.values[c]);
+    };
+    if (w.settledTo != K - 1) {
+        w = {};
+        for (int j = K - 13; j <= K - 1; ++j)
+            settle(j, 1);
+    } else {
+        settle(K - 14, -1);
+        settle(K - 1, 1);
+    }
+    w.settledTo = K - 1;
+    const double now[3] = {rows.ind(K, 5), rows.ind(K, 6), rows.ind(K, 7)};
+    if (w.notWhole != 0 || !WholeValue(now[0]) || !WholeValue(now[1]) || !WholeValue(now[2])) {
+        direct();
+        return;
+    }
+    str = double(w.sums[0] + int64_t(now[0]));
+    sup = double(w.sums[1] + int64_t(now[1]));
+    sdn = double(w.sums[2] + int64_t(now[2]));
+}
+
+void Dmi(CalcContext &ctx, IndicatorScratch *s, int K)
+{
+    double tr = double(ctx.AS2) - ctx.AS3;
+    if (double(ctx.AS2) - ctx.AL4 > tr)
+        tr = double(ctx.AS2) - ctx.AL4;
+    if (double(ctx.AL4) - ctx.AS3 > tr)
+        tr = double(ctx.AL4) - ctx.AS3;
+    double up = double(ctx.AS2) - ctx.AL2;
+    double dn = double(ctx.AL3) - ctx.AS3;
+    if (up < 0 && dn < 0)
+        up = dn = 0;
+    else if (up > dn)
+        dn = 0;
+    else if (dn > up)
+        up = 0;
+    else
+        up = dn = 0;
+    auto &row = ctx.bars.BarInds.at(K);
+    row[5] = tr;
+    row[6] = up;
+    row[7] = dn;
+
+    double str = 0, sup = 0, sdn = 0;
+    DmiSums(ctx, s, K, str, sup, sdn);
+    if (str > 0) {
+        const double p = sup / str;
+        const double m = sdn / str;
+        const double dx = p + m > 0 ? 100 * (p - m) / (p + m) : 0;
+        row[8] = std::trunc(std::abs(dx));
+    } else {
+        row[8] = ctx.ind(K - 1, 8);
+    }
+}
+
 }  // namespace
 
 void BeginIndicatorPass(CalcContext &ctx, int last)
@@ -272,6 +371,7 @@ void BeginIndicatorPass(CalcContext &ctx, int last)
     s.last = -1;
     for (auto &q : s.macdNinths)
         q.row = -1;
+    s.dmi = {};
 }
 
 void EndIndicatorPass(CalcContext &ctx)
@@ -302,42 +402,8 @@ void CalcMacd(CalcContext &ctx, int K)
 
 void CalcDmi14(CalcContext &ctx, int K)
 {
-    const Rows rows(ctx, K, 13);
-    double tr = double(ctx.AS2) - ctx.AS3;
-    if (double(ctx.AS2) - ctx.AL4 > tr)
-        tr = double(ctx.AS2) - ctx.AL4;
-    if (double(ctx.AL4) - ctx.AS3 > tr)
-        tr = double(ctx.AL4) - ctx.AS3;
-    double up = double(ctx.AS2) - ctx.AL2;
-    double dn = double(ctx.AL3) - ctx.AS3;
-    if (up < 0 && dn < 0)
-        up = dn = 0;
-    else if (up > dn)
-        dn = 0;
-    else if (dn > up)
-        up = 0;
-    else
-        up = dn = 0;
-    ctx.IndRef(K, 5) = tr;
-    ctx.IndRef(K, 6) = up;
-    ctx.IndRef(K, 7) = dn;
-
-    double str = 0, sup = 0, sdn = 0;
-    for (int i = 0; i < 14; ++i) {
-        str += rows.ind(K - i, 5);
-        sup += rows.ind(K - i, 6);
-        sdn += rows.ind(K - i, 7);
-    }
-    if (str > 0) {
-        const double p = sup / str;
-        const double m = sdn / str;
-        const double dx = p + m > 0 ? 100 * (p - m) / (p + m) : 0;
-        ctx.IndRef(K, 8) = std::trunc(std::abs(dx));
-    } else {
-        ctx.IndRef(K, 8) = rows.ind(K - 1, 8);
-    }
+    Dmi(ctx, nullptr, K);
 }
-
 
 void CalcPsycho12(CalcContext &ctx, int K)
 {
@@ -381,7 +447,7 @@ void StandardIndicators(CalcContext &ctx, IndicatorScratch &s, int K)
     Rsi(ctx, s, K);
     Band(ctx, s, K);
     Macd(ctx, s, K);
-    CalcDmi14(ctx, K);
+    Dmi(ctx, &s, K);
     Psycho(ctx, s, K);
     VolumeRatio(ctx, s, K);
     Roc(ctx, s, K);

@@ -76,6 +76,19 @@ struct IndicatorScratch {
         double value = 0, quotient = 0;
     };
     std::array<Quotient, 16> macdNinths{};
+    // Columns 5, 6 and 7 of the directional movement's window rows before the
+    // bar, as their steps left them, and their sums while all are whole numbers.
+    struct DmiRow {
+        int row = -1;
+        bool whole = false;
+        double values[3] = {};
+    };
+    struct DmiWindow {
+        int settledTo = -1;  // the newest row kept
+        std::array<DmiRow, 16> rows{};
+        int64_t sums[3] = {};
+        int notWhole = 0;
+    } dmi;
 
     bool covers(int K) const { return K >= first && K <= last; }
 };

@@ -173,7 +173,9 @@ void Pass(const ProgramState &state, CalcContext &ctx, int from)
         VolumeRatio14(ctx, K);
         Roc12(ctx, K);
         Stochastic9(ctx, K);
-        if (step)
+        if (state.hooks.barStep)
+            state.hooks.barStep(state, ctx, K);
+        else if (step)
             step(state, ctx, K);
     }
 }
@@ -294,8 +296,16 @@ TEST_P(Equivalence, EveryColumnOfEveryLoadIsTheDirectFormsBitForBit)
         }
         WithoutTrades(fast, 1, 150);
         WithoutTrades(slow, 1, 150);
+        // The mode's step, and now and then a directional movement that is not a whole number.
+        state.hooks.barStep = [step = RuleSetBarOf(state)](const ProgramState &view, CalcContext &x, int K) {
+            if (step)
+                step(view, x, K);
+            if (K % 9 == 0)
+                x.IndRef(K, 6) += 0.25;
+        };
         CalcBarsFrom(state, fast, 1);
         direct::Pass(state, slow, 1);
+        state.hooks.barStep = nullptr;
         ASSERT_EQ(TablesDiffer(fast, slow), "") << GetParam() << " entry " << i << " from bar 1";
     }
 }
