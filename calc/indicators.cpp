@@ -26,6 +26,7 @@ public:
     int32_t close(int j) const { return inside_ ? ints_[j][4] : ctx_.close(j); }
     double volume(int j) const { return inside_ ? vols_[j][1] : ctx_.volume(j); }
     double ind(int j, int c) const { return inside_ ? inds_[j][c] : ctx_.ind(j, c); }
+    bool inside() const { return inside_; }
 
 private:
     const CalcContext &ctx_;
@@ -221,8 +222,10 @@ void Band(CalcContext &ctx, const IndicatorScratch &s, int K)
 // MACD of row j over 9, remembered for the next bars of the pass.
 double MacdNinth(IndicatorScratch &s, int j, double macd)
 {
+    // Equal values give equal quotients but for the sign of a zero, which no
+    // sum starting from +0 can tell.
     IndicatorScratch::Quotient &q = s.macdNinths[size_t(j) & 15];
-    if (q.row != j || std::memcmp(&q.value, &macd, sizeof macd) != 0) {
+    if (q.row != j || !(q.value == macd)) {
         q.row = j;
         q.value = macd;
         q.quotient = macd / 9;
@@ -232,18 +235,21 @@ double MacdNinth(IndicatorScratch &s, int j, double macd)
 
 void Macd(CalcContext &ctx, IndicatorScratch &s, int K)
 {
+    const Rows rows(ctx, K, 8);
     const double close = ctx.close(K);
-    const double e1 = ctx.ema(K - 1, 9) + 2 * (close - ctx.ema(K - 1, 9)) / 13;
-    const double e2 = ctx.ema(K - 1, 10) + 2 * (close - ctx.ema(K - 1, 10)) / 27;
+    const double before1 = ctx.ema(K - 1, 9), before2 = ctx.ema(K - 1, 10);
+    const double e1 = before1 + 2 * (close - before1) / 13;
+    const double e2 = before2 + 2 * (close - before2) / 27;
     ctx.EmaRef(K, 9) = e1;
     ctx.EmaRef(K, 10) = e2;
     ctx.MACD = e1 - e2;
-    ctx.IndRef(K, 10) = ctx.MACD;
+    auto &row = ctx.bars.BarInds.at(K);
+    row[10] = ctx.MACD;
     double signal = 0;
     for (int i = 0; i < 9; ++i)
-        signal += MacdNinth(s, K - i, ctx.ind(K - i, 10));
-    ctx.IndRef(K, 11) = signal;
-    ctx.IndRef(K, 9) = ctx.MACD - signal;
+        signal += MacdNinth(s, K - i, rows.ind(K - i, 10));
+    row[11] = signal;
+    row[9] = ctx.MACD - signal;
 }
 
 void Psycho(CalcContext &ctx, const IndicatorScratch &s, int K)
@@ -427,17 +433,25 @@ void CalcStochastic9(CalcContext &ctx, int K)
 {
     const Rows rows(ctx, K, 9);
     int32_t hh = ctx.AS2, ll = ctx.AS3;
-    for (int i = 1; i <= 9; ++i) {
-        hh = std::max(hh, rows.high(K - i));
-        const int32_t low = rows.low(K - i);
+    const auto visit = [&](int32_t high, int32_t low) {
+        hh = std::max(hh, high);
         ll = low < ll && low > 0 ? low : ll;
+    };
+    if (rows.inside()) {
+        const auto *ints = ctx.bars.BarInts.data();
+        for (int i = 1; i <= 9; ++i)
+            visit(ints[K - i][2], ints[K - i][3]);
+    } else {
+        for (int i = 1; i <= 9; ++i)
+            visit(rows.high(K - i), rows.low(K - i));
     }
-    ctx.IndRef(K, 19) = double(ctx.AS4) - ll;
-    ctx.IndRef(K, 20) = double(hh) - ll;
-    double d = rows.ind(K, 20) + rows.ind(K - 1, 20) + rows.ind(K - 2, 20);
+    auto &row = ctx.bars.BarInds.at(K);
+    row[19] = double(ctx.AS4) - ll;
+    row[20] = double(hh) - ll;
+    double d = row[20] + rows.ind(K - 1, 20) + rows.ind(K - 2, 20);
     if (d == 0)
         d = 1;
-    ctx.IndRef(K, 21) = 100 * (rows.ind(K, 19) + rows.ind(K - 1, 19) + rows.ind(K - 2, 19)) / d;
+    row[21] = 100 * (row[19] + rows.ind(K - 1, 19) + rows.ind(K - 2, 19)) / d;
 }
 
 namespace {
