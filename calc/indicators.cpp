@@ -313,15 +313,16 @@ void DmiSums(const CalcContext &ctx, IndicatorScratch *s, int K, double &str, do
         for (int c = 0; c < 3; ++c)
             w.sums[c] += by * int64_t(row.values[c]);
     };
-    if (w.settledTo != K - 1) {
-        w = {};
+    if (w.lastBar != K - 1) {
+        w.sums[0] = w.sums[1] = w.sums[2] = 0;
+        w.notWhole = 0;
         for (int j = K - 13; j <= K - 1; ++j)
             settle(j, 1);
     } else {
         settle(K - 14, -1);
         settle(K - 1, 1);
     }
-    w.settledTo = K - 1;
+    w.lastBar = K;
     const double now[3] = {rows.ind(K, 5), rows.ind(K, 6), rows.ind(K, 7)};
     if (w.notWhole != 0 || !WholeValue(now[0]) || !WholeValue(now[1]) || !WholeValue(now[2])) {
         direct();

@@ -84,7 +84,7 @@ struct IndicatorScratch {
         double values[3] = {};
     };
     struct DmiWindow {
-        int settledTo = -1;  // the newest row kept
+        int lastBar = -1;  // the bar whose sums these are: rows lastBar-13..lastBar-1 kept
         std::array<DmiRow, 16> rows{};
         int64_t sums[3] = {};
         int notWhole = 0;
