@@ -46,10 +46,10 @@ private:
 // value in the indicator's own order.
 constexpr int kLookBack = 20;  // rows before bar K kept among the closes
 
-// A volume whose sum of 14 stays exact in a double.
-bool WholeVolume(double v)
+// A whole number whose sums with 13 others stay exact in a double, in any order.
+bool WholeNumber(double v)
 {
-    return v == std::trunc(v) && std::abs(v) <= 0x1p48;
+    return std::abs(v) <= 0x1p48 && double(int64_t(v)) == v;
 }
 
 // The psychological line for 0..12 rising closes.
@@ -91,7 +91,7 @@ void PrepareScratch(const CalcContext &ctx, IndicatorScratch &s, int first, int 
     };
     const auto volumeRow = [&](int j, int64_t by) {
         const double v = volume(j);
-        if (!WholeVolume(v)) {
+        if (!WholeNumber(v)) {
             notWhole += by;
             return;
         }
@@ -177,11 +177,13 @@ void PrepareScratch(const CalcContext &ctx, IndicatorScratch &s, int first, int 
     }
 }
 
-// Bar K's windows alone, for a call outside a pass.
-const IndicatorScratch &ScratchFor(const CalcContext &ctx, int K, IndicatorScratch &local)
+// One indicator of bar K on its own, outside a pass: its windows worked out for K alone.
+template <typename Indicator>
+void OnItsOwn(CalcContext &ctx, int K, Indicator indicator)
 {
+    IndicatorScratch local;
     PrepareScratch(ctx, local, K, K);
-    return local;
+    indicator(ctx, local, K);
 }
 
 // Bars worked out at a time in a pass.
@@ -267,11 +269,6 @@ void Roc(CalcContext &ctx, const IndicatorScratch &s, int K)
     ctx.IndRef(K, 14) = s.roc[size_t(K - s.first)];
 }
 
-// Whether a column value adds up exactly in any order with 13 others.
-bool WholeValue(double v)
-{
-    return v == std::trunc(v) && std::abs(v) <= 0x1p48;
-}
 
 // The sums of columns 5, 6 and 7 over rows K-13..K as they stand. In a pass
 // (`s` not null) the rows before K are taken as their steps left them and kept
@@ -301,7 +298,7 @@ void DmiSums(const CalcContext &ctx, IndicatorScratch *s, int K, double &str, do
             row.whole = true;
             for (int c = 0; c < 3; ++c) {
                 row.values[c] = rows.ind(j, 5 + c);
-                row.whole = row.whole && WholeValue(row.values[c]);
+                row.whole = row.whole && WholeNumber(row.values[c]);
             }
         } else if (row.row != j) {
             return;
@@ -324,7 +321,7 @@ void DmiSums(const CalcContext &ctx, IndicatorScratch *s, int K, double &str, do
     }
     w.lastBar = K;
     const double now[3] = {rows.ind(K, 5), rows.ind(K, 6), rows.ind(K, 7)};
-    if (w.notWhole != 0 || !WholeValue(now[0]) || !WholeValue(now[1]) || !WholeValue(now[2])) {
+    if (w.notWhole != 0 || !WholeNumber(now[0]) || !WholeNumber(now[1]) || !WholeNumber(now[2])) {
         direct();
         return;
     }
@@ -391,14 +388,12 @@ void EndIndicatorPass(CalcContext &ctx)
 
 void CalcRsi14(CalcContext &ctx, int K)
 {
-    IndicatorScratch local;
-    Rsi(ctx, ScratchFor(ctx, K, local), K);
+    OnItsOwn(ctx, K, Rsi);
 }
 
 void CalcBand20(CalcContext &ctx, int K)
 {
-    IndicatorScratch local;
-    Band(ctx, ScratchFor(ctx, K, local), K);
+    OnItsOwn(ctx, K, Band);
 }
 
 void CalcMacd(CalcContext &ctx, int K)
@@ -414,20 +409,17 @@ void CalcDmi14(CalcContext &ctx, int K)
 
 void CalcPsycho12(CalcContext &ctx, int K)
 {
-    IndicatorScratch local;
-    Psycho(ctx, ScratchFor(ctx, K, local), K);
+    OnItsOwn(ctx, K, Psycho);
 }
 
 void CalcVolumeRatio14(CalcContext &ctx, int K)
 {
-    IndicatorScratch local;
-    VolumeRatio(ctx, ScratchFor(ctx, K, local), K);
+    OnItsOwn(ctx, K, VolumeRatio);
 }
 
 void CalcRoc12(CalcContext &ctx, int K)
 {
-    IndicatorScratch local;
-    Roc(ctx, ScratchFor(ctx, K, local), K);
+    OnItsOwn(ctx, K, Roc);
 }
 
 void CalcStochastic9(CalcContext &ctx, int K)
