@@ -8,9 +8,10 @@
 //     CalcBarsFrom of every stock (LoadStockBars(i, DateCount, DateCount));
 //   - a plain read of the last 260 records of every file, and the 260-bar load
 //     of the daily input (LoadStockBars(i, DateCount, 260)).
-// It prints bars per second and the ratio of each load to its plain read. With
-// --threads N the whole-history pass also runs on N contexts at once. The same
-// pass follows with the standard indicators only and in D2 and D3 (--modes).
+// Each pass gets one line: its time on one context and, with --threads N, on N
+// contexts at once, each with its ratio to the plain read of the same files, and
+// its bars per second on one. The same whole-history pass follows with the
+// standard indicators only and in D2 and D3 (--modes).
 // Then it times the percent buy verification of every stock's whole history
 // (signs 10001..29999) on one thread and, with --threads, on N, against the plain
 // read and the whole-history load on as many contexts; the index making (one
@@ -123,10 +124,20 @@ void Report(const char *what, const Pass &load, const Pass &read)
                 load.bars / load.seconds, load.seconds / read.seconds, read.seconds);
 }
 
-// The whole-history load + calculation of every stock on `contexts` contexts at once.
-Pass LoadWholeOn(const ProgramState &state, int contexts)
+// A pass on one context and, when timed, on `contexts` at once: one line, each
+// time with its ratio to the plain read of the same files.
+void ReportSideBySide(const QString &what, const Pass &one, const Pass *many, int contexts, const Pass &read)
 {
-    const int days = state.dates.DateCount;
+    std::printf("%-42s 1: %7.2f s %7.2fx", qPrintable(what), one.seconds, one.seconds / read.seconds);
+    if (many)
+        std::printf("  %d: %7.2f s %7.2fx", contexts, many->seconds, many->seconds / read.seconds);
+    std::printf("  %12.0f bars/s on 1  (plain read %.3f s)\n", one.bars / one.seconds, read.seconds);
+}
+
+// The load + calculation of the last `n` bars of every stock on `contexts` contexts at once.
+Pass LoadWholeOn(const ProgramState &state, int contexts, int n = 0)
+{
+    const int days = n > 0 ? n : state.dates.DateCount;
     return Timed([&] {
         std::atomic<int64_t> total = 0;
         std::vector<std::thread> workers;
@@ -176,21 +187,24 @@ void MeasureOnThreads(const QString &what, int contexts, const Pass &read, const
     std::vector<int> widths{1};
     if (contexts > 1)
         widths.push_back(contexts);
-    double oneThread = 0;
-    for (const int width : widths) {
-        qsizetype lines = 0;
-        const Pass pass = run(width, lines);
-        const Pass &load = width == 1 ? loadOne : loadMany;
-        if (width == 1)
-            oneThread = pass.seconds;
-        const QString label = QStringLiteral("%1, %2 thread%3").arg(what).arg(width).arg(width == 1 ? QString() : QStringLiteral("s"));
-        std::printf("%-42s %8.2f s  %12.0f bars/s  %lld lines  %6.2fx the plain read  %6.2fx the load on %d context%s",
-                    qPrintable(label), pass.seconds, pass.bars / pass.seconds, (long long)lines,
-                    pass.seconds / read.seconds, pass.seconds / load.seconds, width, width == 1 ? "" : "s");
-        if (width > 1)
-            std::printf("  %.2fx faster than 1 thread", oneThread / pass.seconds);
-        std::printf("\n");
-    }
+    std::vector<Pass> passes;
+    qsizetype lines = 0;
+    for (const int width : widths)
+        passes.push_back(run(width, lines));
+    ReportSideBySide(what, passes[0], contexts > 1 ? &passes[1] : nullptr, contexts, read);
+    std::printf("%-42s %lld lines; %.2fx the load on 1 context", "", (long long)lines, passes[0].seconds / loadOne.seconds);
+    if (contexts > 1)
+        std::printf(", %.2fx the load on %d (%.2fx faster than 1 thread)", passes[1].seconds / loadMany.seconds, contexts,
+                    passes[0].seconds / passes[1].seconds);
+    std::printf("\n");
+}
+
+// `time(width)` on 1 and on `contexts` at once, reported side by side.
+void TimeSideBySide(const QString &what, int contexts, const Pass &read, const std::function<Pass(int width)> &time)
+{
+    const Pass one = time(1);
+    const Pass many = contexts > 1 ? time(contexts) : one;
+    ReportSideBySide(what, one, contexts > 1 ? &many : nullptr, contexts, read);
 }
 
 // The percent verification and the statistics studies 全指示翌日 (the next bar of
@@ -317,11 +331,9 @@ void TimeOtherDailyModes(ProgramState &state, CalcContext &ctx, const QString &m
         if (mode <= 3)
             SelectBarKind(state);
         const QString name = mode <= 3 ? QStringLiteral("D%1").arg(mode) : QStringLiteral("indicators only,");
-        Report(qPrintable(name + QStringLiteral(" whole history")),
-               Timed([&] { return LoadEveryStock(state, ctx, days, 1, 1); }), read);
-        if (contexts > 1)
-            Report(qPrintable(name + QStringLiteral(" whole history on %1 contexts").arg(contexts)),
-                   LoadWholeOn(state, contexts), read);
+        const Pass one = Timed([&] { return LoadEveryStock(state, ctx, days, 1, 1); });
+        const Pass many = contexts > 1 ? LoadWholeOn(state, contexts) : one;
+        ReportSideBySide(name + QStringLiteral(" whole history"), one, contexts > 1 ? &many : nullptr, contexts, read);
     }
     state.barKind.CalcMode = 1;
     SelectBarKind(state);
@@ -405,16 +417,18 @@ int main(int argc, char *argv[])
     const Pass loadWhole = Timed([&] { return LoadEveryStock(state, ctx, days, 1, 1); });
     const Pass readInput = Timed([&] { return PlainRead(state, 260); });
     const Pass loadInput = Timed([&] { return LoadEveryStock(state, ctx, 260, 1, 1); });
-    Report("D1 whole history, load + calculation", loadWhole, readWhole);
-    Report("D1 260-bar load of the daily input", loadInput, readInput);
-
     const int contexts = std::max(1, parser.value(threads).toInt());
-    Pass loadParallel = loadWhole;
+    std::printf("each pass on 1 context and on %d at once (%d cores), with the ratio to the plain read\n", contexts,
+                int(std::thread::hardware_concurrency()));
+    Pass loadParallel = loadWhole, inputParallel = loadInput;
     if (contexts > 1) {
         loadParallel = LoadWholeOn(state, contexts);
-        const QString what = QStringLiteral("D1 whole history on %1 contexts").arg(contexts);
-        Report(qPrintable(what), loadParallel, readWhole);
+        inputParallel = LoadWholeOn(state, contexts, 260);
     }
+    const Pass *many = contexts > 1 ? &loadParallel : nullptr;
+    ReportSideBySide(QStringLiteral("D1 whole history, load + calculation"), loadWhole, many, contexts, readWhole);
+    ReportSideBySide(QStringLiteral("D1 260-bar load of the daily input"), loadInput,
+                     contexts > 1 ? &inputParallel : nullptr, contexts, readInput);
     TimeOtherDailyModes(state, ctx, parser.value(modes), contexts, readWhole);
     if (parser.isSet(passesOnly))
         return 0;
@@ -422,50 +436,44 @@ int main(int argc, char *argv[])
 
     // The index making reads every ordinary stock's whole history once.
     const int64_t ordinaryBars = int64_t(state.registered.StockCount - 3) * days;
-    std::vector<int> widths{1};
-    if (contexts > 1)
-        widths.push_back(contexts);
-    for (const int width : widths) {
+    TimeSideBySide(QStringLiteral("index making"), contexts, readWhole, [&](int width) {
         IndexMakingOptions options;
         options.threads = width;
-        const Pass rebuild = Timed([&] {
+        return Timed([&] {
             RebuildIndexEntries(state, options);
             return ordinaryBars;
         });
-        Report(qPrintable(QStringLiteral("index making, %1 at once").arg(width)), rebuild, readWhole);
-    }
+    });
 
     // The split scan 全体 reads every entry's whole daily file once (dates, opens, closes).
     const int64_t allBars = int64_t(state.registered.StockCount) * days;
-    for (const int width : widths) {
-        const Pass scan = Timed([&] {
+    TimeSideBySide(QStringLiteral("split scan 全体"), contexts, readWhole, [&](int width) {
+        return Timed([&] {
             ScanForSplits(state, true, width);
             return allBars;
         });
-        Report(qPrintable(QStringLiteral("split scan 全体, %1 at once").arg(width)), scan, readWhole);
-    }
+    });
 
     // The weekly and monthly rebuilds read every entry's whole daily file once:
     // the reading and folding alone, then the whole rebuild with its deleting and writing.
     for (const PeriodKind kind : {PeriodKind::Week, PeriodKind::Month}) {
         const QString word = kind == PeriodKind::Week ? QStringLiteral("weekly") : QStringLiteral("monthly");
         const int64_t entryBars = int64_t(state.registered.StockCount - 1) * days;
-        for (const int width : widths) {
-            const Pass folding = Timed([&] {
+        TimeSideBySide(word + QStringLiteral(" read + fold"), contexts, readWhole, [&](int width) {
+            return Timed([&] {
                 FoldEntries(state, MapDailyCalendar(state, kind), state.registered.StockCount - 1, width, QString(),
                             [](int, const std::vector<PeriodBar> &) {});
                 return entryBars;
             });
-            Report(qPrintable(QStringLiteral("%1 read + fold, %2 at once").arg(word).arg(width)), folding, readWhole);
+        });
+        TimeSideBySide(word + QStringLiteral(" rebuild with the writes"), contexts, readWhole, [&](int width) {
             PeriodRebuildOptions options;
             options.threads = width;
-            const Pass rebuild = Timed([&] {
+            return Timed([&] {
                 RebuildPeriods(state, kind, options);
                 return entryBars;
             });
-            Report(qPrintable(QStringLiteral("%1 rebuild with the writes, %2 at once").arg(word).arg(width)), rebuild,
-                   readWhole);
-        }
+        });
     }
 
     // A trial input of one day at every stock's price 1,000: both passes.
@@ -497,12 +505,9 @@ int main(int argc, char *argv[])
     PlainRead(state, weeks);
     const Pass readWeeks = Timed([&] { return PlainRead(state, weeks); });
     const Pass loadWeeks = Timed([&] { return LoadEveryStock(state, ctx, weeks, 1, 1); });
-    Report("W whole history, load + calc", loadWeeks, readWeeks);
-    Pass loadWeeksParallel = loadWeeks;
-    if (contexts > 1) {
-        loadWeeksParallel = LoadWholeOn(state, contexts);
-        Report(qPrintable(QStringLiteral("W whole history on %1 contexts").arg(contexts)), loadWeeksParallel, readWeeks);
-    }
+    const Pass loadWeeksParallel = contexts > 1 ? LoadWholeOn(state, contexts) : loadWeeks;
+    ReportSideBySide(QStringLiteral("W whole history, load + calc"), loadWeeks,
+                     contexts > 1 ? &loadWeeksParallel : nullptr, contexts, readWeeks);
     MeasureVerification(state, QStringLiteral("W"), contexts, readWeeks, loadWeeks, loadWeeksParallel);
 
     // The monthly bars, when the market has them.
@@ -516,9 +521,8 @@ int main(int argc, char *argv[])
     PlainRead(state, months);
     const Pass readMonths = Timed([&] { return PlainRead(state, months); });
     const Pass loadMonths = Timed([&] { return LoadEveryStock(state, ctx, months, 1, 1); });
-    Report("M whole history, load + calc", loadMonths, readMonths);
-    if (contexts > 1)
-        Report(qPrintable(QStringLiteral("M whole history on %1 contexts").arg(contexts)), LoadWholeOn(state, contexts),
-               readMonths);
+    const Pass loadMonthsParallel = contexts > 1 ? LoadWholeOn(state, contexts) : loadMonths;
+    ReportSideBySide(QStringLiteral("M whole history, load + calc"), loadMonths,
+                     contexts > 1 ? &loadMonthsParallel : nullptr, contexts, readMonths);
     return 0;
 }

@@ -43,7 +43,7 @@ int LoadWholeRun(const ProgramState &view, CalcContext &ctx, const QString &path
 {
     const int read = ReadRun(path, ctx, end - n + 1, n);
     const bool complete = read == n && n >= 1;
-    ctx.resetRows(complete ? n + kBarTableSlack : ctx.bars.rows());
+    ctx.resetRows(complete ? n + kBarTableSlack : ctx.bars.rows(), complete ? n : 0);
     ctx.CurStockIdx = stock.index;
     ctx.CurCode = stock.code;
     ctx.RecordOffset = end - n;
@@ -73,7 +73,7 @@ int LoadStockBarsFrom(const ProgramState &view, CalcContext &ctx, int i, int pos
     if (read == 0)
         return 0;
     const int32_t barCount = ctx.BarCount;
-    ctx.resetRows(n + kBarTableSlack);
+    ctx.resetRows(n + kBarTableSlack, read);
     ctx.BarCount = barCount;
     ctx.CurStockIdx = i;
     ctx.RecordOffset = pos;

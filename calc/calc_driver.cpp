@@ -102,7 +102,17 @@ void CalcBarsStepping(CalcContext &ctx, int from, const Step &step)
 {
     // Row 0 holds no bar, and writes go only to rows the tables have.
     const int last = std::min<int>(ctx.BarCount, ctx.bars.rows() - 1);
-    for (int K = std::max(from, 1); K <= last; ++K) {
+    const int first = std::max(from, 1);
+    if (first > last)
+        return;
+    // The indicators' window sums are carried through the pass and forgotten
+    // however it ends.
+    struct PassScope {
+        CalcContext &ctx;
+        ~PassScope() { EndIndicatorPass(ctx); }
+    } scope{ctx};
+    BeginIndicatorPass(ctx, last);
+    for (int K = first; K <= last; ++K) {
         CalcStandardIndicators(ctx, K);
         step(K);
     }

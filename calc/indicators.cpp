@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tilm {
 
@@ -25,6 +26,7 @@ public:
     int32_t close(int j) const { return inside_ ? ints_[j][4] : ctx_.close(j); }
     double volume(int j) const { return inside_ ? vols_[j][1] : ctx_.volume(j); }
     double ind(int j, int c) const { return inside_ ? inds_[j][c] : ctx_.ind(j, c); }
+    bool inside() const { return inside_; }
 
 private:
     const CalcContext &ctx_;
@@ -34,62 +36,302 @@ private:
     const std::array<double, 42> *inds_;
 };
 
-}  // namespace
 
-void CalcRsi14(CalcContext &ctx, int K)
+// The window sums of a pass move one bar at a time: the row that enters is added
+// and the row that leaves is taken off. Prices are integers and so are the
+// ordinary volumes, so those sums are kept in 64-bit integers, exact, and give
+// the very doubles that adding the window's values one by one gives (every
+// partial sum stays far below 2^53). A window holding a volume that is not such
+// an integer (index entries, corrected units) is added up as doubles, value by
+// value in the indicator's own order.
+constexpr int kLookBack = 20;  // rows before bar K kept among the closes
+
+// A whole number whose sums with 13 others stay exact in a double, in any order.
+bool WholeNumber(double v)
 {
-    const Rows rows(ctx, K, 13);
-    // Branch-free sums (adding 0.0 changes no sum): random prices defeat branch prediction.
-    double up = 0, down = 0;
-    for (int j = K - 12; j <= K; ++j) {
-        const double d = double(rows.close(j)) - rows.close(j - 1);
-        up += std::max(d, 0.0);
-        down += std::max(-d, 0.0);
+    return std::abs(v) <= 0x1p48 && double(int64_t(v)) == v;
+}
+
+// The psychological line for 0..12 rising closes.
+const std::array<double, 13> kPsychoValues = [] {
+    std::array<double, 13> values{};
+    for (int rising = 0; rising <= 12; ++rising)
+        values[size_t(rising)] = std::trunc(100.0 * rising / 12) / 100;
+    return values;
+}();
+
+void PrepareScratch(const CalcContext &ctx, IndicatorScratch &s, int first, int last)
+{
+    const int n = last - first + 1;
+    s.first = first;
+    s.last = last;
+    s.closes.resize(size_t(n + kLookBack));
+    s.volumes.resize(size_t(n + kLookBack));
+    for (auto *column : {&s.rsiUp, &s.rsiDown, &s.mean, &s.squares, &s.psycho, &s.volumeRatio, &s.roc})
+        column->resize(size_t(n));
+
+    const BarTables &t = ctx.bars;
+    const bool inside = first - kLookBack >= 0 && last < t.rows();
+    int32_t *closes = s.closes.data() + kLookBack - first;  // closes[j] is row j's close
+    double *volumes = s.volumes.data() + kLookBack - first;
+    for (int j = first - kLookBack; j <= last; ++j) {
+        closes[j] = inside ? t.BarInts[j][4] : ctx.close(j);
+        volumes[j] = inside ? t.BarVols[j][1] : ctx.volume(j);
     }
+    const auto volume = [&](int j) { return volumes[j]; };
+
+    // Running sums over the windows of bar K: RSI j = K-12..K (the change from
+    // j-1 to j), band j = K-19..K, psychological line j = K-11..K, volume ratio
+    // j = K-13..K.
+    int64_t up = 0, down = 0, sum = 0, rising = 0, volUp = 0, volDown = 0, volFlat = 0, notWhole = 0;
+    const auto rsiRow = [&](int j, int64_t by) {
+        const int64_t d = int64_t(closes[j]) - closes[j - 1];
+        up += by * std::max<int64_t>(d, 0);
+        down += by * std::max<int64_t>(-d, 0);
+    };
+    const auto volumeRow = [&](int j, int64_t by) {
+        const double v = volume(j);
+        if (!WholeNumber(v)) {
+            notWhole += by;
+            return;
+        }
+        const int64_t whole = int64_t(v) * by;
+        if (closes[j] > closes[j - 1])
+            volUp += whole;
+        else if (closes[j] < closes[j - 1])
+            volDown += whole;
+        else
+            volFlat += whole;
+    };
+    for (int K = first; K <= last; ++K) {
+        if (K == first) {
+            for (int j = K - 12; j <= K; ++j)
+                rsiRow(j, 1);
+            for (int j = K - 19; j <= K; ++j)
+                sum += closes[j];
+            for (int j = K - 11; j <= K; ++j)
+                rising += closes[j - 1] < closes[j];
+            for (int j = K - 13; j <= K; ++j)
+                volumeRow(j, 1);
+        } else {
+            rsiRow(K, 1);
+            rsiRow(K - 13, -1);
+            sum += int64_t(closes[K]) - closes[K - 20];
+            rising += int64_t(closes[K - 1] < closes[K]) - int64_t(closes[K - 13] < closes[K - 12]);
+            volumeRow(K, 1);
+            volumeRow(K - 14, -1);
+        }
+        const size_t k = size_t(K - first);
+        s.rsiUp[k] = double(up);
+        s.rsiDown[k] = double(down);
+        s.mean[k] = double(sum) / 20;
+        s.psycho[k] = kPsychoValues[size_t(rising)];
+
+        double vu = double(volUp), vd = double(volDown), vf = double(volFlat);
+        if (notWhole != 0) {
+            vu = vd = vf = 0;
+            for (int i = 0; i < 14; ++i) {
+                const int32_t now = closes[K - i], before = closes[K - i - 1];
+                const double v = volume(K - i);
+                vu += v * double(now > before);
+                vd += v * double(now < before);
+                vf += v * double(now == before);
+            }
+        }
+        if (vd + vf / 2 > 0)
+            s.volumeRatio[k] = std::trunc(100 * (vu + vf / 2) / (vd + vf / 2));
+        else
+            s.volumeRatio[k] = vu > 0 ? 1000 : 0;
+
+        const double base = closes[K - 12];
+        s.roc[k] = base > 0 ? std::trunc(100 * (closes[K] - base) / base) : 0;
+    }
+
+    // The band's squared distances, each bar's in the order of its window (i = 0
+    // is bar K), eight bars side by side so that one bar's additions need not
+    // wait for each other.
+    double *squares = s.squares.data();
+    const double *mean = s.mean.data();
+    const int32_t *at = closes + first;  // at[k] is bar first + k's close
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        double sum[8] = {}, m[8];
+        for (int l = 0; l < 8; ++l)
+            m[l] = mean[k + l];
+        for (int i = 0; i < 20; ++i) {
+            for (int l = 0; l < 8; ++l) {
+                const double d = at[k + l - i] - m[l];
+                sum[l] += d * d;
+            }
+        }
+        for (int l = 0; l < 8; ++l)
+            squares[k + l] = sum[l];
+    }
+    for (; k < n; ++k) {
+        double sum = 0;
+        for (int i = 0; i < 20; ++i) {
+            const double d = at[k - i] - mean[k];
+            sum += d * d;
+        }
+        squares[k] = sum;
+    }
+}
+
+// One indicator of bar K on its own, outside a pass: its windows worked out for K alone.
+template <typename Indicator>
+void OnItsOwn(CalcContext &ctx, int K, Indicator indicator)
+{
+    IndicatorScratch local;
+    PrepareScratch(ctx, local, K, K);
+    indicator(ctx, local, K);
+}
+
+// Bars worked out at a time in a pass.
+constexpr int kBlock = 512;
+
+// Whether row j's close or volume is no longer what the scratch read.
+bool RowChanged(const CalcContext &ctx, const IndicatorScratch &s, int j)
+{
+    if (j < s.first - kLookBack || j > s.last || j < 0)
+        return false;
+    const size_t at = size_t(j - s.first + kLookBack);
+    const double volume = ctx.volume(j);
+    return s.closes[at] != ctx.close(j) || std::memcmp(&s.volumes[at], &volume, sizeof volume) != 0;
+}
+
+void Rsi(CalcContext &ctx, const IndicatorScratch &s, int K)
+{
+    const size_t k = size_t(K - s.first);
+    const double up = s.rsiUp[k], down = s.rsiDown[k];
     if (up + down > 0)
         ctx.RSI = int32_t(std::trunc(100 * up / (up + down) + 0.5));
     else
-        ctx.RSI = int32_t(RoundHalfAway(rows.ind(K - 1, 1)));
+        ctx.RSI = int32_t(RoundHalfAway(ctx.ind(K - 1, 1)));
     ctx.IndRef(K, 1) = ctx.RSI;
 }
 
-void CalcBand20(CalcContext &ctx, int K)
+void Band(CalcContext &ctx, const IndicatorScratch &s, int K)
 {
-    const Rows rows(ctx, K, 19);
-    double sum = 0;
-    for (int i = 0; i < 20; ++i)
-        sum += rows.close(K - i);
-    const double mean = sum / 20;
-    double squares = 0;
-    for (int i = 0; i < 20; ++i) {
-        const double d = rows.close(K - i) - mean;
-        squares += d * d;
-    }
-    const double sd = std::sqrt(squares / 20);
-    ctx.IndRef(K, 2) = mean;
-    ctx.IndRef(K, 3) = sd;
-    ctx.IndRef(K, 4) = sd > 0 ? std::trunc(100 * (rows.close(K) - mean) / sd) / 100 : rows.ind(K - 1, 4);
+    const size_t k = size_t(K - s.first);
+    const double mean = s.mean[k];
+    const double sd = std::sqrt(s.squares[k] / 20);
+    auto &row = ctx.bars.BarInds.at(K);
+    row[2] = mean;
+    row[3] = sd;
+    row[4] = sd > 0 ? std::trunc(100 * (ctx.close(K) - mean) / sd) / 100 : ctx.ind(K - 1, 4);
 }
 
-void CalcMacd(CalcContext &ctx, int K)
+// MACD of row j over 9, remembered for the next bars of the pass.
+double MacdNinth(IndicatorScratch &s, int j, double macd)
 {
+    // Equal values give equal quotients but for the sign of a zero, which no
+    // sum starting from +0 can tell.
+    IndicatorScratch::Quotient &q = s.macdNinths[size_t(j) & 15];
+    if (q.row != j || !(q.value == macd)) {
+        q.row = j;
+        q.value = macd;
+        q.quotient = macd / 9;
+    }
+    return q.quotient;
+}
+
+void Macd(CalcContext &ctx, IndicatorScratch &s, int K)
+{
+    const Rows rows(ctx, K, 8);
     const double close = ctx.close(K);
-    const double e1 = ctx.ema(K - 1, 9) + 2 * (close - ctx.ema(K - 1, 9)) / 13;
-    const double e2 = ctx.ema(K - 1, 10) + 2 * (close - ctx.ema(K - 1, 10)) / 27;
+    const double before1 = ctx.ema(K - 1, 9), before2 = ctx.ema(K - 1, 10);
+    const double e1 = before1 + 2 * (close - before1) / 13;
+    const double e2 = before2 + 2 * (close - before2) / 27;
     ctx.EmaRef(K, 9) = e1;
     ctx.EmaRef(K, 10) = e2;
     ctx.MACD = e1 - e2;
-    ctx.IndRef(K, 10) = ctx.MACD;
+    auto &row = ctx.bars.BarInds.at(K);
+    row[10] = ctx.MACD;
     double signal = 0;
     for (int i = 0; i < 9; ++i)
-        signal += ctx.ind(K - i, 10) / 9;
-    ctx.IndRef(K, 11) = signal;
-    ctx.IndRef(K, 9) = ctx.MACD - signal;
+        signal += MacdNinth(s, K - i, rows.ind(K - i, 10));
+    row[11] = signal;
+    row[9] = ctx.MACD - signal;
 }
 
-void CalcDmi14(CalcContext &ctx, int K)
+void Psycho(CalcContext &ctx, const IndicatorScratch &s, int K)
+{
+    ctx.IndRef(K, 12) = s.psycho[size_t(K - s.first)];
+}
+
+void VolumeRatio(CalcContext &ctx, const IndicatorScratch &s, int K)
+{
+    ctx.IndRef(K, 13) = s.volumeRatio[size_t(K - s.first)];
+}
+
+void Roc(CalcContext &ctx, const IndicatorScratch &s, int K)
+{
+    ctx.IndRef(K, 14) = s.roc[size_t(K - s.first)];
+}
+
+
+// The sums of columns 5, 6 and 7 over rows K-13..K as they stand. In a pass
+// (`s` not null) the rows before K are taken as their steps left them and kept
+// from bar to bar (a step writes only its own bar's row); when all are whole
+// numbers their sums are exact in any order, otherwise the rows are added up one
+// by one in the window's order.
+void DmiSums(const CalcContext &ctx, IndicatorScratch *s, int K, double &str, double &sup, double &sdn)
 {
     const Rows rows(ctx, K, 13);
+    const auto direct = [&] {
+        str = sup = sdn = 0;
+        for (int i = 0; i < 14; ++i) {
+            str += rows.ind(K - i, 5);
+            sup += rows.ind(K - i, 6);
+            sdn += rows.ind(K - i, 7);
+        }
+    };
+    if (!s) {
+        direct();
+        return;
+    }
+    IndicatorScratch::DmiWindow &w = s->dmi;
+    const auto settle = [&](int j, int by) {
+        IndicatorScratch::DmiRow &row = w.rows[size_t(j) & 15];
+        if (by > 0) {
+            row.row = j;
+            row.whole = true;
+            for (int c = 0; c < 3; ++c) {
+                row.values[c] = rows.ind(j, 5 + c);
+                row.whole = row.whole && WholeNumber(row.values[c]);
+            }
+        } else if (row.row != j) {
+            return;
+        }
+        if (!row.whole) {
+            w.notWhole += by;
+            return;
+        }
+        for (int c = 0; c < 3; ++c)
+            w.sums[c] += by * int64_t(row.values[c]);
+    };
+    if (w.lastBar != K - 1) {
+        w.sums[0] = w.sums[1] = w.sums[2] = 0;
+        w.notWhole = 0;
+        for (int j = K - 13; j <= K - 1; ++j)
+            settle(j, 1);
+    } else {
+        settle(K - 14, -1);
+        settle(K - 1, 1);
+    }
+    w.lastBar = K;
+    const double now[3] = {rows.ind(K, 5), rows.ind(K, 6), rows.ind(K, 7)};
+    if (w.notWhole != 0 || !WholeNumber(now[0]) || !WholeNumber(now[1]) || !WholeNumber(now[2])) {
+        direct();
+        return;
+    }
+    str = double(w.sums[0] + int64_t(now[0]));
+    sup = double(w.sums[1] + int64_t(now[1]));
+    sdn = double(w.sums[2] + int64_t(now[2]));
+}
+
+void Dmi(CalcContext &ctx, IndicatorScratch *s, int K)
+{
     double tr = double(ctx.AS2) - ctx.AS3;
     if (double(ctx.AS2) - ctx.AL4 > tr)
         tr = double(ctx.AS2) - ctx.AL4;
@@ -105,87 +347,138 @@ void CalcDmi14(CalcContext &ctx, int K)
         up = 0;
     else
         up = dn = 0;
-    ctx.IndRef(K, 5) = tr;
-    ctx.IndRef(K, 6) = up;
-    ctx.IndRef(K, 7) = dn;
+    auto &row = ctx.bars.BarInds.at(K);
+    row[5] = tr;
+    row[6] = up;
+    row[7] = dn;
 
     double str = 0, sup = 0, sdn = 0;
-    for (int i = 0; i < 14; ++i) {
-        str += rows.ind(K - i, 5);
-        sup += rows.ind(K - i, 6);
-        sdn += rows.ind(K - i, 7);
-    }
+    DmiSums(ctx, s, K, str, sup, sdn);
     if (str > 0) {
         const double p = sup / str;
         const double m = sdn / str;
         const double dx = p + m > 0 ? 100 * (p - m) / (p + m) : 0;
-        ctx.IndRef(K, 8) = std::trunc(std::abs(dx));
+        row[8] = std::trunc(std::abs(dx));
     } else {
-        ctx.IndRef(K, 8) = rows.ind(K - 1, 8);
+        row[8] = ctx.ind(K - 1, 8);
     }
+}
+
+}  // namespace
+
+void BeginIndicatorPass(CalcContext &ctx, int last)
+{
+    IndicatorScratch &s = ctx.bars.indicators;
+    s.inPass = true;
+    s.passLast = last;
+    s.first = 0;
+    s.last = -1;
+    for (auto &q : s.macdNinths)
+        q.row = -1;
+    s.dmi = {};
+}
+
+void EndIndicatorPass(CalcContext &ctx)
+{
+    IndicatorScratch &s = ctx.bars.indicators;
+    s.inPass = false;
+    s.first = 0;
+    s.last = -1;
+}
+
+void CalcRsi14(CalcContext &ctx, int K)
+{
+    OnItsOwn(ctx, K, Rsi);
+}
+
+void CalcBand20(CalcContext &ctx, int K)
+{
+    OnItsOwn(ctx, K, Band);
+}
+
+void CalcMacd(CalcContext &ctx, int K)
+{
+    IndicatorScratch local;
+    Macd(ctx, local, K);
+}
+
+void CalcDmi14(CalcContext &ctx, int K)
+{
+    Dmi(ctx, nullptr, K);
 }
 
 void CalcPsycho12(CalcContext &ctx, int K)
 {
-    const Rows rows(ctx, K, 12);
-    int rising = 0;
-    for (int i = 0; i < 12; ++i)
-        rising += rows.close(K - i - 1) < rows.close(K - i);
-    ctx.IndRef(K, 12) = std::trunc(100.0 * rising / 12) / 100;
+    OnItsOwn(ctx, K, Psycho);
 }
 
 void CalcVolumeRatio14(CalcContext &ctx, int K)
 {
-    const Rows rows(ctx, K, 14);
-    double up = 0, down = 0, flat = 0;
-    for (int i = 0; i < 14; ++i) {
-        const int32_t now = rows.close(K - i), before = rows.close(K - i - 1);
-        const double volume = rows.volume(K - i);
-        // Multiplied by 1 or 0 rather than branched on (see CalcRsi14).
-        up += volume * double(now > before);
-        down += volume * double(now < before);
-        flat += volume * double(now == before);
-    }
-    if (down + flat / 2 > 0)
-        ctx.IndRef(K, 13) = std::trunc(100 * (up + flat / 2) / (down + flat / 2));
-    else
-        ctx.IndRef(K, 13) = up > 0 ? 1000 : 0;
+    OnItsOwn(ctx, K, VolumeRatio);
 }
 
 void CalcRoc12(CalcContext &ctx, int K)
 {
-    const Rows rows(ctx, K, 12);
-    const double base = rows.close(K - 12);
-    ctx.IndRef(K, 14) = base > 0 ? std::trunc(100 * (rows.close(K) - base) / base) : 0;
+    OnItsOwn(ctx, K, Roc);
 }
 
 void CalcStochastic9(CalcContext &ctx, int K)
 {
     const Rows rows(ctx, K, 9);
     int32_t hh = ctx.AS2, ll = ctx.AS3;
-    for (int i = 1; i <= 9; ++i) {
-        hh = std::max(hh, rows.high(K - i));
-        const int32_t low = rows.low(K - i);
+    const auto visit = [&](int32_t high, int32_t low) {
+        hh = std::max(hh, high);
         ll = low < ll && low > 0 ? low : ll;
+    };
+    if (rows.inside()) {
+        const auto *ints = ctx.bars.BarInts.data();
+        for (int i = 1; i <= 9; ++i)
+            visit(ints[K - i][2], ints[K - i][3]);
+    } else {
+        for (int i = 1; i <= 9; ++i)
+            visit(rows.high(K - i), rows.low(K - i));
     }
-    ctx.IndRef(K, 19) = double(ctx.AS4) - ll;
-    ctx.IndRef(K, 20) = double(hh) - ll;
-    double d = rows.ind(K, 20) + rows.ind(K - 1, 20) + rows.ind(K - 2, 20);
+    auto &row = ctx.bars.BarInds.at(K);
+    row[19] = double(ctx.AS4) - ll;
+    row[20] = double(hh) - ll;
+    double d = row[20] + rows.ind(K - 1, 20) + rows.ind(K - 2, 20);
     if (d == 0)
         d = 1;
-    ctx.IndRef(K, 21) = 100 * (rows.ind(K, 19) + rows.ind(K - 1, 19) + rows.ind(K - 2, 19)) / d;
+    row[21] = 100 * (row[19] + rows.ind(K - 1, 19) + rows.ind(K - 2, 19)) / d;
 }
+
+namespace {
+
+void StandardIndicators(CalcContext &ctx, IndicatorScratch &s, int K)
+{
+    Rsi(ctx, s, K);
+    Band(ctx, s, K);
+    Macd(ctx, s, K);
+    Dmi(ctx, &s, K);
+    Psycho(ctx, s, K);
+    VolumeRatio(ctx, s, K);
+    Roc(ctx, s, K);
+    CalcStochastic9(ctx, K);
+}
+
+}  // namespace
 
 void CalcStandardIndicators(CalcContext &ctx, int K)
 {
-    CalcRsi14(ctx, K);
-    CalcBand20(ctx, K);
-    CalcMacd(ctx, K);
-    CalcDmi14(ctx, K);
-    CalcPsycho12(ctx, K);
-    CalcVolumeRatio14(ctx, K);
-    CalcRoc12(ctx, K);
-    CalcStochastic9(ctx, K);
+    IndicatorScratch &s = ctx.bars.indicators;
+    if (!s.inPass || K > s.passLast) {
+        IndicatorScratch local;
+        PrepareScratch(ctx, local, K, K);
+        StandardIndicators(ctx, local, K);
+        return;
+    }
+    // The block ahead, worked out again from bar K when the step of bar K - 1
+    // changed its row (and so every window from K on).
+    if (!s.covers(K))
+        PrepareScratch(ctx, s, K, std::min(s.passLast, K + kBlock - 1));
+    else if (RowChanged(ctx, s, K - 1))
+        PrepareScratch(ctx, s, K, s.last);
+    StandardIndicators(ctx, s, K);
 }
 
 }  // namespace tilm

@@ -34,4 +34,12 @@ void CalcStochastic9(CalcContext &ctx, int K);
 // All eight, in their order.
 void CalcStandardIndicators(CalcContext &ctx, int K);
 
+// A pass up to bar `last`: CalcStandardIndicators then works out a block of
+// bars ahead with running window sums of the prices and volumes, and again from
+// bar K whenever the step of bar K - 1 changed that bar's close or volume (the
+// steps write no other row's). EndIndicatorPass ends it (a load or reset does
+// too). Outside a pass each call works out its own bar's windows.
+void BeginIndicatorPass(CalcContext &ctx, int last);
+void EndIndicatorPass(CalcContext &ctx);
+
 }  // namespace tilm

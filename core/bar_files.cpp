@@ -170,13 +170,16 @@ void FillBarRows(CalcContext &ctx, const TBarRecord *records, int count)
         const TBarRecord &rec = records[r - 1];
         SetDateOfTag(t.BarDates[r], rec.DateTag);
         t.BarFlags[r] = 1;
+        // Whole rows: a load leaves these rows to be written here, not cleared first.
         auto &ints = t.BarInts[r];
+        ints = {};
         ints[1] = rec.Open;
         ints[2] = rec.High;
         ints[3] = rec.Low;
         ints[4] = rec.Close;
         ints[8] = rec.SidewaysLine;
         auto &vols = t.BarVols[r];
+        vols = {};
         vols[1] = rec.Volume;
         vols[3] = rec.Value3;
         vols[4] = rec.Value4;

@@ -50,8 +50,9 @@ void SetDateOfTag(QString &text, int32_t tag);
 // number or of kMaxBarVolume or more). Throws PlatformError on a read error.
 int ReadBarRecords(const QString &path, int first, int count, std::vector<TBarRecord> &into);
 
-// Fills rows 1..count of the (already cleared) tables from records:
-// date, flag 1, open, high, low, close, sideways line, volume, Value3, Value4.
+// Fills rows 1..count of the tables from records: date, flag 1, open, high, low,
+// close, sideways line, volume, Value3, Value4, and 0 in every other column of
+// BarInts and BarVols (rows a load need not clear first).
 void FillBarRows(CalcContext &ctx, const TBarRecord *records, int count);
 
 // Writes bar row n of the tables as record p of registered entry i's file of

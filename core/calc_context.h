@@ -54,6 +54,45 @@ public:
     std::unique_ptr<StepScratch> held;
 };
 
+// What the standard indicators of a pass take from the prices and volumes
+// alone, worked out a block of bars ahead with running window sums. Bar K's
+// values are at index K - first. A per-bar step may still repair its own bar's
+// prices after the indicators of that bar (a bar without trades takes the close
+// before it): the next bar then finds its row changed and works the block out
+// again from there. A pass's own scratch, never a result.
+struct IndicatorScratch {
+    bool inPass = false;  // a pass is running, up to bar passLast
+    int passLast = 0;
+    int first = 0, last = -1;              // the bars worked out
+    std::vector<int32_t> closes;           // rows first - 20 .. last, as they were read
+    std::vector<double> volumes;           // the same rows
+    std::vector<double> rsiUp, rsiDown;    // the RSI's sums of rises and of falls
+    std::vector<double> mean, squares;     // the band's mean and sum of squared distances
+    std::vector<double> psycho, volumeRatio, roc;  // columns 12, 13 and 14
+    // MACD / 9 of the last 16 rows, so that each quotient is worked out once:
+    // row, MACD and quotient.
+    struct Quotient {
+        int row = -1;
+        double value = 0, quotient = 0;
+    };
+    std::array<Quotient, 16> macdNinths{};
+    // Columns 5, 6 and 7 of the directional movement's window rows before the
+    // bar, as their steps left them, and their sums while all are whole numbers.
+    struct DmiRow {
+        int row = -1;
+        bool whole = false;
+        double values[3] = {};
+    };
+    struct DmiWindow {
+        int lastBar = -1;  // the bar whose sums these are: rows lastBar-13..lastBar-1 kept
+        std::array<DmiRow, 16> rows{};
+        int64_t sums[3] = {};
+        int notWhole = 0;
+    } dmi;
+
+    bool covers(int K) const { return K >= first && K <= last; }
+};
+
 struct BarTables {
     std::vector<std::array<int32_t, 14>> BarInts;  // columns 1..13
     std::vector<std::array<double, 6>> BarVols;    // columns 1..5
@@ -64,6 +103,12 @@ struct BarTables {
 
     // The loaders' read buffer: one run of records, reused from load to load.
     std::vector<TBarRecord> records;
+    // The indicators' scratch, reused from pass to pass.
+    IndicatorScratch indicators;
+    // The BarEmas columns that may hold something other than 0 (bit c for column
+    // c): every write goes through CalcContext::EmaRef, which sets them, so a
+    // clear need touch only those.
+    uint64_t emaColumns = 0;
 
     int rows() const { return static_cast<int>(BarInts.size()); }
     bool hasRow(int r) const { return r >= 0 && r < rows(); }
@@ -73,8 +118,10 @@ struct BarTables {
     // Every cell 0, every date empty: the state no load has touched. Date texts
     // keep their buffers, so a loop of loads writes dates without allocating.
     void clear();
-    // clear() and resize(count) together, touching each row once.
-    void clearAndResize(int count);
+    // clear() and resize(count) together, touching each row once. Rows 1..filled
+    // of BarInts, BarVols, BarDates and BarFlags are left as they are: the caller
+    // writes them whole next (FillBarRows), so they are not written twice.
+    void clearAndResize(int count, int filled = 0);
 };
 
 struct CalcContext {
@@ -124,15 +171,16 @@ struct CalcContext {
         ruleObserver = observer;
         keepScratch(std::move(scratch));
     }
-    // reset() with tables of `rows` rows: how every load starts.
-    void resetRows(int rows)
+    // reset() with tables of `rows` rows: how every load starts. Rows 1..filled
+    // of the loaded columns are left for the caller to write whole (see clearAndResize).
+    void resetRows(int rows, int filled = 0)
     {
         BarTables keep = std::move(bars);
         RuleObserver *observer = ruleObserver;
         StepScratchSlot scratch = std::move(stepScratch);
         *this = CalcContext();
         bars = std::move(keep);
-        bars.clearAndResize(rows);
+        bars.clearAndResize(rows, filled);
         ruleObserver = observer;
         keepScratch(std::move(scratch));
     }
@@ -172,7 +220,11 @@ struct CalcContext {
     int32_t &IntRef(int j, int c) { return bars.BarInts.at(j)[c]; }
     double &VolRef(int j, int c) { return bars.BarVols.at(j)[c]; }
     double &IndRef(int j, int c) { return bars.BarInds.at(j)[c]; }
-    double &EmaRef(int j, int c) { return bars.BarEmas.at(j)[c]; }
+    double &EmaRef(int j, int c)
+    {
+        bars.emaColumns |= uint64_t(1) << (c & 63);
+        return bars.BarEmas.at(j)[c];
+    }
 };
 
 }  // namespace tilm
