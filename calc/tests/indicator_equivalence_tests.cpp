@@ -366,6 +366,6 @@ TEST_P(Equivalence, ALoadAfterLongerAndShorterOnesIsAFreshContextsLoad)
     EXPECT_EQ(same(rows, freshRows), "") << GetParam();
 }
 
-INSTANTIATE_TEST_SUITE_P(BarKinds, Equivalence, ::testing::Values("D1", "W", "M"));
+INSTANTIATE_TEST_SUITE_P(BarKinds, Equivalence, ::testing::Values("D1", "D2", "D3", "W", "M"));
 
 }  // namespace
