@@ -34,7 +34,8 @@
 // After each verification it times the statistics studies 全指示翌日 (the next bar
 // of every buy and sell sign of every stock's whole history), サイン成績 on
 // sign 0 (every bar without a sign, answered Yes) and 窓埋め over two years short
-// of every whole history ("0.002") the same way.
+// of every whole history ("0.002") the same way, and in D1 the divination search
+// with every range open and period 123.
 #include "acquisition/period_rebuild.h"
 #include "acquisition/split_corrections.h"
 #include "calc/bar_loaders.h"
@@ -55,6 +56,7 @@
 #include "verification/priority_optimisation.h"
 #include "verification/simulation.h"
 #include "verification/verification_run.h"
+#include "statistics/divination_search.h"
 #include "statistics/study_run.h"
 #include "core/bar_files.h"
 #include "platform/textfile.h"
@@ -219,6 +221,43 @@ void MeasureVerification(ProgramState &state, const QString &label, int contexts
     study(QStringLiteral("全指示翌日"), QStringLiteral(" next bar of every sign"), QStringLiteral("0"));
     study(QStringLiteral("サイン成績"), QStringLiteral(" targets after sign 0"), QStringLiteral("0"));
     study(QStringLiteral("窓埋め"), QStringLiteral(" gap fill 0.002"), QStringLiteral("0.002"));
+}
+
+// The divination search (確率計算) with every range open, period 123 and 5 %: LCN=
+// and LCN2= 1, AXKEO ">" KKE, no candle row, every relation ignored, so its
+// cost is the whole-history load of every stock and the tests of every day.
+void MeasureDivination(ProgramState &state, int contexts, const Pass &read, const Pass &loadOne, const Pass &loadMany)
+{
+    DivinationForm form;
+    for (const char *upper : {"Edit1", "Edit3", "Edit5", "Edit17", "Edit19", "Edit21", "Edit23", "Edit32", "Edit34",
+                              "Edit36", "Edit38", "Edit40"})
+        form.set(QString::fromLatin1(upper), QStringLiteral("130"));
+    for (const char *lower : {"Edit2", "Edit4", "Edit6", "Edit18", "Edit20", "Edit22", "Edit24", "Edit33", "Edit35",
+                              "Edit37", "Edit39", "Edit41"})
+        form.set(QString::fromLatin1(lower), QStringLiteral("-1"));
+    form.set(QStringLiteral("Edit12"), state.registered.StockCodes.value(1));
+    form.set(QStringLiteral("Edit25"), QStringLiteral("1"));
+    form.set(QStringLiteral("Edit26"), QStringLiteral("1"));
+    form.set(QStringLiteral("Edit27"), QStringLiteral(">"));
+    form.set(QStringLiteral("Edit30"), QStringLiteral("5"));
+    form.set(QStringLiteral("Edit42"), QStringLiteral("123"));
+    form.relation = {6, 6, 6};
+    MeasureOnThreads(QStringLiteral("D1 divination search"), contexts, read, loadOne, loadMany,
+                     [&](int width, qsizetype &lines) {
+                         DivinationSearchHooks hooks;
+                         hooks.threads = width;
+                         DivinationSearchResult result;
+                         const Pass pass = Timed([&] {
+                             result = DivinationSearch(state, form, hooks);
+                             return int64_t(state.registered.StockCount - 3) * state.dates.DateCount;
+                         });
+                         lines = result.memo.size();
+                         if (!result.written)
+                             std::printf("divination search: %s\n", qPrintable(result.messages.join(QLatin1Char(' '))));
+                         else
+                             std::printf("divination search: %s\n", qPrintable(result.memo.value(result.memo.size() - 4)));
+                         return pass;
+                     });
 }
 
 // The fixed-amount buy simulation over the whole period on a made-up list.
@@ -419,6 +458,7 @@ int main(int argc, char *argv[])
     if (parser.isSet(passesOnly))
         return 0;
     MeasureVerification(state, QStringLiteral("D1"), contexts, readWhole, loadWhole, loadParallel);
+    MeasureDivination(state, contexts, readWhole, loadWhole, loadParallel);
 
     // The index making reads every ordinary stock's whole history once.
     const int64_t ordinaryBars = int64_t(state.registered.StockCount - 3) * days;

@@ -103,23 +103,26 @@ struct Conditions {
     double p = 0;
     int d = 0;
     Range rsi, bak, shke;
-    QString lcnText, lcn2Text;
+    bool lcnOn = false, lcn2On = false;  // the box's text is not "0"
     int32_t lcn = 0, lcn2 = 0;
     // A run-length pair whose upper box is empty takes no part: its branch fails.
     std::optional<Range> kke, kke2;
     Range closeToLow, closeToHigh, axke, akke, axkeo, akkeo, highToLow;
     std::array<CandleRow, 4> candles;
-    QString runText, run2Text;  // Edit27, Edit28
+    // Edit27 and Edit28: exactly one must hold ">" or "=".
+    enum class Run { Fails, AxkeoAboveKke, AxkeoEqualsKke, AkkeoAboveKke2, AkkeoEqualsKke2 } run = Run::Fails;
     std::array<int, 3> relation{};
     bool shownRising = true;  // the shown day's low is at least as old as its high
 
     void read(const DivinationForm &form, const DivinationState &shown)
     {
         rsi = ReadWholeRange(form, "Edit1", "Edit2");
-        lcnText = form.text(QStringLiteral("Edit25"));
-        lcn2Text = form.text(QStringLiteral("Edit26"));
+        const QString lcnText = form.text(QStringLiteral("Edit25"));
+        const QString lcn2Text = form.text(QStringLiteral("Edit26"));
         lcn = ReadWholeNumber(lcnText);
         lcn2 = ReadWholeNumber(lcn2Text);
+        lcnOn = lcnText != QLatin1String("0");
+        lcn2On = lcn2Text != QLatin1String("0");
         if (!form.text(QStringLiteral("Edit32")).isEmpty())
             kke = ReadWholeRange(form, "Edit32", "Edit33");
         if (!form.text(QStringLiteral("Edit34")).isEmpty())
@@ -135,30 +138,39 @@ struct Conditions {
         highToLow = ReadFloatRange(form, "Edit36", "Edit37");
         candles = {CandleRow::read(form, "Edit13", "Edit43"), CandleRow::read(form, "Edit14", "Edit44"),
                    CandleRow::read(form, "Edit15", "Edit45"), CandleRow::read(form, "Edit16", "Edit46")};
-        runText = form.text(QStringLiteral("Edit27"));
-        run2Text = form.text(QStringLiteral("Edit28"));
+        const QString runText = form.text(QStringLiteral("Edit27"));
+        const QString run2Text = form.text(QStringLiteral("Edit28"));
+        const auto relationOf = [](const QString &text, Run longer, Run equal) {
+            return text == QLatin1String(">") ? longer : text == QLatin1String("=") ? equal : Run::Fails;
+        };
+        if (runText.isEmpty() != run2Text.isEmpty())
+            run = runText.isEmpty() ? relationOf(run2Text, Run::AkkeoAboveKke2, Run::AkkeoEqualsKke2)
+                                    : relationOf(runText, Run::AxkeoAboveKke, Run::AxkeoEqualsKke);
         relation = form.relation;
         shownRising = shown.DivShownAKKE >= shown.DivShownAXKE;
     }
 
     bool runRelationHolds(const CalcContext &x) const
     {
-        if (runText.isEmpty() == run2Text.isEmpty())
-            return false;
-        if (!runText.isEmpty()) {
-            if (runText == QLatin1String(">"))
-                return x.AXKEO > x.KKE;
-            return runText == QLatin1String("=") && x.AXKEO == x.KKE;
-        }
-        if (run2Text == QLatin1String(">"))
+        switch (run) {
+        case Run::AxkeoAboveKke:
+            return x.AXKEO > x.KKE;
+        case Run::AxkeoEqualsKke:
+            return x.AXKEO == x.KKE;
+        case Run::AkkeoAboveKke2:
             return x.AKKEO > x.KKE2;
-        return run2Text == QLatin1String("=") && x.AKKEO == x.KKE2;
+        case Run::AkkeoEqualsKke2:
+            return x.AKKEO == x.KKE2;
+        case Run::Fails:
+            break;
+        }
+        return false;
     }
 
     // Tests 4 to 15 on day K, whose rule variables Lei2 has set; stops at the first that fails.
     bool holds(const CalcContext &x, int K) const
     {
-        if (!((lcnText != QLatin1String("0") && x.LCN == lcn) || (lcn2Text != QLatin1String("0") && x.LCN2 == lcn2)))
+        if (!((lcnOn && x.LCN == lcn) || (lcn2On && x.LCN2 == lcn2)))
             return false;
         if (!candles[0].holds(x.AS4, x.AS1) || !candles[1].holds(x.AL4, x.AL1) || !candles[2].holds(x.AM4, x.AM1)
             || !candles[3].holds(x.AN4, x.AN1))
