@@ -56,6 +56,7 @@
 #include "verification/priority_optimisation.h"
 #include "verification/simulation.h"
 #include "verification/verification_run.h"
+#include "statistics/divination.h"
 #include "statistics/divination_search.h"
 #include "statistics/study_run.h"
 #include "core/bar_files.h"
@@ -229,18 +230,11 @@ void MeasureVerification(ProgramState &state, const QString &label, int contexts
 void MeasureDivination(ProgramState &state, int contexts, const Pass &read, const Pass &loadOne, const Pass &loadMany)
 {
     DivinationForm form;
-    for (const char *upper : {"Edit1", "Edit3", "Edit5", "Edit17", "Edit19", "Edit21", "Edit23", "Edit32", "Edit34",
-                              "Edit36", "Edit38", "Edit40"})
-        form.set(QString::fromLatin1(upper), QStringLiteral("130"));
-    for (const char *lower : {"Edit2", "Edit4", "Edit6", "Edit18", "Edit20", "Edit22", "Edit24", "Edit33", "Edit35",
-                              "Edit37", "Edit39", "Edit41"})
-        form.set(QString::fromLatin1(lower), QStringLiteral("-1"));
+    OpenEveryRange(form);
     form.set(QStringLiteral("Edit12"), state.registered.StockCodes.value(1));
-    form.set(QStringLiteral("Edit25"), QStringLiteral("1"));
-    form.set(QStringLiteral("Edit26"), QStringLiteral("1"));
-    form.set(QStringLiteral("Edit27"), QStringLiteral(">"));
-    form.set(QStringLiteral("Edit30"), QStringLiteral("5"));
-    form.set(QStringLiteral("Edit42"), QStringLiteral("123"));
+    // LCN= 1, LCN2= 1, AXKEO ">" KKE, 5 %, 123 bars.
+    for (const auto &[box, text] : {std::pair{"Edit25", "1"}, {"Edit26", "1"}, {"Edit27", ">"}, {"Edit30", "5"}, {"Edit42", "123"}})
+        form.set(QString::fromLatin1(box), QString::fromLatin1(text));
     form.relation = {6, 6, 6};
     MeasureOnThreads(QStringLiteral("D1 divination search"), contexts, read, loadOne, loadMany,
                      [&](int width, qsizetype &lines) {

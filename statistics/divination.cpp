@@ -105,6 +105,18 @@ int RelationOf(int32_t TH, int32_t TL, int32_t PH, int32_t PL)
     return 0;
 }
 
+void OpenEveryRange(DivinationForm &form)
+{
+    static const char *const kRanges[][2] = {
+        {"Edit1", "Edit2"},   {"Edit3", "Edit4"},   {"Edit5", "Edit6"},   {"Edit17", "Edit18"},
+        {"Edit19", "Edit20"}, {"Edit21", "Edit22"}, {"Edit23", "Edit24"}, {"Edit32", "Edit33"},
+        {"Edit34", "Edit35"}, {"Edit36", "Edit37"}, {"Edit38", "Edit39"}, {"Edit40", "Edit41"}};
+    for (const auto &range : kRanges) {
+        form.set(QString::fromLatin1(range[0]), QStringLiteral("130"));
+        form.set(QString::fromLatin1(range[1]), QStringLiteral("-1"));
+    }
+}
+
 QString DivinPath(const ProgramState &state, const QString &name)
 {
     return ResolvePath(state.folders.RootFolder, names::Divin + QLatin1Char('/') + name);

@@ -2,6 +2,8 @@
 // The candle divination's shared pieces: the rule variables of one day of the
 // loaded bars (Lei2), how one candle body lies against the one before it (the
 // relation groups of the window), and where its files lie.
+#include "statistics/divination_form.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -42,6 +44,12 @@ bool RelationHolds(int index, bool todayGroup, int32_t TH, int32_t TL, int32_t P
 // The first of the relations 0..5 that holds: every pair of bodies has one
 // (identical bodies are 包み).
 int RelationOf(int32_t TH, int32_t TL, int32_t PH, int32_t PL);
+
+// ---- Range boxes ---------------------------------------------------------------
+
+// Every range box of the form at the bound no value of its kind reaches: the
+// upper boxes "130", the lower boxes "-1" (the run-length pairs included).
+void OpenEveryRange(DivinationForm &form);
 
 // ---- Files ---------------------------------------------------------------------
 

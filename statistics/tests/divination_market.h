@@ -4,7 +4,7 @@
 // day with LCN 3 passes every condition of `form` (every range open, LCN= 3,
 // AXKEO ">" KKE, the relations ignored); other days have LCN 0 and are never found.
 // Columns are pinned per code and row in `columns` (column -> value).
-#include "statistics/divination_form.h"
+#include "statistics/divination.h"
 #include "statistics/divination_search.h"
 #include "statistics/tests/study_market.h"
 
@@ -36,13 +36,9 @@ struct DivinationMarket : StudyMarket {
     static DivinationForm OpenForm()
     {
         DivinationForm f;
-        const char *open[][2] = {{"Edit1", "Edit2"},   {"Edit3", "Edit4"},   {"Edit5", "Edit6"},   {"Edit17", "Edit18"},
-                                 {"Edit19", "Edit20"}, {"Edit21", "Edit22"}, {"Edit23", "Edit24"}, {"Edit32", "Edit33"},
-                                 {"Edit36", "Edit37"}, {"Edit38", "Edit39"}, {"Edit40", "Edit41"}};
-        for (const auto &pair : open) {
-            f.set(QString::fromLatin1(pair[0]), QStringLiteral("130"));
-            f.set(QString::fromLatin1(pair[1]), QStringLiteral("-1"));
-        }
+        OpenEveryRange(f);
+        f.set(QStringLiteral("Edit34"), QString());  // the LCN2 pair empty, as on a day of a fall run
+        f.set(QStringLiteral("Edit35"), QString());
         for (const char *factor : {"Edit43", "Edit44", "Edit45", "Edit46"})
             f.set(QString::fromLatin1(factor), QStringLiteral("1"));
         f.set(QStringLiteral("Edit12"), QStringLiteral("7203"));
