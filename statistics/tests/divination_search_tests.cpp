@@ -1,6 +1,7 @@
 // The divination search on a hand-made daily market: the targets and the walk,
 // the summary, Fshow, the conditions that no day passes, the relation groups, the
 // run-length pairs, the refusals, and one against four threads.
+#include "core/helpers.h"
 #include "core/tests/qstring_printer.h"
 #include "platform/textfile.h"
 #include "statistics/divination.h"
@@ -316,4 +317,23 @@ TEST_F(DivinationThreads, OneAndFourThreadsGiveTheSameMemoAndFshow)
     EXPECT_EQ(fshowOne, ReadBytes(DivinPath(state, kFshow)));
     EXPECT_GT(one.memo.size(), 100);
     EXPECT_TRUE(summary(one).contains("10日間で4.5%益の確率"));
+}
+
+TEST_F(DivinationSearchTest, AStockWithoutBarsIsNamedAndAMissingFolderKeepsTheMemo)
+{
+    found(1, 140);
+    found(2, 141);
+    writeBars();
+    QFile::remove(path("DaysData/A8002.rnd"));
+    DivinationSearchResult r = DivinationSearch(state, form);
+    EXPECT_TRUE(r.written);
+    EXPECT_EQ(r.messages, QStringList{SkippedStocksMessage({"2:8002"})});
+    EXPECT_TRUE(summary(r).endsWith("該当数＝1　"));
+
+    QDir(path("Divin")).removeRecursively();
+    r = DivinationSearch(state, form);
+    EXPECT_FALSE(r.written);
+    ASSERT_EQ(r.messages.size(), 2);
+    EXPECT_TRUE(r.messages[0].contains("Fshow")) << qPrintable(r.messages[0]);
+    EXPECT_EQ(r.memo.last(), "170000→170000");
 }
