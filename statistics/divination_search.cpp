@@ -11,6 +11,7 @@
 #include "statistics/study_kit.h"
 #include "statistics/study_run.h"
 
+#include <numeric>
 #include <optional>
 
 namespace tilm {
@@ -202,10 +203,11 @@ struct StockFinds {
     int64_t found = 0, buyWins = 0, buyDays = 0, sellWins = 0, sellDays = 0, up = 0, down = 0;
     std::optional<QString> error;  // what ended the search on this stock
 
-    void add(const StockFinds &more)
+    // Takes the lines of `more` (left empty) after its own.
+    void add(StockFinds &more)
     {
         for (size_t i = 0; i < lists.size(); ++i)
-            lists[i] += more.lists[i];
+            lists[i].append(std::move(more.lists[i]));
         found += more.found;
         buyWins += more.buyWins;
         buyDays += more.buyDays;
@@ -267,14 +269,17 @@ QString Tenths(int64_t a, int64_t b, double scale)
     return NumberText(double(CheckedTrunc(double(a) / double(b) * scale + 0.5)) / 10);
 }
 
-QStringList Report(const StockFinds &all, const Conditions &c)
+// The lists under their headings, then the summary; takes the lists' lines.
+QStringList Report(StockFinds &all, const Conditions &c)
 {
     QStringList lines;
+    lines.reserve(std::accumulate(all.lists.begin(), all.lists.end(), qsizetype(8),
+                                  [](qsizetype n, const QStringList &list) { return n + list.size(); }));
     const QString headings[] = {QStringLiteral("買い成功"), QStringLiteral("買い失敗"), QStringLiteral("売り成功"),
                                 QStringLiteral("売り失敗")};
     for (size_t i = 0; i < all.lists.size(); ++i) {
         lines.append(headings[i]);
-        lines += all.lists[i];
+        lines.append(std::move(all.lists[i]));
     }
     lines.append(QString::number(c.d) + QStringLiteral("日間で") + NumberText(c.p) + QStringLiteral("%益の確率　該当数＝")
                  + QString::number(all.found) + QStringLiteral("　"));
@@ -383,7 +388,7 @@ DivinationSearchResult DivinationSearch(ProgramState &state, const DivinationFor
     if (error || result.stopped)
         return result;
 
-    result.memo += Report(all, c);
+    result.memo.append(Report(all, c));
     result.memo.append(QString::number(startTime) + QStringLiteral("→") + QString::number(ClockHhmmss(*state.clock)));
     try {
         WriteCp932Lines(DivinPath(state, kFshow), result.memo);
