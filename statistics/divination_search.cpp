@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/textfile.h"
+#include "rules/common/rule_scope.h"
 #include "statistics/divination.h"
 #include "statistics/study_kit.h"
 #include "statistics/study_run.h"
@@ -168,11 +169,15 @@ struct Conditions {
         return false;
     }
 
-    // Tests 4 to 15 on day K, whose rule variables Lei2 has set; stops at the first that fails.
+    // Test 4 on day K from its columns (LCN and LCN2 as Lei2 reads them).
+    bool runScoreHolds(const CalcContext &x, int K) const
+    {
+        return (lcnOn && TruncToInt32(x.ind(K, 15)) == lcn) || (lcn2On && TruncToInt32(x.ind(K, 17)) == lcn2);
+    }
+
+    // Tests 5 to 15 on day K, whose rule variables Lei2 has set; stops at the first that fails.
     bool holds(const CalcContext &x, int K) const
     {
-        if (!((lcnOn && x.LCN == lcn) || (lcn2On && x.LCN2 == lcn2)))
-            return false;
         if (!candles[0].holds(x.AS4, x.AS1) || !candles[1].holds(x.AL4, x.AL1) || !candles[2].holds(x.AM4, x.AM1)
             || !candles[3].holds(x.AN4, x.AN1))
             return false;
@@ -254,8 +259,8 @@ void WalkAfter(const CalcContext &x, int K, const Conditions &c, const QString &
 void SearchStock(CalcContext &x, int lastBar, const Conditions &c, const QString &who, StockFinds &finds)
 {
     for (int K = kFirstDay; K <= lastBar - c.d; ++K) {
-        // Tests 1 to 3 read the tables alone; Lei2 follows only for a day they let through.
-        if (x.volume(K) < 1000 || x.close(K) < 300 || x.close(K - 129) <= 0)
+        // Tests 1 to 4 read the tables alone; Lei2 follows only for a day they let through.
+        if (x.volume(K) < 1000 || x.close(K) < 300 || x.close(K - 129) <= 0 || !c.runScoreHolds(x, K))
             continue;
         Lei2(x, K);
         if (c.holds(x, K))
