@@ -205,14 +205,22 @@ struct Conditions {
 struct StockFinds {
     int loaded = 0;
     std::array<QStringList, 4> lists;  // buy success, buy failure, sell success, sell failure
+    // The same lines as Fshow holds them (code page 932, CR LF), made beside the
+    // load so that writing the file is a copy; or why they cannot be.
+    std::array<QByteArray, 4> fshowBytes;
+    std::optional<QString> fshowError;
     int64_t found = 0, buyWins = 0, buyDays = 0, sellWins = 0, sellDays = 0, up = 0, down = 0;
     std::optional<QString> error;  // what ended the search on this stock
 
     // Takes the lines of `more` (left empty) after its own.
     void add(StockFinds &more)
     {
-        for (size_t i = 0; i < lists.size(); ++i)
+        for (size_t i = 0; i < lists.size(); ++i) {
             lists[i].append(std::move(more.lists[i]));
+            fshowBytes[i] += more.fshowBytes[i];
+        }
+        if (!fshowError)
+            fshowError = more.fshowError;
         found += more.found;
         buyWins += more.buyWins;
         buyDays += more.buyDays;
@@ -223,8 +231,25 @@ struct StockFinds {
     }
 };
 
+// A stock's lines begin with its registered name, its code and a comma: as text
+// and as Fshow's bytes.
+struct LineStart {
+    QString text;
+    QByteArray bytes;
+};
+
+// Text as Fshow holds it; ASCII (the dates) is the same in code page 932.
+QByteArray Cp932Of(const QString &text)
+{
+    for (const QChar ch : text) {
+        if (ch.unicode() >= 0x80)
+            return EncodeCp932(text);
+    }
+    return text.toLatin1();
+}
+
 // The walk after found day K (tables of at least K + d rows).
-void WalkAfter(const CalcContext &x, int K, const Conditions &c, const QString &who, StockFinds &finds)
+void WalkAfter(const CalcContext &x, int K, const Conditions &c, const LineStart &start, StockFinds &finds)
 {
     const int N = K + 1;
     ++finds.found;
@@ -241,30 +266,40 @@ void WalkAfter(const CalcContext &x, int K, const Conditions &c, const QString &
         if (sellAfter == 0 && x.low(j) <= sellTarget)
             sellAfter = j - K;
     }
-    const QString line = who + x.date(K);
-    const auto record = [&](int after, QStringList &wins, QStringList &losses, int64_t &count, int64_t &days) {
+    const QString date = x.date(K);
+    const QString line = start.text + date;
+    const QByteArray lineBytes = start.bytes + Cp932Of(date);
+    const auto record = [&](int after, size_t list, int64_t &count, int64_t &days) {
         if (after > 0) {
-            wins.append(line + QLatin1Char(',') + QString::number(after));
+            finds.lists[list].append(line + QLatin1Char(',') + QString::number(after));
+            finds.fshowBytes[list] += lineBytes + ',' + QByteArray::number(after) + "\r\n";
             ++count;
             days += after;
         } else {
-            losses.append(line);
+            finds.lists[list + 1].append(line);
+            finds.fshowBytes[list + 1] += lineBytes + "\r\n";
         }
     };
-    record(buyAfter, finds.lists[0], finds.lists[1], finds.buyWins, finds.buyDays);
-    record(sellAfter, finds.lists[2], finds.lists[3], finds.sellWins, finds.sellDays);
+    record(buyAfter, 0, finds.buyWins, finds.buyDays);
+    record(sellAfter, 2, finds.sellWins, finds.sellDays);
 }
 
 // Every day of one loaded stock's history that meets all conditions, walked.
 void SearchStock(CalcContext &x, int lastBar, const Conditions &c, const QString &who, StockFinds &finds)
 {
+    LineStart start{who, {}};
+    try {
+        start.bytes = EncodeCp932(who);
+    } catch (const PlatformError &e) {
+        finds.fshowError = e.text();  // the memo still gets the lines; Fshow cannot
+    }
     for (int K = kFirstDay; K <= lastBar - c.d; ++K) {
         // Tests 1 to 4 read the tables alone; Lei2 follows only for a day they let through.
         if (x.volume(K) < 1000 || x.close(K) < 300 || x.close(K - 129) <= 0 || !c.runScoreHolds(x, K))
             continue;
         Lei2(x, K);
         if (c.holds(x, K))
-            WalkAfter(x, K, c, who, finds);
+            WalkAfter(x, K, c, start, finds);
     }
 }
 
@@ -274,18 +309,30 @@ QString Tenths(int64_t a, int64_t b, double scale)
     return NumberText(double(CheckedTrunc(double(a) / double(b) * scale + 0.5)) / 10);
 }
 
-// The lists under their headings, then the summary; takes the lists' lines.
-QStringList Report(StockFinds &all, const Conditions &c)
+const std::array<QString, 4> &Headings()
+{
+    static const std::array<QString, 4> headings{QStringLiteral("買い成功"), QStringLiteral("買い失敗"),
+                                                 QStringLiteral("売り成功"), QStringLiteral("売り失敗")};
+    return headings;
+}
+
+// The lists under their headings; takes the lists' lines.
+QStringList ListLines(StockFinds &all)
 {
     QStringList lines;
-    lines.reserve(std::accumulate(all.lists.begin(), all.lists.end(), qsizetype(8),
+    lines.reserve(std::accumulate(all.lists.begin(), all.lists.end(), qsizetype(4),
                                   [](qsizetype n, const QStringList &list) { return n + list.size(); }));
-    const QString headings[] = {QStringLiteral("買い成功"), QStringLiteral("買い失敗"), QStringLiteral("売り成功"),
-                                QStringLiteral("売り失敗")};
     for (size_t i = 0; i < all.lists.size(); ++i) {
-        lines.append(headings[i]);
+        lines.append(Headings()[i]);
         lines.append(std::move(all.lists[i]));
     }
+    return lines;
+}
+
+// The summary, the rates and the next-bar line.
+QStringList Summary(const StockFinds &all, const Conditions &c)
+{
+    QStringList lines;
     lines.append(QString::number(c.d) + QStringLiteral("日間で") + NumberText(c.p) + QStringLiteral("%益の確率　該当数＝")
                  + QString::number(all.found) + QStringLiteral("　"));
     if (all.found > 0) {
@@ -303,6 +350,18 @@ QStringList Report(StockFinds &all, const Conditions &c)
                      + QStringLiteral("　陰線確率") + Tenths(all.down, bars, 1000) + QStringLiteral("%"));
     }
     return lines;
+}
+
+// Fshow as WriteCp932Lines would write the memo `start`, the lists, `tail`.
+QByteArray FshowBytes(const QString &start, const StockFinds &all, const QStringList &tail)
+{
+    const auto encodeLines = [](const QStringList &lines) {
+        return EncodeCp932(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    };
+    QByteArray bytes = encodeLines({start});
+    for (size_t i = 0; i < all.fshowBytes.size(); ++i)
+        bytes += encodeLines({Headings()[i]}) + all.fshowBytes[i];
+    return bytes + encodeLines(tail);
 }
 
 QString TitleOf(const ProgramState &state, const QString &code)
@@ -393,14 +452,20 @@ DivinationSearchResult DivinationSearch(ProgramState &state, const DivinationFor
     if (error || result.stopped)
         return result;
 
-    result.memo.append(Report(all, c));
-    result.memo.append(QString::number(startTime) + QStringLiteral("→") + QString::number(ClockHhmmss(*state.clock)));
+    QStringList tail = Summary(all, c);
+    tail.append(QString::number(startTime) + QStringLiteral("→") + QString::number(ClockHhmmss(*state.clock)));
     try {
-        WriteCp932Lines(DivinPath(state, kFshow), result.memo);
+        if (all.fshowError)
+            throw PlatformError(*all.fshowError);
+        const QByteArray bytes = FshowBytes(result.memo.first(), all, tail);
+        all.fshowBytes = {};
+        WriteFileAtomically(DivinPath(state, kFshow), bytes);
         result.written = true;
     } catch (const PlatformError &e) {
         result.messages.prepend(e.text());
     }
+    result.memo.append(ListLines(all));
+    result.memo.append(std::move(tail));
     return result;
 }
 

@@ -315,6 +315,7 @@ TEST_F(DivinationThreads, OneAndFourThreadsGiveTheSameMemoAndFshow)
     ASSERT_TRUE(four.written);
     EXPECT_EQ(one.memo, four.memo);
     EXPECT_EQ(fshowOne, ReadBytes(DivinPath(state, kFshow)));
+    EXPECT_EQ(fshowOne, EncodeCp932(one.memo.join("\r\n") + "\r\n"));  // the memo as Fshow holds it
     EXPECT_GT(one.memo.size(), 100);
     EXPECT_TRUE(summary(one).contains("10日間で4.5%益の確率"));
 }
@@ -336,4 +337,18 @@ TEST_F(DivinationSearchTest, AStockWithoutBarsIsNamedAndAMissingFolderKeepsTheMe
     ASSERT_EQ(r.messages.size(), 2);
     EXPECT_TRUE(r.messages[0].contains("Fshow")) << qPrintable(r.messages[0]);
     EXPECT_EQ(r.memo.last(), "170000→170000");
+}
+
+TEST_F(DivinationSearchTest, ANameFshowCannotHoldLeavesFshowAsItWas)
+{
+    found(2, 140);
+    ASSERT_TRUE(search().written);
+    const QByteArray before = ReadBytes(DivinPath(state, kFshow));
+    state.registered.StockNames[2] = QStringLiteral("株\U0001F600");
+    const DivinationSearchResult r = search();
+    EXPECT_FALSE(r.written);
+    ASSERT_EQ(r.messages.size(), 1);
+    EXPECT_TRUE(r.messages[0].contains("\U0001F600")) << qPrintable(r.messages[0]);
+    EXPECT_TRUE(r.memo.contains("株\U0001F6008002," + date(140)));
+    EXPECT_EQ(ReadBytes(DivinPath(state, kFshow)), before);
 }
