@@ -35,7 +35,10 @@
 // After each verification it times the statistics studies 全指示翌日 (the next bar
 // of every buy and sell sign of every stock's whole history), サイン成績 on
 // sign 0 (every bar without a sign, answered Yes) and 窓埋め over two years short
-// of every whole history ("0.002") the same way.
+// of every whole history ("0.002") the same way, and in D1 the divination search
+// with every range open and period 123. With --divination it only times that
+// search against the whole-history load on --threads contexts (the best of three
+// runs each).
 #include "acquisition/period_rebuild.h"
 #include "acquisition/split_corrections.h"
 #include "calc/bar_loaders.h"
@@ -56,6 +59,8 @@
 #include "verification/priority_optimisation.h"
 #include "verification/simulation.h"
 #include "verification/verification_run.h"
+#include "statistics/divination.h"
+#include "statistics/divination_search.h"
 #include "statistics/study_run.h"
 #include "core/bar_files.h"
 #include "platform/textfile.h"
@@ -66,6 +71,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <atomic>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <thread>
@@ -235,6 +241,78 @@ void MeasureVerification(ProgramState &state, const QString &label, int contexts
     study(QStringLiteral("窓埋め"), QStringLiteral(" gap fill 0.002"), QStringLiteral("0.002"));
 }
 
+// The divination search (確率計算) with every range open, period 123 and 5 %: LCN=
+// and LCN2= 1, AXKEO ">" KKE, no candle row, every relation ignored, so its
+// cost is the whole-history load of every stock and the tests of every day.
+DivinationForm OpenDivinationForm(const ProgramState &state)
+{
+    DivinationForm form;
+    OpenEveryRange(form);
+    form.set(QStringLiteral("Edit12"), state.registered.StockCodes.value(1));
+    for (const auto &[box, text] : {std::pair{"Edit25", "1"}, {"Edit26", "1"}, {"Edit27", ">"}, {"Edit30", "5"}, {"Edit42", "123"}})
+        form.set(QString::fromLatin1(box), QString::fromLatin1(text));
+    form.relation = {6, 6, 6};
+    return form;
+}
+
+// The search on `width` threads; `lines` gets the lines of its memo.
+Pass SearchDivination(ProgramState &state, const DivinationForm &form, int width, qsizetype &lines)
+{
+    DivinationSearchHooks hooks;
+    hooks.threads = width;
+    DivinationSearchResult result;
+    const Pass pass = Timed([&] {
+        result = DivinationSearch(state, form, hooks);
+        return int64_t(state.registered.StockCount - 3) * state.dates.DateCount;
+    });
+    lines = result.memo.size();
+    if (!result.written)
+        std::printf("divination search: %s\n", qPrintable(result.messages.join(QLatin1Char(' '))));
+    return pass;
+}
+
+void MeasureDivination(ProgramState &state, int contexts, const Pass &read, const Pass &loadOne, const Pass &loadMany)
+{
+    const DivinationForm form = OpenDivinationForm(state);
+    MeasureOnThreads(QStringLiteral("D1 divination search"), contexts, read, loadOne, loadMany,
+                     [&](int width, qsizetype &lines) { return SearchDivination(state, form, width, lines); });
+}
+
+// The processor time of the whole process so far (every thread), in seconds.
+double ProcessorSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// --divination: the search and the bare whole-history load on as many contexts,
+// alternately, three times; the best time of each, their ratio, and the ratio of
+// the processor time they took (which other programs on the machine disturb less).
+int MeasureDivinationOnly(ProgramState &state, int contexts)
+{
+    const DivinationForm form = OpenDivinationForm(state);
+    double load = 0, search = 0, loadCpu = 0, searchCpu = 0;
+    qsizetype lines = 0;
+    for (int round = 0; round < 3; ++round) {
+        double cpu = ProcessorSeconds();
+        const double l = LoadWholeOn(state, contexts).seconds;
+        const double lc = ProcessorSeconds() - cpu;
+        cpu = ProcessorSeconds();
+        const double s = SearchDivination(state, form, contexts, lines).seconds;
+        const double sc = ProcessorSeconds() - cpu;
+        load = round == 0 ? l : std::min(load, l);
+        search = round == 0 ? s : std::min(search, s);
+        loadCpu = round == 0 ? lc : std::min(loadCpu, lc);
+        searchCpu = round == 0 ? sc : std::min(searchCpu, sc);
+    }
+    std::printf("D1 divination search on %d thread%s %8.2f s  %lld lines  %6.2fx the whole-history load on as many "
+                "contexts (%.2f s); processor time %.2f s, %.2fx the load's (%.2f s)\n",
+                contexts, contexts == 1 ? "" : "s", search, (long long)lines, search / load, load, searchCpu,
+                searchCpu / loadCpu, loadCpu);
+    return 0;
+}
+
 // The fixed-amount buy simulation over the whole period on a made-up list.
 int MeasureSimulation(ProgramState &state, int lines)
 {
@@ -365,7 +443,9 @@ int main(int argc, char *argv[])
                                         QStringLiteral("Stop after the whole-history passes of the daily modes."));
     const QCommandLineOption optimise(QStringLiteral("optimise"),
                                       QStringLiteral("Only time the priority optimisation by simulation on a made-up buy list."));
-    parser.addOptions({stocks, bars, threads, drive, simulate, listLines, modes, passesOnly, optimise});
+    const QCommandLineOption divination(QStringLiteral("divination"),
+                                        QStringLiteral("Only time the divination search against the whole-history load."));
+    parser.addOptions({stocks, bars, threads, drive, simulate, listLines, modes, passesOnly, optimise, divination});
     parser.process(app);
 
     QTemporaryDir temporary;
@@ -410,6 +490,8 @@ int main(int argc, char *argv[])
         return MeasureSimulation(state, parser.value(listLines).toInt());
     if (parser.isSet(optimise))
         return MeasureOptimisation(state, parser.isSet(listLines) ? parser.value(listLines).toInt() : 20000);
+    if (parser.isSet(divination))
+        return MeasureDivinationOnly(state, std::max(1, parser.value(threads).toInt()));
 
     PlainRead(state, days);  // the files are in the page cache from here on, for every pass alike
     CalcContext ctx;
@@ -433,6 +515,7 @@ int main(int argc, char *argv[])
     if (parser.isSet(passesOnly))
         return 0;
     MeasureVerification(state, QStringLiteral("D1"), contexts, readWhole, loadWhole, loadParallel);
+    MeasureDivination(state, contexts, readWhole, loadWhole, loadParallel);
 
     // The index making reads every ordinary stock's whole history once.
     const int64_t ordinaryBars = int64_t(state.registered.StockCount - 3) * days;

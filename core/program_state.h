@@ -233,6 +233,18 @@ struct StatisticsState {
     QString BarWord;  // "日" or "週" as the bar-kind field last set it; empty before
 };
 
+// What the divination window keeps for the whole run of the program: the
+// profit rate and period of the last search and the day it shows.
+struct DivinationState {
+    double DivProfitRate = 5;   // percent; 5 again whenever the window is created
+    int32_t DivPeriod = 123;    // bars; 123 again whenever the window is created
+    QString DivCode;            // the text last typed into the code box
+    QString DivShownDate;       // yyyymmdd of the shown day
+    int32_t DivShownAKKE = 0;   // AKKE and AXKE of the shown day: its trend direction
+    int32_t DivShownAXKE = 0;
+    int32_t DivShownSign = 0;   // the sign code of the shown day
+};
+
 // Parameters of the history download and the maintenance windows.
 struct DownloadParameters {
     QStringList MarketLetters;  // 1-based
@@ -277,6 +289,7 @@ struct ProgramState {
     RuleParameters ruleParams;
     ChartState chart;
     StatisticsState statistics;
+    DivinationState divination;
     DownloadParameters download;
     TradingAccount account;
     CalcSettings calcSettings;
