@@ -192,6 +192,58 @@ private slots:
         QCOMPARE(Edit(window, "Edit29")->text(), QStringLiteral("write"));
     }
 
+    void theSearchFillsTheMemoAndFshow()
+    {
+        Drive d;
+        TDaysDivination window(d.state);
+        window.show();
+        Edit(window, "Edit12")->setText(d.edition.codes[1]);
+        Edit(window, "Edit29")->setText(QStringLiteral("f1"));
+        const int eventsBefore = d.host.eventRuns;
+        window.findChild<QPushButton *>(QStringLiteral("Button3"))->click();
+        QVERIFY2(d.host.messages.isEmpty(), qPrintable(d.host.messages.join('\n')));
+        QCOMPARE(Edit(window, "Edit29")->text(), QString());
+        const QStringList memo = MemoLines(window);
+        QVERIFY(memo.first().endsWith(QStringLiteral("の売買の成功率を計算中です。しばらく時間がかかります。")));
+        QCOMPARE(memo.last(), QStringLiteral("170000→170000"));
+        QCOMPARE(ReadCp932Lines(DivinPath(d.state, kFshow)), memo);
+        // Events ran once after the start line and once after each stock.
+        QCOMPARE(d.host.eventRuns - eventsBefore, 1 + d.state.registered.StockCount - 3);
+    }
+
+    void theSearchDisablesTheWindowAndClosingStopsIt()
+    {
+        Drive d;
+        TDaysDivination window(d.state);
+        window.threads = 1;  // stocks load on this thread, so the step below sees the window
+        window.show();
+        Edit(window, "Edit12")->setText(d.edition.codes[1]);
+        window.memo()->setPlainText(QStringLiteral("before"));
+        auto *button = window.findChild<QPushButton *>(QStringLiteral("Button3"));
+        auto *group = window.findChild<QGroupBox *>(QStringLiteral("RadioGroup2"));
+
+        int loads = 0;
+        bool busy = true;
+        d.state.hooks.barStep = [&](const ProgramState &, CalcContext &, int K) {
+            if (K != 105)
+                return;
+            ++loads;
+            busy = busy && !Edit(window, "Edit12")->isEnabled() && !Edit(window, "Edit29")->isEnabled() &&
+                   !Edit(window, "Edit17")->isEnabled() && !group->isEnabled() && !button->isEnabled();
+            if (loads == 2)
+                window.close();  // the window frame's close, during the second stock
+        };
+        button->click();
+        QCOMPARE(loads, 2);
+        QVERIFY(busy);
+        QVERIFY(!window.isVisible());
+        QVERIFY(Edit(window, "Edit12")->isEnabled());
+        QVERIFY(button->isEnabled());
+        QCOMPARE(MemoLines(window).size(), 1);
+        QVERIFY(!QFile::exists(DivinPath(d.state, kFshow)));
+        QCOMPARE(d.state.barKind.CalcMode, 1);
+    }
+
     void escapeDoesNotCloseTheWindow()
     {
         Drive d;
