@@ -180,6 +180,8 @@ private slots:
         QVERIFY(!window.memo()->isVisible());
         for (const char *name : kUnderMemo)
             QVERIFY2(Edit(window, name)->isVisible(), name);
+        if (const QString shot = qEnvironmentVariable("TILM_SHOT"); !shot.isEmpty())
+            window.grab().save(QFileInfo(shot).path() + QStringLiteral("/rows-") + QFileInfo(shot).fileName());
         Edit(window, "Edit29")->setText(QStringLiteral("memo1.visible:=true"));
         QVERIFY(window.memo()->isVisible());
         QVERIFY(!Edit(window, "Edit25")->isVisible());
