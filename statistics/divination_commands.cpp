@@ -67,7 +67,9 @@ bool AllDigits(const QString &text)
     return !text.isEmpty();
 }
 
-// The date command: "f" + yyyymmdd. Returns false when the text is not one.
+// The date command: "f" + yyyymmdd. Returns false for a text that is not "f" and 8
+// more characters; no other command has that form, so true ends the handler also
+// for a date outside the range, which is no command.
 bool DateCommand(ProgramState &state, DivinationScreen &screen, const QString &text)
 {
     if (text.size() != 9 || text.front() != QLatin1Char('f'))
@@ -75,7 +77,7 @@ bool DateCommand(ProgramState &state, DivinationScreen &screen, const QString &t
     const QString typed = text.mid(1);
     const int32_t number = TextToInt(typed);
     if (number <= 19830630 || number > TodayYyyymmdd(*state.clock).toInt())
-        return true;  // not a date command; nothing else matches 9 characters either
+        return true;
 
     // Position 105 is always tried; the search stops before CurDay, so the last
     // position is never found.
