@@ -246,13 +246,18 @@ private slots:
         QCOMPARE(d.state.barKind.CalcMode, 1);
     }
 
-    void escapeDoesNotCloseTheWindow()
+    void escapeDoesNotCloseTheWindowAndTheActivationRunsOnce()
     {
         Drive d;
         TDaysDivination window(d.state);
         window.show();
         QTest::keyClick(Edit(window, "Edit12"), Qt::Key_Escape);
         QVERIFY(window.isVisible());
+        // Shown again (after a message box): the activation does not run twice.
+        window.memo()->setPlainText(QStringLiteral("kept"));
+        window.hide();
+        window.show();
+        QCOMPARE(window.memo()->toPlainText(), QStringLiteral("kept"));
         window.close();
         QVERIFY(!window.isVisible());
         QCOMPARE(d.state.barKind.CalcMode, 1);
