@@ -35,7 +35,8 @@ bool ShowDay(ProgramState &state, DivinationScreen &screen, const QString &code,
     CalcContext loaded;
     const int n = end >= kShownBars ? LoadStockBarsByCode(state, loaded, code, end, kShownBars) : 0;
     if (n == 0) {
-        const int entry = FindStockEntry(state, code, 1, state.registered.StockCount);
+        // (The average's entry has no code: an empty box names no entry.)
+        const int entry = code.isEmpty() ? 0 : FindStockEntry(state, code, 1, state.registered.StockCount);
         state.host->message(SkippedStocksMessage({entry > 0 ? QStringLiteral("%1:%2").arg(entry).arg(code) : code}));
         return false;
     }
