@@ -8,6 +8,7 @@
 #include "platform/http.h"
 #include "platform/ui/qt_host.h"
 #include "statistics/ui/days_calc_various_check.h"
+#include "statistics/ui/days_divination.h"
 #include "verification/ui/days_calc.h"
 
 #include <QApplication>
@@ -33,6 +34,7 @@ int main(int argc, char *argv[])
         calc->DaysCalcVariousCheck.make = [&state](QWidget *parent) { return new tilm::TDaysCalcVariousCheck(state, parent); };
         return calc;
     };
+    window.windows().DaysDivination.make = [&state](QWidget *owner) { return new tilm::TDaysDivination(state, owner); };
     tilm::AddBarFileWindows(window.windows().Maintenance, state);
     tilm::AddQuoteWindows(window.windows(), state, http);
     tilm::AddCorrectionWindows(window.windows().Maintenance, state);

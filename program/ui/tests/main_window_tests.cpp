@@ -292,17 +292,16 @@ private slots:
         QVERIFY(!Find<QPushButton>(window, "Button3")->isHidden());
     }
 
-    void unbuiltWindowsSaySo()
+    // The windows of the libraries above the main window plug in from main(); a
+    // slot whose factory was not set says so.
+    void aWindowWithoutItsFactorySaysSo()
     {
         TestDrive drive;
         drive.write(QStringLiteral("TilmII/Zaimu/TradeRecord.dat"), {kHeader});
         TPVoskDays window(drive.state);
         Activate(window);
-        for (const char *name : {"VoskCalc", "Button2"})
-            Find<QPushButton>(window, name)->click();
-        QCOMPARE(drive.host.messages,
-                 (QStringList{QStringLiteral("「Calc」の画面 (TDaysCalc) はまだ作成されていません。"),
-                              QStringLiteral("「株占い」の画面 (TDaysDivination) はまだ作成されていません。")}));
+        Find<QPushButton>(window, "VoskCalc")->click();
+        QCOMPARE(drive.host.messages, QStringList{QStringLiteral("「Calc」の画面 (TDaysCalc) はまだ作成されていません。")});
     }
 
     void dispOpensTheChartWindow()

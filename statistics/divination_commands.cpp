@@ -1,0 +1,298 @@
+#include "statistics/divination_commands.h"
+
+#include "calc/bar_loaders.h"
+#include "calc/calc_driver.h"
+#include "core/bar_files.h"
+#include "core/calc_context.h"
+#include "core/helpers.h"
+#include "core/program_state.h"
+#include "platform/clock.h"
+#include "platform/host.h"
+#include "platform/textfile.h"
+#include "statistics/divination.h"
+#include "statistics/study_kit.h"
+
+#include <QFileInfo>
+
+#include <array>
+
+namespace tilm {
+
+const QString kDivinationNoStockMessage = QStringLiteral("銘柄がありません。");
+
+namespace {
+
+// The shown day is the last of this many loaded bars.
+constexpr int kShownBars = 260;
+// The date command searches the date list from this position on.
+constexpr int kFirstDatePosition = 105;
+
+// Loads the bars of `code` that end at date position `end` and shows their last
+// day. Bars that do not load are named in the skipped-stock message and change
+// nothing: neither the loaded stock, the shown day nor a control.
+bool ShowDay(ProgramState &state, DivinationScreen &screen, const QString &code, int end)
+{
+    CalcContext loaded;
+    const int n = end >= kShownBars ? LoadStockBarsByCode(state, loaded, code, end, kShownBars) : 0;
+    if (n == 0) {
+        // (The average's entry has no code: an empty box names no entry.)
+        const int entry = code.isEmpty() ? 0 : FindStockEntry(state, code, 1, state.registered.StockCount);
+        state.host->message(SkippedStocksMessage({entry > 0 ? QStringLiteral("%1:%2").arg(entry).arg(code) : code}));
+        return false;
+    }
+    state.calc = std::move(loaded);
+    state.calc.CurBar = n;  // the shown day is the last bar loaded
+    state.host->processEvents();
+    state.divination.DivShownDate = state.dates.DateTexts.value(end);
+    screen.shownCode = code;
+    return DATADisp(state, screen);
+}
+
+// The memo := the lines of a file of Divin; a missing file is said and keeps the memo.
+bool ReadIntoMemo(const QString &path, DivinationScreen &screen, Host &host)
+{
+    if (!QFileInfo(path).isFile()) {
+        host.message(NotFoundMessage(path));
+        return false;
+    }
+    screen.memo = ReadCp932Lines(path);
+    return true;
+}
+
+bool AllDigits(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return !text.isEmpty();
+}
+
+// The date command: "f" + yyyymmdd. Returns false for a text that is not "f" and 8
+// more characters; no other command has that form, so true ends the handler also
+// for a date outside the range, which is no command.
+bool DateCommand(ProgramState &state, DivinationScreen &screen, const QString &text)
+{
+    if (text.size() != 9 || text.front() != QLatin1Char('f'))
+        return false;
+    const QString typed = text.mid(1);
+    const int32_t number = TextToInt(typed);
+    if (number <= 19830630 || number > TodayYyyymmdd(*state.clock).toInt())
+        return true;
+
+    // Position 105 is always tried; the search stops before CurDay, so the last
+    // position is never found.
+    const QStringList &dates = state.dates.DateTexts;
+    int i = kFirstDatePosition;
+    bool found = false;
+    do {
+        found = dates.value(i) >= typed;
+        if (!found)
+            ++i;
+    } while (!found && i < state.dates.CurDay);
+    if (found && ShowDay(state, screen, screen.form.text(QStringLiteral("Edit12")), i))
+        screen.form.set(QStringLiteral("Edit29"), QString());
+    return true;
+}
+
+// ---- The rule writer ---------------------------------------------------------------
+
+// Relation texts by index of RadioGroup1 (closing line 1), RadioGroup2 and RadioGroup3.
+const std::array<const char *, 6> kTodayRelationText = {
+    "(ASH>=ALH)and(ASL<=ALL)then",
+    "((ASH<=ALH)and(ASL>ALL)or(ASH<ALH)and(ASL>=ALL))then",
+    "(ASL>ALH)then",
+    "(ASH<ALL)then",
+    "(ASH>ALH)and(ASL>ALL)and(ASL<=ALH)then",
+    "(ASH<ALH)and(ASL<ALL)and(ASH>=ALL)then",
+};
+const std::array<const char *, 6> kYesterdayRelationText = {
+    "and(ALH>=AMH)and(ALL<=AML)",
+    "and(ALH<=AMH)and(ALL>=AML)",
+    "and(ALL>AMH)",
+    "and(ALH<AML)",
+    "and(ALH>AMH)and(ALL>AML)and(ALL<=AMH)",
+    "and(ALH<AMH)and(ALL<AML)and(ALH>=AML)",
+};
+const std::array<const char *, 6> kTwoDaysAgoRelationText = {
+    "and(AMH>=ANH)and(AML<=ANL)",
+    "and(AMH<=ANH)and(AML>=ANL)",
+    "and(AML>ANH)",
+    "and(AMH<ANL)",
+    "and(AMH>ANH)and(AML>ANL)and(AML<=ANH)",
+    "and(AMH<ANH)and(AML<ANL)and(AMH>=ANL)",
+};
+
+// A group's text; 無視 (and any index outside the table) adds nothing.
+QString RelationText(const std::array<const char *, 6> &texts, int index)
+{
+    return index >= 0 && index < int(texts.size()) ? QString::fromLatin1(texts[size_t(index)]) : QString();
+}
+
+// "and(<name><upper)" unless the upper box holds "130", "and(<name>><lower>)"
+// unless the lower box holds "-1".
+QString BoundTerms(const DivinationForm &form, const char *name, const char *upperBox, const char *lowerBox)
+{
+    const QString upper = form.text(QLatin1String(upperBox));
+    const QString lower = form.text(QLatin1String(lowerBox));
+    QString terms;
+    if (upper != QLatin1String("130"))
+        terms += QStringLiteral("and(%1<%2)").arg(QLatin1String(name), upper);
+    if (lower != QLatin1String("-1"))
+        terms += QStringLiteral("and(%1>%2)").arg(QLatin1String(name), lower);
+    return terms;
+}
+
+// "and(AS4>=AS1*1.02)": a candle row's term; the factor 1 is left out.
+QString CandleTerm(const QString &close, const QString &op, const QString &open, const QString &factor)
+{
+    const QString times = factor == QLatin1String("1") ? QString() : QStringLiteral("*") + factor;
+    return QStringLiteral("and(") + close + op + open + times + QStringLiteral(")");
+}
+
+bool IsUpOperator(const QString &op)
+{
+    return op == QLatin1String(">=") || op == QLatin1String(">") || op == QLatin1String("=");
+}
+
+}  // namespace
+
+void DivinationFormCreate(ProgramState &state)
+{
+    state.divination.DivProfitRate = 5;
+    state.divination.DivPeriod = 123;
+    state.barKind.CalcMode = 1;
+    SelectBarKind(state);
+}
+
+bool DivinationEdit12Change(ProgramState &state, DivinationScreen &screen, const QString &text)
+{
+    state.divination.DivCode = text;
+    if (text.size() != 4 || TextToInt(text) <= 1000)
+        return false;
+    if (FindStockEntry(state, text, 1, state.registered.StockCount) == 0) {
+        state.host->message(kDivinationNoStockMessage);
+        return false;
+    }
+    return ShowDay(state, screen, text, state.dates.CurDay);
+}
+
+void DivinationEdit29Change(ProgramState &state, DivinationScreen &screen, const QString &text)
+{
+    DivinationForm &form = screen.form;
+    const DivinationState &div = state.divination;
+    if (DateCommand(state, screen, text))
+        return;
+    // "F" + yyyymmdd + the code shown in Edit12; only digits and a code that can
+    // be part of a file name, so a typed text never becomes another path.
+    if (text.size() == 13 && text.front() == QLatin1Char('F') && text.mid(9) == form.text(QStringLiteral("Edit12")) &&
+        AllDigits(text.mid(1, 8)) && IsSafeStockCode(text.mid(9))) {
+        if (ReadIntoMemo(DivinPath(state, text), screen, *state.host))
+            form.set(QStringLiteral("Edit29"), QString());
+        return;
+    }
+    if (text == QLatin1String("save") && !div.DivCode.isEmpty()) {
+        if (screen.shownCode.isEmpty())
+            return;  // nothing shown yet in this window: no file under a day not shown
+        WriteCp932Lines(DivinPath(state, QStringLiteral("F") + div.DivShownDate + screen.shownCode), screen.memo);
+        form.set(QStringLiteral("Edit29"), QString());
+        return;
+    }
+    if (text == QLatin1String("reshow") && !div.DivCode.isEmpty()) {
+        ReadIntoMemo(DivinPath(state, kFshow), screen, *state.host);
+        return;
+    }
+    if (state.folders.EditionName.left(5) == QLatin1String("TilmI"))
+        return;
+    if (text == QLatin1String("memo1.visible:=true") || text == QLatin1String("memo1.visible:=false")) {
+        screen.memoVisible = text.endsWith(QLatin1String("true"));
+        form.set(QStringLiteral("Edit29"), QString());
+    } else if (text == QLatin1String("write")) {
+        writeprogram(state, screen);
+    }
+}
+
+QStringList DivinationRuleText(const DivinationForm &form, const DivinationState &div)
+{
+    const auto box = [&form](const char *name) { return form.text(QLatin1String(name)); };
+    const double lcn = ReadNumber(box("Edit25"));
+    ReadNumber(box("Edit26"));
+
+    // Line 1: the colours of bars K and K-1, the trend direction, today's relation.
+    QString line1 = QStringLiteral("  If");
+    line1 += IsUpOperator(box("Edit13")) ? QStringLiteral("(AS4>=AS1)and") : QStringLiteral("(AS4<AS1)and");
+    line1 += IsUpOperator(box("Edit14")) ? QStringLiteral("(AL4>=AL1)and") : QStringLiteral("(AL4<AL1)and");
+    line1 += div.DivShownAKKE >= div.DivShownAXKE ? QStringLiteral("(AKKE>=AXKE)and") : QStringLiteral("(AKKE<AXKE)and");
+    const QString today = RelationText(kTodayRelationText, form.relation[0]);
+    if (today.isEmpty())
+        line1 = line1.chopped(3) + QStringLiteral("then");  // 無視: the condition ends here
+    else
+        line1 += today;
+
+    const QString line3 = QStringLiteral("    if(") +
+                          (lcn > 0 ? QStringLiteral("LCN=") + box("Edit25") : QStringLiteral("LCN2=") + box("Edit26")) +
+                          QStringLiteral(")then");
+
+    QString line5 = QStringLiteral("     If");
+    if (box("Edit27") == QLatin1String(">"))
+        line5 += QStringLiteral("(AXKEO>KKE)");
+    else if (box("Edit27") == QLatin1String("="))
+        line5 += QStringLiteral("(AXKEO=KKE)");
+    else if (box("Edit28") == QLatin1String(">"))
+        line5 += QStringLiteral("(AKKEO>KKE2)");
+    else if (box("Edit28") == QLatin1String("="))
+        line5 += QStringLiteral("(AKKEO=KKE2)");
+
+    // Bars K and K-1 carry their colour in line 1 already: a term only for another
+    // factor or a stricter operator.
+    const auto leadingRow = [&](const char *op, const char *factor, const char *close, const char *open) {
+        const QString o = box(op), f = box(factor);
+        if ((f != QLatin1String("1") || o == QLatin1String(">") || o == QLatin1String("=")) && !o.isEmpty())
+            line5 += CandleTerm(QLatin1String(close), o, QLatin1String(open), f);
+    };
+    const auto laterRow = [&](const char *op, const char *factor, const char *close, const char *open) {
+        if (!box(op).isEmpty())
+            line5 += CandleTerm(QLatin1String(close), box(op), QLatin1String(open), box(factor));
+    };
+    leadingRow("Edit13", "Edit43", "AS4", "AS1");
+    leadingRow("Edit14", "Edit44", "AL4", "AL1");
+    laterRow("Edit15", "Edit45", "AM4", "AM1");
+    laterRow("Edit16", "Edit46", "AN4", "AN1");
+    line5 += RelationText(kYesterdayRelationText, form.relation[1]);
+    line5 += RelationText(kTwoDaysAgoRelationText, form.relation[2]);
+
+    line5 += BoundTerms(form, "AXKE", "Edit17", "Edit18");
+    line5 += BoundTerms(form, "AKKE", "Edit19", "Edit20");
+    if (ReadNumber(box("Edit36")) < 100)
+        line5 += QStringLiteral("and(AX/AK<") + box("Edit36") + QStringLiteral(")");
+    if (ReadNumber(box("Edit37")) > 1)
+        line5 += QStringLiteral("and(AX/AK>") + box("Edit37") + QStringLiteral(")");
+    line5 += BoundTerms(form, "SHKE", "Edit40", "Edit41");
+    line5 += BoundTerms(form, "BAK", "Edit38", "Edit39");
+    line5 += BoundTerms(form, "AXKEO", "Edit21", "Edit22");
+    line5 += BoundTerms(form, "AKKEO", "Edit23", "Edit24");
+    line5 += BoundTerms(form, "RSI", "Edit1", "Edit2");
+    line5 += BoundTerms(form, "AS4/AK", "Edit3", "Edit4");
+    line5 += BoundTerms(form, "AS4/AX", "Edit5", "Edit6");
+    if (box("Edit26") != QLatin1String("0") && box("Edit28") != QLatin1String("="))
+        line5 += BoundTerms(form, "KKE2", "Edit34", "Edit35");
+    if (box("Edit25") != QLatin1String("0") && box("Edit27") != QLatin1String("="))
+        line5 += BoundTerms(form, "KKE", "Edit32", "Edit33");
+    line5 += QStringLiteral("then ASB12:=18999");
+
+    return {line1,
+            QStringLiteral("  begin"),
+            line3,
+            QStringLiteral("    begin"),
+            line5,
+            QStringLiteral("    end"),
+            QStringLiteral("  end"),
+            QStringLiteral("ASB12=%1").arg(div.DivShownSign)};
+}
+
+void writeprogram(ProgramState &state, DivinationScreen &screen)
+{
+    screen.memo += DivinationRuleText(screen.form, state.divination);
+}
+
+}  // namespace tilm
