@@ -19,11 +19,23 @@
 #include "list_editor/list_file.h"
 #include "platform/errors.h"
 #include "program/trade_record.h"
+#include "acquisition/quote_download.h"
+#include "calc/calc_driver.h"
+#include "core/price_limits.h"
+#include "verification/calc_window.h"
+#include "verification/high_win.h"
+#include "verification/priority_optimisation.h"
+#include "verification/ranking.h"
+#include "verification/simulation.h"
+#include "verification/simulation_dialog.h"
+#include "verification/verification_run.h"
+#include "verification/whole_capital.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -110,6 +122,39 @@ QByteArray MutateBars(QByteArray b)
     if (Pick(5) == 0)
         b.truncate(b.size() - 1 - Pick(35));
     return b;
+}
+
+// Damages of a comma list that a user's editor or another program leaves: one
+// field of a line set to a number beyond its type, a non-number, nothing or a
+// mark of another field, a field dropped or doubled, or text damage.
+QByteArray MutateFields(QByteArray b)
+{
+    if (Pick(3) == 0)
+        return MutateText(b);
+    static const QByteArray values[] = {"2147483647", "-2147483648", "2147483648", "9223372036854775807",
+                                        "99999999999999999999", "1e308", "-1e308", "nan", "inf", "-inf", "0", "-1",
+                                        "", " ", "nissoku", "11111111", "00000000", "99999999", "0x10", "1,5",
+                                        "10001", "29999", "30000", "0.0000001"};
+    QList<QByteArray> lines = b.split('\n');
+    for (int k = 1 + Pick(2); k > 0; --k) {
+        QByteArray &line = lines[Pick(int(lines.size()))];
+        QList<QByteArray> fields = line.split(',');
+        const int f = Pick(int(fields.size()));
+        switch (Pick(4)) {
+        case 0:
+            fields.removeAt(f);
+            break;
+        case 1:
+            fields.insert(f, fields[f]);
+            break;
+        default:
+            fields[f] = QByteArray(Pick(3), ' ') + values[Pick(std::size(values))];
+            break;
+        }
+        line = fields.join(',');
+    }
+    b = lines.join('\n');
+    return Pick(4) == 0 ? MutateText(b) : b;
 }
 
 void WriteRaw(const QString &path, const QByteArray &bytes)
@@ -330,4 +375,256 @@ TEST_F(FuzzDrive, ListEditorFiles)
             EXPECT_EQ(TextLines(saved), TextLines(damaged));
         }
     });
+}
+
+namespace {
+
+// A weekly edition whose own signs were verified over the whole history: the
+// verification lists of both sides are real ones, made once for all cases.
+struct VerifiedDrive : ::testing::Test {
+    static SampleEditionOptions Options()
+    {
+        SampleEditionOptions options = SampleDrive::Options(8, 900);
+        options.periodFiles = true;
+        return options;
+    }
+    SampleDrive drive{Options()};
+    ProgramState &state = drive.state;
+
+    void SetUp() override
+    {
+        QDir().mkpath(state.folders.RootFolder + QStringLiteral("/Zaimu"));
+        state.barKind.CalcMode = 0;
+        ASSERT_TRUE(SelectBarKind(state));
+        ASSERT_TRUE(LoadPriceLimitTable(state));
+        CalcOnCreate(state);
+        CalcSettings &s = state.calcSettings;
+        s.SignRangeText = QStringLiteral("10001,29999");
+        s.SignLow = 10001;
+        s.SignHigh = 29999;
+        s.SearchStart = 19830101;
+        s.SearchEnd = 99999999;
+        state.bounds.FilterMinVolume = 0;
+        state.bounds.FilterMinClose = 0;
+        for (int side : {1, 2}) {
+            s.TradeSide = side;
+            const std::optional<VerificationRequest> request = PercentRequest(state);
+            ASSERT_TRUE(request);
+            VerificationOptions options;
+            options.threads = 1;
+            RunVerification(state, *request, options);
+        }
+        ResetSignPriority(state);
+        state.unreadableFiles.clear();
+        s.HoldDays = 20;
+        s.ProfitPercent = 5;
+        s.StopPercent = 5;
+        s.StopMode = QStringLiteral("1");
+        s.DisposalMode = QStringLiteral("1");
+        s.UsableSignLow = 10001;
+        s.UsableSignHigh = 29999;
+        s.SimPrincipal = 100;
+        s.SimInvestment = 33;
+        s.AssetMultiple = 1;
+        s.NthSign = 1;
+        state.settings.StartDateText = state.dates.DateTexts[1];
+        state.settings.TodayText = state.dates.DateTexts[state.dates.DateCount];
+    }
+
+    QString list(TradeSide side) const { return VerificationListPath(state, side); }
+
+    // Whether the candidate list of the damaged file can be built: a run on it
+    // must refuse exactly when it cannot.
+    bool candidatesReadable(TradeSide side) const
+    {
+        try {
+            BuildCandidateList(state, ReadCp932Lines(list(side)), side, CandidateTieBreak::Turnover);
+            return true;
+        } catch (const PlatformError &) {
+            return false;
+        }
+    }
+};
+
+}  // namespace
+
+// The ranking and both priority commands: a damaged list leaves Asort, the
+// table and its file as they were.
+TEST_F(VerifiedDrive, RankingAndPriorityOnDamagedLists)
+{
+    for (TradeSide side : {TradeSide::Buy, TradeSide::Sell}) {
+        ASSERT_GT(ReadVerificationList(list(side)).size(), 20u) << "the weekly signs give lines to damage";
+        BuildRanking(state, side);
+        Fuzz(list(side), MutateFields, [&] {
+            const QByteArray asort = BytesOf(AsortPath(state));
+            const QByteArray priorityFile = BytesOf(SignPriorityPath(state));
+            const std::vector<int32_t> table = state.priority.SignPriority;
+            bool refused = false;
+            try {
+                RankingMemoLines(BuildRanking(state, side), kShownRankingLines);
+            } catch (const PlatformError &) {
+                refused = true;
+                EXPECT_EQ(BytesOf(AsortPath(state)), asort);
+            }
+            try {
+                if (side == TradeSide::Buy)
+                    BuyPriorityFromRanking(state);
+                else
+                    SellPriorityFromRanking(state);
+                EXPECT_FALSE(refused);
+            } catch (const PlatformError &) {
+                EXPECT_TRUE(refused);
+                EXPECT_EQ(state.priority.SignPriority, table);
+                EXPECT_EQ(BytesOf(SignPriorityPath(state)), priorityFile);
+            }
+            ResetSignPriority(state);
+        }, 600);
+    }
+}
+
+// Asort is written whole before it is read back: a damaged one left by a crash
+// or an editor never reaches a ranking.
+TEST_F(VerifiedDrive, DamagedAsortIsReplacedNotRead)
+{
+    const Ranking good = BuildRanking(state, TradeSide::Buy);
+    ASSERT_FALSE(good.lines.isEmpty());
+    Fuzz(AsortPath(state), MutateFields, [&] {
+        const Ranking again = BuildRanking(state, TradeSide::Buy);
+        EXPECT_EQ(again.lines, good.lines);
+        BuyPriorityFromRanking(state);
+    }, 300);
+}
+
+// The verification reports the window shows again and the high win-rate export:
+// a refused list deletes nothing in the target folder.
+TEST_F(VerifiedDrive, ReportsAndHighWinExportOnDamagedFiles)
+{
+    Fuzz(VerificationReportPath(state, TradeSide::Buy), MutateText, [&] {
+        ReadCp932Lines(VerificationReportPath(state, TradeSide::Buy));
+    }, 200);
+    const QString target = drive.dir.filePath(QStringLiteral("target"));
+    QDir().mkpath(target);
+    Fuzz(list(TradeSide::Buy), MutateFields, [&] {
+        WriteRaw(target + QStringLiteral("/A1301.rnd"), "bars");
+        try {
+            ExportHighWin(state, QStringLiteral("50"), QStringLiteral("1"), QStringLiteral("VoskIV"), target);
+        } catch (const PlatformError &) {
+            EXPECT_EQ(BytesOf(target + QStringLiteral("/A1301.rnd")), QByteArray("bars"));
+        }
+    }, 300);
+}
+
+// Both simulation models on both sides read the lists into the sorted candidate
+// list: a damaged line is refused before the sorted list or a result is written.
+TEST_F(VerifiedDrive, SimulationsOnDamagedLists)
+{
+    for (TradeSide side : {TradeSide::Buy, TradeSide::Sell}) {
+        EXPECT_GT(RunSimulation(state, SimulationRequest{side, SimModel::FixedAmount}).trades, 0) << "trades to damage";
+        Fuzz(list(side), MutateFields, [&] {
+            const bool readable = candidatesReadable(side);
+            const QByteArray sorted = BytesOf(CandidateListPath(state, side));
+            for (SimModel model : {SimModel::FixedAmount, SimModel::System}) {
+                state.calcSettings.SimPostMode = model == SimModel::System ? 1 : 0;
+                state.calcSettings.SimMarginOn = side == TradeSide::Buy ? 1 : 0;
+                try {
+                    RunSimulation(state, SimulationRequest{side, model});
+                    EXPECT_TRUE(readable);
+                } catch (const PlatformError &) {
+                    if (!readable) {
+                        EXPECT_EQ(BytesOf(CandidateListPath(state, side)), sorted);
+                    }
+                }
+            }
+        }, 250);
+    }
+}
+
+TEST_F(VerifiedDrive, WholeCapitalAndOptimisationOnDamagedLists)
+{
+    EXPECT_GT(RunWholeCapital(state).trades, 0) << "trades to damage";
+    Fuzz(list(TradeSide::Buy), MutateFields, [&] {
+        const bool readable = candidatesReadable(TradeSide::Buy);
+        try {
+            RunWholeCapital(state);
+            EXPECT_TRUE(readable);
+        } catch (const PlatformError &) {
+        }
+    }, 250);
+    // Six signs of the list at the top of the buy block and an empty position
+    // under them: the passes compare those six.
+    SignPriorityTable &p = state.priority;
+    std::vector<int32_t> codes;
+    for (const VerificationEntry &e : ReadVerificationList(list(TradeSide::Buy))) {
+        if (codes.size() < 6 && std::find(codes.begin(), codes.end(), e.sign) == codes.end())
+            codes.push_back(e.sign);
+    }
+    const auto smallTable = [&] {
+        ResetSignPriority(state);
+        for (size_t k = 0; k < codes.size(); ++k)
+            p.SignPriority[size_t(p.SignPriorityCount) - k] = codes[k];
+        p.SignPriority[size_t(p.SignPriorityCount) - codes.size()] = 0;
+    };
+    smallTable();
+    state.calcSettings.StartSignText = QString::number(codes.front());
+    OptimisationOptions serial;
+    serial.threads = 1;
+    EXPECT_GT(RunPriorityOptimisation(state, serial).comparisons, 2) << "passes to damage";
+    smallTable();
+    SaveSignPriority(state);
+    const QByteArray priorityFile = BytesOf(SignPriorityPath(state));
+    Fuzz(list(TradeSide::Buy), MutateFields, [&] {
+        const bool readable = candidatesReadable(TradeSide::Buy);
+        const std::vector<int32_t> table = state.priority.SignPriority;
+        OptimisationOptions options;
+        options.threads = 1;
+        try {
+            RunPriorityOptimisation(state, options);
+            EXPECT_TRUE(readable);
+        } catch (const PlatformError &) {
+            if (!readable) {
+                EXPECT_EQ(state.priority.SignPriority, table);
+                EXPECT_EQ(BytesOf(SignPriorityPath(state)), priorityFile);
+            }
+        }
+        smallTable();
+        WriteRaw(SignPriorityPath(state), priorityFile);
+    }, 100);
+}
+
+// The simulation dialog's settings line: a refused line changes no setting.
+TEST_F(VerifiedDrive, SimulationSettingsLine)
+{
+    CalcSettings &s = state.calcSettings;
+    s.SimRunMode = 3;
+    WriteTextValue(QStringLiteral("100,true,33,10001,29999"), JteigakuPath(state));
+    Fuzz(JteigakuPath(state), MutateFields, [&] {
+        const CalcSettings before = s;
+        try {
+            MogiOnActivate(state);
+            EXPECT_TRUE(std::isfinite(s.SimPrincipal) && std::isfinite(s.SimInvestment));
+        } catch (const PlatformError &) {
+            EXPECT_EQ(s.UsableSignLow, before.UsableSignLow);
+            EXPECT_EQ(s.UsableSignHigh, before.UsableSignHigh);
+            EXPECT_EQ(QString::number(s.SimPrincipal), QString::number(before.SimPrincipal));
+            EXPECT_EQ(QString::number(s.SimInvestment), QString::number(before.SimInvestment));
+            EXPECT_EQ(s.SimMarginOn, before.SimMarginOn);
+        }
+        s.SimRunMode = 3;
+    }, 500);
+}
+
+// The quote windows' host list: an address that is no host and port is refused.
+TEST_F(FuzzDrive, QuoteHostList)
+{
+    const QString path = QuoteHostsPath(state);
+    WriteCp932Lines(path, {QStringLiteral("quote=http://127.0.0.1:8080"), QStringLiteral("company=https://quotes.example")});
+    Fuzz(path, MutateFields, [&] {
+        for (const QString &key : {QStringLiteral("quote"), QStringLiteral("company")}) {
+            try {
+                const QString host = ReadQuoteHost(state, key);
+                EXPECT_TRUE(host.startsWith(QStringLiteral("http"))) << host.toStdString();
+            } catch (const PlatformError &) {
+            }
+        }
+    }, 500);
 }
