@@ -363,18 +363,38 @@ TEST_F(FuzzDrive, QuoteSheetOfTheDayQuoteTool)
 }
 
 // The list editor opens any file; one it does not edit is saved back unchanged
-// (line ends apart), or the save is refused.
+// (line ends apart), or the save is refused. A file with a byte-order mark keeps
+// its bytes too, those that do not decode included.
 TEST_F(FuzzDrive, ListEditorFiles)
 {
     const QString path = AllistPath(state);
-    Fuzz(path, MutateText, [&] {
-        const QByteArray damaged = BytesOf(path);
-        const ListText text = ReadListFile(path);
-        const QByteArray saved = EncodeListText(text.lines, text.encoding);
-        if (text.encoding == TextEncoding::Cp932) {
-            EXPECT_EQ(TextLines(saved), TextLines(damaged));
-        }
-    });
+    const QByteArray good = BytesOf(path);
+    const QString text = DecodeCp932(good);
+    const QByteArray utf16 = QByteArray("\xFF\xFE") +
+                             QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    const auto bytesWithoutEmptyEnd = [](const QByteArray &bytes) {
+        QList<QByteArray> lines = RawLines(bytes);
+        while (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    };
+    for (const QByteArray &form : {good, QByteArray("\xEF\xBB\xBF") + text.toUtf8(), utf16}) {
+        WriteRaw(path, form);
+        Fuzz(path, MutateText, [&] {
+            const QByteArray damaged = BytesOf(path);
+            const ListText read = ReadListFile(path);
+            const QByteArray saved = EncodeListText(read.lines, read.encoding);
+            const ListText again = DecodeListText(saved);
+            EXPECT_EQ(again.encoding, read.encoding);
+            EXPECT_EQ(again.lines, read.lines);
+            if (read.encoding == TextEncoding::Cp932) {
+                EXPECT_EQ(TextLines(saved), TextLines(damaged));
+            } else if (read.encoding == TextEncoding::Utf8Bom || read.encoding == TextEncoding::Utf8) {
+                // UTF-8 line ends are single bytes no other character holds.
+                EXPECT_EQ(bytesWithoutEmptyEnd(saved), bytesWithoutEmptyEnd(damaged));
+            }
+        }, form == good ? kCases : 1000);
+    }
 }
 
 namespace {
