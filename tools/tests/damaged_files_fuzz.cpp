@@ -20,6 +20,8 @@
 #include "platform/errors.h"
 #include "program/trade_record.h"
 #include "acquisition/quote_download.h"
+#include "acquisition/tests/quote_server.h"
+#include "platform/http.h"
 #include "calc/calc_driver.h"
 #include "core/price_limits.h"
 #include "verification/calc_window.h"
@@ -647,4 +649,35 @@ TEST_F(FuzzDrive, QuoteHostList)
             }
         }
     }, 500);
+}
+
+// The stock table of the quote windows, Allist.csv, through a whole run against
+// a quote site on the loopback address: a stock whose line cannot be used ends
+// the run with a message naming it, or the run writes its day file.
+TEST_F(FuzzDrive, QuoteStockTableThroughAQuoteRun)
+{
+    QuoteServer server;
+    HttpClient http{1};
+    drive.clock.set(QDate(2024, 3, 15), QTime(15, 30));
+    WriteQuoteHosts(state.folders.KorselFolder, server.base());
+    QStringList lines;
+    for (int i = 1; i <= 4; ++i) {
+        const QString code = state.registered.StockCodes[i];
+        lines.append(QStringLiteral("Y,%1,%2,1,100,東１").arg(code, state.registered.StockNames[i]));
+        server.set(code, CompanyPage(code, QStringLiteral("2,345"), QStringLiteral("2,310"), QStringLiteral("2,360"),
+                                     QStringLiteral("2,290"), QStringLiteral("1,250株")));
+    }
+    const QString csv = state.folders.KorselFolder + QStringLiteral("/Allist.csv");
+    WriteCp932Lines(csv, lines);
+    const QuoteRunBoxes boxes{[](const QString &) {}, [](const QString &) {}, [] { return false; }};
+    ASSERT_TRUE(LoadAllistCsv(state));
+    state.chain.RunStepAuto = 1;
+    ASSERT_TRUE(StartQuoteRun(state, http, QuoteWindow::Y1, false, boxes));
+    ASSERT_TRUE(BytesOf(drive.exchange(QStringLiteral("afdata240315.dat"))).contains(" 2345")) << "quotes to damage";
+    Fuzz(csv, MutateFields, [&] {
+        if (!LoadAllistCsv(state))
+            return;
+        state.chain.RunStepAuto = 1;
+        StartQuoteRun(state, http, QuoteWindow::Y1, false, boxes);
+    }, 150);
 }
