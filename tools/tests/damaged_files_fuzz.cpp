@@ -22,14 +22,12 @@
 #include "acquisition/quote_download.h"
 #include "acquisition/tests/quote_server.h"
 #include "platform/http.h"
-#include "calc/calc_driver.h"
-#include "core/price_limits.h"
-#include "verification/calc_window.h"
 #include "verification/high_win.h"
 #include "verification/priority_optimisation.h"
 #include "verification/ranking.h"
 #include "verification/simulation.h"
 #include "verification/simulation_dialog.h"
+#include "verification/tests/whole_history.h"
 #include "verification/verification_run.h"
 #include "verification/whole_capital.h"
 
@@ -404,30 +402,16 @@ namespace {
 // A weekly edition whose own signs were verified over the whole history: the
 // verification lists of both sides are real ones, made once for all cases.
 struct VerifiedDrive : ::testing::Test {
-    static SampleEditionOptions Options()
-    {
-        SampleEditionOptions options = SampleDrive::Options(8, 900);
-        options.periodFiles = true;
-        return options;
-    }
-    SampleDrive drive{Options()};
+    SampleDrive drive{WeeklyHistoryOptions(8, 900)};
     ProgramState &state = drive.state;
 
     void SetUp() override
     {
         QDir().mkpath(state.folders.RootFolder + QStringLiteral("/Zaimu"));
-        state.barKind.CalcMode = 0;
-        ASSERT_TRUE(SelectBarKind(state));
-        ASSERT_TRUE(LoadPriceLimitTable(state));
-        CalcOnCreate(state);
+        SetWholeHistoryVerification(state);
+        if (HasFatalFailure())
+            return;
         CalcSettings &s = state.calcSettings;
-        s.SignRangeText = QStringLiteral("10001,29999");
-        s.SignLow = 10001;
-        s.SignHigh = 29999;
-        s.SearchStart = 19830101;
-        s.SearchEnd = 99999999;
-        state.bounds.FilterMinVolume = 0;
-        state.bounds.FilterMinClose = 0;
         for (int side : {1, 2}) {
             s.TradeSide = side;
             const std::optional<VerificationRequest> request = PercentRequest(state);
