@@ -19,6 +19,7 @@
 #include "list_editor/list_file.h"
 #include "platform/errors.h"
 #include "program/trade_record.h"
+#include "acquisition/price_table_import.h"
 #include "acquisition/quote_download.h"
 #include "acquisition/tests/quote_server.h"
 #include "platform/http.h"
@@ -664,4 +665,39 @@ TEST_F(FuzzDrive, QuoteStockTableThroughAQuoteRun)
         state.chain.RunStepAuto = 1;
         StartQuoteRun(state, http, QuoteWindow::Y1, false, boxes);
     }, 150);
+}
+
+// Price tables pasted into the correction windows (text from a web page, damaged
+// the way a copy can be): a table that cannot be read writes no byte of the
+// stock's file.
+TEST_F(FuzzDrive, PastedPriceTables)
+{
+    const QString code = state.registered.StockCodes[2];
+    const QString bars = drive.daily(code);
+    const QByteArray stored = BytesOf(bars);
+    const QString pasted = drive.dir.filePath(QStringLiteral("pasted.txt"));
+    QStringList csv{QStringLiteral("Date,Open,High,Low,Close,Volume,Adj Close")}, table;
+    for (int pos = state.dates.DateCount - 5; pos <= state.dates.DateCount; ++pos) {
+        const QDate day = QDate::fromString(state.dates.DateTexts[pos], QStringLiteral("yyyyMMdd"));
+        csv.append(day.toString(QStringLiteral("yyyy/M/d")) + QStringLiteral(",1000,1100,900,1000,2050,500"));
+        table.append(day.toString(QStringLiteral("yyyy年M月d日")) + QStringLiteral(" 1,000 1,100 900 1,000 2,000 500"));
+    }
+    ASSERT_TRUE(ImportBulkCsv(state, code, csv)) << "a table to damage";
+    ASSERT_TRUE(ImportDayTable(state, DayTableLayout::OneLine, code, table)) << "a table to damage";
+    WriteRaw(bars, stored);
+    for (const QStringList &lines : {csv, table}) {
+        WriteCp932Lines(pasted, lines);
+        Fuzz(pasted, MutateFields, [&] {
+            const QStringList damaged = ReadCp932Lines(pasted);
+            try {
+                if (lines == csv)
+                    ImportBulkCsv(state, code, damaged);
+                else
+                    ImportDayTable(state, DayTableLayout::OneLine, code, damaged);
+            } catch (const PlatformError &) {
+                EXPECT_EQ(BytesOf(bars), stored);
+            }
+            WriteRaw(bars, stored);
+        }, 500);
+    }
 }
