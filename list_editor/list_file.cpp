@@ -4,8 +4,6 @@
 #include "platform/textfile.h"
 
 #include <QFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <algorithm>
 
 namespace tilm {
@@ -16,19 +14,182 @@ const QByteArray kUtf8Mark("\xEF\xBB\xBF", 3);
 const QByteArray kUtf16LeMark("\xFF\xFE", 2);
 const QByteArray kUtf16BeMark("\xFE\xFF", 2);
 
+// A byte that does not decode is held as the lone surrogate U+DC00 + byte and
+// written back as that byte, as in code page 932 text: a damaged file opened and
+// saved unchanged keeps every byte, whatever its mark says.
+constexpr char16_t kEscapeBase = 0xDC00;
+
+void AppendCodePoint(QString &text, char32_t c)
+{
+    if (c >= 0x10000) {
+        text += QChar(QChar::highSurrogate(c));
+        text += QChar(QChar::lowSurrogate(c));
+    } else {
+        text += QChar(char16_t(c));
+    }
+}
+
+void AppendEscaped(QString &text, uchar byte)
+{
+    text += QChar(char16_t(kEscapeBase + byte));
+}
+
+// The length of the well-formed UTF-8 sequence at `at` (no overlong form, no
+// surrogate, nothing above U+10FFFF) and its code point; 0 when there is none.
+int Utf8Sequence(const QByteArray &bytes, qsizetype at, char32_t &c)
+{
+    const auto b = [&](qsizetype k) { return at + k < bytes.size() ? uchar(bytes[at + k]) : uchar(0); };
+    const uchar lead = b(0);
+    const auto tail = [&](qsizetype k, uchar low, uchar high) { return b(k) >= low && b(k) <= high; };
+    if (lead < 0x80) {
+        c = lead;
+        return 1;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF && tail(1, 0x80, 0xBF)) {
+        c = char32_t(lead & 0x1F) << 6 | (b(1) & 0x3F);
+        return 2;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const uchar low = lead == 0xE0 ? 0xA0 : 0x80;
+        const uchar high = lead == 0xED ? 0x9F : 0xBF;
+        if (tail(1, low, high) && tail(2, 0x80, 0xBF)) {
+            c = char32_t(lead & 0x0F) << 12 | char32_t(b(1) & 0x3F) << 6 | (b(2) & 0x3F);
+            return 3;
+        }
+        return 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const uchar low = lead == 0xF0 ? 0x90 : 0x80;
+        const uchar high = lead == 0xF4 ? 0x8F : 0xBF;
+        if (tail(1, low, high) && tail(2, 0x80, 0xBF) && tail(3, 0x80, 0xBF)) {
+            c = char32_t(lead & 0x07) << 18 | char32_t(b(1) & 0x3F) << 12 | char32_t(b(2) & 0x3F) << 6 | (b(3) & 0x3F);
+            return 4;
+        }
+    }
+    return 0;
+}
+
+// A byte-order mark after the first is a character here (U+FEFF), not dropped.
+QString DecodeUtf8(const QByteArray &bytes, bool *escaped = nullptr)
+{
+    QString text;
+    text.reserve(bytes.size());
+    for (qsizetype i = 0; i < bytes.size();) {
+        char32_t c = 0;
+        const int length = Utf8Sequence(bytes, i, c);
+        if (length == 0) {
+            AppendEscaped(text, uchar(bytes[i]));
+            if (escaped)
+                *escaped = true;
+            ++i;
+        } else {
+            AppendCodePoint(text, c);
+            i += length;
+        }
+    }
+    return text;
+}
+
+// UTF-16 code units as they stand; a surrogate without its partner goes as its
+// two bytes escaped, and a last odd byte as itself escaped.
+QString DecodeUtf16(const QByteArray &bytes, bool bigEndian)
+{
+    const auto unit = [&](qsizetype at) {
+        const auto first = uchar(bytes[at]);
+        const auto second = uchar(bytes[at + 1]);
+        return bigEndian ? char16_t(first << 8 | second) : char16_t(second << 8 | first);
+    };
+    QString text;
+    text.reserve(bytes.size() / 2 + 1);
+    const qsizetype whole = bytes.size() - bytes.size() % 2;
+    for (qsizetype i = 0; i < whole; i += 2) {
+        const char16_t u = unit(i);
+        if (QChar::isHighSurrogate(u) && i + 2 < whole && QChar::isLowSurrogate(unit(i + 2))) {
+            text += QChar(u);
+            text += QChar(unit(i + 2));
+            i += 2;
+        } else if (QChar::isSurrogate(u)) {
+            AppendEscaped(text, uchar(bytes[i]));
+            AppendEscaped(text, uchar(bytes[i + 1]));
+        } else {
+            text += QChar(u);
+        }
+    }
+    if (whole < bytes.size())
+        AppendEscaped(text, uchar(bytes[whole]));
+    return text;
+}
+
 bool IsUtf8WithNonAscii(const QByteArray &bytes)
 {
     if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         return false;
-    QStringDecoder decoder(QStringConverter::Utf8);
-    const QString text = decoder.decode(bytes);  // decode() is lazy: the conversion runs here
-    return !decoder.hasError();
+    bool escaped = false;
+    DecodeUtf8(bytes, &escaped);
+    return !escaped;
 }
 
-QString Decode(QStringConverter::Encoding encoding, const QByteArray &bytes)
+// The text in UTF-8 or UTF-16: escaped bytes go back as they came; a lone
+// surrogate that is no escaped byte cannot be written and is refused.
+QByteArray EncodeUnicode(const QString &text, TextEncoding encoding)
 {
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
-    return decoder.decode(bytes);
+    const bool utf8 = encoding == TextEncoding::Utf8 || encoding == TextEncoding::Utf8Bom;
+    const bool bigEndian = encoding == TextEncoding::Utf16BeBom;
+    QByteArray bytes;
+    bytes.reserve(text.size() * (utf8 ? 3 : 2));
+    const auto unit = [&](char16_t u) {
+        if (bigEndian) {
+            bytes.append(char(u >> 8));
+            bytes.append(char(u & 0xFF));
+        } else {
+            bytes.append(char(u & 0xFF));
+            bytes.append(char(u >> 8));
+        }
+    };
+    const auto point = [&](char32_t c) {
+        if (c < 0x80) {
+            bytes.append(char(c));
+        } else if (c < 0x800) {
+            bytes.append(char(0xC0 | c >> 6));
+            bytes.append(char(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            bytes.append(char(0xE0 | c >> 12));
+            bytes.append(char(0x80 | (c >> 6 & 0x3F)));
+            bytes.append(char(0x80 | (c & 0x3F)));
+        } else {
+            bytes.append(char(0xF0 | c >> 18));
+            bytes.append(char(0x80 | (c >> 12 & 0x3F)));
+            bytes.append(char(0x80 | (c >> 6 & 0x3F)));
+            bytes.append(char(0x80 | (c & 0x3F)));
+        }
+    };
+    QStringList refused;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            if (utf8) {
+                point(QChar::surrogateToUcs4(u, text[i + 1].unicode()));
+            } else {
+                unit(u);
+                unit(text[i + 1].unicode());
+            }
+            ++i;
+        } else if (u >= kEscapeBase && u <= kEscapeBase + 0xFF) {
+            bytes.append(char(u - kEscapeBase));
+        } else if (QChar::isSurrogate(u)) {
+            const QString name = QStringLiteral("U+%1").arg(uint(u), 4, 16, QLatin1Char('0')).toUpper();
+            if (!refused.contains(name))
+                refused.append(name);
+        } else if (utf8) {
+            point(u);
+        } else {
+            unit(u);
+        }
+    }
+    if (!refused.isEmpty())
+        throw PlatformError(QStringLiteral("「%1」は%2で保存できない文字です。ファイルは書き換えていません。")
+                                .arg(refused.join(QStringLiteral("、")), utf8 ? QStringLiteral("UTF-8") : QStringLiteral("UTF-16")));
+    return bytes;
 }
 
 }  // namespace
@@ -39,16 +200,16 @@ ListText DecodeListText(const QByteArray &bytes)
     QString text;
     if (bytes.startsWith(kUtf8Mark)) {
         result.encoding = TextEncoding::Utf8Bom;
-        text = Decode(QStringConverter::Utf8, bytes.mid(kUtf8Mark.size()));
+        text = DecodeUtf8(bytes.mid(kUtf8Mark.size()));
     } else if (bytes.startsWith(kUtf16LeMark)) {
         result.encoding = TextEncoding::Utf16LeBom;
-        text = Decode(QStringConverter::Utf16LE, bytes.mid(kUtf16LeMark.size()));
+        text = DecodeUtf16(bytes.mid(kUtf16LeMark.size()), false);
     } else if (bytes.startsWith(kUtf16BeMark)) {
         result.encoding = TextEncoding::Utf16BeBom;
-        text = Decode(QStringConverter::Utf16BE, bytes.mid(kUtf16BeMark.size()));
+        text = DecodeUtf16(bytes.mid(kUtf16BeMark.size()), true);
     } else if (IsUtf8WithNonAscii(bytes)) {
         result.encoding = TextEncoding::Utf8;
-        text = Decode(QStringConverter::Utf8, bytes);
+        text = DecodeUtf8(bytes);
     } else {
         result.encoding = TextEncoding::Cp932;
         text = DecodeCp932(bytes);
@@ -66,13 +227,18 @@ QByteArray EncodeListText(const QStringList &lines, TextEncoding encoding)
     }
     switch (encoding) {
     case TextEncoding::Utf8:
-        return text.toUtf8();
+        return EncodeUnicode(text, encoding);
     case TextEncoding::Utf8Bom:
-        return kUtf8Mark + text.toUtf8();
+        return kUtf8Mark + EncodeUnicode(text, encoding);
     case TextEncoding::Utf16LeBom:
-        return kUtf16LeMark + QStringEncoder(QStringConverter::Utf16LE).encode(text);
-    case TextEncoding::Utf16BeBom:
-        return kUtf16BeMark + QStringEncoder(QStringConverter::Utf16BE).encode(text);
+    case TextEncoding::Utf16BeBom: {
+        // A file that ends in half a unit (cut, or a byte lost on the way) gets
+        // no line end after it: there it would be no line end but two more bytes.
+        QByteArray body = EncodeUnicode(text.chopped(lines.isEmpty() ? 0 : 2), encoding);
+        if (!lines.isEmpty() && body.size() % 2 == 0)
+            body += EncodeUnicode(QStringLiteral("\r\n"), encoding);
+        return (encoding == TextEncoding::Utf16LeBom ? kUtf16LeMark : kUtf16BeMark) + body;
+    }
     case TextEncoding::Cp932:
         break;
     }

@@ -7,6 +7,9 @@
 // holding non-ASCII characters: those are UTF-8 without a mark (real code page
 // 932 text with Japanese characters is practically never valid UTF-8), so such
 // a file is shown as written and saved back unchanged instead of garbled.
+// In every encoding a byte that does not decode is held as the lone surrogate
+// U+DC00 + byte and written back as that byte, so a damaged file opened and saved
+// unchanged keeps its bytes.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -24,7 +27,9 @@ struct ListText {
 // final line end adds no empty line.
 ListText DecodeListText(const QByteArray &bytes);
 // Every line ended with CR LF, in the encoding (its mark first where it has
-// one). Throws PlatformError naming the characters code page 932 cannot hold,
+// one); a UTF-16 text that ends in half a unit (a held odd byte) gets no line end
+// after it, where it could not be read as one. Throws PlatformError naming the characters the encoding cannot hold
+// (code page 932 lacks many; a lone surrogate that is no held byte fits none),
 // rather than writing "?" in their place.
 QByteArray EncodeListText(const QStringList &lines, TextEncoding encoding);
 

@@ -21,7 +21,7 @@ struct ProgramState;
 struct SignTally {
     int32_t decided = 0;
     int32_t wins = 0;
-    int32_t winBars = 0;  // bars to success summed over the wins
+    int64_t winBars = 0;  // bars to success summed over the wins (a damaged list may hold any)
 };
 
 // <KorselFolder>/Asort

@@ -7,20 +7,36 @@
 #include "platform/paths.h"
 #include "verification/calc_window.h"
 
+#include <cmath>
+
 namespace tilm {
 
 namespace {
 
+// A money field of the line: "nan" or "inf" reads as a number but is no amount.
+double AmountField(const QString &text)
+{
+    const double value = TextToFloatNoCommas(text);
+    if (!std::isfinite(value))
+        ThrowNotANumber(text);
+    return value;
+}
+
 // The line of JTEIGAKU into the settings; an empty investment is 100, an empty
-// highest sign 800, and an empty principal or lowest sign is no number.
+// highest sign 800, and an empty principal or lowest sign is no number. Every
+// field is read before a setting changes: a refused line leaves them all.
 void ReadJteigaku(ProgramState &state, const QString &line)
 {
     CalcSettings &s = state.calcSettings;
     const FieldArray f = SplitCsvFields(5, line);
-    s.UsableSignLow = int32_t(TextToIntNoCommas(f[4]));
-    s.UsableSignHigh = f[5].isEmpty() ? 800 : int32_t(TextToIntNoCommas(f[5]));
-    s.SimPrincipal = TextToFloatNoCommas(f[1]);
-    s.SimInvestment = f[3].isEmpty() ? 100 : TextToFloatNoCommas(f[3]);
+    const auto low = int32_t(TextToIntNoCommas(f[4]));
+    const int32_t high = f[5].isEmpty() ? 800 : int32_t(TextToIntNoCommas(f[5]));
+    const double principal = AmountField(f[1]);
+    const double investment = f[3].isEmpty() ? 100 : AmountField(f[3]);
+    s.UsableSignLow = low;
+    s.UsableSignHigh = high;
+    s.SimPrincipal = principal;
+    s.SimInvestment = investment;
     s.SimMarginOn = f[2] == QLatin1String("true") ? 1 : 0;
 }
 

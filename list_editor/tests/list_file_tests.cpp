@@ -57,6 +57,54 @@ TEST(ListFile, UnchangedTextIsWrittenBackByteForByte)
     }
 }
 
+// Bytes that do not decode in the encoding the mark names (a cut or overlong
+// UTF-8 sequence, a second mark, a UTF-16 surrogate without its partner, a file
+// cut or a byte lost in the middle of a UTF-16 unit) come back as they were, and
+// the text around them reads as usual.
+TEST(ListFile, UndecodableBytesAfterAMarkAreWrittenBackByteForByte)
+{
+    const auto hex = [](const char *text) { return QByteArray::fromHex(text); };
+    struct Form {
+        QByteArray bytes;
+        TextEncoding encoding;
+        QStringList lines;
+    };
+    const QChar e0(0xDC00), eD8(0xDCD8), eDC(0xDCDC), e3D(0xDC3D), e41(0xDC41);
+    const Form forms[] = {
+        {QByteArray("\xEF\xBB\xBF") + QStringLiteral("Y,極").toUtf8() + hex("e6a52cc0afffeda0800d0a") + "N" +
+             hex("efbbbf0d0a"),
+         TextEncoding::Utf8Bom,
+         {QStringLiteral("Y,極\xDCE6\xDCA5,\xDCC0\xDCAF\xDCFF\xDCED\xDCA0\xDC80"), QStringLiteral("N\uFEFF")}},
+        // Y , (lone D800) , (lone DC00) 😀 CR LF
+        {hex("fffe59002c0000d82c0000dc3dd800de0d000a00"), TextEncoding::Utf16LeBom,
+         {QStringLiteral("Y,") + e0 + eD8 + QStringLiteral(",") + e0 + eDC + QStringLiteral("😀")}},
+        // Y , CR LF, then a pair cut in the middle of its second unit: no line
+        // end is added where it could not be read as one.
+        {hex("feff0059002c000d000ad83dde"), TextEncoding::Utf16BeBom,
+         {QStringLiteral("Y,"), QString(eD8) + e3D + QChar(0xDCDE)}},
+        // A byte lost after Y: every unit after it is shifted, the line ends too.
+        {hex("fffe5900412c000d000a00"), TextEncoding::Utf16LeBom, {}},
+        {hex("feff005941"), TextEncoding::Utf16BeBom, {QStringLiteral("Y") + e41}},
+    };
+    for (const Form &form : forms) {
+        const ListText read = DecodeListText(form.bytes);
+        EXPECT_EQ(read.encoding, form.encoding);
+        if (!form.lines.isEmpty()) {
+            EXPECT_EQ(read.lines, form.lines);
+        }
+        EXPECT_EQ(EncodeListText(read.lines, read.encoding).toHex(), form.bytes.toHex());
+    }
+    // A lone surrogate that is no held byte has no bytes in any encoding: refused by name.
+    for (TextEncoding encoding : {TextEncoding::Utf8Bom, TextEncoding::Utf16LeBom}) {
+        try {
+            EncodeListText({QStringLiteral("a") + QChar(0xD800)}, encoding);
+            FAIL() << "encoded";
+        } catch (const PlatformError &e) {
+            EXPECT_TRUE(e.text().contains(QStringLiteral("U+D800"))) << e.text().toStdString();
+        }
+    }
+}
+
 TEST(ListFile, LineEndsBecomeCrLf)
 {
     const ListText read = DecodeListText(QByteArray("a\nb\rc"));

@@ -204,12 +204,17 @@ private slots:
     }
 
     // Opened and saved unchanged, a file keeps its bytes: code page 932 without
-    // a mark, UTF-8 with its mark (and a no-break space the plain view would lose).
+    // a mark, UTF-8 with its mark (and a no-break space the plain view would lose),
+    // and a file with a mark whose bytes do not all decode (a cut UTF-8 sequence,
+    // a lone UTF-16 surrogate, a UTF-16 file cut after an odd byte).
     void unchangedSaveIsByteIdentical()
     {
         const QString text = QStringLiteral("Y,1301,極洋\u00A0,1,100,東PR\r\n\r\nN,130A,ｶﾅ,1,100,東G\r\n");
         const QByteArray forms[] = {EncodeCp932(QStringLiteral("Y,1301,極洋　,1,100,東PR\r\n\r\nN,130A,ｶﾅ①,1,1,東G\r\n")),
-                                    QByteArray("\xEF\xBB\xBF") + text.toUtf8()};
+                                    QByteArray("\xEF\xBB\xBF") + text.toUtf8(),
+                                    QByteArray("\xEF\xBB\xBF") + text.toUtf8().replace("\xE6\xB4\x8B", "\xE6\xB4,\xFF"),
+                                    QByteArray::fromHex("fffe59002c0000d82c000d000a0031003d"),
+                                    QByteArray::fromHex("feff0059002c000d000ad83dde")};
         for (const QByteArray &bytes : forms) {
             Editor e;
             const QString file = e.path("list.dat");

@@ -19,11 +19,24 @@
 #include "list_editor/list_file.h"
 #include "platform/errors.h"
 #include "program/trade_record.h"
+#include "acquisition/price_table_import.h"
+#include "acquisition/quote_download.h"
+#include "acquisition/tests/quote_server.h"
+#include "platform/http.h"
+#include "verification/high_win.h"
+#include "verification/priority_optimisation.h"
+#include "verification/ranking.h"
+#include "verification/simulation.h"
+#include "verification/simulation_dialog.h"
+#include "verification/tests/whole_history.h"
+#include "verification/verification_run.h"
+#include "verification/whole_capital.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -110,6 +123,39 @@ QByteArray MutateBars(QByteArray b)
     if (Pick(5) == 0)
         b.truncate(b.size() - 1 - Pick(35));
     return b;
+}
+
+// Damages of a comma list that a user's editor or another program leaves: one
+// field of a line set to a number beyond its type, a non-number, nothing or a
+// mark of another field, a field dropped or doubled, or text damage.
+QByteArray MutateFields(QByteArray b)
+{
+    if (Pick(3) == 0)
+        return MutateText(b);
+    static const QByteArray values[] = {"2147483647", "-2147483648", "2147483648", "9223372036854775807",
+                                        "99999999999999999999", "1e308", "-1e308", "nan", "inf", "-inf", "0", "-1",
+                                        "", " ", "nissoku", "11111111", "00000000", "99999999", "0x10", "1,5",
+                                        "10001", "29999", "30000", "0.0000001"};
+    QList<QByteArray> lines = b.split('\n');
+    for (int k = 1 + Pick(2); k > 0; --k) {
+        QByteArray &line = lines[Pick(int(lines.size()))];
+        QList<QByteArray> fields = line.split(',');
+        const int f = Pick(int(fields.size()));
+        switch (Pick(4)) {
+        case 0:
+            fields.removeAt(f);
+            break;
+        case 1:
+            fields.insert(f, fields[f]);
+            break;
+        default:
+            fields[f] = QByteArray(Pick(3), ' ') + values[Pick(std::size(values))];
+            break;
+        }
+        line = fields.join(',');
+    }
+    b = lines.join('\n');
+    return Pick(4) == 0 ? MutateText(b) : b;
 }
 
 void WriteRaw(const QString &path, const QByteArray &bytes)
@@ -318,16 +364,340 @@ TEST_F(FuzzDrive, QuoteSheetOfTheDayQuoteTool)
 }
 
 // The list editor opens any file; one it does not edit is saved back unchanged
-// (line ends apart), or the save is refused.
+// (line ends apart), or the save is refused. A file with a byte-order mark keeps
+// its bytes too, those that do not decode included.
 TEST_F(FuzzDrive, ListEditorFiles)
 {
     const QString path = AllistPath(state);
-    Fuzz(path, MutateText, [&] {
-        const QByteArray damaged = BytesOf(path);
-        const ListText text = ReadListFile(path);
-        const QByteArray saved = EncodeListText(text.lines, text.encoding);
-        if (text.encoding == TextEncoding::Cp932) {
-            EXPECT_EQ(TextLines(saved), TextLines(damaged));
+    const QByteArray good = BytesOf(path);
+    const QString text = DecodeCp932(good);
+    const QByteArray utf16 = QByteArray("\xFF\xFE") +
+                             QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    const auto bytesWithoutEmptyEnd = [](const QByteArray &bytes) {
+        QList<QByteArray> lines = RawLines(bytes);
+        while (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    };
+    for (const QByteArray &form : {good, QByteArray("\xEF\xBB\xBF") + text.toUtf8(), utf16}) {
+        WriteRaw(path, form);
+        Fuzz(path, MutateText, [&] {
+            const QByteArray damaged = BytesOf(path);
+            const ListText read = ReadListFile(path);
+            const QByteArray saved = EncodeListText(read.lines, read.encoding);
+            const ListText again = DecodeListText(saved);
+            EXPECT_EQ(again.encoding, read.encoding);
+            EXPECT_EQ(again.lines, read.lines);
+            if (read.encoding == TextEncoding::Cp932) {
+                EXPECT_EQ(TextLines(saved), TextLines(damaged));
+            } else if (read.encoding == TextEncoding::Utf8Bom || read.encoding == TextEncoding::Utf8) {
+                // UTF-8 line ends are single bytes no other character holds.
+                EXPECT_EQ(bytesWithoutEmptyEnd(saved), bytesWithoutEmptyEnd(damaged));
+            }
+        }, form == good ? kCases : 1000);
+    }
+}
+
+namespace {
+
+// A weekly edition whose own signs were verified over the whole history: the
+// verification lists of both sides are real ones, made once for all cases.
+struct VerifiedDrive : ::testing::Test {
+    SampleDrive drive{WeeklyHistoryOptions(8, 900)};
+    ProgramState &state = drive.state;
+
+    void SetUp() override
+    {
+        QDir().mkpath(state.folders.RootFolder + QStringLiteral("/Zaimu"));
+        SetWholeHistoryVerification(state);
+        if (HasFatalFailure())
+            return;
+        CalcSettings &s = state.calcSettings;
+        for (int side : {1, 2}) {
+            s.TradeSide = side;
+            const std::optional<VerificationRequest> request = PercentRequest(state);
+            ASSERT_TRUE(request);
+            VerificationOptions options;
+            options.threads = 1;
+            RunVerification(state, *request, options);
         }
-    });
+        ResetSignPriority(state);
+        state.unreadableFiles.clear();
+        s.HoldDays = 20;
+        s.ProfitPercent = 5;
+        s.StopPercent = 5;
+        s.StopMode = QStringLiteral("1");
+        s.DisposalMode = QStringLiteral("1");
+        s.UsableSignLow = 10001;
+        s.UsableSignHigh = 29999;
+        s.SimPrincipal = 100;
+        s.SimInvestment = 33;
+        s.AssetMultiple = 1;
+        s.NthSign = 1;
+        state.settings.StartDateText = state.dates.DateTexts[1];
+        state.settings.TodayText = state.dates.DateTexts[state.dates.DateCount];
+    }
+
+    QString list(TradeSide side) const { return VerificationListPath(state, side); }
+
+    // Whether the candidate list of the damaged file can be built: a run on it
+    // must refuse exactly when it cannot.
+    bool candidatesReadable(TradeSide side) const
+    {
+        try {
+            BuildCandidateList(state, ReadCp932Lines(list(side)), side, CandidateTieBreak::Turnover);
+            return true;
+        } catch (const PlatformError &) {
+            return false;
+        }
+    }
+};
+
+}  // namespace
+
+// The ranking and both priority commands: a damaged list leaves Asort, the
+// table and its file as they were.
+TEST_F(VerifiedDrive, RankingAndPriorityOnDamagedLists)
+{
+    for (TradeSide side : {TradeSide::Buy, TradeSide::Sell}) {
+        ASSERT_GT(ReadVerificationList(list(side)).size(), 20u) << "the weekly signs give lines to damage";
+        BuildRanking(state, side);
+        Fuzz(list(side), MutateFields, [&] {
+            const QByteArray asort = BytesOf(AsortPath(state));
+            const QByteArray priorityFile = BytesOf(SignPriorityPath(state));
+            const std::vector<int32_t> table = state.priority.SignPriority;
+            bool refused = false;
+            try {
+                RankingMemoLines(BuildRanking(state, side), kShownRankingLines);
+            } catch (const PlatformError &) {
+                refused = true;
+                EXPECT_EQ(BytesOf(AsortPath(state)), asort);
+            }
+            try {
+                if (side == TradeSide::Buy)
+                    BuyPriorityFromRanking(state);
+                else
+                    SellPriorityFromRanking(state);
+                EXPECT_FALSE(refused);
+            } catch (const PlatformError &) {
+                EXPECT_TRUE(refused);
+                EXPECT_EQ(state.priority.SignPriority, table);
+                EXPECT_EQ(BytesOf(SignPriorityPath(state)), priorityFile);
+            }
+            ResetSignPriority(state);
+        }, 600);
+    }
+}
+
+// Asort is written whole before it is read back: a damaged one left by a crash
+// or an editor never reaches a ranking.
+TEST_F(VerifiedDrive, DamagedAsortIsReplacedNotRead)
+{
+    const Ranking good = BuildRanking(state, TradeSide::Buy);
+    ASSERT_FALSE(good.lines.isEmpty());
+    Fuzz(AsortPath(state), MutateFields, [&] {
+        const Ranking again = BuildRanking(state, TradeSide::Buy);
+        EXPECT_EQ(again.lines, good.lines);
+        BuyPriorityFromRanking(state);
+    }, 300);
+}
+
+// The verification reports the window shows again and the high win-rate export:
+// a refused list deletes nothing in the target folder.
+TEST_F(VerifiedDrive, ReportsAndHighWinExportOnDamagedFiles)
+{
+    Fuzz(VerificationReportPath(state, TradeSide::Buy), MutateText, [&] {
+        ReadCp932Lines(VerificationReportPath(state, TradeSide::Buy));
+    }, 200);
+    const QString target = drive.dir.filePath(QStringLiteral("target"));
+    QDir().mkpath(target);
+    Fuzz(list(TradeSide::Buy), MutateFields, [&] {
+        WriteRaw(target + QStringLiteral("/A1301.rnd"), "bars");
+        try {
+            ExportHighWin(state, QStringLiteral("50"), QStringLiteral("1"), QStringLiteral("VoskIV"), target);
+        } catch (const PlatformError &) {
+            EXPECT_EQ(BytesOf(target + QStringLiteral("/A1301.rnd")), QByteArray("bars"));
+        }
+    }, 300);
+}
+
+// Both simulation models on both sides read the lists into the sorted candidate
+// list: a damaged line is refused before the sorted list or a result is written.
+TEST_F(VerifiedDrive, SimulationsOnDamagedLists)
+{
+    for (TradeSide side : {TradeSide::Buy, TradeSide::Sell}) {
+        EXPECT_GT(RunSimulation(state, SimulationRequest{side, SimModel::FixedAmount}).trades, 0) << "trades to damage";
+        Fuzz(list(side), MutateFields, [&] {
+            const bool readable = candidatesReadable(side);
+            const QByteArray sorted = BytesOf(CandidateListPath(state, side));
+            for (SimModel model : {SimModel::FixedAmount, SimModel::System}) {
+                state.calcSettings.SimPostMode = model == SimModel::System ? 1 : 0;
+                state.calcSettings.SimMarginOn = side == TradeSide::Buy ? 1 : 0;
+                try {
+                    RunSimulation(state, SimulationRequest{side, model});
+                    EXPECT_TRUE(readable);
+                } catch (const PlatformError &) {
+                    if (!readable) {
+                        EXPECT_EQ(BytesOf(CandidateListPath(state, side)), sorted);
+                    }
+                }
+            }
+        }, 250);
+    }
+}
+
+TEST_F(VerifiedDrive, WholeCapitalAndOptimisationOnDamagedLists)
+{
+    EXPECT_GT(RunWholeCapital(state).trades, 0) << "trades to damage";
+    Fuzz(list(TradeSide::Buy), MutateFields, [&] {
+        const bool readable = candidatesReadable(TradeSide::Buy);
+        try {
+            RunWholeCapital(state);
+            EXPECT_TRUE(readable);
+        } catch (const PlatformError &) {
+        }
+    }, 250);
+    // Six signs of the list at the top of the buy block and an empty position
+    // under them: the passes compare those six.
+    SignPriorityTable &p = state.priority;
+    std::vector<int32_t> codes;
+    for (const VerificationEntry &e : ReadVerificationList(list(TradeSide::Buy))) {
+        if (codes.size() < 6 && std::find(codes.begin(), codes.end(), e.sign) == codes.end())
+            codes.push_back(e.sign);
+    }
+    const auto smallTable = [&] {
+        ResetSignPriority(state);
+        for (size_t k = 0; k < codes.size(); ++k)
+            p.SignPriority[size_t(p.SignPriorityCount) - k] = codes[k];
+        p.SignPriority[size_t(p.SignPriorityCount) - codes.size()] = 0;
+    };
+    smallTable();
+    state.calcSettings.StartSignText = QString::number(codes.front());
+    OptimisationOptions serial;
+    serial.threads = 1;
+    EXPECT_GT(RunPriorityOptimisation(state, serial).comparisons, 2) << "passes to damage";
+    smallTable();
+    SaveSignPriority(state);
+    const QByteArray priorityFile = BytesOf(SignPriorityPath(state));
+    Fuzz(list(TradeSide::Buy), MutateFields, [&] {
+        const bool readable = candidatesReadable(TradeSide::Buy);
+        const std::vector<int32_t> table = state.priority.SignPriority;
+        OptimisationOptions options;
+        options.threads = 1;
+        try {
+            RunPriorityOptimisation(state, options);
+            EXPECT_TRUE(readable);
+        } catch (const PlatformError &) {
+            if (!readable) {
+                EXPECT_EQ(state.priority.SignPriority, table);
+                EXPECT_EQ(BytesOf(SignPriorityPath(state)), priorityFile);
+            }
+        }
+        smallTable();
+        WriteRaw(SignPriorityPath(state), priorityFile);
+    }, 100);
+}
+
+// The simulation dialog's settings line: a refused line changes no setting.
+TEST_F(VerifiedDrive, SimulationSettingsLine)
+{
+    CalcSettings &s = state.calcSettings;
+    s.SimRunMode = 3;
+    WriteTextValue(QStringLiteral("100,true,33,10001,29999"), JteigakuPath(state));
+    Fuzz(JteigakuPath(state), MutateFields, [&] {
+        const CalcSettings before = s;
+        try {
+            MogiOnActivate(state);
+            EXPECT_TRUE(std::isfinite(s.SimPrincipal) && std::isfinite(s.SimInvestment));
+        } catch (const PlatformError &) {
+            EXPECT_EQ(s.UsableSignLow, before.UsableSignLow);
+            EXPECT_EQ(s.UsableSignHigh, before.UsableSignHigh);
+            EXPECT_EQ(QString::number(s.SimPrincipal), QString::number(before.SimPrincipal));
+            EXPECT_EQ(QString::number(s.SimInvestment), QString::number(before.SimInvestment));
+            EXPECT_EQ(s.SimMarginOn, before.SimMarginOn);
+        }
+        s.SimRunMode = 3;
+    }, 500);
+}
+
+// The quote windows' host list: an address that is no host and port is refused.
+TEST_F(FuzzDrive, QuoteHostList)
+{
+    const QString path = QuoteHostsPath(state);
+    WriteCp932Lines(path, {QStringLiteral("quote=http://127.0.0.1:8080"), QStringLiteral("company=https://quotes.example")});
+    Fuzz(path, MutateFields, [&] {
+        for (const QString &key : {QStringLiteral("quote"), QStringLiteral("company")}) {
+            try {
+                const QString host = ReadQuoteHost(state, key);
+                EXPECT_TRUE(host.startsWith(QStringLiteral("http"))) << host.toStdString();
+            } catch (const PlatformError &) {
+            }
+        }
+    }, 500);
+}
+
+// The stock table of the quote windows, Allist.csv, through a whole run against
+// a quote site on the loopback address: a stock whose line cannot be used ends
+// the run with a message naming it, or the run writes its day file.
+TEST_F(FuzzDrive, QuoteStockTableThroughAQuoteRun)
+{
+    QuoteServer server;
+    HttpClient http{1};
+    drive.clock.set(QDate(2024, 3, 15), QTime(15, 30));
+    WriteQuoteHosts(state.folders.KorselFolder, server.base());
+    QStringList lines;
+    for (int i = 1; i <= 4; ++i) {
+        const QString code = state.registered.StockCodes[i];
+        lines.append(QStringLiteral("Y,%1,%2,1,100,東１").arg(code, state.registered.StockNames[i]));
+        server.set(code, CompanyPage(code, QStringLiteral("2,345"), QStringLiteral("2,310"), QStringLiteral("2,360"),
+                                     QStringLiteral("2,290"), QStringLiteral("1,250株")));
+    }
+    const QString csv = state.folders.KorselFolder + QStringLiteral("/Allist.csv");
+    WriteCp932Lines(csv, lines);
+    const QuoteRunBoxes boxes{[](const QString &) {}, [](const QString &) {}, [] { return false; }};
+    ASSERT_TRUE(LoadAllistCsv(state));
+    state.chain.RunStepAuto = 1;
+    ASSERT_TRUE(StartQuoteRun(state, http, QuoteWindow::Y1, false, boxes));
+    ASSERT_TRUE(BytesOf(drive.exchange(QStringLiteral("afdata240315.dat"))).contains(" 2345")) << "quotes to damage";
+    Fuzz(csv, MutateFields, [&] {
+        if (!LoadAllistCsv(state))
+            return;
+        state.chain.RunStepAuto = 1;
+        StartQuoteRun(state, http, QuoteWindow::Y1, false, boxes);
+    }, 150);
+}
+
+// Price tables pasted into the correction windows (text from a web page, damaged
+// the way a copy can be): a table that cannot be read writes no byte of the
+// stock's file.
+TEST_F(FuzzDrive, PastedPriceTables)
+{
+    const QString code = state.registered.StockCodes[2];
+    const QString bars = drive.daily(code);
+    const QByteArray stored = BytesOf(bars);
+    const QString pasted = drive.dir.filePath(QStringLiteral("pasted.txt"));
+    QStringList csv{QStringLiteral("Date,Open,High,Low,Close,Volume,Adj Close")}, table;
+    for (int pos = state.dates.DateCount - 5; pos <= state.dates.DateCount; ++pos) {
+        const QDate day = QDate::fromString(state.dates.DateTexts[pos], QStringLiteral("yyyyMMdd"));
+        csv.append(day.toString(QStringLiteral("yyyy/M/d")) + QStringLiteral(",1000,1100,900,1000,2050,500"));
+        table.append(day.toString(QStringLiteral("yyyy年M月d日")) + QStringLiteral(" 1,000 1,100 900 1,000 2,000 500"));
+    }
+    ASSERT_TRUE(ImportBulkCsv(state, code, csv)) << "a table to damage";
+    ASSERT_TRUE(ImportDayTable(state, DayTableLayout::OneLine, code, table)) << "a table to damage";
+    WriteRaw(bars, stored);
+    for (const QStringList &lines : {csv, table}) {
+        WriteCp932Lines(pasted, lines);
+        Fuzz(pasted, MutateFields, [&] {
+            const QStringList damaged = ReadCp932Lines(pasted);
+            try {
+                if (lines == csv)
+                    ImportBulkCsv(state, code, damaged);
+                else
+                    ImportDayTable(state, DayTableLayout::OneLine, code, damaged);
+            } catch (const PlatformError &) {
+                EXPECT_EQ(BytesOf(bars), stored);
+            }
+            WriteRaw(bars, stored);
+        }, 500);
+    }
 }

@@ -160,6 +160,16 @@ TEST_F(Lists, WhatCountsAsDecidedAndAsAWin)
     EXPECT_TRUE(asort().value(0).endsWith(QStringLiteral(",20100 (3売33.3％1.3日)"))) << asort().value(0).toStdString();
 }
 
+// A damaged list may carry any bar count a field holds: their sum over the wins
+// of a sign must not overflow.
+TEST_F(Lists, BarCountsAtTheLimitOfTheirFieldAreSummedWithoutOverflow)
+{
+    writeList(TradeSide::Buy, {Won(1, 10100, 2147483647), Won(2, 10100, 2147483647)});
+    BuildRanking(state, TradeSide::Buy);
+    EXPECT_TRUE(asort().value(0).endsWith(QStringLiteral(",10100 (2買100.0％2147483647.00日)")))
+        << asort().value(0).toStdString();
+}
+
 TEST_F(Lists, TheSortPutsTheBestLastAndTheMemoShowsTheBest3000)
 {
     std::vector<Sign> signs;

@@ -88,6 +88,20 @@ TEST_F(Simulation, TheDialogSelectsItsBarKindRefusesAnUnknownOneAndADamagedSetti
 
     WriteTextValue(QStringLiteral("abc,true,33,1,800"), JteigakuPath(state));
     EXPECT_THROW(MogiOnActivate(state), PlatformError);
+    // A line refused at a later field changes none of the earlier ones.
+    const CalcSettings before = state.calcSettings;
+    WriteTextValue(QStringLiteral("100,false,x,500,900"), JteigakuPath(state));
+    EXPECT_THROW(MogiOnActivate(state), PlatformError);
+    EXPECT_EQ(state.calcSettings.UsableSignLow, before.UsableSignLow);
+    EXPECT_EQ(state.calcSettings.UsableSignHigh, before.UsableSignHigh);
+    EXPECT_EQ(state.calcSettings.SimPrincipal, before.SimPrincipal);
+    // An amount that is no amount is refused like any other field that is no number.
+    for (const char *line : {"nan,false,33,1,800", "100,false,inf,1,800"}) {
+        WriteTextValue(QString::fromLatin1(line), JteigakuPath(state));
+        EXPECT_THROW(MogiOnActivate(state), PlatformError) << line;
+        EXPECT_EQ(state.calcSettings.SimPrincipal, before.SimPrincipal);
+        EXPECT_EQ(state.calcSettings.SimInvestment, before.SimInvestment);
+    }
 }
 
 // ---- candidate list and exits ----

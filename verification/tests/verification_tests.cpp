@@ -9,6 +9,7 @@
 #include "input/tests/sample_drive.h"
 #include "verification/calc_window.h"
 #include "verification/tests/hand_made_market.h"
+#include "verification/tests/whole_history.h"
 #include "verification/verification_dialogs.h"
 #include "verification/verification_lines.h"
 #include "verification/verification_run.h"
@@ -381,30 +382,10 @@ namespace {
 // history: buy and sell lists, the report and the memo must not depend on how
 // many stocks are worked at once.
 struct WholeHistory : ::testing::Test {
-    static SampleEditionOptions Options()
-    {
-        SampleEditionOptions options = SampleDrive::Options(24, 1500);
-        options.periodFiles = true;
-        return options;
-    }
-    SampleDrive drive{Options()};
+    SampleDrive drive{WeeklyHistoryOptions(24, 1500)};
     ProgramState &state = drive.state;
 
-    void SetUp() override
-    {
-        state.barKind.CalcMode = 0;
-        ASSERT_TRUE(SelectBarKind(state));
-        ASSERT_TRUE(LoadPriceLimitTable(state));
-        CalcOnCreate(state);
-        CalcSettings &s = state.calcSettings;
-        s.SignRangeText = QStringLiteral("10001,29999");
-        s.SignLow = 10001;
-        s.SignHigh = 29999;
-        s.SearchStart = 19830101;
-        s.SearchEnd = 99999999;
-        state.bounds.FilterMinVolume = 0;
-        state.bounds.FilterMinClose = 0;
-    }
+    void SetUp() override { SetWholeHistoryVerification(state); }
 
     struct Files {
         VerificationOutcome outcome;
