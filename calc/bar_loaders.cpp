@@ -67,9 +67,11 @@ int LoadStockBarsByCode(const ProgramState &view, CalcContext &ctx, const QStrin
     return LoadWholeRun(view, ctx, LoadPath(view, CurrentBarKind(view), code), LoadedStock{0, code}, end, n);
 }
 
-int LoadStockBarsFrom(const ProgramState &view, CalcContext &ctx, int i, int pos, int n)
+int LoadStockBarsFrom(const ProgramState &view, CalcContext &ctx, int i, int pos, int n, int *readRecords)
 {
     const int read = ReadRun(RegisteredLoadPath(view, CurrentBarKind(view), i), ctx, pos + 1, n);
+    if (readRecords)
+        *readRecords = read;
     if (read == 0)
         return 0;
     const int32_t barCount = ctx.BarCount;

@@ -31,6 +31,7 @@ int LoadStockBarsByCode(const ProgramState &view, CalcContext &ctx, const QStrin
 // kind; rows past the end of the file get the date "0" and zeros.
 // Sets RecordOffset = pos, keeps BarCount, computes nothing. Returns n when at
 // least one record was read; 0 otherwise, and then the context is unchanged.
-int LoadStockBarsFrom(const ProgramState &view, CalcContext &ctx, int i, int pos, int n);
+// `read`, when given, is told how many records were read (rows 1..read).
+int LoadStockBarsFrom(const ProgramState &view, CalcContext &ctx, int i, int pos, int n, int *read = nullptr);
 
 }  // namespace tilm

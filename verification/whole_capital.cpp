@@ -24,26 +24,28 @@ QString Pad(const QString &text, int width)
 }
 
 // The first row from `from` to `last` (at least `from`) whose price is above 0.
-TradeExit FirstPriced(const CalcContext &ctx, int from, int last, int32_t (CalcContext::*price)(int) const)
+// Rows are counted from `base` (row 1 is row base + 1 of the context).
+TradeExit FirstPriced(const CalcContext &ctx, int base, int from, int last, int32_t (CalcContext::*price)(int) const)
 {
     last = std::max(from, last);
     for (int k = from; k <= last; ++k) {
-        if ((ctx.*price)(k) > 0)
-            return TradeExit{(ctx.*price)(k), k};
+        if ((ctx.*price)(base + k) > 0)
+            return TradeExit{(ctx.*price)(base + k), k};
     }
     return TradeExit{0, from};
 }
 
 // Disposal at the next open: the first row neither empty nor locked (high =
 // low with an open below the buy price, or no volume); else the last locked open.
-TradeExit NextFreeOpen(const CalcContext &ctx, int from, int32_t entry)
+TradeExit NextFreeOpen(const CalcContext &ctx, int base, int from, int32_t entry)
 {
     TradeExit locked{0, from - 1};
     for (int k = from; k <= kLastRow; ++k) {
-        const int32_t open = ctx.open(k);
+        const int j = base + k;
+        const int32_t open = ctx.open(j);
         if (open <= 0)
             continue;
-        const bool isLocked = ctx.high(k) == ctx.low(k) && (open < entry || ctx.volume(k) <= 1);
+        const bool isLocked = ctx.high(j) == ctx.low(j) && (open < entry || ctx.volume(j) <= 1);
         if (!isLocked)
             return TradeExit{open, k};
         locked = TradeExit{open, k};
@@ -66,32 +68,32 @@ int FirstPositionAfter(const ProgramState &state, const QString &date)
     return int(std::upper_bound(first, last, date) - d.DateTexts.cbegin());
 }
 
-TradeExit FindWholeCapitalExit(const CalcContext &ctx, int32_t entry, const ExitRule &rule)
+TradeExit FindWholeCapitalExit(const CalcContext &ctx, int32_t entry, const ExitRule &rule, int base)
 {
     const int hold = std::clamp(rule.holdDays, 1, kLastRow);
     const double target = entry * (1 + rule.profitPercent / 100.0);
     const double stop = entry * (1 - rule.stopPercent / 100.0);
     TradeExit exit{0, hold};
     for (int j = 1; j <= hold; ++j) {
-        if (ctx.high(j) >= target) {
+        if (ctx.high(base + j) >= target) {
             exit = TradeExit{int32_t(RoundHalfAway(target)), j};
             break;
         }
         // The stop looks at the low alone: an empty bar stops a stop of 100 %.
-        if (stop >= ctx.low(j)) {
+        if (stop >= ctx.low(base + j)) {
             if (rule.stopMode == QLatin1String("1"))
                 exit = TradeExit{int32_t(RoundHalfAway(stop)), j};
             else if (rule.stopMode == QLatin1String("2"))
-                exit = FirstPriced(ctx, j, hold - 1, &CalcContext::close);
+                exit = FirstPriced(ctx, base, j, hold - 1, &CalcContext::close);
             else
-                exit = FirstPriced(ctx, j + 1, hold - 1, &CalcContext::open);
+                exit = FirstPriced(ctx, base, j + 1, hold - 1, &CalcContext::open);
             break;
         }
         if (j == hold) {
             if (rule.disposalMode == QLatin1String("1"))
-                exit = FirstPriced(ctx, j, kLastRow, &CalcContext::close);
+                exit = FirstPriced(ctx, base, j, kLastRow, &CalcContext::close);
             else
-                exit = NextFreeOpen(ctx, j + 1, entry);
+                exit = NextFreeOpen(ctx, base, j + 1, entry);
             if (exit.row < j)
                 exit.row = j;
             break;
@@ -102,9 +104,14 @@ TradeExit FindWholeCapitalExit(const CalcContext &ctx, int32_t entry, const Exit
     return exit;
 }
 
-WholeCapitalTrade ComputeWholeCapitalTrade(const ProgramState &state, CalcContext &ctx, const CandidateLine &line,
-                                           const ExitRule &rule)
+namespace {
+
+// What a line comes to before its bars are read; `barsAfter` is the record its
+// 126 bars follow, or -1 when the trade needs none.
+WholeCapitalTrade StartWholeCapitalTrade(const ProgramState &state, const CandidateLine &line, const ExitRule &rule,
+                                         int &barsAfter)
 {
+    barsAfter = -1;
     WholeCapitalTrade t;
     if (line.entry <= 0 || line.stock >= state.registered.StockCount - 2)
         return t;
@@ -116,17 +123,69 @@ WholeCapitalTrade ComputeWholeCapitalTrade(const ProgramState &state, CalcContex
     t.buyPos = FirstPositionAfter(state, line.date);
     if (t.buyPos + hold > d.DateCount || d.DateTexts[t.buyPos] < state.settings.StartDateText)
         return t;
-    if (LoadStockBarsFrom(state, ctx, line.stock, t.buyPos - 1, kWholeCapitalBars) == 0)
-        return t;
+    barsAfter = t.buyPos - 1;
+    return t;
+}
+
+// The sale of a started trade whose bars are at rows base + 1 .. of ctx.
+void FinishWholeCapitalTrade(const ProgramState &state, const CalcContext &ctx, int base, const ExitRule &rule,
+                             WholeCapitalTrade &t)
+{
     t.traded = true;
-    const TradeExit exit = FindWholeCapitalExit(ctx, t.entry, rule);
+    const TradeExit exit = FindWholeCapitalExit(ctx, t.entry, rule, base);
     t.exit = exit.price;
     t.row = exit.row;
     t.sellPos = t.buyPos + exit.row - 1;
     // The next trade may take a sign of the day before the sale and buy on it.
     const int stepBack = exit.row == 1 ? t.sellPos : t.sellPos - 1;
-    t.lastDate = d.DateTexts.value(stepBack).toInt();
+    t.lastDate = state.dates.DateTexts.value(stepBack).toInt();
+}
+
+}  // namespace
+
+WholeCapitalTrade ComputeWholeCapitalTrade(const ProgramState &state, CalcContext &ctx, const CandidateLine &line,
+                                           const ExitRule &rule)
+{
+    int barsAfter = -1;
+    WholeCapitalTrade t = StartWholeCapitalTrade(state, line, rule, barsAfter);
+    if (barsAfter >= 0 && LoadStockBarsFrom(state, ctx, line.stock, barsAfter, kWholeCapitalBars) != 0)
+        FinishWholeCapitalTrade(state, ctx, 0, rule, t);
     return t;
+}
+
+std::vector<WholeCapitalTrade> ComputeStockTrades(const ProgramState &state, CalcContext &ctx,
+                                                  const CandidateList &list, const std::vector<int> &lines,
+                                                  const ExitRule &rule)
+{
+    std::vector<WholeCapitalTrade> trades(lines.size());
+    std::vector<int> after(lines.size(), -1);
+    int first = -1, last = -1;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        trades[k] = StartWholeCapitalTrade(state, list.lines[size_t(lines[k])], rule, after[k]);
+        if (after[k] < 0)
+            continue;
+        first = first < 0 ? after[k] : std::min(first, after[k]);
+        last = std::max(last, after[k]);
+    }
+    if (first < 0)
+        return trades;
+    const int stock = list.lines[size_t(lines.front())].stock;
+    int read = 0;
+    if (LoadStockBarsFrom(state, ctx, stock, first, last - first + kWholeCapitalBars, &read) == 0) {
+        // Nothing read: no record after the first, or a damaged record somewhere
+        // in the span, which need not lie in every line's own bars.
+        for (size_t k = 0; k < lines.size(); ++k) {
+            if (after[k] >= 0 && LoadStockBarsFrom(state, ctx, stock, after[k], kWholeCapitalBars) != 0)
+                FinishWholeCapitalTrade(state, ctx, 0, rule, trades[k]);
+        }
+        return trades;
+    }
+    for (size_t k = 0; k < lines.size(); ++k) {
+        // A line whose own load would read no record is not traded.
+        if (after[k] >= 0 && after[k] - first < read)
+            FinishWholeCapitalTrade(state, ctx, after[k] - first, rule, trades[k]);
+    }
+    return trades;
 }
 
 namespace {

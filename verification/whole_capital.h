@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace tilm {
 
@@ -28,6 +29,7 @@ int WholeCapitalHoldDays(const ProgramState &state);
 // bars. `row` is the bar sold on (1 = the buy day), `lastDate` the date before
 // which no later sign is taken.
 struct WholeCapitalTrade {
+    bool operator==(const WholeCapitalTrade &) const = default;
     bool entered = false;
     bool traded = false;
     int buyPos = 0;
@@ -40,9 +42,17 @@ struct WholeCapitalTrade {
 WholeCapitalTrade ComputeWholeCapitalTrade(const ProgramState &state, CalcContext &ctx, const CandidateLine &line,
                                            const ExitRule &rule);
 
-// The sale of a position bought at `entry` on row 1 of `ctx` (rows 1 to 125):
-// price (the entry when no price was found) and row.
-TradeExit FindWholeCapitalExit(const CalcContext &ctx, int32_t entry, const ExitRule &rule);
+// The trades of the candidate lines numbered `lines` (all of one stock, in any
+// order), the same as ComputeWholeCapitalTrade line by line, with one load of
+// the stock's bars from the first to the last buy day's 126 bars.
+std::vector<WholeCapitalTrade> ComputeStockTrades(const ProgramState &state, CalcContext &ctx,
+                                                  const CandidateList &list, const std::vector<int> &lines,
+                                                  const ExitRule &rule);
+
+// The sale of a position bought at `entry` on row base + 1 of `ctx` (rows base + 1
+// to base + 125): price (the entry when no price was found) and row, counted from
+// the buy day as 1.
+TradeExit FindWholeCapitalExit(const CalcContext &ctx, int32_t entry, const ExitRule &rule, int base = 0);
 
 // The first date-list position dated after `date` (DateCount + 1 when none).
 int FirstPositionAfter(const ProgramState &state, const QString &date);
