@@ -223,6 +223,21 @@ struct GeneratedOptimisation : ::testing::Test {
         state.calcSettings.SimFirstUse = 1;
     }
 
+    // The exit settings of the dialog.
+    struct Rule {
+        int hold, profit, stop;
+        const char *stopMode, *disposal;
+    };
+    void apply(const Rule &rule)
+    {
+        CalcSettings &s = state.calcSettings;
+        s.HoldDays = rule.hold;
+        s.ProfitPercent = rule.profit;
+        s.StopPercent = rule.stop;
+        s.StopMode = QString::fromLatin1(rule.stopMode);
+        s.DisposalMode = QString::fromLatin1(rule.disposal);
+    }
+
     struct Result {
         std::vector<std::vector<int32_t>> saves;
         QStringList memo;
@@ -249,19 +264,10 @@ struct GeneratedOptimisation : ::testing::Test {
 
 TEST_F(GeneratedOptimisation, FastComparisonsMatchPlainOnes)
 {
-    struct Rule {
-        int hold, profit, stop;
-        const char *stopMode;
-    };
-    const Rule rules[] = {{1, 100, 100, "1"}, {1, 100, 100, "2"}, {20, 5, 5, "1"}, {20, 5, 5, "2"}};
+    const Rule rules[] = {{1, 100, 100, "1", "2"}, {1, 100, 100, "2", "2"}, {20, 5, 5, "1", "2"}, {20, 5, 5, "2", "2"}};
     int accepted = 0;
     for (const Rule &rule : rules) {
-        CalcSettings &s = state.calcSettings;
-        s.HoldDays = rule.hold;
-        s.ProfitPercent = rule.profit;
-        s.StopPercent = rule.stop;
-        s.StopMode = QString::fromLatin1(rule.stopMode);
-        s.DisposalMode = QStringLiteral("2");
+        apply(rule);
         for (const int32_t start : {codes[0], codes[3]}) {
             const Result plain = run(true, QString::number(start));
             const Result fast = run(false, QString::number(start));
@@ -303,18 +309,9 @@ TEST_F(GeneratedOptimisation, EachStockLoadedOnceGivesEveryLineItsOwnTrade)
     records.resize(size_t(middle + 60));
     WriteBarRecords(fileOf(cut), records);
 
-    struct Rule {
-        int hold, profit, stop;
-        const char *stopMode, *disposal;
-    };
     const Rule rules[] = {{1, 100, 100, "3", "2"}, {20, 5, 5, "1", "1"}, {125, 50, 30, "2", "2"}};
     for (const Rule &r : rules) {
-        CalcSettings &s = state.calcSettings;
-        s.HoldDays = r.hold;
-        s.ProfitPercent = r.profit;
-        s.StopPercent = r.stop;
-        s.StopMode = QString::fromLatin1(r.stopMode);
-        s.DisposalMode = QString::fromLatin1(r.disposal);
+        apply(r);
         ExitRule rule = ExitRuleOf(state);
         rule.holdDays = WholeCapitalHoldDays(state);
         // The per-line form: one load of 126 bars for every line.
