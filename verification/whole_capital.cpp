@@ -1,6 +1,7 @@
 #include "verification/whole_capital.h"
 
 #include "calc/bar_loaders.h"
+#include "core/bar_record.h"
 #include "core/calc_context.h"
 #include "core/helpers.h"
 #include "core/program_state.h"
@@ -23,34 +24,103 @@ QString Pad(const QString &text, int width)
     return text + SpaceString(width - int(text.size()));
 }
 
+// The bars of a trade as its exit reads them, row 1 the buy day: a context's rows
+// from base + 1 on.
+struct ContextRows {
+    const CalcContext &ctx;
+    int base = 0;
+    int32_t open(int j) const { return ctx.open(base + j); }
+    int32_t high(int j) const { return ctx.high(base + j); }
+    int32_t low(int j) const { return ctx.low(base + j); }
+    int32_t close(int j) const { return ctx.close(base + j); }
+    double volume(int j) const { return ctx.volume(base + j); }
+};
+
+// The same from records as read (records[base] the buy day), every field 0 past
+// the last record read, as in a context the loader filled with them.
+struct RecordRows {
+    const std::vector<TBarRecord> &records;
+    int count = 0;
+    int base = 0;
+    const TBarRecord *at(int j) const
+    {
+        const int r = base + j - 1;
+        return r >= 0 && r < count ? &records[size_t(r)] : nullptr;
+    }
+    int32_t open(int j) const { return at(j) ? at(j)->Open : 0; }
+    int32_t high(int j) const { return at(j) ? at(j)->High : 0; }
+    int32_t low(int j) const { return at(j) ? at(j)->Low : 0; }
+    int32_t close(int j) const { return at(j) ? at(j)->Close : 0; }
+    double volume(int j) const { return at(j) ? double(at(j)->Volume) : 0.0; }
+};
+
 // The first row from `from` to `last` (at least `from`) whose price is above 0.
-// Rows are counted from `base` (row 1 is row base + 1 of the context).
-TradeExit FirstPriced(const CalcContext &ctx, int base, int from, int last, int32_t (CalcContext::*price)(int) const)
+template <typename Price>
+TradeExit FirstPriced(int from, int last, Price price)
 {
     last = std::max(from, last);
     for (int k = from; k <= last; ++k) {
-        if ((ctx.*price)(base + k) > 0)
-            return TradeExit{(ctx.*price)(base + k), k};
+        if (price(k) > 0)
+            return TradeExit{price(k), k};
     }
     return TradeExit{0, from};
 }
 
 // Disposal at the next open: the first row neither empty nor locked (high =
 // low with an open below the buy price, or no volume); else the last locked open.
-TradeExit NextFreeOpen(const CalcContext &ctx, int base, int from, int32_t entry)
+template <typename Rows>
+TradeExit NextFreeOpen(const Rows &rows, int from, int32_t entry)
 {
     TradeExit locked{0, from - 1};
     for (int k = from; k <= kLastRow; ++k) {
-        const int j = base + k;
-        const int32_t open = ctx.open(j);
+        const int32_t open = rows.open(k);
         if (open <= 0)
             continue;
-        const bool isLocked = ctx.high(j) == ctx.low(j) && (open < entry || ctx.volume(j) <= 1);
+        const bool isLocked = rows.high(k) == rows.low(k) && (open < entry || rows.volume(k) <= 1);
         if (!isLocked)
             return TradeExit{open, k};
         locked = TradeExit{open, k};
     }
     return locked;
+}
+
+template <typename Rows>
+TradeExit ExitOf(const Rows &rows, int32_t entry, const ExitRule &rule)
+{
+    const int hold = std::clamp(rule.holdDays, 1, kLastRow);
+    const double target = entry * (1 + rule.profitPercent / 100.0);
+    const double stop = entry * (1 - rule.stopPercent / 100.0);
+    const auto close = [&](int k) { return rows.close(k); };
+    const auto open = [&](int k) { return rows.open(k); };
+    TradeExit exit{0, hold};
+    for (int j = 1; j <= hold; ++j) {
+        if (rows.high(j) >= target) {
+            exit = TradeExit{int32_t(RoundHalfAway(target)), j};
+            break;
+        }
+        // The stop looks at the low alone: an empty bar stops a stop of 100 %.
+        if (stop >= rows.low(j)) {
+            if (rule.stopMode == QLatin1String("1"))
+                exit = TradeExit{int32_t(RoundHalfAway(stop)), j};
+            else if (rule.stopMode == QLatin1String("2"))
+                exit = FirstPriced(j, hold - 1, close);
+            else
+                exit = FirstPriced(j + 1, hold - 1, open);
+            break;
+        }
+        if (j == hold) {
+            if (rule.disposalMode == QLatin1String("1"))
+                exit = FirstPriced(j, kLastRow, close);
+            else
+                exit = NextFreeOpen(rows, j + 1, entry);
+            if (exit.row < j)
+                exit.row = j;
+            break;
+        }
+    }
+    if (exit.price <= 0)
+        exit.price = entry;
+    return exit;
 }
 
 }  // namespace
@@ -68,40 +138,9 @@ int FirstPositionAfter(const ProgramState &state, const QString &date)
     return int(std::upper_bound(first, last, date) - d.DateTexts.cbegin());
 }
 
-TradeExit FindWholeCapitalExit(const CalcContext &ctx, int32_t entry, const ExitRule &rule, int base)
+TradeExit FindWholeCapitalExit(const CalcContext &ctx, int32_t entry, const ExitRule &rule)
 {
-    const int hold = std::clamp(rule.holdDays, 1, kLastRow);
-    const double target = entry * (1 + rule.profitPercent / 100.0);
-    const double stop = entry * (1 - rule.stopPercent / 100.0);
-    TradeExit exit{0, hold};
-    for (int j = 1; j <= hold; ++j) {
-        if (ctx.high(base + j) >= target) {
-            exit = TradeExit{int32_t(RoundHalfAway(target)), j};
-            break;
-        }
-        // The stop looks at the low alone: an empty bar stops a stop of 100 %.
-        if (stop >= ctx.low(base + j)) {
-            if (rule.stopMode == QLatin1String("1"))
-                exit = TradeExit{int32_t(RoundHalfAway(stop)), j};
-            else if (rule.stopMode == QLatin1String("2"))
-                exit = FirstPriced(ctx, base, j, hold - 1, &CalcContext::close);
-            else
-                exit = FirstPriced(ctx, base, j + 1, hold - 1, &CalcContext::open);
-            break;
-        }
-        if (j == hold) {
-            if (rule.disposalMode == QLatin1String("1"))
-                exit = FirstPriced(ctx, base, j, kLastRow, &CalcContext::close);
-            else
-                exit = NextFreeOpen(ctx, base, j + 1, entry);
-            if (exit.row < j)
-                exit.row = j;
-            break;
-        }
-    }
-    if (exit.price <= 0)
-        exit.price = entry;
-    return exit;
+    return ExitOf(ContextRows{ctx}, entry, rule);
 }
 
 namespace {
@@ -127,12 +166,12 @@ WholeCapitalTrade StartWholeCapitalTrade(const ProgramState &state, const Candid
     return t;
 }
 
-// The sale of a started trade whose bars are at rows base + 1 .. of ctx.
-void FinishWholeCapitalTrade(const ProgramState &state, const CalcContext &ctx, int base, const ExitRule &rule,
-                             WholeCapitalTrade &t)
+// The sale of a started trade, its bars at hand.
+template <typename Rows>
+void FinishWholeCapitalTrade(const ProgramState &state, const Rows &rows, const ExitRule &rule, WholeCapitalTrade &t)
 {
     t.traded = true;
-    const TradeExit exit = FindWholeCapitalExit(ctx, t.entry, rule, base);
+    const TradeExit exit = ExitOf(rows, t.entry, rule);
     t.exit = exit.price;
     t.row = exit.row;
     t.sellPos = t.buyPos + exit.row - 1;
@@ -149,7 +188,7 @@ WholeCapitalTrade ComputeWholeCapitalTrade(const ProgramState &state, CalcContex
     int barsAfter = -1;
     WholeCapitalTrade t = StartWholeCapitalTrade(state, line, rule, barsAfter);
     if (barsAfter >= 0 && LoadStockBarsFrom(state, ctx, line.stock, barsAfter, kWholeCapitalBars) != 0)
-        FinishWholeCapitalTrade(state, ctx, 0, rule, t);
+        FinishWholeCapitalTrade(state, ContextRows{ctx}, rule, t);
     return t;
 }
 
@@ -169,21 +208,24 @@ std::vector<WholeCapitalTrade> ComputeStockTrades(const ProgramState &state, Cal
     }
     if (first < 0)
         return trades;
+    // The records alone: the exit reads prices and volumes, no calculated table.
+    std::vector<TBarRecord> &records = ctx.bars.records;
     const int stock = list.lines[size_t(lines.front())].stock;
-    int read = 0;
-    if (LoadStockBarsFrom(state, ctx, stock, first, last - first + kWholeCapitalBars, &read) == 0) {
-        // Nothing read: no record after the first, or a damaged record somewhere
-        // in the span, which need not lie in every line's own bars.
-        for (size_t k = 0; k < lines.size(); ++k) {
-            if (after[k] >= 0 && LoadStockBarsFrom(state, ctx, stock, after[k], kWholeCapitalBars) != 0)
-                FinishWholeCapitalTrade(state, ctx, 0, rule, trades[k]);
-        }
-        return trades;
-    }
+    const int read = ReadStockRecordsFrom(state, records, stock, first, last - first + kWholeCapitalBars);
     for (size_t k = 0; k < lines.size(); ++k) {
-        // A line whose own load would read no record is not traded.
-        if (after[k] >= 0 && after[k] - first < read)
-            FinishWholeCapitalTrade(state, ctx, after[k] - first, rule, trades[k]);
+        if (after[k] < 0)
+            continue;
+        if (read > 0) {
+            // A line whose own load would read no record is not traded.
+            if (after[k] - first < read)
+                FinishWholeCapitalTrade(state, RecordRows{records, read, after[k] - first}, rule, trades[k]);
+            continue;
+        }
+        // Nothing read: no record after the first line's, or a damaged record in
+        // the span, which need not lie in this line's own bars.
+        const int own = ReadStockRecordsFrom(state, records, stock, after[k], kWholeCapitalBars);
+        if (own > 0)
+            FinishWholeCapitalTrade(state, RecordRows{records, own, 0}, rule, trades[k]);
     }
     return trades;
 }

@@ -44,15 +44,15 @@ WholeCapitalTrade ComputeWholeCapitalTrade(const ProgramState &state, CalcContex
 
 // The trades of the candidate lines numbered `lines` (all of one stock, in any
 // order), the same as ComputeWholeCapitalTrade line by line, with one load of
-// the stock's bars from the first to the last buy day's 126 bars.
+// the stock's records from the first to the last buy day's 126 bars into the
+// context's read buffer (no table filled: the exit needs prices and volumes only).
 std::vector<WholeCapitalTrade> ComputeStockTrades(const ProgramState &state, CalcContext &ctx,
                                                   const CandidateList &list, const std::vector<int> &lines,
                                                   const ExitRule &rule);
 
-// The sale of a position bought at `entry` on row base + 1 of `ctx` (rows base + 1
-// to base + 125): price (the entry when no price was found) and row, counted from
-// the buy day as 1.
-TradeExit FindWholeCapitalExit(const CalcContext &ctx, int32_t entry, const ExitRule &rule, int base = 0);
+// The sale of a position bought at `entry` on row 1 of `ctx` (rows 1 to 125):
+// price (the entry when no price was found) and row.
+TradeExit FindWholeCapitalExit(const CalcContext &ctx, int32_t entry, const ExitRule &rule);
 
 // The first date-list position dated after `date` (DateCount + 1 when none).
 int FirstPositionAfter(const ProgramState &state, const QString &date);
