@@ -386,6 +386,28 @@ int MeasureOptimisation(ProgramState &state, int lines)
         });
         const double each = pass.seconds / runs;
         std::printf("  plain comparison run %.2f s; %d of them: %.0f s\n", each, o.comparisons, each * o.comparisons);
+        // The trades alone: a load of 126 bars for every line against one load a stock.
+        const ExitRule rule = [&] {
+            ExitRule r = ExitRuleOf(state);
+            r.holdDays = WholeCapitalHoldDays(state);
+            return r;
+        }();
+        CalcContext ctx;
+        const Pass perLine = Timed([&] {
+            int64_t traded = 0;
+            for (int n = 1; n <= list.count() - 2; ++n) {
+                const CandidateLine &line = list.lines[size_t(n)];
+                if (line.volume > 0 && !line.date.isEmpty())
+                    traded += ComputeWholeCapitalTrade(state, ctx, line, rule).traded ? 1 : 0;
+            }
+            return traded;
+        });
+        std::printf("  trades, a load per line on one thread: %.2f s (%lld traded)\n", perLine.seconds,
+                    (long long)perLine.bars);
+        for (const int threads : {1, int(std::thread::hardware_concurrency())}) {
+            const Pass perStock = Timed([&] { return int64_t(CandidateTrades(state, list, rule, threads).size()); });
+            std::printf("  trades, a load per stock on %d thread(s): %.2f s\n", threads, perStock.seconds);
+        }
     } catch (const PlatformError &e) {
         std::fprintf(stderr, "bench_market: %s\n", e.what());
         return 1;

@@ -24,11 +24,16 @@ QString RegisteredLoadPath(const ProgramState &view, BarKind kind, int i)
     return i >= 1 && i < codes.size() ? LoadPath(view, kind, codes[i]) : QString();
 }
 
-int ReadRun(const QString &path, CalcContext &ctx, int first, int n)
+int ReadRun(const QString &path, std::vector<TBarRecord> &into, int first, int n)
 {
     if (path.isEmpty() || n < 1 || n > kMaxLoadRows)
         return 0;
-    return ReadBarRecords(path, first, n, ctx.bars.records);
+    return ReadBarRecords(path, first, n, into);
+}
+
+int ReadRun(const QString &path, CalcContext &ctx, int first, int n)
+{
+    return ReadRun(path, ctx.bars.records, first, n);
 }
 
 // Which stock a whole load is for: the registered index or the code it was given.
@@ -83,6 +88,11 @@ int LoadStockBarsFrom(const ProgramState &view, CalcContext &ctx, int i, int pos
         ctx.bars.BarFlags[r] = 1;
     }
     return n;
+}
+
+int ReadStockRecordsFrom(const ProgramState &view, std::vector<TBarRecord> &into, int i, int pos, int n)
+{
+    return ReadRun(RegisteredLoadPath(view, CurrentBarKind(view), i), into, pos + 1, n);
 }
 
 }  // namespace tilm

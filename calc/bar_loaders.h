@@ -9,7 +9,10 @@
 //
 // The whole loads compute the indicators and signs of rows 105..n, so they live
 // in tilm_calc, above the rule sets that the calculation runs.
+#include "core/bar_record.h"
+
 #include <QString>
+#include <vector>
 
 namespace tilm {
 
@@ -32,5 +35,10 @@ int LoadStockBarsByCode(const ProgramState &view, CalcContext &ctx, const QStrin
 // Sets RecordOffset = pos, keeps BarCount, computes nothing. Returns n when at
 // least one record was read; 0 otherwise, and then the context is unchanged.
 int LoadStockBarsFrom(const ProgramState &view, CalcContext &ctx, int i, int pos, int n);
+
+// The records LoadStockBarsFrom would read, into the first elements of `into`,
+// with no table filled: the number read (0 for a missing file, no record after
+// pos, or a damaged record in the run).
+int ReadStockRecordsFrom(const ProgramState &view, std::vector<TBarRecord> &into, int i, int pos, int n);
 
 }  // namespace tilm

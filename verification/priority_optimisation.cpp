@@ -171,21 +171,7 @@ public:
         positions_.resize(codes_.size());
         highest_.assign(codes_.size(), 0);
 
-        // The trades, one stock load per line that can be chosen, on all cores.
-        const ExitRule rule = OptimisationRule(state);
-        std::vector<int> wanted;
-        for (int n = 1; n <= last_; ++n) {
-            if (lines_[size_t(n)].eligible && lines_[size_t(n)].date >= 0)
-                wanted.push_back(n);
-        }
-        OrderedLoads<WholeCapitalTrade> loads(int(wanted.size()), LoadThreadsFor(threads), [&](CalcContext &ctx, int k) {
-            return ComputeWholeCapitalTrade(state, ctx, list.lines[size_t(wanted[size_t(k - 1)])], rule);
-        });
-        trades_.resize(lines_.size());
-        for (int k = 1; k <= int(wanted.size()); ++k) {
-            trades_[size_t(wanted[size_t(k - 1)])] = loads.take(k);
-            loads.release(k);
-        }
+        trades_ = CandidateTrades(state, list, OptimisationRule(state), threads);
     }
 
     ComparisonTotals run(const SignPriorityTable &table, int k, int l, bool base) override
@@ -425,6 +411,35 @@ CandidateList OptimisationList(const ProgramState &state, const QStringList &lis
     heading.text = QString(11, QLatin1Char(','));
     list.lines.push_back(heading);
     return list;
+}
+
+std::vector<WholeCapitalTrade> CandidateTrades(const ProgramState &state, const CandidateList &list,
+                                               const ExitRule &rule, int threads)
+{
+    // The lines that can be chosen, by stock in the order the stocks first come.
+    std::vector<std::vector<int>> byStock;
+    std::unordered_map<int, size_t> stockSlot;
+    for (int n = 1; n <= LastCandidate(list); ++n) {
+        const CandidateLine &line = list.lines[size_t(n)];
+        if (line.volume <= 0 || line.date.isEmpty())
+            continue;
+        const auto [it, added] = stockSlot.emplace(line.stock, byStock.size());
+        if (added)
+            byStock.emplace_back();
+        byStock[it->second].push_back(n);
+    }
+    std::vector<WholeCapitalTrade> trades(size_t(std::max(0, LastCandidate(list)) + 1));
+    OrderedLoads<std::vector<WholeCapitalTrade>> loads(
+        int(byStock.size()), LoadThreadsFor(threads),
+        [&](CalcContext &ctx, int k) { return ComputeStockTrades(state, ctx, list, byStock[size_t(k - 1)], rule); });
+    for (int k = 1; k <= int(byStock.size()); ++k) {
+        const std::vector<int> &lines = byStock[size_t(k - 1)];
+        const std::vector<WholeCapitalTrade> &got = loads.take(k);
+        for (size_t m = 0; m < lines.size(); ++m)
+            trades[size_t(lines[m])] = got[m];
+        loads.release(k);
+    }
+    return trades;
 }
 
 std::unique_ptr<ComparisonEngine> MakeFastComparison(const ProgramState &state, const CandidateList &list, int threads)

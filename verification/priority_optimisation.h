@@ -11,6 +11,7 @@
 // command, and an exchange of two adjacent signs is replayed only from the first
 // group whose choice it can change.
 #include "verification/simulation.h"
+#include "verification/whole_capital.h"
 
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,13 @@ struct ComparisonTotals {
     double winSum = 0, lossSum = 0;
     int32_t lastDate = 0;
 };
+
+// The trade of every candidate line a group can choose (a line with a date and a
+// volume above 0; the others and line 0 stay empty), by number: each stock's
+// bars loaded once for all its lines, the stocks on `threads` threads (0: all
+// cores). The same as ComputeWholeCapitalTrade line by line.
+std::vector<WholeCapitalTrade> CandidateTrades(const ProgramState &state, const CandidateList &list,
+                                               const ExitRule &rule, int threads = 0);
 
 // A way to make the comparison runs of one command over one list.
 class ComparisonEngine {

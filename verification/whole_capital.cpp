@@ -1,6 +1,7 @@
 #include "verification/whole_capital.h"
 
 #include "calc/bar_loaders.h"
+#include "core/bar_record.h"
 #include "core/calc_context.h"
 #include "core/helpers.h"
 #include "core/program_state.h"
@@ -23,32 +24,103 @@ QString Pad(const QString &text, int width)
     return text + SpaceString(width - int(text.size()));
 }
 
+// The bars of a trade as its exit reads them, row 1 the buy day: a context's rows
+// from base + 1 on.
+struct ContextRows {
+    const CalcContext &ctx;
+    int base = 0;
+    int32_t open(int j) const { return ctx.open(base + j); }
+    int32_t high(int j) const { return ctx.high(base + j); }
+    int32_t low(int j) const { return ctx.low(base + j); }
+    int32_t close(int j) const { return ctx.close(base + j); }
+    double volume(int j) const { return ctx.volume(base + j); }
+};
+
+// The same from records as read (records[base] the buy day), every field 0 past
+// the last record read, as in a context the loader filled with them.
+struct RecordRows {
+    const std::vector<TBarRecord> &records;
+    int count = 0;
+    int base = 0;
+    const TBarRecord *at(int j) const
+    {
+        const int r = base + j - 1;
+        return r >= 0 && r < count ? &records[size_t(r)] : nullptr;
+    }
+    int32_t open(int j) const { return at(j) ? at(j)->Open : 0; }
+    int32_t high(int j) const { return at(j) ? at(j)->High : 0; }
+    int32_t low(int j) const { return at(j) ? at(j)->Low : 0; }
+    int32_t close(int j) const { return at(j) ? at(j)->Close : 0; }
+    double volume(int j) const { return at(j) ? double(at(j)->Volume) : 0.0; }
+};
+
 // The first row from `from` to `last` (at least `from`) whose price is above 0.
-TradeExit FirstPriced(const CalcContext &ctx, int from, int last, int32_t (CalcContext::*price)(int) const)
+template <typename Price>
+TradeExit FirstPriced(int from, int last, Price price)
 {
     last = std::max(from, last);
     for (int k = from; k <= last; ++k) {
-        if ((ctx.*price)(k) > 0)
-            return TradeExit{(ctx.*price)(k), k};
+        if (price(k) > 0)
+            return TradeExit{price(k), k};
     }
     return TradeExit{0, from};
 }
 
 // Disposal at the next open: the first row neither empty nor locked (high =
 // low with an open below the buy price, or no volume); else the last locked open.
-TradeExit NextFreeOpen(const CalcContext &ctx, int from, int32_t entry)
+template <typename Rows>
+TradeExit NextFreeOpen(const Rows &rows, int from, int32_t entry)
 {
     TradeExit locked{0, from - 1};
     for (int k = from; k <= kLastRow; ++k) {
-        const int32_t open = ctx.open(k);
+        const int32_t open = rows.open(k);
         if (open <= 0)
             continue;
-        const bool isLocked = ctx.high(k) == ctx.low(k) && (open < entry || ctx.volume(k) <= 1);
+        const bool isLocked = rows.high(k) == rows.low(k) && (open < entry || rows.volume(k) <= 1);
         if (!isLocked)
             return TradeExit{open, k};
         locked = TradeExit{open, k};
     }
     return locked;
+}
+
+template <typename Rows>
+TradeExit ExitOf(const Rows &rows, int32_t entry, const ExitRule &rule)
+{
+    const int hold = std::clamp(rule.holdDays, 1, kLastRow);
+    const double target = entry * (1 + rule.profitPercent / 100.0);
+    const double stop = entry * (1 - rule.stopPercent / 100.0);
+    const auto close = [&](int k) { return rows.close(k); };
+    const auto open = [&](int k) { return rows.open(k); };
+    TradeExit exit{0, hold};
+    for (int j = 1; j <= hold; ++j) {
+        if (rows.high(j) >= target) {
+            exit = TradeExit{int32_t(RoundHalfAway(target)), j};
+            break;
+        }
+        // The stop looks at the low alone: an empty bar stops a stop of 100 %.
+        if (stop >= rows.low(j)) {
+            if (rule.stopMode == QLatin1String("1"))
+                exit = TradeExit{int32_t(RoundHalfAway(stop)), j};
+            else if (rule.stopMode == QLatin1String("2"))
+                exit = FirstPriced(j, hold - 1, close);
+            else
+                exit = FirstPriced(j + 1, hold - 1, open);
+            break;
+        }
+        if (j == hold) {
+            if (rule.disposalMode == QLatin1String("1"))
+                exit = FirstPriced(j, kLastRow, close);
+            else
+                exit = NextFreeOpen(rows, j + 1, entry);
+            if (exit.row < j)
+                exit.row = j;
+            break;
+        }
+    }
+    if (exit.price <= 0)
+        exit.price = entry;
+    return exit;
 }
 
 }  // namespace
@@ -68,43 +140,17 @@ int FirstPositionAfter(const ProgramState &state, const QString &date)
 
 TradeExit FindWholeCapitalExit(const CalcContext &ctx, int32_t entry, const ExitRule &rule)
 {
-    const int hold = std::clamp(rule.holdDays, 1, kLastRow);
-    const double target = entry * (1 + rule.profitPercent / 100.0);
-    const double stop = entry * (1 - rule.stopPercent / 100.0);
-    TradeExit exit{0, hold};
-    for (int j = 1; j <= hold; ++j) {
-        if (ctx.high(j) >= target) {
-            exit = TradeExit{int32_t(RoundHalfAway(target)), j};
-            break;
-        }
-        // The stop looks at the low alone: an empty bar stops a stop of 100 %.
-        if (stop >= ctx.low(j)) {
-            if (rule.stopMode == QLatin1String("1"))
-                exit = TradeExit{int32_t(RoundHalfAway(stop)), j};
-            else if (rule.stopMode == QLatin1String("2"))
-                exit = FirstPriced(ctx, j, hold - 1, &CalcContext::close);
-            else
-                exit = FirstPriced(ctx, j + 1, hold - 1, &CalcContext::open);
-            break;
-        }
-        if (j == hold) {
-            if (rule.disposalMode == QLatin1String("1"))
-                exit = FirstPriced(ctx, j, kLastRow, &CalcContext::close);
-            else
-                exit = NextFreeOpen(ctx, j + 1, entry);
-            if (exit.row < j)
-                exit.row = j;
-            break;
-        }
-    }
-    if (exit.price <= 0)
-        exit.price = entry;
-    return exit;
+    return ExitOf(ContextRows{ctx}, entry, rule);
 }
 
-WholeCapitalTrade ComputeWholeCapitalTrade(const ProgramState &state, CalcContext &ctx, const CandidateLine &line,
-                                           const ExitRule &rule)
+namespace {
+
+// What a line comes to before its bars are read; `barsAfter` is the record its
+// 126 bars follow, or -1 when the trade needs none.
+WholeCapitalTrade StartWholeCapitalTrade(const ProgramState &state, const CandidateLine &line, const ExitRule &rule,
+                                         int &barsAfter)
 {
+    barsAfter = -1;
     WholeCapitalTrade t;
     if (line.entry <= 0 || line.stock >= state.registered.StockCount - 2)
         return t;
@@ -116,17 +162,72 @@ WholeCapitalTrade ComputeWholeCapitalTrade(const ProgramState &state, CalcContex
     t.buyPos = FirstPositionAfter(state, line.date);
     if (t.buyPos + hold > d.DateCount || d.DateTexts[t.buyPos] < state.settings.StartDateText)
         return t;
-    if (LoadStockBarsFrom(state, ctx, line.stock, t.buyPos - 1, kWholeCapitalBars) == 0)
-        return t;
+    barsAfter = t.buyPos - 1;
+    return t;
+}
+
+// The sale of a started trade, its bars at hand.
+template <typename Rows>
+void FinishWholeCapitalTrade(const ProgramState &state, const Rows &rows, const ExitRule &rule, WholeCapitalTrade &t)
+{
     t.traded = true;
-    const TradeExit exit = FindWholeCapitalExit(ctx, t.entry, rule);
+    const TradeExit exit = ExitOf(rows, t.entry, rule);
     t.exit = exit.price;
     t.row = exit.row;
     t.sellPos = t.buyPos + exit.row - 1;
     // The next trade may take a sign of the day before the sale and buy on it.
     const int stepBack = exit.row == 1 ? t.sellPos : t.sellPos - 1;
-    t.lastDate = d.DateTexts.value(stepBack).toInt();
+    t.lastDate = state.dates.DateTexts.value(stepBack).toInt();
+}
+
+}  // namespace
+
+WholeCapitalTrade ComputeWholeCapitalTrade(const ProgramState &state, CalcContext &ctx, const CandidateLine &line,
+                                           const ExitRule &rule)
+{
+    int barsAfter = -1;
+    WholeCapitalTrade t = StartWholeCapitalTrade(state, line, rule, barsAfter);
+    if (barsAfter >= 0 && LoadStockBarsFrom(state, ctx, line.stock, barsAfter, kWholeCapitalBars) != 0)
+        FinishWholeCapitalTrade(state, ContextRows{ctx}, rule, t);
     return t;
+}
+
+std::vector<WholeCapitalTrade> ComputeStockTrades(const ProgramState &state, CalcContext &ctx,
+                                                  const CandidateList &list, const std::vector<int> &lines,
+                                                  const ExitRule &rule)
+{
+    std::vector<WholeCapitalTrade> trades(lines.size());
+    std::vector<int> after(lines.size(), -1);
+    int first = -1, last = -1;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        trades[k] = StartWholeCapitalTrade(state, list.lines[size_t(lines[k])], rule, after[k]);
+        if (after[k] < 0)
+            continue;
+        first = first < 0 ? after[k] : std::min(first, after[k]);
+        last = std::max(last, after[k]);
+    }
+    if (first < 0)
+        return trades;
+    // The records alone: the exit reads prices and volumes, no calculated table.
+    std::vector<TBarRecord> &records = ctx.bars.records;
+    const int stock = list.lines[size_t(lines.front())].stock;
+    const int read = ReadStockRecordsFrom(state, records, stock, first, last - first + kWholeCapitalBars);
+    for (size_t k = 0; k < lines.size(); ++k) {
+        if (after[k] < 0)
+            continue;
+        if (read > 0) {
+            // A line whose own load would read no record is not traded.
+            if (after[k] - first < read)
+                FinishWholeCapitalTrade(state, RecordRows{records, read, after[k] - first}, rule, trades[k]);
+            continue;
+        }
+        // Nothing read: no record after the first line's, or a damaged record in
+        // the span, which need not lie in this line's own bars.
+        const int own = ReadStockRecordsFrom(state, records, stock, after[k], kWholeCapitalBars);
+        if (own > 0)
+            FinishWholeCapitalTrade(state, RecordRows{records, own, 0}, rule, trades[k]);
+    }
+    return trades;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace tilm {
 
@@ -28,6 +29,7 @@ int WholeCapitalHoldDays(const ProgramState &state);
 // bars. `row` is the bar sold on (1 = the buy day), `lastDate` the date before
 // which no later sign is taken.
 struct WholeCapitalTrade {
+    bool operator==(const WholeCapitalTrade &) const = default;
     bool entered = false;
     bool traded = false;
     int buyPos = 0;
@@ -39,6 +41,14 @@ struct WholeCapitalTrade {
 };
 WholeCapitalTrade ComputeWholeCapitalTrade(const ProgramState &state, CalcContext &ctx, const CandidateLine &line,
                                            const ExitRule &rule);
+
+// The trades of the candidate lines numbered `lines` (all of one stock, in any
+// order), the same as ComputeWholeCapitalTrade line by line, with one load of
+// the stock's records from the first to the last buy day's 126 bars into the
+// context's read buffer (no table filled: the exit needs prices and volumes only).
+std::vector<WholeCapitalTrade> ComputeStockTrades(const ProgramState &state, CalcContext &ctx,
+                                                  const CandidateList &list, const std::vector<int> &lines,
+                                                  const ExitRule &rule);
 
 // The sale of a position bought at `entry` on row 1 of `ctx` (rows 1 to 125):
 // price (the entry when no price was found) and row.

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <map>
+
 using namespace tilm;
 using namespace tilm::testing;
 
@@ -220,6 +223,21 @@ struct GeneratedOptimisation : ::testing::Test {
         state.calcSettings.SimFirstUse = 1;
     }
 
+    // The exit settings of the dialog.
+    struct Rule {
+        int hold, profit, stop;
+        const char *stopMode, *disposal;
+    };
+    void apply(const Rule &rule)
+    {
+        CalcSettings &s = state.calcSettings;
+        s.HoldDays = rule.hold;
+        s.ProfitPercent = rule.profit;
+        s.StopPercent = rule.stop;
+        s.StopMode = QString::fromLatin1(rule.stopMode);
+        s.DisposalMode = QString::fromLatin1(rule.disposal);
+    }
+
     struct Result {
         std::vector<std::vector<int32_t>> saves;
         QStringList memo;
@@ -246,19 +264,10 @@ struct GeneratedOptimisation : ::testing::Test {
 
 TEST_F(GeneratedOptimisation, FastComparisonsMatchPlainOnes)
 {
-    struct Rule {
-        int hold, profit, stop;
-        const char *stopMode;
-    };
-    const Rule rules[] = {{1, 100, 100, "1"}, {1, 100, 100, "2"}, {20, 5, 5, "1"}, {20, 5, 5, "2"}};
+    const Rule rules[] = {{1, 100, 100, "1", "2"}, {1, 100, 100, "2", "2"}, {20, 5, 5, "1", "2"}, {20, 5, 5, "2", "2"}};
     int accepted = 0;
     for (const Rule &rule : rules) {
-        CalcSettings &s = state.calcSettings;
-        s.HoldDays = rule.hold;
-        s.ProfitPercent = rule.profit;
-        s.StopPercent = rule.stop;
-        s.StopMode = QString::fromLatin1(rule.stopMode);
-        s.DisposalMode = QStringLiteral("2");
+        apply(rule);
         for (const int32_t start : {codes[0], codes[3]}) {
             const Result plain = run(true, QString::number(start));
             const Result fast = run(false, QString::number(start));
@@ -270,4 +279,67 @@ TEST_F(GeneratedOptimisation, FastComparisonsMatchPlainOnes)
     }
     // The cases do move signs.
     EXPECT_GT(accepted, 8 * 2);
+}
+
+namespace tilm {
+void PrintTo(const WholeCapitalTrade &t, std::ostream *os)
+{
+    *os << "{entered " << t.entered << " traded " << t.traded << " buy " << t.buyPos << " " << t.entry << " exit "
+        << t.exit << " row " << t.row << " sell " << t.sellPos << " last " << t.lastDate << "}";
+}
+}  // namespace tilm
+
+TEST_F(GeneratedOptimisation, EachStockLoadedOnceGivesEveryLineItsOwnTrade)
+{
+    const CandidateList list = OptimisationList(state, ReadCp932Lines(VerificationListPath(state, TradeSide::Buy)));
+    const auto fileOf = [&](int stock) {
+        return BarFilePath(state, CurrentBarKind(state), state.registered.StockCodes[stock]);
+    };
+    // A damaged record halfway through one stock's file, which only some of its
+    // lines' bars reach, and another stock's file cut short.
+    const int damaged = list.lines[1].stock;
+    int cut = damaged;
+    for (int n = 2; cut == damaged; ++n)
+        cut = list.lines[size_t(n)].stock;
+    const int middle = state.dates.DateCount / 2;
+    std::vector<TBarRecord> records = RecordsOf(fileOf(damaged));
+    records[size_t(middle - 1)].Volume = std::numeric_limits<float>::quiet_NaN();
+    WriteBarRecords(fileOf(damaged), records);
+    records = RecordsOf(fileOf(cut));
+    records.resize(size_t(middle + 60));
+    WriteBarRecords(fileOf(cut), records);
+
+    const Rule rules[] = {{1, 100, 100, "3", "2"}, {20, 5, 5, "1", "1"}, {125, 50, 30, "2", "2"}};
+    for (const Rule &r : rules) {
+        apply(r);
+        ExitRule rule = ExitRuleOf(state);
+        rule.holdDays = WholeCapitalHoldDays(state);
+        // The per-line form: one load of 126 bars for every line.
+        std::vector<WholeCapitalTrade> plain(size_t(list.count() - 1));
+        CalcContext ctx;
+        std::map<int, int> linesOf;
+        int tradedDamaged = 0, untradedDamaged = 0, tradedCut = 0;
+        for (int n = 1; n <= list.count() - 2; ++n) {
+            const CandidateLine &line = list.lines[size_t(n)];
+            if (line.volume <= 0 || line.date.isEmpty())
+                continue;
+            ++linesOf[line.stock];
+            const WholeCapitalTrade t = ComputeWholeCapitalTrade(state, ctx, line, rule);
+            plain[size_t(n)] = t;
+            const bool inPeriod = t.entered && t.buyPos >= 40 && t.buyPos + rule.holdDays <= state.dates.DateCount;
+            if (line.stock == damaged && inPeriod)
+                (t.traded ? tradedDamaged : untradedDamaged)++;
+            tradedCut += line.stock == cut && t.traded && t.buyPos > middle ? 1 : 0;
+        }
+        // The edition gives every stock many lines, and the damaged and cut files
+        // make the cases that differ from one whole load.
+        EXPECT_GE(linesOf.size(), 6u);
+        for (const auto &[stock, count] : linesOf)
+            EXPECT_GE(count, 10) << stock;
+        EXPECT_GT(tradedDamaged, 0);
+        EXPECT_GT(untradedDamaged, 0);
+        EXPECT_GT(tradedCut, 0);
+        for (const int threads : {1, 4})
+            EXPECT_EQ(CandidateTrades(state, list, rule, threads), plain) << r.hold << " on " << threads;
+    }
 }
