@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 namespace tilm {
@@ -543,12 +544,20 @@ struct SlidingWindow final : StepScratch {
     }
 };
 
+// The sliding window the slot holds, or nullptr. The class is final, so the
+// exact type says what a dynamic_cast would, at less cost on every bar.
+SlidingWindow *HeldWindow(const StepScratchSlot &slot)
+{
+    StepScratch *held = slot.held.get();
+    return held && typeid(*held) == typeid(SlidingWindow) ? static_cast<SlidingWindow *>(held) : nullptr;
+}
+
 // The context's sliding window, brought to bar K: slid from bar K-1 when it
 // holds that bar of the same tables and set, else rebuilt.
 SlidingWindow &SlideTo(RuleScope &s, DailySet set)
 {
     StepScratchSlot &slot = s.x.stepScratch;
-    auto *window = dynamic_cast<SlidingWindow *>(slot.held.get());
+    SlidingWindow *window = HeldWindow(slot);
     if (!window) {
         slot.held = std::make_unique<SlidingWindow>();
         window = static_cast<SlidingWindow *>(slot.held.get());
@@ -627,7 +636,7 @@ void DailyFrame(RuleScope &s, DailySet set, bool fromScratch)
 
 const int32_t *DailyLineRunStarts(const RuleScope &s)
 {
-    const auto *window = dynamic_cast<const SlidingWindow *>(s.x.stepScratch.held.get());
+    const SlidingWindow *window = HeldWindow(s.x.stepScratch);
     return window && window->fresh && window->lastK == s.K ? window->lineRunStarts.data() : nullptr;
 }
 
