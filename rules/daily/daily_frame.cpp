@@ -359,9 +359,10 @@ struct SlidingWindow final : StepScratch {
     }
     void addLimitFlags(const RuleScope &s, int b)
     {
-        if (IsLimitDownBar(s, b))
+        const LimitBarFlags flags = LimitFlagsOfBar(s, b);
+        if (flags.down)
             newestDown = b;
-        if (IsLimitUpBar(s, b))
+        if (flags.up)
             newestUp = b;
     }
     void dropOldBars(int lastBar)
@@ -376,7 +377,7 @@ struct SlidingWindow final : StepScratch {
         macdLow.dropBefore(span.lookFrom);
         rsiHigh.dropBefore(span.rsiFrom);
         rsiLow.dropBefore(span.rsiFrom);
-        for (size_t i = 0; i < kAverageLengths.size(); ++i) {
+        for (size_t i = 0; i < kAverageLengths.size() && set == DailySet::Qemt; ++i) {  // D3's alone
             newestHighs[i].dropBefore(lastBar - kAverageLengths[i] + 1);
             newestLows[i].dropBefore(lastBar - kAverageLengths[i] + 1);
         }
