@@ -7,6 +7,7 @@
 // BarVols rows 0 .. BarCount of every load, one line a mode. Two builds agree on
 // the results of these passes when they print the same lines.
 #include "calc/bar_loaders.h"
+#include "bench/sample_drive.h"
 #include "calc/calc_driver.h"
 #include "core/calc_context.h"
 #include "core/price_limits.h"
@@ -18,7 +19,6 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -56,30 +56,21 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Hash of every table of the daily passes."));
     parser.addHelpOption();
-    const QCommandLineOption stocks(QStringLiteral("stocks"), QStringLiteral("Ordinary stocks."), QStringLiteral("n"),
-                                    QStringLiteral("40"));
-    const QCommandLineOption bars(QStringLiteral("bars"), QStringLiteral("Daily bars."), QStringLiteral("n"),
-                                  QStringLiteral("3000"));
-    const QCommandLineOption drive(QStringLiteral("drive"), QStringLiteral("Use (or fill, when empty) this drive root."),
-                                   QStringLiteral("dir"));
-    parser.addOptions({stocks, bars, drive});
+    const SampleDriveOptions market(QStringLiteral("40"), QStringLiteral("3000"));
+    parser.addOptions({market.stocks, market.bars, market.drive});
     parser.process(app);
 
     QTemporaryDir temporary;
-    const QString root = parser.isSet(drive) ? parser.value(drive) : temporary.path();
+    const QString root = parser.isSet(market.drive) ? parser.value(market.drive) : temporary.path();
     RecordingHost host;
     ProgramState state;
     state.host = &host;
-    state.folders.EditionName = QStringLiteral("TilmII");
-    state.folders.RootFolder = root + QStringLiteral("/TilmII");
-    state.folders.DataRoot = state.folders.RootFolder;
-    state.folders.KorselFolder = root + QStringLiteral("/Korsel");
     try {
-        if (!QFile::exists(state.folders.RootFolder + QStringLiteral("/DaysData/Days.dat"))) {
+        if (PointAtSampleDrive(state, root)) {
             SampleEditionOptions options;
             options.driveRoot = root;
-            options.stocks = parser.value(stocks).toInt();
-            options.days = parser.value(bars).toInt();
+            options.stocks = parser.value(market.stocks).toInt();
+            options.days = parser.value(market.bars).toInt();
             MakeSampleEdition(options);
         }
         state.barKind.MaxDailySet = 3;
