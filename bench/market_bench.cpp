@@ -53,6 +53,7 @@
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/host.h"
+#include "bench/sample_drive.h"
 #include "bench/simulation_list.h"
 #include "tools/sample_edition.h"
 #include "verification/calc_window.h"
@@ -445,15 +446,10 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Whole-market load and calculation benchmark."));
     parser.addHelpOption();
-    const QCommandLineOption stocks(QStringLiteral("stocks"), QStringLiteral("Ordinary stocks."), QStringLiteral("n"),
-                                    QStringLiteral("3900"));
-    const QCommandLineOption bars(QStringLiteral("bars"), QStringLiteral("Daily bars."), QStringLiteral("n"),
-                                  QStringLiteral("10000"));
+    const SampleDriveOptions market(QStringLiteral("3900"), QStringLiteral("10000"));
+    const QCommandLineOption &stocks = market.stocks, &bars = market.bars, &drive = market.drive;
     const QCommandLineOption threads(QStringLiteral("threads"), QStringLiteral("Contexts for the parallel pass."),
                                      QStringLiteral("n"), QStringLiteral("1"));
-    const QCommandLineOption drive(QStringLiteral("drive"),
-                                   QStringLiteral("Use (or fill, when empty) this drive root instead of a temporary one."),
-                                   QStringLiteral("dir"));
     const QCommandLineOption simulate(QStringLiteral("simulate"),
                                       QStringLiteral("Only time the fixed-amount simulation on a made-up buy list."));
     const QCommandLineOption listLines(QStringLiteral("lines"), QStringLiteral("Lines of the made-up buy list."),
@@ -477,12 +473,8 @@ int main(int argc, char *argv[])
     ProgramState state;
     state.host = &host;
     state.clock = &clock;
-    state.folders.EditionName = QStringLiteral("TilmII");
-    state.folders.RootFolder = root + QStringLiteral("/TilmII");
-    state.folders.DataRoot = state.folders.RootFolder;
-    state.folders.KorselFolder = root + QStringLiteral("/Korsel");
     try {
-        if (!QFile::exists(state.folders.RootFolder + QStringLiteral("/DaysData/Days.dat"))) {
+        if (PointAtSampleDrive(state, root)) {
             SampleEditionOptions options;
             options.driveRoot = root;
             options.stocks = parser.value(stocks).toInt();

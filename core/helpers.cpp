@@ -131,14 +131,11 @@ QString NormalizeStockName(Host &host, const QString &s)
     return name;
 }
 
-int64_t RoundHalfAway(double x)
+void ThrowNotRoundable(double x)
 {
     if (!std::isfinite(x))
         throw PlatformError(QStringLiteral("数値が無限大または非数です (invalid floating point value)"));
-    // Beyond 64 bits the conversion would be undefined; no count or price gets there.
-    if (std::abs(x) >= 9.2e18)
-        throw PlatformError(QStringLiteral("数値が大きすぎます: %1").arg(x, 0, 'g', 17));
-    return static_cast<int64_t>(x >= 0 ? std::trunc(x + 0.5) : std::trunc(x - 0.5));
+    throw PlatformError(QStringLiteral("数値が大きすぎます: %1").arg(x, 0, 'g', 17));
 }
 
 double TextToFloatNoCommas(const QString &s)

@@ -4,6 +4,7 @@
 // Positions are counted from 1, as in the files' own descriptions.
 #include <QString>
 #include <QStringList>
+#include <cmath>
 #include <cstdint>
 
 namespace tilm {
@@ -31,8 +32,18 @@ QString StripStockName(const QString &s);
 // StripStockName, and a result holding "?" is shown to the user.
 QString NormalizeStockName(Host &host, const QString &s);
 
-// Halves rounded away from zero. Throws PlatformError for inf and NaN.
-int64_t RoundHalfAway(double x);
+// Throws the PlatformError RoundHalfAway gives for x (inf, NaN, beyond 64 bits).
+[[noreturn]] void ThrowNotRoundable(double x);
+
+// Halves rounded away from zero. Throws PlatformError for inf and NaN. Inline:
+// the per-bar steps round several averages a bar.
+inline int64_t RoundHalfAway(double x)
+{
+    // Beyond 64 bits the conversion would be undefined; no count or price gets there.
+    if (!(std::abs(x) < 9.2e18)) [[unlikely]]
+        ThrowNotRoundable(x);
+    return static_cast<int64_t>(x >= 0 ? std::trunc(x + 0.5) : std::trunc(x - 0.5));
+}
 // Commas removed, read as a decimal number (then rounded half away for the int).
 // Throws PlatformError naming the text when it is not a number.
 int64_t TextToIntNoCommas(const QString &s);

@@ -86,20 +86,40 @@ int32_t AgeOfNewestLimitBar(const RuleScope &s, int32_t lastAge, bool (*isLimitB
 
 }  // namespace
 
+namespace {
+
+// The limit-day tests of bar j against p, the close of bar j-1, whose limit width is `width`.
+bool LimitDown(const CalcContext &x, int j, int32_t p, int32_t width)
+{
+    const bool onePrice = x.low(j) == x.high(j);
+    return int64_t{x.low(j)} <= int64_t{p} - width || (onePrice && p > x.high(j) * 1.1);
+}
+
+bool LimitUp(const CalcContext &x, int j, int32_t p, int32_t width)
+{
+    const bool onePrice = x.high(j) == x.low(j);
+    return int64_t{x.high(j)} >= int64_t{p} + width || (onePrice && x.close(j) > p * 1.1);
+}
+
+}  // namespace
+
 bool IsLimitDownBar(const RuleScope &s, int j)
 {
-    const CalcContext &x = s.x;
-    const int32_t p = x.close(j - 1);
-    const bool onePrice = x.low(j) == x.high(j);
-    return s.limitBelow(x.low(j), p) || (onePrice && p > x.high(j) * 1.1);
+    const int32_t p = s.x.close(j - 1);
+    return LimitDown(s.x, j, p, s.width(p));
 }
 
 bool IsLimitUpBar(const RuleScope &s, int j)
 {
-    const CalcContext &x = s.x;
-    const int32_t p = x.close(j - 1);
-    const bool onePrice = x.high(j) == x.low(j);
-    return s.limitAbove(x.high(j), p) || (onePrice && x.close(j) > p * 1.1);
+    const int32_t p = s.x.close(j - 1);
+    return LimitUp(s.x, j, p, s.width(p));
+}
+
+LimitBarFlags LimitFlagsOfBar(const RuleScope &s, int j)
+{
+    const int32_t p = s.x.close(j - 1);
+    const int32_t width = s.width(p);
+    return LimitBarFlags{LimitDown(s.x, j, p, width), LimitUp(s.x, j, p, width)};
 }
 
 int32_t BarsSinceLimitDown(const RuleScope &s) { return AgeOfNewestLimitBar(s, s.x.AXKE, IsLimitDownBar); }

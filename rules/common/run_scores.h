@@ -23,6 +23,11 @@ void RiseRunScore(RuleScope &s, int32_t a, int maxBars, const int32_t *lineRunSt
 // that closed more than 10 % above.
 bool IsLimitDownBar(const RuleScope &s, int j);
 bool IsLimitUpBar(const RuleScope &s, int j);
+// Both at once, looking the limit width of bar j-1's close up once.
+struct LimitBarFlags {
+    bool down = false, up = false;
+};
+LimitBarFlags LimitFlagsOfBar(const RuleScope &s, int j);
 
 // Age of the newest limit-down bar from bar K back to the window high (AXKE);
 // kNoLimitDay for none, or when that bar's low is 0.

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <memory>
-#include <unordered_map>
+#include <typeinfo>
 #include <vector>
 
 namespace tilm {
@@ -246,6 +246,55 @@ struct OldestLowest {
     bool operator()(T entry, T value) const { return entry > value; }
 };
 
+// How many look-back bars hold each sideways line: an open-addressed table of
+// (line, count). A count that falls to 0 keeps its slot (it reads as 0 all the
+// same), so the table is refilled from the look-back bars once too many slots
+// are taken; the window holds at most 130 lines at a time.
+class LineCounts {
+public:
+    void clear()
+    {
+        for (Slot &slot : slots_)
+            slot = Slot{};
+        taken_ = 0;
+    }
+    void add(int32_t line) { ++slotOf(line).count; }
+    void remove(int32_t line) { --slotOf(line).count; }
+    int32_t count(int32_t line) const
+    {
+        for (uint32_t i = hash(line);; i = (i + 1) & kMask) {
+            if (slots_[i].count < 0)
+                return 0;
+            if (slots_[i].line == line)
+                return slots_[i].count;
+        }
+    }
+    bool crowded() const { return taken_ > kSlots / 2; }
+
+private:
+    struct Slot {
+        int32_t line = 0;
+        int32_t count = -1;  // -1: a free slot
+    };
+    static constexpr uint32_t kSlots = 512, kMask = kSlots - 1;
+    static uint32_t hash(int32_t line) { return (static_cast<uint32_t>(line) * 2654435761u) >> 23; }
+    Slot &slotOf(int32_t line)
+    {
+        for (uint32_t i = hash(line);; i = (i + 1) & kMask) {
+            Slot &slot = slots_[i];
+            if (slot.count < 0) {
+                ++taken_;
+                slot = Slot{line, 0};
+                return slot;
+            }
+            if (slot.line == line)
+                return slot;
+        }
+    }
+    std::array<Slot, kSlots> slots_{};
+    uint32_t taken_ = 0;
+};
+
 // The window statistics carried from bar K-1 to bar K: each bar enters once and
 // leaves once instead of every bar being visited 130 times. Gives the same
 // values as ScanWindow, which serves the tests as the reference.
@@ -262,7 +311,7 @@ struct SlidingWindow final : StepScratch {
     static constexpr std::array<int, 4> kAverageLengths{9, 26, 52, 75};
     std::array<ExtremeQueue<int32_t, NewestHighest>, 4> newestHighs;
     std::array<ExtremeQueue<int32_t, NewestLowest>, 4> newestLows;
-    std::unordered_map<int32_t, int32_t> lineCounts;  // look-back bars by sideways line
+    LineCounts lineCounts;                            // look-back bars by sideways line
     std::vector<int64_t> closeSums;                   // valid closes of bars 0 .. b
     std::vector<int32_t> validCounts;                 // valid bars among 0 .. b
     std::vector<int32_t> lineRunStarts;               // first bar of the run of equal lines b is in
@@ -300,7 +349,7 @@ struct SlidingWindow final : StepScratch {
         macdHigh.push(b, macd);
         macdLow.push(b, macd);
         if (set != DailySet::Qemt)
-            ++lineCounts[x.bars.BarInts[b][8]];
+            lineCounts.add(x.bars.BarInts[b][8]);
     }
     void addRsiBar(const CalcContext &x, int b)
     {
@@ -310,9 +359,10 @@ struct SlidingWindow final : StepScratch {
     }
     void addLimitFlags(const RuleScope &s, int b)
     {
-        if (IsLimitDownBar(s, b))
+        const LimitBarFlags flags = LimitFlagsOfBar(s, b);
+        if (flags.down)
             newestDown = b;
-        if (IsLimitUpBar(s, b))
+        if (flags.up)
             newestUp = b;
     }
     void dropOldBars(int lastBar)
@@ -327,7 +377,7 @@ struct SlidingWindow final : StepScratch {
         macdLow.dropBefore(span.lookFrom);
         rsiHigh.dropBefore(span.rsiFrom);
         rsiLow.dropBefore(span.rsiFrom);
-        for (size_t i = 0; i < kAverageLengths.size(); ++i) {
+        for (size_t i = 0; i < kAverageLengths.size() && set == DailySet::Qemt; ++i) {  // D3's alone
             newestHighs[i].dropBefore(lastBar - kAverageLengths[i] + 1);
             newestLows[i].dropBefore(lastBar - kAverageLengths[i] + 1);
         }
@@ -380,7 +430,12 @@ struct SlidingWindow final : StepScratch {
         addWindowBar(x, K);
         addLookBackBar(x, K - 1);
         for (int b = previous.lookFrom; b < span.lookFrom && set != DailySet::Qemt; ++b)
-            --lineCounts[x.bars.BarInts[b][8]];
+            lineCounts.remove(x.bars.BarInts[b][8]);
+        if (lineCounts.crowded()) {  // refill with the lines of the look-back bars alone
+            lineCounts.clear();
+            for (int b = span.lookFrom; b < K && set != DailySet::Qemt; ++b)
+                lineCounts.add(x.bars.BarInts[b][8]);
+        }
         if (set == DailySet::Divi)
             addRsiBar(x, K - 1);
         addLimitFlags(s, K);
@@ -423,8 +478,7 @@ struct SlidingWindow final : StepScratch {
             x.MACLK = K - macdLow.bar();
         }
         if (set != DailySet::Qemt) {
-            const auto sameLine = lineCounts.find(x.AS8);
-            x.SHKE = sameLine == lineCounts.end() ? 0 : sameLine->second;
+            x.SHKE = lineCounts.count(x.AS8);
         }
         if (set == DailySet::Divi) {
             if (!rsiHigh.empty() && rsiHigh.value() > x.RSIX)
@@ -491,12 +545,20 @@ struct SlidingWindow final : StepScratch {
     }
 };
 
+// The sliding window the slot holds, or nullptr. The class is final, so the
+// exact type says what a dynamic_cast would, at less cost on every bar.
+SlidingWindow *HeldWindow(const StepScratchSlot &slot)
+{
+    StepScratch *held = slot.held.get();
+    return held && typeid(*held) == typeid(SlidingWindow) ? static_cast<SlidingWindow *>(held) : nullptr;
+}
+
 // The context's sliding window, brought to bar K: slid from bar K-1 when it
 // holds that bar of the same tables and set, else rebuilt.
 SlidingWindow &SlideTo(RuleScope &s, DailySet set)
 {
     StepScratchSlot &slot = s.x.stepScratch;
-    auto *window = dynamic_cast<SlidingWindow *>(slot.held.get());
+    SlidingWindow *window = HeldWindow(slot);
     if (!window) {
         slot.held = std::make_unique<SlidingWindow>();
         window = static_cast<SlidingWindow *>(slot.held.get());
@@ -575,7 +637,7 @@ void DailyFrame(RuleScope &s, DailySet set, bool fromScratch)
 
 const int32_t *DailyLineRunStarts(const RuleScope &s)
 {
-    const auto *window = dynamic_cast<const SlidingWindow *>(s.x.stepScratch.held.get());
+    const SlidingWindow *window = HeldWindow(s.x.stepScratch);
     return window && window->fresh && window->lastK == s.K ? window->lineRunStarts.data() : nullptr;
 }
 

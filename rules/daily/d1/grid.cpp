@@ -2,7 +2,9 @@
 
 #include "rules/daily/d1/grid_rows.h"
 
+#include <functional>
 #include <iterator>
+#include <vector>
 
 namespace tilm::divi {
 
@@ -199,36 +201,69 @@ bool EndsRow(const GridItem &item)
            item.kind == GridItem::Kind::Choice;
 }
 
+// Where the walk over a rule's items goes on past item i: for a block's selector
+// the next block (or the end), for a condition the item that ends its row (or
+// the end). Lets a rule pass a block whose selector fails, and the rest of a row
+// once one of its tests fails, without visiting every item in between.
+std::vector<uint32_t> ItemJumps(std::span<const GridItem> items)
+{
+    std::vector<uint32_t> next(items.size());
+    size_t nextBlock = items.size(), nextEnd = items.size();
+    for (size_t i = items.size(); i-- > 0;) {
+        next[i] = static_cast<uint32_t>(items[i].kind == GridItem::Kind::Block ? nextBlock : nextEnd);
+        if (items[i].kind == GridItem::Kind::Block)
+            nextBlock = i;
+        if (EndsRow(items[i]))
+            nextEnd = i;
+    }
+    return next;
+}
+
 // Tests the conditions from `i` on up to the end of the row (or of the choice's
 // tests), while `holds` and until one fails; true when all hold. `i` ends at the
 // item that ended the row.
-bool ConditionsHold(std::span<const GridItem> items, size_t &i, const CalcContext &x, int K, bool holds = true)
+bool ConditionsHold(std::span<const GridItem> items, const uint32_t *next, size_t &i, const CalcContext &x, int K,
+                    bool holds = true)
 {
-    for (; i < items.size() && !EndsRow(items[i]); ++i) {
-        if (holds && !Holds(items[i], x, K))
-            holds = false;
+    if (i >= items.size() || EndsRow(items[i]))
+        return holds;
+    if (!holds) {
+        i = next[i];
+        return false;
     }
-    return holds;
+    for (; i < items.size() && !EndsRow(items[i]); ++i) {
+        if (!Holds(items[i], x, K)) {
+            i = next[i];
+            return false;
+        }
+    }
+    return true;
 }
 
 // The code the rows give on bar K; `base` when no block is selected or no row holds.
-int32_t RefinedCode(std::span<const GridItem> items, int32_t base, const CalcContext &x, int K)
+int32_t RefinedCode(std::span<const GridItem> items, const uint32_t *next, int32_t base, const CalcContext &x, int K)
 {
     size_t i = 0;
     // The first block whose selector holds; the others are not looked at.
-    while (i < items.size() && !(items[i].kind == GridItem::Kind::Block && Holds(items[i], x, K)))
-        ++i;
+    while (i < items.size()) {
+        if (items[i].kind != GridItem::Kind::Block)
+            ++i;
+        else if (Holds(items[i], x, K))
+            break;
+        else
+            i = next[i];
+    }
     if (i == items.size())
         return base;
     ++i;
     while (i < items.size() && items[i].kind == GridItem::Kind::Row) {
         const int32_t code = items[i].code;
         ++i;
-        const bool rowHolds = ConditionsHold(items, i, x, K);
+        const bool rowHolds = ConditionsHold(items, next, i, x, K);
         if (i < items.size() && items[i].kind == GridItem::Kind::Choice) {
             const int32_t choice = items[i].code;
             ++i;
-            const bool choiceHolds = ConditionsHold(items, i, x, K, rowHolds);
+            const bool choiceHolds = ConditionsHold(items, next, i, x, K, rowHolds);
             if (rowHolds)
                 return choiceHolds ? choice : code;
         } else if (rowHolds) {
@@ -236,6 +271,18 @@ int32_t RefinedCode(std::span<const GridItem> items, int32_t base, const CalcCon
         }
     }
     return base;
+}
+
+// The jumps of the rules of the chain, worked out once.
+const std::vector<std::vector<uint32_t>> &ChainJumps()
+{
+    static const std::vector<std::vector<uint32_t>> jumps = [] {
+        std::vector<std::vector<uint32_t>> all;
+        for (const GridRule &rule : kGrid)
+            all.push_back(ItemJumps(rule.rows->items));
+        return all;
+    }();
+    return jumps;
 }
 
 }  // namespace
@@ -270,7 +317,14 @@ int32_t EvaluateGridRule(const GridRule &rule, CalcContext &x, int K)
     x.ASB12 = x.sign(K);
     if (!InCell(x, rule.cell))
         return x.ASB12;
-    x.ASB12 = RefinedCode(rule.rows->items, rule.baseCode, x, K);
+    const auto items = rule.rows->items;
+    const std::less<const GridRule *> before;
+    if (!before(&rule, std::begin(kGrid)) && before(&rule, std::end(kGrid))) {
+        x.ASB12 = RefinedCode(items, ChainJumps()[&rule - kGrid].data(), rule.baseCode, x, K);
+    } else {  // a rule outside the chain (the tests make their own)
+        const std::vector<uint32_t> next = ItemJumps(items);
+        x.ASB12 = RefinedCode(items, next.data(), rule.baseCode, x, K);
+    }
     return x.ASB12;
 }
 

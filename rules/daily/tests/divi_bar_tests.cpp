@@ -361,6 +361,35 @@ TEST(DailyFrame, CarryingTheWindowGivesWhatScanningItGives)
     }
 }
 
+// The carried count of look-back bars on bar K's line (SHKE) through many
+// hundred distinct lines, which fill the count table and make it refill, with
+// lines that come back every seventh and every thirteenth bar.
+TEST(DailyFrame, CarriedLineCountsThroughManyDistinctLines)
+{
+    constexpr int kBars = 1498;  // a multiple of 7: the last line recurs
+    for (const DailySet set : {DailySet::Divi, DailySet::Days}) {
+        ProgramState view;
+        CalcContext carried;
+        carried.bars.resize(kBars + 1 + kBarTableSlack);
+        carried.BarCount = kBars;
+        for (int j = 1; j <= kBars; ++j) {
+            const int32_t price = 1000 + j % 50;
+            for (int c = 1; c <= 4; ++c)
+                carried.IntRef(j, c) = price;
+            carried.IntRef(j, 8) = j % 7 == 0 ? 500 : j % 13 == 0 ? 600 + j % 3 : 2000 + j;
+            carried.VolRef(j, 1) = 1000 + j % 11;
+        }
+        CalcContext scanned = carried;
+        for (int K = 4; K <= kBars; ++K) {
+            RuleScope a{view, carried, K}, b{view, scanned, K};
+            DailyFrame(a, set);
+            DailyFrame(b, set, true);
+            ASSERT_EQ(carried.SHKE, scanned.SHKE) << "bar " << K << " set " << int(set);
+        }
+        EXPECT_GT(carried.SHKE, 0);  // the last bar's line recurs in its look-back
+    }
+}
+
 TEST(DiviSubCalBar, MarketSignsAreValidAndTheSameOnAnyNumberOfContexts)
 {
     SampleMarket market;
