@@ -1,6 +1,6 @@
 // The indicators of a pass (window sums carried from bar to bar, worked out
 // before the first bar) against their direct forms, which add up every window
-// anew in the order the definitions give: every column of every table must be the
+// anew in the order of their formulas: every column of every table must be the
 // same, bit for bit, on generated markets of every bar kind.
 #include "calc/bar_loaders.h"
 #include "calc/calc_driver.h"
