@@ -10,11 +10,9 @@
 // a decimal factor, a ratio, a volume or an indicator column makes the
 // comparison one of doubles; comparisons are strict unless the rule says "at
 // least" or "at most".
-#include "rules/weekly/vosk_chain.h"
 #include "rules/weekly/vosk_fall_terms.h"
 #include "rules/weekly/vosk_rules.h"
 
-#include <string_view>
 
 namespace tilm {
 
@@ -22,20 +20,6 @@ namespace {
 
 // Codes from here on are not refined by steps 3 and 4.
 constexpr int32_t kRefineBelow = 10000;
-
-// VoskRule10830 as the main chain calls it: while that rule is not built, its
-// chain entry keeps the code it receives, and so does this call.
-int32_t CallVoskRule10830(RuleScope &s)
-{
-    static const VoskRuleFn rule = [] {
-        for (const ChainEntry &e : WeeklyMainChain()) {
-            if (std::string_view(e.name) == "VoskRule10830")
-                return e.rule;
-        }
-        return VoskRuleFn{nullptr};
-    }();
-    return rule(s);
-}
 
 // A: bar K closed at the limit-down price.
 void LimitDownOnBarK(RuleScope &s)
@@ -72,7 +56,7 @@ void LimitDownOnBarK(RuleScope &s)
             }
             return;
         }
-        code = CallVoskRule10830(s);
+        code = VoskRule10830(s);
         if (!(code < kRefineBelow))
             return;
         if (x.low(K - 1) <= LimitDownPrice(s, x.close(K - 2))) {

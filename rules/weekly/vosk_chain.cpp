@@ -10,61 +10,61 @@ namespace tilm {
 
 namespace {
 
-#define BUILT(rule) ChainEntry{#rule, &rule, true}
+#define ENTRY(rule) ChainEntry{#rule, &rule}
 
 constexpr ChainEntry kPreRules[] = {
-    BUILT(VoskRule10060), BUILT(VoskRule20100), BUILT(VoskRule10720),
+    ENTRY(VoskRule10060), ENTRY(VoskRule20100), ENTRY(VoskRule10720),
 };
 
 constexpr ChainEntry kLimitDayGroup[] = {
-    BUILT(VoskRule10120), BUILT(VoskRule10430), BUILT(VoskRule10130), BUILT(VoskRule10290),
-    BUILT(VoskRule10160), BUILT(VoskRule20160), BUILT(VoskRule10700), BUILT(VoskRule20800),
+    ENTRY(VoskRule10120), ENTRY(VoskRule10430), ENTRY(VoskRule10130), ENTRY(VoskRule10290),
+    ENTRY(VoskRule10160), ENTRY(VoskRule20160), ENTRY(VoskRule10700), ENTRY(VoskRule20800),
 };
 
 // The monthly set runs this chain without its first call.
 constexpr ChainEntry kWeeklyMainChain[] = {
     // 1 to 10
-    BUILT(VoskRule28995), BUILT(VoskRule15080), BUILT(VoskRule11200), BUILT(VoskRule20820), BUILT(VoskRule11110),
-    BUILT(VoskRule12920), BUILT(VoskRule14910), BUILT(VoskRule20530), BUILT(VoskRule16560), BUILT(VoskRule10680),
+    ENTRY(VoskRule28995), ENTRY(VoskRule15080), ENTRY(VoskRule11200), ENTRY(VoskRule20820), ENTRY(VoskRule11110),
+    ENTRY(VoskRule12920), ENTRY(VoskRule14910), ENTRY(VoskRule20530), ENTRY(VoskRule16560), ENTRY(VoskRule10680),
     // 11 to 20
-    BUILT(VoskRule10230), BUILT(VoskRule10020), BUILT(VoskRule10140), BUILT(VoskRule10050), BUILT(VoskRule10260),
-    BUILT(VoskRule10640), BUILT(VoskRule10080), BUILT(VoskRule10150), BUILT(VoskRule10030), BUILT(VoskRule10360),
+    ENTRY(VoskRule10230), ENTRY(VoskRule10020), ENTRY(VoskRule10140), ENTRY(VoskRule10050), ENTRY(VoskRule10260),
+    ENTRY(VoskRule10640), ENTRY(VoskRule10080), ENTRY(VoskRule10150), ENTRY(VoskRule10030), ENTRY(VoskRule10360),
     // 21 to 30
-    BUILT(VoskRule10100), BUILT(VoskRule10380), BUILT(VoskRule11650), BUILT(VoskRule19620), BUILT(VoskRule10090),
-    BUILT(VoskRule10790), BUILT(VoskRule11340), BUILT(VoskRule12080), BUILT(VoskRule11120), BUILT(VoskRule11510),
+    ENTRY(VoskRule10100), ENTRY(VoskRule10380), ENTRY(VoskRule11650), ENTRY(VoskRule19620), ENTRY(VoskRule10090),
+    ENTRY(VoskRule10790), ENTRY(VoskRule11340), ENTRY(VoskRule12080), ENTRY(VoskRule11120), ENTRY(VoskRule11510),
     // 31 to 40
-    BUILT(VoskRule13600), BUILT(VoskRule10780), BUILT(VoskRule10700), BUILT(VoskRule13390), BUILT(VoskRule10580),
-    BUILT(VoskRule11410), BUILT(VoskRule12570), BUILT(VoskRule13730), BUILT(VoskRule15880), BUILT(VoskRule11730),
+    ENTRY(VoskRule13600), ENTRY(VoskRule10780), ENTRY(VoskRule10700), ENTRY(VoskRule13390), ENTRY(VoskRule10580),
+    ENTRY(VoskRule11410), ENTRY(VoskRule12570), ENTRY(VoskRule13730), ENTRY(VoskRule15880), ENTRY(VoskRule11730),
     // 41 to 50
-    BUILT(VoskRule11890), BUILT(VoskRule15060), BUILT(VoskRule14120), BUILT(VoskRule11820), BUILT(VoskRule15800),
-    BUILT(VoskRule11640), BUILT(VoskRule10710), BUILT(VoskRule10620), BUILT(VoskRule12420), BUILT(VoskRule20070),
+    ENTRY(VoskRule11890), ENTRY(VoskRule15060), ENTRY(VoskRule14120), ENTRY(VoskRule11820), ENTRY(VoskRule15800),
+    ENTRY(VoskRule11640), ENTRY(VoskRule10710), ENTRY(VoskRule10620), ENTRY(VoskRule12420), ENTRY(VoskRule20070),
     // 51 to 60
-    BUILT(VoskRule13900), BUILT(VoskRule13710), BUILT(VoskRule10350), BUILT(VoskRule13770), BUILT(VoskRule13810),
-    BUILT(VoskRule16760), BUILT(VoskRule12530), BUILT(VoskRule15900), BUILT(VoskRule11180), BUILT(VoskRule16870),
+    ENTRY(VoskRule13900), ENTRY(VoskRule13710), ENTRY(VoskRule10350), ENTRY(VoskRule13770), ENTRY(VoskRule13810),
+    ENTRY(VoskRule16760), ENTRY(VoskRule12530), ENTRY(VoskRule15900), ENTRY(VoskRule11180), ENTRY(VoskRule16870),
     // 61 to 70
-    BUILT(VoskRule14610), BUILT(VoskRule15770), BUILT(VoskRule11610), BUILT(VoskRule12200), BUILT(VoskRule17490),
-    BUILT(VoskRule12770), BUILT(VoskRule11930), BUILT(VoskRule17750), BUILT(VoskRule16140), BUILT(VoskRule11370),
+    ENTRY(VoskRule14610), ENTRY(VoskRule15770), ENTRY(VoskRule11610), ENTRY(VoskRule12200), ENTRY(VoskRule17490),
+    ENTRY(VoskRule12770), ENTRY(VoskRule11930), ENTRY(VoskRule17750), ENTRY(VoskRule16140), ENTRY(VoskRule11370),
     // 71 to 80
-    BUILT(VoskRule14350), BUILT(VoskRule10610), BUILT(VoskRule11520), BUILT(VoskRule13420), BUILT(VoskRule11810),
-    BUILT(VoskRule12260), BUILT(VoskRule14600), BUILT(VoskRule13130), BUILT(VoskRule17340), BUILT(VoskRule13240),
+    ENTRY(VoskRule14350), ENTRY(VoskRule10610), ENTRY(VoskRule11520), ENTRY(VoskRule13420), ENTRY(VoskRule11810),
+    ENTRY(VoskRule12260), ENTRY(VoskRule14600), ENTRY(VoskRule13130), ENTRY(VoskRule17340), ENTRY(VoskRule13240),
     // 81 to 90
-    BUILT(VoskRule11750), BUILT(VoskRule17450), BUILT(VoskRule10440), BUILT(VoskRule14800), BUILT(VoskRule14420),
-    BUILT(VoskRule16860), BUILT(VoskRule10040), BUILT(VoskRule16300), BUILT(VoskRule28730), BUILT(VoskRule13030),
+    ENTRY(VoskRule11750), ENTRY(VoskRule17450), ENTRY(VoskRule10440), ENTRY(VoskRule14800), ENTRY(VoskRule14420),
+    ENTRY(VoskRule16860), ENTRY(VoskRule10040), ENTRY(VoskRule16300), ENTRY(VoskRule28730), ENTRY(VoskRule13030),
     // 91 to 100
-    BUILT(VoskRule12070), BUILT(VoskRule10800), BUILT(VoskRule12290), BUILT(VoskRule20610), BUILT(VoskRule20060),
-    BUILT(VoskRule10830), BUILT(VoskRule20790), BUILT(VoskRule14500), BUILT(VoskRule29100), BUILT(VoskRule16410),
+    ENTRY(VoskRule12070), ENTRY(VoskRule10800), ENTRY(VoskRule12290), ENTRY(VoskRule20610), ENTRY(VoskRule20060),
+    ENTRY(VoskRule10830), ENTRY(VoskRule20790), ENTRY(VoskRule14500), ENTRY(VoskRule29100), ENTRY(VoskRule16410),
     // 101 to 110
-    BUILT(VoskRule20290), BUILT(VoskRule13010), BUILT(VoskRule17160), BUILT(VoskRule10070), BUILT(VoskRule20020),
-    BUILT(VoskRule10850), BUILT(VoskRule28570), BUILT(VoskRule28840), BUILT(VoskRule16950), BUILT(VoskRule13790),
+    ENTRY(VoskRule20290), ENTRY(VoskRule13010), ENTRY(VoskRule17160), ENTRY(VoskRule10070), ENTRY(VoskRule20020),
+    ENTRY(VoskRule10850), ENTRY(VoskRule28570), ENTRY(VoskRule28840), ENTRY(VoskRule16950), ENTRY(VoskRule13790),
     // 111 to 120
-    BUILT(VoskRule14090), BUILT(VoskRule19060), BUILT(VoskRule22540), BUILT(VoskRule14000), BUILT(VoskRule11130),
-    BUILT(VoskRule22580), BUILT(VoskRule14660), BUILT(VoskRule22360), BUILT(VoskRule15440), BUILT(VoskRule17430),
+    ENTRY(VoskRule14090), ENTRY(VoskRule19060), ENTRY(VoskRule22540), ENTRY(VoskRule14000), ENTRY(VoskRule11130),
+    ENTRY(VoskRule22580), ENTRY(VoskRule14660), ENTRY(VoskRule22360), ENTRY(VoskRule15440), ENTRY(VoskRule17430),
     // 121 to 126
-    BUILT(VoskRule28850), BUILT(VoskRule13450), BUILT(VoskRule16230), BUILT(VoskRule10400), BUILT(VoskRule11160),
-    BUILT(VoskRule30001),
+    ENTRY(VoskRule28850), ENTRY(VoskRule13450), ENTRY(VoskRule16230), ENTRY(VoskRule10400), ENTRY(VoskRule11160),
+    ENTRY(VoskRule30001),
 };
 
-#undef BUILT
+#undef ENTRY
 
 static_assert(std::size(kPreRules) == 3);
 static_assert(std::size(kLimitDayGroup) == 8);

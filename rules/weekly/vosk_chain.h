@@ -12,7 +12,6 @@ namespace tilm {
 struct ChainEntry {
     const char *name;
     VoskRuleFn rule;
-    bool built;  // false: the rule is not built yet and returns the code it received
 };
 
 std::span<const ChainEntry> PreRules();

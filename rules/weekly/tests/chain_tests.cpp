@@ -158,19 +158,17 @@ TEST(ChainTables, HoldEveryRuleOnceInItsPlace)
     EXPECT_STREQ(LimitDayGroup()[7].name, "VoskRule20800");
 
     // 136 rules: VoskRule10700 is the one called from two chains.
-    std::set<std::string> all, built;
+    std::set<std::string> all;
     size_t entries = 0;
     for (auto chain : {PreRules(), LimitDayGroup(), main}) {
         for (const ChainEntry &e : chain) {
             ++entries;
             all.insert(e.name);
-            if (e.built)
-                built.insert(e.name);
         }
     }
     EXPECT_EQ(entries, 137u);
     EXPECT_EQ(all.size(), 136u);
-    EXPECT_EQ(built, (std::set<std::string>{"VoskRule30001", "VoskRule28995", "VoskRule11200", "VoskRule20820",
+    EXPECT_EQ(all, (std::set<std::string>{"VoskRule30001", "VoskRule28995", "VoskRule11200", "VoskRule20820",
                                             "VoskRule11110", "VoskRule10400", "VoskRule20800", "VoskRule12920",
                                             // rule_11160, rules_16230_22580, rule_11130, rules_14000_28730,
                                             // rules_10850_12070, rules_20160_13010
@@ -218,10 +216,10 @@ TEST(ChainTables, HoldEveryRuleOnceInItsPlace)
 TEST(RunChain, CallsRulesOnlyBelowTheGateAndPassesEachResultOn)
 {
     static constexpr ChainEntry chain[] = {
-        {"interim", [](RuleScope &s) { return s.x.sign(s.K) + 110; }, true},
-        {"adds ten", [](RuleScope &s) { return s.x.sign(s.K) + 10; }, true},
-        {"sign", [](RuleScope &) { return int32_t{20000}; }, true},
-        {"after the gate", [](RuleScope &) { return int32_t{5}; }, true},
+        {"interim", [](RuleScope &s) { return s.x.sign(s.K) + 110; }},
+        {"adds ten", [](RuleScope &s) { return s.x.sign(s.K) + 10; }},
+        {"sign", [](RuleScope &) { return int32_t{20000}; }},
+        {"after the gate", [](RuleScope &) { return int32_t{5}; }},
     };
     RuleBench b;
     RecordingObserver observer;

@@ -222,7 +222,7 @@ std::vector<ChainEntry> BuiltRules()
     std::set<std::string> seen;
     for (auto chain : {PreRules(), LimitDayGroup(), WeeklyMainChain()}) {
         for (const ChainEntry &e : chain) {
-            if (e.built && seen.insert(e.name).second)
+            if (seen.insert(e.name).second)
                 out.push_back(e);
         }
     }
