@@ -130,16 +130,8 @@ bool LimitDayTest(const RuleScope &s)
 
 void RunChain(RuleScope &s, std::span<const ChainEntry> chain)
 {
-    int32_t &code = s.x.IntRef(s.K, 12);
-    for (const ChainEntry &entry : chain) {
-        // Codes change only through calls, so once the gate is reached no later entry runs.
-        if (code >= kChainGate)
-            return;
-        const int32_t before = code;
-        code = entry.rule(s);
-        if (s.x.ruleObserver)
-            s.x.ruleObserver->ruleCalled(entry.name, before, code);
-    }
+    // Codes change only through calls, so once the gate is reached no later entry runs.
+    RunRuleChain(s, chain, kChainGate);
 }
 
 int32_t FinalBuyFilter(RuleScope &s)

@@ -3,16 +3,14 @@
 // index-entry checks, the sign chain (pre-rules, limit-day group or main chain)
 // and the final buy filter. The chains are tables, one entry per call, in the
 // order the rules run.
+#include "rules/common/sign_chain.h"
 #include "rules/weekly/vosk_scope.h"
 
 #include <span>
 
 namespace tilm {
 
-struct ChainEntry {
-    const char *name;
-    VoskRuleFn rule;
-};
+using ChainEntry = SignChainEntry;
 
 std::span<const ChainEntry> PreRules();
 std::span<const ChainEntry> LimitDayGroup();

@@ -98,18 +98,7 @@ void DaysRiseRunScore(RuleScope &s, int32_t line, int bars)
 
 std::span<const DaysChainEntry> DaysChain() { return kChain; }
 
-void RunDaysChain(RuleScope &s)
-{
-    int32_t &code = s.x.IntRef(s.K, 12);
-    for (const DaysChainEntry &entry : kChain) {
-        if (entry.gated && code >= kDaysGate)
-            continue;
-        const int32_t before = code;
-        code = entry.rule(s);
-        if (s.x.ruleObserver)
-            s.x.ruleObserver->ruleCalled(entry.name, before, code);
-    }
-}
+void RunDaysChain(RuleScope &s) { RunRuleChain(s, kChain, kDaysGate); }
 
 int32_t DaysFinalBuyFilter(RuleScope &s)
 {

@@ -2,6 +2,7 @@
 // The parts of D2's per-bar step that its tests reach on their own: the set's
 // run scores, its sign chain and its final buy filter.
 #include "rules/common/rule_scope.h"
+#include "rules/common/sign_chain.h"
 
 #include <cstdint>
 #include <span>
@@ -25,11 +26,7 @@ void DaysFallRunScore(RuleScope &s, int32_t line, int bars);
 // The rising mirror: LCN2, KKE2 into indicator columns 17 and 18.
 void DaysRiseRunScore(RuleScope &s, int32_t line, int bars);
 
-struct DaysChainEntry {
-    const char *name;
-    int32_t (*rule)(RuleScope &);
-    bool gated;  // false: called whatever code bar K holds
-};
+using DaysChainEntry = SignChainEntry;
 
 // The forty calls of the chain in order.
 std::span<const DaysChainEntry> DaysChain();

@@ -5,6 +5,7 @@
 // bar 2), so bars 105 to 129 are signed like every later bar.
 #include "core/program_state.h"
 #include "core/sign_priority.h"
+#include "rules/common/sign_chain.h"
 #include "rules/daily/d3/qemt_rules.h"
 #include "rules/daily/daily_frame.h"
 #include "rules/daily/daily_rules.h"
@@ -15,12 +16,7 @@ namespace tilm {
 
 namespace {
 
-struct ChainEntry {
-    const char *name;
-    QemtRuleFn rule;
-};
-
-constexpr std::array<ChainEntry, 17> kChain{{
+constexpr std::array<SignChainEntry, 17> kChain{{
     {"QemtRuleFirst", QemtRuleFirst},
     {"QemtRule20010", QemtRule20010},
     {"QemtRule19060", QemtRule19060},
@@ -56,18 +52,7 @@ void BreadthMarks(const ProgramState &view, CalcContext &x, int K)
 
 }  // namespace
 
-void RunQemtChain(RuleScope &s)
-{
-    int32_t &code = s.x.IntRef(s.K, 12);
-    for (const ChainEntry &entry : kChain) {
-        if (code >= kQemtGate)
-            return;
-        const int32_t before = code;
-        code = entry.rule(s);
-        if (s.x.ruleObserver)
-            s.x.ruleObserver->ruleCalled(entry.name, before, code);
-    }
-}
+void RunQemtChain(RuleScope &s) { RunRuleChain(s, kChain, kQemtGate); }
 
 void QemtSubCalInit(ProgramState &state) { StartRuleSet(state); }
 
