@@ -87,10 +87,14 @@ bool SelectBarKind(ProgramState &state)
     // (writers would otherwise put one kind's dates into another kind's files).
     const uint8_t dailyBefore = k.DailyFlag;
     k.DailyFlag = k.CalcMode == 0 || k.CalcMode == -1 ? 0 : 1;
+    const QString listPath = DateListPath(state);
     const std::optional<DateListFile> list = ReadDateList(state);
     if (!list && k.ModeInForce) {
         k.DailyFlag = dailyBefore;
         k.CalcMode = *k.ModeInForce;
+        // The kind in force selected again: its file is no longer what memory holds.
+        if (state.dates.ListFile == listPath)
+            state.dates.ListRead = false;
         return false;
     }
     k.RuleModuleName.clear();

@@ -156,6 +156,14 @@ TEST_F(Driver, ARefusedListLeavesTheModeItsListAndEveryTableAsTheyWere)
         EXPECT_FALSE(QFile::exists(path("Zaimu/PWDiviDiskH.txt")));
         EXPECT_FALSE(QFile::exists(path("Zaimu/PWQemtDiskH.txt")));
     }
+
+    // The kind in force selected again from a file damaged since: its list in
+    // memory no longer is the file's, so the writers stop.
+    WriteCp932Lines(path("WeekData/Week.dat"), {"5"});
+    EXPECT_FALSE(ParseBarKindText(state, "W"));
+    EXPECT_EQ(state.barKind.CalcMode, 0);
+    EXPECT_EQ(state.dates.DateCount, 3);
+    EXPECT_FALSE(state.dates.ListRead);
 }
 
 // A mode without a rule set of its own (D4 and above) uses the weekly set's
