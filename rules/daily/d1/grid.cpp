@@ -117,10 +117,9 @@ static_assert(kCellIndex.complete, "the cells cover every colour, direction and 
 constexpr bool VariablesFollowTheCells()
 {
     for (const GridVariable &v : kGridVariables) {
-        const GridRule *rule = nullptr;
-        for (const GridRule &r : kGrid)
-            rule = r.baseCode == v.baseCode ? &r : rule;
-        if (!rule || v.afterRise != (rule->cell.trend != Trend::AfterFall))
+        const int p = (v.baseCode - 19210) / 10;
+        if (p < 0 || p >= 48 || kGrid[p].baseCode != v.baseCode ||
+            v.afterRise != (kGrid[p].cell.trend != Trend::AfterFall))
             return false;
     }
     return true;

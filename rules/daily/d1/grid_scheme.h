@@ -25,7 +25,7 @@
 // mark (Row(20210), Chosen, Between(65, RSI, 85)); it then stands in the band's
 // place whatever the dealing gives.
 //
-// The dealing runs at compile time: GridRowsOf<19210, kItems19210> is the list
+// The dealing runs at compile time: kDealtItems<19210, kItems19210> is the list
 // the engine reads, every chosen row written out in the row form.
 #include "rules/daily/d1/grid.h"
 
@@ -51,12 +51,14 @@ inline constexpr GridVariable kGridVariables[] = {
 #include "rules/daily/d1/grid_variables.inc"
 };
 
-constexpr const GridVariable *GridVariableOf(int32_t baseCode)
+// The line of a rule; a base code of 0 when the table has none. (A value, not a
+// pointer: compile-time code under the sanitizers cannot compare pointers.)
+constexpr GridVariable GridVariableOf(int32_t baseCode)
 {
     for (const GridVariable &v : kGridVariables)
         if (v.baseCode == baseCode)
-            return &v;
-    return nullptr;
+            return v;
+    return GridVariable{0, false, Var::RSI, 0, 0, 0, 0};
 }
 
 // ---- Quarters and bands ------------------------------------------------------
@@ -234,7 +236,8 @@ constexpr DealtBlock DealBlock(std::span<const GridItem> items, size_t block, bo
 // and returns its length.
 constexpr size_t Deal(std::span<const GridItem> items, int32_t baseCode, GridItem *out)
 {
-    const GridVariable *variable = GridVariableOf(baseCode);
+    const GridVariable variable = GridVariableOf(baseCode);
+    const bool known = variable.baseCode != 0;
     size_t n = 0;
     auto put = [&](const GridItem &item) {
         if (out)
@@ -248,8 +251,8 @@ constexpr size_t Deal(std::span<const GridItem> items, int32_t baseCode, GridIte
             continue;
         }
         put(items[b]);
-        Require(variable != nullptr, "a rule with rows needs its line in grid_variables.csv");
-        const DealtBlock d = DealBlock(items, b, variable->afterRise);
+        Require(known, "a rule with rows needs its line in grid_variables.csv");
+        const DealtBlock d = DealBlock(items, b, variable.afterRise);
         const bool lcn2 = items[b].lhs.a == Var::LCN2;
         const rows::Q age{lcn2 ? Var::AKKEO : Var::AXKEO}, run{lcn2 ? Var::KKE2 : Var::KKE};
         for (size_t r = 0; r < d.count; ++r) {
@@ -277,8 +280,8 @@ constexpr size_t Deal(std::span<const GridItem> items, int32_t baseCode, GridIte
             if (row.ownBand) {
                 put(items[row.ownBand]);
             } else if (row.bands > 1) {
-                const Band band = BandOf(variable->low, variable->high, row.band, row.bands);
-                const rows::Q v{variable->v};
+                const Band band = BandOf(variable.low, variable.high, row.band, row.bands);
+                const rows::Q v{variable.v};
                 if (!band.hasLower)
                     put(v < band.upper);
                 else if (!band.hasUpper)
@@ -288,7 +291,7 @@ constexpr size_t Deal(std::span<const GridItem> items, int32_t baseCode, GridIte
             }
         }
     }
-    Require(variable == nullptr || (given == variable->givenRows && chosen == variable->chosenRows),
+    Require(!known || (given == variable.givenRows && chosen == variable.chosenRows),
             "the rows differ from the counts in grid_variables.csv");
     return n;
 }

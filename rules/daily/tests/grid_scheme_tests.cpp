@@ -131,8 +131,8 @@ TEST(GridScheme, EveryChosenRowIsARunRelationAColourAndAtMostOneBand)
             continue;
         }
         ++chosen;
-        const GridVariable *variable = GridVariableOf(row.rule->baseCode);
-        ASSERT_NE(variable, nullptr) << head.code;
+        const GridVariable variable = GridVariableOf(row.rule->baseCode);
+        ASSERT_EQ(variable.baseCode, row.rule->baseCode) << head.code;
         const size_t conditions = row.end - row.at - 1;
         ASSERT_TRUE(conditions == 2 || conditions == 3) << head.code;
         const GridItem &run = items[row.at + 1], &colour = items[row.at + 2];
@@ -146,7 +146,7 @@ TEST(GridScheme, EveryChosenRowIsARunRelationAColourAndAtMostOneBand)
         if (conditions == 3) {
             const GridItem &band = items[row.at + 3];
             EXPECT_TRUE(band.kind == GridItem::Kind::Compare || band.kind == GridItem::Kind::Range) << head.code;
-            EXPECT_TRUE(IsVar(band.lhs, variable->v)) << head.code;
+            EXPECT_TRUE(IsVar(band.lhs, variable.v)) << head.code;
             if (band.kind == GridItem::Kind::Compare)
                 EXPECT_TRUE(band.op == Op::Less || band.op == Op::Greater) << head.code;
         }
@@ -165,7 +165,7 @@ TEST(GridScheme, NoTwoChosenRowsOfABlockHoldTogetherAndNoneComesBeforeAGivenRowO
                rows[end].blockIndex == rows[first].blockIndex)
             ++end;
         const RowSpan &any = rows[first];
-        const Var v = GridVariableOf(any.rule->baseCode)->v;
+        const Var v = GridVariableOf(any.rule->baseCode).v;
         // Exclusive: every run relation, both colours, the variable from -1 to 131.
         for (int relation : {-1, 0, 1})
             for (Colour k2 : {Colour::White, Colour::Black})
