@@ -344,8 +344,12 @@ KorselOutcome PrepareDay(const KorselFolders &folders, const Clock &clock, Host 
     outcome.skipped = skipped.lines;
     outcome.dayLines = DayLines(quotes);
     outcome.dayFilePath = ResolvePath(folders.exchange, DayQuoteFileName(clock.today()));
-    WriteCp932Lines(masterPath, AllistLines(merged));
-    WriteCp932Lines(outcome.dayFilePath, outcome.dayLines);
+    // Both files are encoded before either is written: a line the code page cannot
+    // hold (an index series' name or market among them) leaves the master list as it was.
+    const QByteArray masterBytes = Cp932LinesBytes(AllistLines(merged));
+    const QByteArray dayBytes = Cp932LinesBytes(outcome.dayLines);
+    WriteFileAtomically(masterPath, masterBytes);
+    WriteFileAtomically(outcome.dayFilePath, dayBytes);
     WriteTextValue(QStringLiteral("DownloadComplete"), ResolvePath(folders.exchange, kMarkerName));
     return outcome;
 }

@@ -229,14 +229,19 @@ void WriteFileAtomically(const QString &path, const QByteArray &bytes)
     }
 }
 
-void WriteCp932Lines(const QString &path, const QStringList &lines)
+QByteArray Cp932LinesBytes(const QStringList &lines)
 {
     QString text;
     for (const QString &line : lines) {
         text += line;
         text += QStringLiteral("\r\n");
     }
-    WriteFileAtomically(path, EncodeCp932(text));
+    return EncodeCp932(text);
+}
+
+void WriteCp932Lines(const QString &path, const QStringList &lines)
+{
+    WriteFileAtomically(path, Cp932LinesBytes(lines));
 }
 
 }  // namespace tilm
