@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 #include <QUrl>
 #include <curl/curl.h>
+#include <chrono>
 #include <mutex>
 #include <string>
 
@@ -13,10 +14,41 @@ namespace tilm {
 
 namespace {
 
+struct Body {
+    std::string bytes;
+    bool tooLarge = false;
+};
+
 size_t AppendBody(char *data, size_t size, size_t count, void *target)
 {
-    static_cast<std::string *>(target)->append(data, size * count);
-    return size * count;
+    Body &body = *static_cast<Body *>(target);
+    const size_t n = size * count;
+    if (body.bytes.size() + n > kMaxPageBytes) {
+        body.tooLarge = true;
+        return 0;  // anything but n ends the transfer
+    }
+    body.bytes.append(data, n);
+    return n;
+}
+
+struct Waiting {
+    const std::function<bool()> *call = nullptr;
+    std::chrono::steady_clock::time_point next;
+    bool abandoned = false;
+};
+
+int WhileWaiting(void *target, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    Waiting &w = *static_cast<Waiting *>(target);
+    const auto now = std::chrono::steady_clock::now();
+    if (!w.call || !*w.call || now < w.next)
+        return 0;
+    w.next = now + std::chrono::milliseconds(50);
+    if (!(*w.call)()) {
+        w.abandoned = true;
+        return 1;
+    }
+    return 0;
 }
 
 // Scheme, host and port of an address, the port filled in from the scheme.
@@ -70,6 +102,8 @@ HttpClient::HttpClient(int timeoutSeconds) : handle_(std::make_unique<Handle>())
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, WhileWaiting);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 }
 
 HttpClient::~HttpClient() = default;
@@ -84,14 +118,25 @@ HttpResult HttpClient::get(const QString &url, int codePage)
     }
     const QString origin = OriginOf(url);
     QString address = url;
-    std::string body;
+    Body body;
+    // A page that comes at once is not interrupted.
+    Waiting waiting{&whileWaiting_, std::chrono::steady_clock::now() + std::chrono::milliseconds(50), false};
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &waiting);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(timeoutSeconds_));
     for (int hop = 0;; ++hop) {
-        body.clear();
+        body = Body();
         const QByteArray bytes = address.toUtf8();
         curl_easy_setopt(curl, CURLOPT_URL, bytes.constData());
         const CURLcode code = curl_easy_perform(curl);
+        if (body.tooLarge) {
+            result.error = QStringLiteral("ページが大きすぎます (%1 MB を超えました)").arg(kMaxPageBytes >> 20);
+            return result;
+        }
+        if (waiting.abandoned) {
+            result.error = QStringLiteral("中止しました");
+            return result;
+        }
         if (code != CURLE_OK) {
             result.error = QString::fromUtf8(curl_easy_strerror(code));
             return result;
@@ -116,7 +161,7 @@ HttpResult HttpClient::get(const QString &url, int codePage)
         result.error = QStringLiteral("HTTP %1").arg(result.status);
         return result;
     }
-    if (!Decode(body, codePage, result.body)) {
+    if (!Decode(body.bytes, codePage, result.body)) {
         result.error = codePage == kCodePageUtf8 ? QStringLiteral("本文が UTF-8 ではありません")
                                                  : QStringLiteral("コードページ %1 は読めません").arg(codePage);
         result.body.clear();
