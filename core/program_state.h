@@ -3,7 +3,6 @@
 // passed by reference, so that two tests can hold two independent states.
 // Grouped into small named structs; the names inside are the system's own.
 #include "core/calc_context.h"
-#include "core/store_lock.h"
 
 #include <QSet>
 #include <QString>
@@ -303,9 +302,6 @@ struct ProgramState {
     // highlight count): they are never rewritten in this run, so what the user had
     // stays for them to mend. Holds the paths as the program names them.
     QSet<QString> unreadableFiles;
-
-    // This program's hold on the edition (core/store_lock.h).
-    StoreLockState storeLock;
 };
 
 }  // namespace tilm

@@ -346,8 +346,11 @@ KorselOutcome PrepareDay(const KorselFolders &folders, const Clock &clock, Host 
     outcome.dayFilePath = ResolvePath(folders.exchange, DayQuoteFileName(clock.today()));
     // Both files are encoded before either is written: a line the code page cannot
     // hold (an index series' name or market among them) leaves the master list as it was.
-    const QByteArray masterBytes = Cp932LinesBytes(AllistLines(merged));
-    const QByteArray dayBytes = Cp932LinesBytes(outcome.dayLines);
+    const auto encode = [](const QStringList &lines) {
+        return lines.isEmpty() ? QByteArray() : EncodeCp932(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    };
+    const QByteArray masterBytes = encode(AllistLines(merged));
+    const QByteArray dayBytes = encode(outcome.dayLines);
     WriteFileAtomically(masterPath, masterBytes);
     WriteFileAtomically(outcome.dayFilePath, dayBytes);
     WriteTextValue(QStringLiteral("DownloadComplete"), ResolvePath(folders.exchange, kMarkerName));

@@ -37,18 +37,40 @@ struct Waiting {
     bool abandoned = false;
 };
 
-int WhileWaiting(void *target, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+// One transfer through the multi handle, waiting at most 50 ms at a time, so the
+// caller's wait function runs about every 50 ms (not at first: a page that comes
+// at once is not interrupted) and can abandon the page.
+CURLcode Perform(CURLM *multi, CURL *curl, Waiting &waiting)
 {
-    Waiting &w = *static_cast<Waiting *>(target);
-    const auto now = std::chrono::steady_clock::now();
-    if (!w.call || !*w.call || now < w.next)
-        return 0;
-    w.next = now + std::chrono::milliseconds(50);
-    if (!(*w.call)()) {
-        w.abandoned = true;
-        return 1;
+    if (curl_multi_add_handle(multi, curl) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    CURLcode code = CURLE_OK;
+    int running = 1;
+    while (running) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            code = CURLE_FAILED_INIT;
+            break;
+        }
+        if (!running)
+            break;
+        curl_multi_poll(multi, nullptr, 0, 50, nullptr);
+        const auto now = std::chrono::steady_clock::now();
+        if (waiting.call && *waiting.call && now >= waiting.next) {
+            waiting.next = now + std::chrono::milliseconds(50);
+            if (!(*waiting.call)()) {
+                waiting.abandoned = true;
+                code = CURLE_ABORTED_BY_CALLBACK;
+                break;
+            }
+        }
     }
-    return 0;
+    int left = 0;
+    while (CURLMsg *msg = curl_multi_info_read(multi, &left)) {
+        if (msg->msg == CURLMSG_DONE && msg->easy_handle == curl && !waiting.abandoned)
+            code = msg->data.result;
+    }
+    curl_multi_remove_handle(multi, curl);
+    return code;
 }
 
 // Scheme, host and port of an address, the port filled in from the scheme.
@@ -77,9 +99,12 @@ bool Decode(const std::string &bytes, int codePage, QString &text)
 
 struct HttpClient::Handle {
     CURL *curl = nullptr;
+    CURLM *multi = nullptr;  // keeps the connections from page to page
     curl_slist *headers = nullptr;
     ~Handle()
     {
+        if (multi)
+            curl_multi_cleanup(multi);
         curl_slist_free_all(headers);
         if (curl)
             curl_easy_cleanup(curl);
@@ -91,9 +116,13 @@ HttpClient::HttpClient(int timeoutSeconds) : handle_(std::make_unique<Handle>())
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     CURL *curl = curl_easy_init();
-    handle_->curl = curl;
-    if (!curl)
+    handle_->multi = curl_multi_init();
+    if (!curl || !handle_->multi) {
+        if (curl)
+            curl_easy_cleanup(curl);
         return;
+    }
+    handle_->curl = curl;
     handle_->headers = curl_slist_append(nullptr, "Accept: text/html, */*");
     curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, handle_->headers);
@@ -102,8 +131,6 @@ HttpClient::HttpClient(int timeoutSeconds) : handle_(std::make_unique<Handle>())
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, WhileWaiting);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 }
 
 HttpClient::~HttpClient() = default;
@@ -122,13 +149,12 @@ HttpResult HttpClient::get(const QString &url, int codePage)
     // A page that comes at once is not interrupted.
     Waiting waiting{&whileWaiting_, std::chrono::steady_clock::now() + std::chrono::milliseconds(50), false};
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &waiting);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(timeoutSeconds_));
     for (int hop = 0;; ++hop) {
         body = Body();
         const QByteArray bytes = address.toUtf8();
         curl_easy_setopt(curl, CURLOPT_URL, bytes.constData());
-        const CURLcode code = curl_easy_perform(curl);
+        const CURLcode code = Perform(handle_->multi, curl, waiting);
         if (body.tooLarge) {
             result.error = QStringLiteral("ページが大きすぎます (%1 MB を超えました)").arg(kMaxPageBytes >> 20);
             return result;

@@ -229,19 +229,14 @@ void WriteFileAtomically(const QString &path, const QByteArray &bytes)
     }
 }
 
-QByteArray Cp932LinesBytes(const QStringList &lines)
+void WriteCp932Lines(const QString &path, const QStringList &lines)
 {
     QString text;
     for (const QString &line : lines) {
         text += line;
         text += QStringLiteral("\r\n");
     }
-    return EncodeCp932(text);
-}
-
-void WriteCp932Lines(const QString &path, const QStringList &lines)
-{
-    WriteFileAtomically(path, Cp932LinesBytes(lines));
+    WriteFileAtomically(path, EncodeCp932(text));
 }
 
 }  // namespace tilm

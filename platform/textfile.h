@@ -28,9 +28,6 @@ QStringList ReadUtf8Lines(const QString &path);
 // 932. A crash leaves the old file or the new one. Throws PlatformError when the
 // folder does not exist or the file cannot be written.
 void WriteCp932Lines(const QString &path, const QStringList &lines);
-// The bytes WriteCp932Lines writes; throws PlatformError as EncodeCp932 does. A
-// command writing several files encodes them all before it writes the first.
-QByteArray Cp932LinesBytes(const QStringList &lines);
 // The same for bytes already encoded.
 void WriteFileAtomically(const QString &path, const QByteArray &bytes);
 

@@ -73,10 +73,4 @@ TEST_F(EditionFixture, TheNextStartRemovesTheWritersTemporaryFiles)
         EXPECT_TRUE(QFileInfo::exists(path(name))) << name.toStdString();
     EXPECT_TRUE(QFileInfo::exists(state.folders.KorselFolder + "/afdata240305.dat.tmpAb12Cd"));
     EXPECT_FALSE(QFileInfo::exists(path("DaysData.new")));
-
-    // A program that does not hold the edition tidies nothing: the holder may be writing.
-    WriteBytes(path(left[0]), "x");
-    state.storeLock.refusal = "held elsewhere";
-    TidyStore(state);
-    EXPECT_TRUE(QFileInfo::exists(path(left[0])));
 }

@@ -6,6 +6,7 @@
 #include "core/helpers.h"
 #include "core/index_sums.h"
 #include "core/stock_lists.h"
+#include "core/store_folders.h"
 #include "core/store_lock.h"
 #include "core/tests/qstring_printer.h"
 #include "input/tests/sample_drive.h"
@@ -13,8 +14,6 @@
 #include "platform/errors.h"
 #include "platform/textfile.h"
 
-#include <QCoreApplication>
-#include <QLockFile>
 #include <QProcess>
 #include <cmath>
 
@@ -395,76 +394,65 @@ TEST(DailyInput, ADamagedDateListStopsTheInputBeforeAnyWrite)
 }
 
 // Two programs on one edition: the one that took the lock first writes; the other
-// is told which program holds the edition, and its input writes nothing. A lock
-// left by a program that no longer runs is taken over.
+// (here this test, with a second process holding the edition) is told which
+// program holds it, and its input writes nothing, nor does its start tidy the
+// holder's temporary files. A lock left by a killed program does not keep the
+// edition.
 TEST(DailyInput, OneWriterPerEdition)
 {
     SampleDrive drive(SampleDrive::Options(2, 300));
-    RecordingHost secondHost;
-    ProgramState second;
-    second.host = &secondHost;
-    second.clock = &drive.clock;
-    second.folders = drive.state.folders;
-    second.barKind = drive.state.barKind;
-    LoadStockMaster(second);
-    LoadAllist(second);
-    LoadDateList(second);
-
-    ASSERT_TRUE(TakeStoreLock(drive.state));
-    EXPECT_TRUE(drive.host.messages.isEmpty());
-    EXPECT_FALSE(TakeStoreLock(second));
-    ASSERT_EQ(secondHost.messages.size(), 1);
-    EXPECT_TRUE(secondHost.messages[0].contains(QString::number(QCoreApplication::applicationPid())))
-        << secondHost.messages[0].toStdString();
-    EXPECT_TRUE(secondHost.messages[0].contains(QStringLiteral("が使用中です")));
+    QProcess holder;
+    holder.start(QStringLiteral(TILM_LOCK_HOLDER), {drive.state.folders.RootFolder, drive.state.folders.EditionName});
+    ASSERT_TRUE(holder.waitForReadyRead(10000)) << holder.readAllStandardError().toStdString();
+    ASSERT_EQ(holder.readLine().trimmed(), "held");
+    const QString holderPid = QString::number(holder.processId());
 
     const QByteArray master = BytesOf(drive.exchange("Allist.dat"));
     const QByteArray list = BytesOf(drive.daysList());
     const auto records = AllDailyRecords(drive);
+    const auto nothingWritten = [&] {
+        EXPECT_FALSE(QFile::exists(drive.exchange("afdata.dat")));
+        EXPECT_EQ(BytesOf(drive.exchange("Allist.dat")), master);
+        EXPECT_EQ(BytesOf(drive.daysList()), list);
+        const auto after = AllDailyRecords(drive);
+        ASSERT_EQ(after.size(), records.size());
+        for (size_t i = 0; i < after.size(); ++i)
+            EXPECT_EQ(after[i].size(), records[i].size());
+    };
     try {
-        RunInput(second, drive.dayLines(false), false);
+        RunInput(drive.state, drive.dayLines(false), false);
         ADD_FAILURE() << "the second program wrote";
     } catch (const PlatformError &e) {
-        EXPECT_EQ(e.text(), secondHost.messages[0]);
+        EXPECT_TRUE(e.text().contains(QStringLiteral("TilmII (プロセス番号 ") + holderPid)) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(QStringLiteral("が使用中です")));
     }
-    EXPECT_THROW(SaveDateList(second), PlatformError);
-    EXPECT_FALSE(QFile::exists(drive.exchange("afdata.dat")));
-    EXPECT_EQ(BytesOf(drive.exchange("Allist.dat")), master);
-    EXPECT_EQ(BytesOf(drive.daysList()), list);
-    const auto after = AllDailyRecords(drive);
-    ASSERT_EQ(after.size(), records.size());
-    for (size_t i = 0; i < after.size(); ++i)
-        EXPECT_EQ(after[i].size(), records[i].size());
+    nothingWritten();
 
-    // The holder's input runs.
-    EXPECT_EQ(RunInput(drive.state, drive.dayLines(false), false).rows, 3);
-    EXPECT_EQ(RecordsOf(drive.daily("")).size(), 301u);
+    // Starting beside the holder: one message naming it, and a reader for the run.
+    const QString temp = drive.daily("") + ".tmpAb12Cd";
+    QFile(temp).open(QIODevice::WriteOnly);
+    EXPECT_FALSE(TakeStoreLock(drive.state));
+    ASSERT_EQ(drive.host.messages.size(), 1);
+    EXPECT_TRUE(drive.host.messages[0].contains(holderPid)) << drive.host.messages[0].toStdString();
+    TidyStore(drive.state);
+    EXPECT_TRUE(QFile::exists(temp));
+    EXPECT_THROW(SaveDateList(drive.state), PlatformError);
+    EXPECT_FALSE(StoreWritable(drive.state));
+    nothingWritten();
 
-    // Once the holder has ended, a program that starts next takes the edition.
-    drive.state.storeLock = {};
-    EXPECT_TRUE(TakeStoreLock(second));
-    EXPECT_TRUE(StoreWritable(second));
-    second.storeLock = {};
-
-    // A lock file whose program no longer runs (killed) does not keep the edition.
-    QProcess gone;
-    gone.start(QStringLiteral("true"));
-    ASSERT_TRUE(gone.waitForFinished(5000));
-    const qint64 deadPid = gone.processId() ? gone.processId() : 999999;
-    {
-        QLockFile probe(StoreLockPath(drive.state));
-        ASSERT_TRUE(probe.tryLock(0));
-        qint64 pid = 0;
-        QString host, app;
-        ASSERT_TRUE(probe.getLockInfo(&pid, &host, &app));
-        probe.unlock();
-        QFile stale(StoreLockPath(drive.state));
-        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-        stale.write(QStringLiteral("%1\nTilmII\n%2\n").arg(deadPid).arg(host).toUtf8());
-    }
-    drive.host.messages.clear();
-    EXPECT_TRUE(TakeStoreLock(drive.state));
-    EXPECT_TRUE(drive.host.messages.isEmpty());
+    // Killed, the holder leaves its lock file behind, which keeps no edition. (This
+    // process stays a reader of the edition it was refused, so the left file is
+    // tried under another edition's name.)
+    holder.kill();
+    holder.waitForFinished(10000);
+    ASSERT_TRUE(QFile::exists(StoreLockPath(drive.state)));
+    ProgramState next;
+    next.host = &drive.host;
+    next.folders.RootFolder = drive.state.folders.RootFolder;
+    next.folders.EditionName = QStringLiteral("TilmIII");
+    ASSERT_TRUE(QFile::copy(StoreLockPath(drive.state), StoreLockPath(next)));
+    EXPECT_TRUE(StoreWritable(next));
+    EXPECT_TRUE(TakeStoreLock(next));
 }
 
 // The all-stock average: prices divided by BT, a day without trades at the previous close.
