@@ -211,6 +211,8 @@ TEST_F(QuoteFixture, AnyFailureEndsTheRunBeforeAnythingIsWritten)
     for (const Case &c : cases) {
         host.messages.clear();
         server.set("7203", c.page);
+        // The endless page is cut by its size, not by the clock (on a busy machine too).
+        http.setTimeout(c.page.mode == PageMode::Endless ? 60 : 1);
         writeCsv({"Y,1301,FIRST,1,100,東１", "Y,7203,SECOND," + c.divisor + ",100,東１"});
         EXPECT_FALSE(start(QuoteWindow::Y3)) << c.what;
         EXPECT_EQ(state.chain.RunStepAuto, 2) << c.what;

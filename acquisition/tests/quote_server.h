@@ -111,7 +111,7 @@ private:
         case PageMode::Endless:
             // A body without end (chunked; the server itself gives up after 64 MB).
             r.set_chunked_content_provider("text/html", [](size_t offset, httplib::DataSink &sink) {
-                static const std::string block(64 * 1024, 'x');
+                static const std::string block(1024 * 1024, 'x');
                 if (offset >= (size_t(64) << 20))
                     return false;
                 return sink.write(block.data(), block.size());

@@ -210,5 +210,6 @@ TEST(Installer, RefusesSymbolicLinksAndSpecialFiles)
     ASSERT_EQ(host.messages.size(), 1);
     EXPECT_TRUE(host.messages[0].endsWith("\nA1301.rnd\npipe")) << host.messages[0].toStdString();
     EXPECT_TRUE(place.entries("drive").isEmpty());
-    EXPECT_EQ(place.entries("setup"), (QStringList{"A1301.rnd", "Mei.dat", "TilmII", "pipe"}));
+    EXPECT_EQ(place.entries("setup"), (QStringList{"A1301.rnd", "Mei.dat", "TilmII"}));
+    EXPECT_TRUE(QFileInfo::exists(place.setup() + "/pipe"));
 }
