@@ -423,7 +423,8 @@ TEST(DailyInput, OneWriterPerEdition)
         RunInput(drive.state, drive.dayLines(false), false);
         ADD_FAILURE() << "the second program wrote";
     } catch (const PlatformError &e) {
-        EXPECT_TRUE(e.text().contains(QStringLiteral("TilmII (プロセス番号 ") + holderPid)) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(QStringLiteral("(プロセス番号 ") + holderPid + QStringLiteral("、")))
+            << e.text().toStdString();
         EXPECT_TRUE(e.text().contains(QStringLiteral("が使用中です")));
     }
     nothingWritten();
