@@ -267,7 +267,7 @@ TEST_F(UpkeepEdition, AKilledRebuildLeavesTheOldStore)
     TidyStore(state);
     EXPECT_FALSE(QFileInfo::exists(StagingRootOf(folder)));
     EXPECT_TRUE(RebuildPeriods(state, PeriodKind::Week).rebuilt);
-    EXPECT_EQ(list("WeekData/Week.dat"), (QStringList{"2", "20240105,2,2", "20240109,1,2"}));
+    EXPECT_EQ(list("WeekData/Week.dat"), (QStringList{"2", "20240103,2,2", "20240109,1,2"}));
     EXPECT_EQ(records("WeekData/C1002.rnd").size(), 2u);
     EXPECT_FALSE(QFileInfo::exists(StagingRootOf(folder)));
 }
