@@ -312,7 +312,7 @@ TEST_F(Verification, DayCountExitsAtTheOpenSellDayBarsAfterTheEntry)
     EXPECT_TRUE(l[1].endsWith("1000,   20240108, 1050,   1.050, 1")) << qPrintable(l[1]);
     EXPECT_TRUE(l[2].endsWith("1000,   20240108, 1049,   1.049, 1")) << qPrintable(l[2]);
     EXPECT_EQ(out.memo[0], "買い判定検証結果(日数)");
-    EXPECT_EQ(out.memo.mid(3), (QStringList{"D1 判定数2  売買数2   成功数1", "総平均2.099 成功率50％ 平均日数1",
+    EXPECT_EQ(out.memo.mid(3), (QStringList{"D1 判定数2  売買数2   成功数1", "総平均1.049 成功率50％ 平均日数1",
                                              "93015→93015"}));
     EXPECT_FALSE(QFile::exists(VerificationReportPath(state, TradeSide::Buy)));
 
@@ -325,6 +325,49 @@ TEST_F(Verification, DayCountExitsAtTheOpenSellDayBarsAfterTheEntry)
     ASSERT_EQ(b.size(), 2);
     EXPECT_TRUE(b[1].endsWith("1000,    1000,   , 0,      0.000, 0")) << qPrintable(b[1]);
     EXPECT_EQ(beyond.memo.value(2), "D1 判定数1  売買数1   成功数0");
+}
+
+TEST_F(Verification, DayCountMeanRatioIsTakenOverEveryExit)
+{
+    CalcSettings &s = state.calcSettings;
+    s.SignLow = 6;
+    s.SignHigh = 6;
+    s.TradeSide = 1;
+    s.SellDay = 1;
+    // Exits at 0.9, 0.95 and 1.10 of the entry; only the last reaches 5 %.
+    const int32_t exits[] = {900, 950, 1100};
+    for (int i = 0; i < 3; ++i) {
+        pinned[{1 + i, "20240104"}] = 6;
+        SetPrices(bar(1 + i, "20240108"), exits[i], exits[i], exits[i], exits[i]);
+    }
+    const VerificationOutcome out = run(VerificationKind::DayCount, TradeSide::Buy);
+    EXPECT_EQ(out.memo.mid(4), (QStringList{"D1 判定数3  売買数3   成功数1", "総平均0.983 成功率33.3％ 平均日数1",
+                                             "93015→93015"}));
+}
+
+TEST_F(Verification, DayCountExaminesThePeriodFromItsFirstDay)
+{
+    CalcSettings &s = state.calcSettings;
+    s.SignLow = 6;
+    s.SignHigh = 6;
+    s.TradeSide = 1;
+    s.SellDay = 1;
+    const QStringList &dates = state.dates.DateTexts;
+    const int first = 200;
+    s.SearchStart = dates[first].toInt();
+    s.SearchEnd = dates[first + 30].toInt();
+    pinned[{1, dates[first - 1]}] = 6;  // the day before the period
+    pinned[{2, dates[first]}] = 6;
+    pinned[{3, dates[first + 14]}] = 6;
+    SetPrices(bar(2, dates[first + 2]), 1100, 1100, 1100, 1100);
+    const VerificationOutcome out = run(VerificationKind::DayCount, TradeSide::Buy);
+
+    const QStringList l = list(TradeSide::Buy);
+    ASSERT_EQ(l.size(), 3);
+    EXPECT_TRUE(l[1].startsWith("0002,")) << qPrintable(l[1]);
+    EXPECT_TRUE(l[1].endsWith(dates[first + 2] + ", 1100,   1.100, 1")) << qPrintable(l[1]);
+    EXPECT_TRUE(l[2].startsWith("0003,")) << qPrintable(l[2]);
+    EXPECT_EQ(out.memo.value(3), "D1 判定数2  売買数2   成功数1");
 }
 
 TEST_F(Verification, DayCountSellSucceedsAtARatioOfExactlyTheThreshold)
@@ -346,6 +389,28 @@ TEST_F(Verification, DayCountSellSucceedsAtARatioOfExactlyTheThreshold)
     ASSERT_EQ(l.size(), 2);
     EXPECT_TRUE(l[1].endsWith("10000,   20240109, 9501,    0.950, 2")) << qPrintable(l[1]);
     EXPECT_EQ(out.memo.value(2), "D1 判定数1  売買数1   成功数1");
+}
+
+// A market long enough for a period that ends more than 140 bars before the data.
+struct LongVerification : Verification {
+    LongVerification() { firstDay = QDate(2022, 3, 1); }
+};
+
+TEST_F(LongVerification, ABuySignOnThePeriodsLastDayIsEnteredAndJudged)
+{
+    const QStringList &dates = state.dates.DateTexts;
+    const int last = state.dates.DateCount - 150;
+    state.calcSettings.SearchStart = dates[last - 20].toInt();
+    state.calcSettings.SearchEnd = dates[last].toInt();
+    pinned[{1, dates[last]}] = 10010;
+    bar(1, dates[last + 3]).High = 1050;
+    runPercent(1, QStringLiteral("10001,19200"));
+
+    const QStringList l = list(TradeSide::Buy);
+    ASSERT_EQ(l.size(), 2);
+    EXPECT_TRUE(l[1].contains(dates[last] + ", 1000,")) << qPrintable(l[1]);
+    EXPECT_TRUE(l[1].endsWith("1000,   " + dates[last + 3] + ", 1050,   1.050, 3")) << qPrintable(l[1]);
+    EXPECT_EQ(report(TradeSide::Buy).value(2), "D1 判定数1  売買数1   成功数1");
 }
 
 TEST_F(Verification, AStoppedRunWritesNoFileAndSaysSo)
