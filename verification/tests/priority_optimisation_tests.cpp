@@ -1,6 +1,5 @@
 // The priority optimisation by simulation: its passes on the hand-made market,
 // and the fast comparisons against plain ones on a generated edition.
-#include "bench/simulation_list.h"
 #include "core/sign_priority.h"
 #include "core/tests/qstring_printer.h"
 #include "input/tests/sample_drive.h"
@@ -8,6 +7,7 @@
 #include "calc/calc_driver.h"
 #include "verification/calc_window.h"
 #include "verification/priority_optimisation.h"
+#include "verification/sample_buy_list.h"
 #include "verification/tests/simulation_fixture.h"
 #include "verification/whole_capital.h"
 
