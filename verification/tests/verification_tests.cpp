@@ -47,6 +47,15 @@ struct Verification : HandMadeMarket {
         s.StockIndex = stock;
         return run(VerificationKind::Percent, side == 1 ? TradeSide::Buy : TradeSide::Sell);
     }
+    // The day-count run's settings: one sign code, the side (1 buy, 2 sell) and SellDay.
+    void dayCount(int32_t sign, int side, int sellDay)
+    {
+        CalcSettings &s = state.calcSettings;
+        s.SignLow = sign;
+        s.SignHigh = sign;
+        s.TradeSide = side;
+        s.SellDay = sellDay;
+    }
     QStringList list(TradeSide side) const { return ReadCp932Lines(VerificationListPath(state, side)); }
     QStringList report(TradeSide side) const { return ReadCp932Lines(VerificationReportPath(state, side)); }
 };
@@ -294,10 +303,7 @@ TEST_F(Verification, DayCountDialogShorthandStaysOpenAndClosingRunsIt)
 TEST_F(Verification, DayCountExitsAtTheOpenSellDayBarsAfterTheEntry)
 {
     CalcSettings &s = state.calcSettings;
-    s.SignLow = 6;
-    s.SignHigh = 6;
-    s.TradeSide = 1;
-    s.SellDay = 1;
+    dayCount(6, 1, 1);
     // Exit at exactly the rounded-up target: Trunc(1000 x 1.05 + 0.99) = 1050.
     pinned[{3, "20240104"}] = 6;
     SetPrices(bar(3, "20240108"), 1050, 1050, 1050, 1050);
@@ -329,11 +335,7 @@ TEST_F(Verification, DayCountExitsAtTheOpenSellDayBarsAfterTheEntry)
 
 TEST_F(Verification, DayCountMeanRatioIsTakenOverEveryExit)
 {
-    CalcSettings &s = state.calcSettings;
-    s.SignLow = 6;
-    s.SignHigh = 6;
-    s.TradeSide = 1;
-    s.SellDay = 1;
+    dayCount(6, 1, 1);
     // Exits at 0.9, 0.95 and 1.10 of the entry; only the last reaches 5 %.
     const int32_t exits[] = {900, 950, 1100};
     for (int i = 0; i < 3; ++i) {
@@ -348,10 +350,7 @@ TEST_F(Verification, DayCountMeanRatioIsTakenOverEveryExit)
 TEST_F(Verification, DayCountExaminesThePeriodFromItsFirstDay)
 {
     CalcSettings &s = state.calcSettings;
-    s.SignLow = 6;
-    s.SignHigh = 6;
-    s.TradeSide = 1;
-    s.SellDay = 1;
+    dayCount(6, 1, 1);
     const QStringList &dates = state.dates.DateTexts;
     const int first = 200;
     s.SearchStart = dates[first].toInt();
@@ -373,10 +372,7 @@ TEST_F(Verification, DayCountExaminesThePeriodFromItsFirstDay)
 TEST_F(Verification, DayCountSellSucceedsAtARatioOfExactlyTheThreshold)
 {
     CalcSettings &s = state.calcSettings;
-    s.SignLow = 9;
-    s.SignHigh = 9;
-    s.TradeSide = 2;
-    s.SellDay = 2;
+    dayCount(9, 2, 2);
     s.PriceMode = 1;
     pinned[{7, "20240104"}] = 9;
     for (auto &b : bars)
