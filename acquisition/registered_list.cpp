@@ -1,4 +1,5 @@
 #include "acquisition/registered_list.h"
+#include "core/store_lock.h"
 
 #include "calc/bar_loaders.h"
 #include "core/bar_files.h"
@@ -136,6 +137,7 @@ QString MeiAliPath(const ProgramState &state)
 
 bool DeleteFromRegisteredList(ProgramState &state, const QString &code)
 {
+    RequireStoreWritable(state);
     if (code != QLatin1String("0000"))
         return DeleteRegisteredStock(state, code);
     if (!LoadStockMaster(state))
@@ -172,6 +174,7 @@ bool DeleteFromRegisteredList(ProgramState &state, const QString &code)
 
 bool InsertRegisteredStock(ProgramState &state, const QString &line, const QString &positionText)
 {
+    RequireStoreWritable(state);
     if (!LoadStockMaster(state))
         return false;
     RegisteredList &r = state.registered;
@@ -217,6 +220,7 @@ bool InsertRegisteredStock(ProgramState &state, const QString &line, const QStri
 
 bool RenameRegisteredStock(ProgramState &state, const QString &numberText, const QString &line)
 {
+    RequireStoreWritable(state);
     // The bars are copied over the calendar in memory, which must be the bar kind's own.
     RequireWholeDateList(state, QStringLiteral("変更"));
     if (!LoadStockMaster(state))
@@ -271,6 +275,7 @@ bool RenameRegisteredStock(ProgramState &state, const QString &numberText, const
 
 bool MoveRegisteredStock(ProgramState &state, const QString &fromText, const QString &toText)
 {
+    RequireStoreWritable(state);
     const int from = TextToInt(fromText);
     const int to = TextToInt(toText);
     if (!LoadStockMaster(state))
@@ -283,6 +288,7 @@ bool MoveRegisteredStock(ProgramState &state, const QString &fromText, const QSt
 
 bool SortRegisteredList(ProgramState &state, const QString &firstText, const QString &lastText)
 {
+    RequireStoreWritable(state);
     const int first = std::max(TextToInt(firstText), 1);
     const int typedLast = lastText.isEmpty() ? INT32_MAX : TextToInt(lastText);
     if (!LoadStockMaster(state))
@@ -320,6 +326,7 @@ bool RegisteredListFull(ProgramState &state)
 
 int RegisterAllFromMasterList(ProgramState &state, const std::function<void(int)> &lineDone)
 {
+    RequireStoreWritable(state);
     if (RegisteredListFull(state))
         return -1;
     if (!LoadStockMaster(state))
