@@ -523,6 +523,8 @@ TEST(DailyInput, ACaseVariantOfARegisteredCodeIsNotRegistered)
     ASSERT_EQ(after.size(), bars.size() + 1);
     for (size_t r = 0; r < bars.size(); ++r)
         ASSERT_TRUE(SameRecord(after[r], bars[r])) << r;
+}
+
 // Two programs on one edition: the one that took the lock first writes; the other
 // (here this test, with a second process holding the edition) is told which
 // program holds it, and its input writes nothing, nor does its start tidy the
