@@ -1,5 +1,6 @@
 #include "chart/instruction_files.h"
 
+#include "core/fixed_width.h"
 #include "core/helpers.h"
 #include "core/program_state.h"
 #include "platform/paths.h"

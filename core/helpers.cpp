@@ -107,11 +107,6 @@ QString SpaceString(int n)
     return n <= 0 ? QString() : QString(n, QLatin1Char(' '));
 }
 
-QString FullWidthPadding(const QString &name, int columns)
-{
-    return SpaceString(columns - 2 * int(name.size()));
-}
-
 QString ToFullWidth(const QString &s)
 {
     return MapToFullWidth(s).left(255);

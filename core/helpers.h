@@ -26,9 +26,6 @@ QString RemoveBlanks(const QString &s);
 QString CopyTrimLeft(const QString &s, int index, int count);
 int PosFrom(int index, const QString &s, const QString &sub);
 QString SpaceString(int n);
-// The blanks that follow a full-width name in a fixed-width line so that the name
-// takes `columns` columns: each of its characters takes two.
-QString FullWidthPadding(const QString &name, int columns);
 QString ToFullWidth(const QString &s);
 // Upper-cased (ASCII letters) with "・", "　", " ", "･" and "、" removed.
 QString StripStockName(const QString &s);

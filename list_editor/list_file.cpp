@@ -1,5 +1,6 @@
 #include "list_editor/list_file.h"
 
+#include "platform/byte_escape.h"
 #include "platform/errors.h"
 #include "platform/textfile.h"
 
@@ -13,10 +14,6 @@ namespace {
 const QByteArray kUtf8Mark("\xEF\xBB\xBF", 3);
 const QByteArray kUtf16LeMark("\xFF\xFE", 2);
 const QByteArray kUtf16BeMark("\xFE\xFF", 2);
-
-// A byte that does not decode is held escaped (EscapedByte), as in code page 932
-// text: a damaged file opened and saved unchanged keeps every byte, whatever its
-// mark says.
 
 void AppendCodePoint(QString &text, char32_t c)
 {

@@ -1,5 +1,6 @@
 #include "platform/textfile.h"
 
+#include "platform/byte_escape.h"
 #include "platform/errors.h"
 
 #include <QFile>

@@ -1,5 +1,6 @@
 #include "program/trade_record.h"
 
+#include "core/fixed_width.h"
 #include "core/helpers.h"
 #include "platform/errors.h"
 #include "platform/host.h"

@@ -3,6 +3,7 @@
 #include "calc/bar_loaders.h"
 #include "chart/instruction_scan.h"
 #include "core/calc_context.h"
+#include "core/fixed_width.h"
 #include "core/helpers.h"
 #include "core/program_state.h"
 #include "core/sign_priority.h"

@@ -1,6 +1,7 @@
 #include "verification/verification_lines.h"
 
 #include "chart/instruction_files.h"
+#include "core/fixed_width.h"
 #include "core/helpers.h"
 #include "core/program_state.h"
 #include "platform/errors.h"

@@ -3,6 +3,7 @@
 #include "calc/bar_loaders.h"
 #include "core/bar_record.h"
 #include "core/calc_context.h"
+#include "core/fixed_width.h"
 #include "core/helpers.h"
 #include "core/program_state.h"
 #include "platform/errors.h"
