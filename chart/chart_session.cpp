@@ -62,12 +62,12 @@ QStringList BarListingLines(const CalcContext &ctx)
 {
     QStringList lines;
     for (int i = 1; i <= ctx.BarCount; ++i) {
-        QString line = PadRight(QString::number(i), 4) + PadRight(QString::number(ctx.flag(i)), 2);
+        QString line = QString::number(i).leftJustified(4) + QString::number(ctx.flag(i)).leftJustified(2);
         for (int c = 1; c <= 8; ++c)
-            line += PadRight(QString::number(ctx.Int(i, c)), 7);
-        line += PadRight(QString::number(ctx.sign(i)), 8);
+            line += QString::number(ctx.Int(i, c)).leftJustified(7);
+        line += QString::number(ctx.sign(i)).leftJustified(8);
         for (int c = 1; c <= 4; ++c)
-            line += PadRight(GeneralForm(std::trunc(ctx.Vol(i, c) * 10) / 10), 10);
+            line += GeneralForm(std::trunc(ctx.Vol(i, c) * 10) / 10).leftJustified(10);
         lines << line;
     }
     return lines;

@@ -1,5 +1,6 @@
 #include "chart/instruction_files.h"
 
+#include "core/fixed_width.h"
 #include "core/helpers.h"
 #include "core/program_state.h"
 #include "platform/paths.h"
@@ -45,11 +46,6 @@ QString ScriptListPath(const ProgramState &state)
     return InstructionFilePath(state, QStringLiteral("BaibaiSijiForUWSC"));
 }
 
-QString PadRight(const QString &text, int width)
-{
-    return text + SpaceString(width - int(text.size()));
-}
-
 QList<ListLine> SavedListLines(const ProgramState &state, const QStringList &keyLines)
 {
     QList<ListLine> lines;
@@ -60,9 +56,9 @@ QList<ListLine> SavedListLines(const ProgramState &state, const QStringList &key
         const int i = TextToInt(f[3]);
         const QString name = reg.StockNames.value(i);
         const QString sign = f[1].right(5);
-        const QString text = PadRight(QString::number(++number), 6) + PadRight(f[3], 6) + name +
-                             reg.StockCodes.value(i) + SpaceString(20 - 2 * int(name.size())) + sign +
-                             SpaceString(4) + PadRight(f[4], 10) + QString::number(TextToInt(f[5].left(8)));
+        const QString text = QString::number(++number).leftJustified(6) + f[3].leftJustified(6) + name +
+                             reg.StockCodes.value(i) + FullWidthPadding(name, 20) + sign +
+                             SpaceString(4) + f[4].leftJustified(10) + QString::number(TextToInt(f[5].left(8)));
         lines.append({text, BuyRank(state.priority, TextToInt(sign)) < state.chart.JouiCount});
     }
     return lines;

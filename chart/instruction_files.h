@@ -29,9 +29,6 @@ QString BarWord(const ProgramState &state);
 QString KeyListPath(const ProgramState &state);
 QString ScriptListPath(const ProgramState &state);
 
-// `text` followed by blanks up to `width` characters (none when it is as long).
-QString PadRight(const QString &text, int width);
-
 // The saved instruction list view: the key lines from the last to the second,
 // numbered from 1, with name, code, sign, close and volume / 10; a line whose
 // sign is among the JouiCount - 1 most preferred buy signs is highlighted.

@@ -36,8 +36,8 @@ std::optional<QString> QualifyingKeyLine(const ScanBounds &bounds, const QHash<i
 QString ScriptLine(int rank, const QString &keyLine, const QString &code)
 {
     const FieldArray f = SplitCsvFields(5, keyLine);
-    return PadRight(QString::number(rank), 6) + QLatin1Char(',') + PadRight(f[3], 6) + QLatin1Char(',') +
-           PadRight(code, 6) + QLatin1Char(',') + f[1].right(5) + QStringLiteral("  ,") + PadRight(f[4], 8) +
+    return QString::number(rank).leftJustified(6) + QLatin1Char(',') + f[3].leftJustified(6) + QLatin1Char(',') +
+           code.leftJustified(6) + QLatin1Char(',') + f[1].right(5) + QStringLiteral("  ,") + f[4].leftJustified(8) +
            QLatin1Char(',') + QString::number(TextToInt(f[5].left(8)));
 }
 

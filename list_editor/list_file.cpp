@@ -1,5 +1,6 @@
 #include "list_editor/list_file.h"
 
+#include "platform/byte_escape.h"
 #include "platform/errors.h"
 #include "platform/textfile.h"
 
@@ -14,11 +15,6 @@ const QByteArray kUtf8Mark("\xEF\xBB\xBF", 3);
 const QByteArray kUtf16LeMark("\xFF\xFE", 2);
 const QByteArray kUtf16BeMark("\xFE\xFF", 2);
 
-// A byte that does not decode is held as the lone surrogate U+DC00 + byte and
-// written back as that byte, as in code page 932 text: a damaged file opened and
-// saved unchanged keeps every byte, whatever its mark says.
-constexpr char16_t kEscapeBase = 0xDC00;
-
 void AppendCodePoint(QString &text, char32_t c)
 {
     if (c >= 0x10000) {
@@ -27,11 +23,6 @@ void AppendCodePoint(QString &text, char32_t c)
     } else {
         text += QChar(char16_t(c));
     }
-}
-
-void AppendEscaped(QString &text, uchar byte)
-{
-    text += QChar(char16_t(kEscapeBase + byte));
 }
 
 // The length of the well-formed UTF-8 sequence at `at` (no overlong form, no
@@ -78,7 +69,7 @@ QString DecodeUtf8(const QByteArray &bytes, bool *escaped = nullptr)
         char32_t c = 0;
         const int length = Utf8Sequence(bytes, i, c);
         if (length == 0) {
-            AppendEscaped(text, uchar(bytes[i]));
+            text += EscapedByte(uchar(bytes[i]));
             if (escaped)
                 *escaped = true;
             ++i;
@@ -109,14 +100,14 @@ QString DecodeUtf16(const QByteArray &bytes, bool bigEndian)
             text += QChar(unit(i + 2));
             i += 2;
         } else if (QChar::isSurrogate(u)) {
-            AppendEscaped(text, uchar(bytes[i]));
-            AppendEscaped(text, uchar(bytes[i + 1]));
+            text += EscapedByte(uchar(bytes[i]));
+            text += EscapedByte(uchar(bytes[i + 1]));
         } else {
             text += QChar(u);
         }
     }
     if (whole < bytes.size())
-        AppendEscaped(text, uchar(bytes[whole]));
+        text += EscapedByte(uchar(bytes[whole]));
     return text;
 }
 
@@ -174,8 +165,8 @@ QByteArray EncodeUnicode(const QString &text, TextEncoding encoding)
                 unit(text[i + 1].unicode());
             }
             ++i;
-        } else if (u >= kEscapeBase && u <= kEscapeBase + 0xFF) {
-            bytes.append(char(u - kEscapeBase));
+        } else if (IsEscapedByte(text[i])) {
+            bytes.append(ByteOfEscape(text[i]));
         } else if (QChar::isSurrogate(u)) {
             const QString name = QStringLiteral("U+%1").arg(uint(u), 4, 16, QLatin1Char('0')).toUpper();
             if (!refused.contains(name))

@@ -1,5 +1,6 @@
 #include "platform/textfile.h"
 
+#include "platform/byte_escape.h"
 #include "platform/errors.h"
 
 #include <QFile>
@@ -32,16 +33,6 @@ mode_t DefaultFileMode()
 }
 
 namespace {
-
-// A byte that code page 932 cannot decode is held in the text as the lone
-// surrogate U+DC00 + byte, which no real character uses, and written back as
-// that byte: a damaged name survives a rewrite of its file byte for byte.
-constexpr char16_t kEscapeBase = 0xDC00;
-
-bool IsEscapedByte(QChar c)
-{
-    return c.unicode() >= kEscapeBase && c.unicode() <= kEscapeBase + 0xFF;
-}
 
 bool IsLeadByte(uchar b)
 {
@@ -86,7 +77,7 @@ QByteArray EncodeCp932(const QString &text)
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (IsEscapedByte(c)) {
-            bytes.append(char(c.unicode() - kEscapeBase));
+            bytes.append(ByteOfEscape(c));
             continue;
         }
         const qsizetype length = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
@@ -127,7 +118,7 @@ QString DecodeCp932(const QByteArray &bytes)
         if (decoder->hasError()) {
             MakeDecoder(decoder);
             for (qsizetype k = 0; k < length; ++k)
-                text += QChar(char16_t(kEscapeBase + uchar(bytes[i + k])));
+                text += EscapedByte(uchar(bytes[i + k]));
         } else {
             text += character;
         }

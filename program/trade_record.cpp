@@ -1,5 +1,6 @@
 #include "program/trade_record.h"
 
+#include "core/fixed_width.h"
 #include "core/helpers.h"
 #include "platform/errors.h"
 #include "platform/host.h"
@@ -56,11 +57,6 @@ QString TradeRecordPath(const ProgramState &state)
     return ResolvePath(state.folders.RootFolder, names::Zaimu + QLatin1Char('/') + names::TradeRecord);
 }
 
-QString Pad(int n)
-{
-    return SpaceString(std::min(n, 26));
-}
-
 bool IsAccountHeader(const QString &line)
 {
     return SplitCsvFields(5, line)[5].mid(1, 4) == kMarginMark;
@@ -88,8 +84,8 @@ TradeRow ParseTradeLine(const QString &line)
 QString TradeDisplayLine(const TradeRow &f, int number)
 {
     const QString m = QString::number(number);
-    const auto padded = [](const QString &text, int width) { return text + Pad(width - text.size()) + QLatin1Char(','); };
-    return padded(m, 5) + padded(f[2], 9) + f[3] + Pad(25 - 2 * f[3].size()) + QLatin1Char(',') + padded(f[4], 5)
+    const auto padded = [](const QString &text, int width) { return text.leftJustified(width) + QLatin1Char(','); };
+    return padded(m, 5) + padded(f[2], 9) + f[3] + FullWidthPadding(f[3], 25) + QLatin1Char(',') + padded(f[4], 5)
            + padded(f[5], 7) + padded(f[6], 8) + padded(f[7], 9) + padded(f[8], 8) + padded(f[9], 10) + f[10];
 }
 
@@ -220,13 +216,13 @@ bool SaveRecordLines(ProgramState &state, const QStringList &lines)
 
 void AppendAccountReport(const TradingAccount &a, QStringList &memo)
 {
-    const auto padded = [](const QString &text, int width) { return text + Pad(width - text.size()); };
+    const auto padded = [](const QString &text, int width) { return text.leftJustified(width); };
     for (int k = 1; k <= a.TradeCount; ++k) {
         const TradeRow &f = a.TradeTable[k];
         if (TextToInt(RemoveBlanks(f[7])) != 0)
             continue;
         memo.append(padded(f[1], 4) + QLatin1Char(',') + padded(f[2], 9) + QLatin1Char(',') + f[3]
-                    + Pad(25 - 2 * f[3].size()) + QLatin1Char(',') + padded(f[4], 4) + QLatin1Char(',')
+                    + FullWidthPadding(f[3], 25) + QLatin1Char(',') + padded(f[4], 4) + QLatin1Char(',')
                     + padded(f[5], 5) + QLatin1Char(',') + padded(f[6], 7));
     }
     // 64-bit product and difference, the division in floating point truncated toward zero.

@@ -12,9 +12,6 @@ namespace tilm {
 
 QString TradeRecordPath(const ProgramState &state);
 
-// pad(n): n blanks, at most 26; empty for n <= 0.
-QString Pad(int n);
-
 // True when characters 2 to 5 of field 5 of `line` read "信用取引".
 bool IsAccountHeader(const QString &line);
 // "資本金…円,　売買単位…円,　現金…円, 買い残…,　信用取引する|しない" from the account.

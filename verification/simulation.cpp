@@ -3,6 +3,7 @@
 #include "calc/bar_loaders.h"
 #include "chart/instruction_scan.h"
 #include "core/calc_context.h"
+#include "core/fixed_width.h"
 #include "core/helpers.h"
 #include "core/program_state.h"
 #include "core/sign_priority.h"
@@ -47,12 +48,6 @@ double IntPart(double x)
 double TenthPercent(double gain, double price)
 {
     return std::trunc(gain * 1000 / price) * 0.1;
-}
-
-// The text followed by as many blanks as it falls short of `width`.
-QString Pad(const QString &text, int width)
-{
-    return text + SpaceString(width - int(text.size()));
 }
 
 }  // namespace
@@ -285,10 +280,10 @@ QString OrdinaryLine(const TradeView &t)
 {
     const QString sep = QStringLiteral(" ,");
     return QString::number(t.number) + sep + t.signDate + sep + t.code + sep + t.name +
-           SpaceString(17 - 2 * int(t.name.size())) + QLatin1Char(',') + QString::number(t.sign) + sep + t.entryDate +
-           sep + Pad(QString::number(t.entry), 8) + QLatin1Char(',') + t.exitDate + sep +
-           Pad(QString::number(t.shown), 6) + QLatin1Char(',') + Pad(t.difference, 6) + QLatin1Char(',') +
-           Pad(t.percent, 6) + QLatin1Char(',') + Pad(GeneralForm(std::trunc(t.capital * 10) * 0.1), 10) +
+           FullWidthPadding(t.name, 17) + QLatin1Char(',') + QString::number(t.sign) + sep + t.entryDate +
+           sep + QString::number(t.entry).leftJustified(8) + QLatin1Char(',') + t.exitDate + sep +
+           QString::number(t.shown).leftJustified(6) + QLatin1Char(',') + t.difference.leftJustified(6) + QLatin1Char(',') +
+           t.percent.leftJustified(6) + QLatin1Char(',') + GeneralForm(std::trunc(t.capital * 10) * 0.1).leftJustified(10) +
            QLatin1Char(',') + QString::number(t.bars);
 }
 

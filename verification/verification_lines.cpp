@@ -1,6 +1,7 @@
 #include "verification/verification_lines.h"
 
 #include "chart/instruction_files.h"
+#include "core/fixed_width.h"
 #include "core/helpers.h"
 #include "core/program_state.h"
 #include "platform/errors.h"
@@ -22,7 +23,7 @@ QString FilePath(const ProgramState &state, const QString &word)
 // The text, its comma, and the blanks that pad the text to `width`.
 QString Padded(const QString &text, int width)
 {
-    return text + QLatin1Char(',') + SpaceString(width - int(text.size()));
+    return (text + QLatin1Char(',')).leftJustified(width + 1);
 }
 
 QString Padded(int64_t value, int width)
@@ -52,8 +53,7 @@ QString VerificationLine(const VerificationRow &row, TradeSide side)
     QString line;
     line.reserve(96);
     line += QString::number(row.stock + 10000).right(4) + QStringLiteral(", ");
-    // A full-width name takes two columns a character.
-    line += row.name + row.code + QLatin1Char(',') + SpaceString(17 - 2 * int(row.name.size()));
+    line += row.name + row.code + QLatin1Char(',') + FullWidthPadding(row.name, 17);
     line += Padded(row.sign, 6);
     line += row.date + (buy ? QStringLiteral(", ") : QStringLiteral(",  "));
     line += Padded(row.close, width);

@@ -3,6 +3,7 @@
 #include "calc/bar_loaders.h"
 #include "core/bar_record.h"
 #include "core/calc_context.h"
+#include "core/fixed_width.h"
 #include "core/helpers.h"
 #include "core/program_state.h"
 #include "platform/errors.h"
@@ -18,11 +19,6 @@ namespace {
 
 // The last row a sale may look at: the loaded bars after the buy day.
 constexpr int kLastRow = kWholeCapitalBars - 1;
-
-QString Pad(const QString &text, int width)
-{
-    return text + SpaceString(width - int(text.size()));
-}
 
 // The bars of a trade as its exit reads them, row 1 the buy day: a context's rows
 // from base + 1 on.
@@ -258,12 +254,12 @@ QString TradeLine(const ProgramState &state, int number, const CandidateLine &li
     const int32_t gain = t.exit - t.entry - 1;
     const QString sep = QStringLiteral(" ,");
     return QString::number(number) + QLatin1Char(',') + d.DateTexts.value(t.buyPos) + QLatin1Char(',') +
-           state.registered.StockCodes.value(line.stock) + sep + name + SpaceString(17 - 2 * int(name.size())) +
-           QLatin1Char(',') + QString::number(line.sign) + sep + Pad(volume, 8) + QLatin1Char(',') +
-           Pad(QString::number(t.entry), 6) + QLatin1Char(',') + d.DateTexts.value(t.sellPos) + sep +
-           Pad(QString::number(t.exit), 6) + QLatin1Char(',') + Pad(QString::number(gain), 6) + QLatin1Char(',') +
-           Pad(QString::number(RoundHalfAway(double(gain) * 100 / t.entry)), 4) + QLatin1Char(',') +
-           Pad(GeneralForm(std::trunc(capital)), 11);
+           state.registered.StockCodes.value(line.stock) + sep + name + FullWidthPadding(name, 17) +
+           QLatin1Char(',') + QString::number(line.sign) + sep + volume.leftJustified(8) + QLatin1Char(',') +
+           QString::number(t.entry).leftJustified(6) + QLatin1Char(',') + d.DateTexts.value(t.sellPos) + sep +
+           QString::number(t.exit).leftJustified(6) + QLatin1Char(',') + QString::number(gain).leftJustified(6) + QLatin1Char(',') +
+           QString::number(RoundHalfAway(double(gain) * 100 / t.entry)).leftJustified(4) + QLatin1Char(',') +
+           GeneralForm(std::trunc(capital)).leftJustified(11);
 }
 
 }  // namespace

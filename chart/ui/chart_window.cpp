@@ -122,18 +122,18 @@ TDaysDisp::TDaysDisp(ProgramState &state, QWidget *parent) : QDialog(parent), st
     setFont(PixelFont(QStringLiteral("ＭＳ Ｐゴシック"), 15));
     buildControls();
 
-    timer1_.setObjectName(QStringLiteral("Timer1"));
-    timer1_.setInterval(1000);
-    timer1_.setSingleShot(true);
-    connect(&timer1_, &QTimer::timeout, this, [this] { timer1Timer(); });
+    Timer1.setObjectName(QStringLiteral("Timer1"));
+    Timer1.setInterval(1000);
+    Timer1.setSingleShot(true);
+    connect(&Timer1, &QTimer::timeout, this, [this] { timer1Timer(); });
     session_.openWindow = [this](const QString &windowClass) { openOtherWindow(windowClass); };
     indexMaking_.make = [this](QWidget *owner) { return new TDaysIndexMaking(state_, owner); };
     session_.onProgress = [this] {
         const ChartView &view = session_.view();
-        progressBar1_->setVisible(view.progressShown);
-        progressBar1_->setMaximum(view.progressMax);
-        progressBar1_->setValue(view.progressValue);
-        button8_->setVisible(view.button8Shown);
+        ProgressBar1->setVisible(view.progressShown);
+        ProgressBar1->setMaximum(view.progressMax);
+        ProgressBar1->setValue(view.progressValue);
+        Button8->setVisible(view.button8Shown);
     };
     session_.onBusy = [this](bool running) { setControlsEnabled(!running); };
 
@@ -145,91 +145,91 @@ TDaysDisp::TDaysDisp(ProgramState &state, QWidget *parent) : QDialog(parent), st
 void TDaysDisp::buildControls()
 {
     // The picture first, so every control lies over it.
-    image1_ = new ChartImage(this);
-    image1_->setGeometry(0, 0, kClientWidth, kPictureHeight);
-    image1_->setFont(PixelFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
-    connect(image1_, &ChartImage::pressed, this, [this](int x, int y) { handle([=, this] { session_.mousePress(x, y); }); });
-    connect(image1_, &ChartImage::moved, this, [this](int x, int y) {
+    Image1 = new ChartImage(this);
+    Image1->setGeometry(0, 0, kClientWidth, kPictureHeight);
+    Image1->setFont(PixelFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
+    connect(Image1, &ChartImage::pressed, this, [this](int x, int y) { handle([=, this] { session_.mousePress(x, y); }); });
+    connect(Image1, &ChartImage::moved, this, [this](int x, int y) {
         session_.mouseMove(x, y);
-        image1_->setOverlay(session_.view());
+        Image1->setOverlay(session_.view());
     });
-    connect(image1_, &ChartImage::released, this,
+    connect(Image1, &ChartImage::released, this,
             [this](int x, int y) { handle([=, this] { session_.mouseRelease(x, y); }); });
 
-    button1_ = Place<QPushButton>(this, "Button1", 2, 1, 41, 25, QString());
-    button7_ = Place<MouseDownButton>(this, "Button7", 49, 1, 25, 25, QStringLiteral("D"));
-    button2_ = Place<QPushButton>(this, "Button2", 79, 1, 162, 25, QString());
-    button3_ = Place<QPushButton>(this, "Button3", 247, 1, 51, 25, QString());
-    button4_ = Place<QPushButton>(this, "Button4", 304, 1, 71, 25, QStringLiteral(","));
-    button5_ = Place<QPushButton>(this, "Button5", 381, 1, 129, 25, QString());
-    button6_ = Place<QPushButton>(this, "Button6", 516, 1, 57, 25, QString());
-    button11_ = Place<MouseDownButton>(this, "Button11", 593, 1, 49, 25, QStringLiteral("What?"));
+    Button1 = Place<QPushButton>(this, "Button1", 2, 1, 41, 25, QString());
+    Button7 = Place<MouseDownButton>(this, "Button7", 49, 1, 25, 25, QStringLiteral("D"));
+    Button2 = Place<QPushButton>(this, "Button2", 79, 1, 162, 25, QString());
+    Button3 = Place<QPushButton>(this, "Button3", 247, 1, 51, 25, QString());
+    Button4 = Place<QPushButton>(this, "Button4", 304, 1, 71, 25, QStringLiteral(","));
+    Button5 = Place<QPushButton>(this, "Button5", 381, 1, 129, 25, QString());
+    Button6 = Place<QPushButton>(this, "Button6", 516, 1, 57, 25, QString());
+    Button11 = Place<MouseDownButton>(this, "Button11", 593, 1, 49, 25, QStringLiteral("What?"));
 
-    edit1_ = new QLineEdit(this);
-    edit1_->setObjectName(QStringLiteral("Edit1"));
-    edit1_->setGeometry(648, 2, 121, 23);
-    edit1_->installEventFilter(this);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(648, 2, 121, 23);
+    Edit1->installEventFilter(this);
 
-    edit2_ = new QLineEdit(this);
-    edit2_->setObjectName(QStringLiteral("Edit2"));
-    edit2_->setGeometry(46, 29, 700, 23);
-    edit2_->hide();
-    edit2_->installEventFilter(this);
-    connect(edit2_, &QLineEdit::textEdited, this, [this](const QString &text) { session_.view().editorText = text; });
+    Edit2 = new QLineEdit(this);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setGeometry(46, 29, 700, 23);
+    Edit2->hide();
+    Edit2->installEventFilter(this);
+    connect(Edit2, &QLineEdit::textEdited, this, [this](const QString &text) { session_.view().editorText = text; });
 
-    richEdit1_ = new QTextEdit(this);
-    richEdit1_->setObjectName(QStringLiteral("RichEdit1"));
-    richEdit1_->setGeometry(0, 25, 780, 483);
-    richEdit1_->setFont(PixelFont(QStringLiteral("ＭＳ 明朝"), 13));
-    richEdit1_->setLineWrapMode(QTextEdit::NoWrap);
-    richEdit1_->setAcceptRichText(false);
-    richEdit1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    richEdit1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    richEdit1_->hide();
-    richEdit1_->viewport()->installEventFilter(this);
-    richEdit1_->setContextMenuPolicy(Qt::CustomContextMenu);
+    RichEdit1 = new QTextEdit(this);
+    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+    RichEdit1->setGeometry(0, 25, 780, 483);
+    RichEdit1->setFont(PixelFont(QStringLiteral("ＭＳ 明朝"), 13));
+    RichEdit1->setLineWrapMode(QTextEdit::NoWrap);
+    RichEdit1->setAcceptRichText(false);
+    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    RichEdit1->hide();
+    RichEdit1->viewport()->installEventFilter(this);
+    RichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    popupMenu1_ = new QMenu(this);
-    popupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
-    QAction *copy1 = popupMenu1_->addAction(QStringLiteral("コピー"));
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction *copy1 = PopupMenu1->addAction(QStringLiteral("コピー"));
     copy1->setObjectName(QStringLiteral("Copy1"));
-    QAction *cut1 = popupMenu1_->addAction(QStringLiteral("切り取り"));
+    QAction *cut1 = PopupMenu1->addAction(QStringLiteral("切り取り"));
     cut1->setObjectName(QStringLiteral("Cut1"));
-    QAction *exit1 = popupMenu1_->addAction(QStringLiteral("終了"));
+    QAction *exit1 = PopupMenu1->addAction(QStringLiteral("終了"));
     exit1->setObjectName(QStringLiteral("Exit1"));
-    connect(copy1, &QAction::triggered, richEdit1_, &QTextEdit::copy);
-    connect(cut1, &QAction::triggered, richEdit1_, &QTextEdit::cut);
-    connect(richEdit1_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { popupMenu1_->popup(richEdit1_->mapToGlobal(at)); });
+    connect(copy1, &QAction::triggered, RichEdit1, &QTextEdit::copy);
+    connect(cut1, &QAction::triggered, RichEdit1, &QTextEdit::cut);
+    connect(RichEdit1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { PopupMenu1->popup(RichEdit1->mapToGlobal(at)); });
 
-    progressBar1_ = new QProgressBar(this);
-    progressBar1_->setObjectName(QStringLiteral("ProgressBar1"));
-    progressBar1_->setGeometry(3, 30, 77, 13);
-    progressBar1_->setTextVisible(false);
-    progressBar1_->hide();
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setGeometry(3, 30, 77, 13);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->hide();
 
-    button8_ = Place<QPushButton>(this, "Button8", 2, 28, 40, 16, QStringLiteral("諸量"));
-    button8_->setFont(PixelFont(QStringLiteral("ＭＳ Ｐゴシック"), 11));
+    Button8 = Place<QPushButton>(this, "Button8", 2, 28, 40, 16, QStringLiteral("諸量"));
+    Button8->setFont(PixelFont(QStringLiteral("ＭＳ Ｐゴシック"), 11));
 
-    connect(button1_, &QPushButton::clicked, this, [this] {
+    connect(Button1, &QPushButton::clicked, this, [this] {
         handle([this] { session_.endButton(); });
         close();
     });
-    connect(button2_, &QPushButton::clicked, this, [this] { handle([this] { session_.switchVolumePane(); }); });
-    connect(button3_, &QPushButton::clicked, this, [this] { handle([this] { session_.barListing(); }); });
-    connect(button4_, &QPushButton::clicked, this, [this] { handle([this] { session_.switchGrid(); }); });
-    connect(button5_, &QPushButton::clicked, this, [this] {
+    connect(Button2, &QPushButton::clicked, this, [this] { handle([this] { session_.switchVolumePane(); }); });
+    connect(Button3, &QPushButton::clicked, this, [this] { handle([this] { session_.barListing(); }); });
+    connect(Button4, &QPushButton::clicked, this, [this] { handle([this] { session_.switchGrid(); }); });
+    connect(Button5, &QPushButton::clicked, this, [this] {
         bool start = false;
         handle([&] { start = session_.scanButton(); });
         if (start)
-            timer1_.start();
+            Timer1.start();
     });
-    connect(button6_, &QPushButton::clicked, this, [this] { handle([this] { session_.savedListView(); }); });
-    connect(button7_, &MouseDownButton::mouseDown, this,
+    connect(Button6, &QPushButton::clicked, this, [this] { handle([this] { session_.savedListView(); }); });
+    connect(Button7, &MouseDownButton::mouseDown, this,
             [this](Qt::MouseButton b) { handle([=, this] { session_.stepBarKind(b == Qt::RightButton); }); });
-    connect(button11_, &MouseDownButton::mouseDown, this,
+    connect(Button11, &MouseDownButton::mouseDown, this,
             [this](Qt::MouseButton b) { handle([=, this] { session_.stepStock(b == Qt::RightButton); }); });
-    connect(button8_, &QPushButton::clicked, this, [this] { openNamedQuantities(); });
+    connect(Button8, &QPushButton::clicked, this, [this] { openNamedQuantities(); });
 }
 
 void TDaysDisp::handle(const std::function<void()> &work)
@@ -255,46 +255,46 @@ void TDaysDisp::showView()
         view.requestedClientWidth = 0;
         resize(width, height());
     }
-    image1_->setPicture(view.picture, view.pictureWidth);
-    image1_->setOverlay(view);
+    Image1->setPicture(view.picture, view.pictureWidth);
+    Image1->setOverlay(view);
     const ChartCaptions &c = view.captions;
-    button7_->setText(c.kind.isEmpty() ? QStringLiteral("D") : c.kind);
-    button1_->setText(c.number);
-    button2_->setText(c.name);
-    button3_->setText(c.sign);
-    button4_->setText(c.pitch.isEmpty() ? QStringLiteral(",") : c.pitch);
-    button5_->setText(c.date);
-    button6_->setText(c.year);
-    edit2_->setVisible(view.editorShown);
-    if (edit2_->text() != view.editorText)
-        edit2_->setText(view.editorText);
+    Button7->setText(c.kind.isEmpty() ? QStringLiteral("D") : c.kind);
+    Button1->setText(c.number);
+    Button2->setText(c.name);
+    Button3->setText(c.sign);
+    Button4->setText(c.pitch.isEmpty() ? QStringLiteral(",") : c.pitch);
+    Button5->setText(c.date);
+    Button6->setText(c.year);
+    Edit2->setVisible(view.editorShown);
+    if (Edit2->text() != view.editorText)
+        Edit2->setText(view.editorText);
     showText();
-    button8_->setVisible(view.button8Shown);
-    progressBar1_->setVisible(view.progressShown);
-    progressBar1_->setMaximum(view.progressMax);
-    progressBar1_->setValue(view.progressValue);
+    Button8->setVisible(view.button8Shown);
+    ProgressBar1->setVisible(view.progressShown);
+    ProgressBar1->setMaximum(view.progressMax);
+    ProgressBar1->setValue(view.progressValue);
     if (view.clearCommand) {
-        edit1_->clear();
+        Edit1->clear();
         view.clearCommand = false;
     }
     switch (view.focus) {
-    case ChartView::Focus::Command: edit1_->setFocus(); break;
-    case ChartView::Focus::Editor: edit2_->setFocus(); break;
-    case ChartView::Focus::Text: richEdit1_->setFocus(); break;
+    case ChartView::Focus::Command: Edit1->setFocus(); break;
+    case ChartView::Focus::Editor: Edit2->setFocus(); break;
+    case ChartView::Focus::Text: RichEdit1->setFocus(); break;
     }
 }
 
 void TDaysDisp::showText()
 {
     const ChartView &view = session_.view();
-    richEdit1_->setVisible(view.textShown);
+    RichEdit1->setVisible(view.textShown);
     if (!view.textShown)
         return;
-    richEdit1_->setGeometry(0, 25, view.textWidth, 483);
+    RichEdit1->setGeometry(0, 25, view.textWidth, 483);
     if (view.textLines != shownLines_) {
         shownLines_ = view.textLines;
-        richEdit1_->clear();
-        QTextCursor cursor(richEdit1_->document());
+        RichEdit1->clear();
+        QTextCursor cursor(RichEdit1->document());
         QTextCharFormat plain;
         QTextCharFormat blue;
         blue.setForeground(QColor(0, 0, 255));
@@ -304,7 +304,7 @@ void TDaysDisp::showText()
             cursor.insertText(shownLines_[i].text, shownLines_[i].highlighted ? blue : plain);
         }
     }
-    QScrollBar *bar = richEdit1_->verticalScrollBar();
+    QScrollBar *bar = RichEdit1->verticalScrollBar();
     bar->setValue(view.textAtEnd ? bar->maximum() : 0);
 }
 
@@ -339,12 +339,12 @@ void TDaysDisp::onActivate()
     bool scanWaits = false;
     handle([&] { scanWaits = session_.activate(); });
     if (scanWaits)
-        timer1_.start();
+        Timer1.start();
 }
 
 void TDaysDisp::timer1Timer()
 {
-    timer1_.stop();
+    Timer1.stop();
     setControlsEnabled(false);
     handle([this] { session_.runScan(); });  // closes the window when a close waited for the scan
     setControlsEnabled(true);
@@ -356,8 +356,8 @@ void TDaysDisp::timer1Timer()
 
 void TDaysDisp::setControlsEnabled(bool enabled)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{button7_, button2_, button3_, button4_, button5_, button6_,
-                                                       button11_, button8_, edit1_, edit2_, richEdit1_, image1_})
+    for (QWidget *w : std::initializer_list<QWidget *>{Button7, Button2, Button3, Button4, Button5, Button6,
+                                                       Button11, Button8, Edit1, Edit2, RichEdit1, Image1})
         w->setEnabled(enabled);
 }
 
@@ -401,7 +401,7 @@ void TDaysDisp::openNamedQuantities()
 {
     TDaysDispShoryou window(state_, this);
     window.exec();
-    edit1_->setFocus();
+    Edit1->setFocus();
 }
 
 bool TDaysDisp::commandBoxKey(int key)
@@ -418,7 +418,7 @@ bool TDaysDisp::commandBoxKey(int key)
     default: return false;
     }
     bool used = false;
-    const QString text = edit1_->text();
+    const QString text = Edit1->text();
     handle([&] { used = session_.commandKey(k, text); });
     return used;
 }
@@ -427,22 +427,22 @@ bool TDaysDisp::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if (watched == edit1_)
+        if (watched == Edit1)
             return commandBoxKey(key);
-        if (watched == edit2_ && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
-            const QString line = edit2_->text();
+        if (watched == Edit2 && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            const QString line = Edit2->text();
             handle([&] { session_.dayEditorEnter(line); });
             return true;
         }
     }
-    if (watched == richEdit1_->viewport() && event->type() == QEvent::MouseButtonPress) {
+    if (watched == RichEdit1->viewport() && event->type() == QEvent::MouseButtonPress) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         const QPoint at = mouse->position().toPoint();
         if (mouse->button() == Qt::LeftButton && at.x() < 70 && state_.chart.SavedListShown == 1) {
             // The line under the pointer; below the last line there is none.
-            const QTextCursor cursor = richEdit1_->cursorForPosition(at);
-            const QRectF box = richEdit1_->document()->documentLayout()->blockBoundingRect(cursor.block());
-            const double y = at.y() + richEdit1_->verticalScrollBar()->value();
+            const QTextCursor cursor = RichEdit1->cursorForPosition(at);
+            const QRectF box = RichEdit1->document()->documentLayout()->blockBoundingRect(cursor.block());
+            const double y = at.y() + RichEdit1->verticalScrollBar()->value();
             const QString line = y <= box.bottom() ? cursor.block().text() : QString();
             handle([&] { session_.pickFromList(line); });
         }

@@ -71,7 +71,7 @@ public:
     // this one; the program hands their factories over here.
     void setMaintenanceWindows(const WindowFactories &windows);
     // What the picture shows now (the tests look at it).
-    const ChartImage *chartImage() const { return image1_; }
+    const ChartImage *chartImage() const { return Image1; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -97,7 +97,7 @@ private:
 
     ProgramState &state_;
     ChartSession session_;
-    QTimer timer1_;
+    QTimer Timer1;
     bool closeAfterLoop_ = false;
     // The windows the command box opens.
     WindowSlot indexMaking_{QStringLiteral("TDaysIndexMaking"), QStringLiteral("IndexMaking")};
@@ -105,21 +105,21 @@ private:
     WindowSlot othersTenso_{QStringLiteral("TDaysOthersTenso"), QStringLiteral("*転送")};
     QList<ListLine> shownLines_;
 
-    ChartImage *image1_ = nullptr;
-    QPushButton *button1_ = nullptr;
-    MouseDownButton *button7_ = nullptr;
-    QPushButton *button2_ = nullptr;
-    QPushButton *button3_ = nullptr;
-    QPushButton *button4_ = nullptr;
-    QPushButton *button5_ = nullptr;
-    QPushButton *button6_ = nullptr;
-    MouseDownButton *button11_ = nullptr;
-    QPushButton *button8_ = nullptr;
-    QLineEdit *edit1_ = nullptr;
-    QLineEdit *edit2_ = nullptr;
-    QTextEdit *richEdit1_ = nullptr;
-    QProgressBar *progressBar1_ = nullptr;
-    QMenu *popupMenu1_ = nullptr;
+    ChartImage *Image1 = nullptr;
+    QPushButton *Button1 = nullptr;
+    MouseDownButton *Button7 = nullptr;
+    QPushButton *Button2 = nullptr;
+    QPushButton *Button3 = nullptr;
+    QPushButton *Button4 = nullptr;
+    QPushButton *Button5 = nullptr;
+    QPushButton *Button6 = nullptr;
+    MouseDownButton *Button11 = nullptr;
+    QPushButton *Button8 = nullptr;
+    QLineEdit *Edit1 = nullptr;
+    QLineEdit *Edit2 = nullptr;
+    QTextEdit *RichEdit1 = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    QMenu *PopupMenu1 = nullptr;
 };
 
 }  // namespace tilm

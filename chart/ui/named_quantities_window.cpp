@@ -32,10 +32,10 @@ TDaysDispShoryou::TDaysDispShoryou(const ProgramState &state, QWidget *parent) :
     setPalette(palette);
     setAutoFillBackground(true);
     setFont(TahomaPixels(11));
-    memo1_ = new QPlainTextEdit(this);
-    memo1_->setObjectName(QStringLiteral("Memo1"));
-    memo1_->setFont(TahomaPixels(19));
-    memo1_->setGeometry(2, 2, 449, 543);
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setFont(TahomaPixels(19));
+    Memo1->setGeometry(2, 2, 449, 543);
     resize(447, 455);
 }
 
@@ -55,12 +55,12 @@ void TDaysDispShoryou::showEvent(QShowEvent *event)
 void TDaysDispShoryou::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    memo1_->resize(width() + kFrameWidth - 19, height() + kFrameHeight - 42);
+    Memo1->resize(width() + kFrameWidth - 19, height() + kFrameHeight - 42);
 }
 
 void TDaysDispShoryou::formActivate()
 {
-    memo1_->setPlainText(NamedQuantityLines(state_, state_.calc).join(QLatin1Char('\n')));
+    Memo1->setPlainText(NamedQuantityLines(state_, state_.calc).join(QLatin1Char('\n')));
 }
 
 }  // namespace tilm

@@ -23,7 +23,7 @@ private:
     void formActivate();
 
     const ProgramState &state_;
-    QPlainTextEdit *memo1_ = nullptr;
+    QPlainTextEdit *Memo1 = nullptr;
 };
 
 }  // namespace tilm

@@ -17,12 +17,12 @@ TForm1::TForm1(const QString &programName, const KorselFolders &folders, const C
     setFont(QFont(QStringLiteral("Tahoma"), 9));
     setFixedSize(380, 329);
 
-    button2_ = new QPushButton(QStringLiteral("開始"), this);
-    button2_->setObjectName(QStringLiteral("button2"));
-    button2_->setGeometry(16, 12, 100, 30);
-    button1_ = new QPushButton(QStringLiteral("終了"), this);
-    button1_->setObjectName(QStringLiteral("button1"));
-    button1_->setGeometry(264, 12, 100, 30);
+    button2 = new QPushButton(QStringLiteral("開始"), this);
+    button2->setObjectName(QStringLiteral("button2"));
+    button2->setGeometry(16, 12, 100, 30);
+    button1 = new QPushButton(QStringLiteral("終了"), this);
+    button1->setObjectName(QStringLiteral("button1"));
+    button1->setGeometry(264, 12, 100, 30);
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(16, 54, 348, 263);
@@ -30,15 +30,15 @@ TForm1::TForm1(const QString &programName, const KorselFolders &folders, const C
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    connect(button2_, &QPushButton::clicked, this, &TForm1::button2Click);
-    connect(button1_, &QPushButton::clicked, this, &QWidget::close);
+    connect(button2, &QPushButton::clicked, this, &TForm1::button2Click);
+    connect(button1, &QPushButton::clicked, this, &QWidget::close);
 }
 
 // One run per start of the tool: the button hides itself, and the window closes
 // when the run is done. A run that fails leaves only 終了.
 void TForm1::button2Click()
 {
-    button2_->hide();
+    button2->hide();
     try {
         const KorselOutcome outcome = PrepareDay(folders_, clock_, host_);
         Memo1->setPlainText(outcome.dayLines.join(QLatin1Char('\n')));

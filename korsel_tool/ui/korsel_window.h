@@ -28,8 +28,8 @@ private:
     KorselFolders folders_;
     const Clock &clock_;
     Host &host_;
-    QPushButton *button1_;
-    QPushButton *button2_;
+    QPushButton *button1;
+    QPushButton *button2;
     QPlainTextEdit *Memo1;
 };
 
