@@ -226,6 +226,26 @@ private slots:
         QCOMPARE(MemoLines(window).size(), whole.size() + 2);
     }
 
+    // Damaged simulation settings: the dialog says so and closes, and exec()
+    // returns (a close before exec's loop ran used to leave it waiting forever).
+    void aDialogThatCannotReadItsSettingsClosesAndSaysWhy()
+    {
+        Drive d;
+        WriteCp932Lines(JteigakuPath(d.state), {QStringLiteral("abc,true,,x,y")});
+        d.state.calcSettings.SimRunMode = 1;
+        TDaysCalcMogi dialog(d.state);
+        bool hung = false;
+        QTimer::singleShot(5000, &dialog, [&] {
+            hung = true;
+            QCoreApplication::exit(1);
+        });
+        QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+        QVERIFY(!hung);
+        QCOMPARE(d.host.messages.size(), 1);
+        QVERIFY(d.host.messages[0].startsWith(JteigakuPath(d.state)));
+        QVERIFY(!dialog.isVisible());
+    }
+
     void closingThePercentDialogUnconfirmedRunsNothing()
     {
         Drive d;
