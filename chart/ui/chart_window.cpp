@@ -7,6 +7,7 @@
 #include "chart/ui/named_quantities_window.h"
 #include "platform/errors.h"
 #include "platform/host.h"
+#include "platform/ui/run_reporting.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -133,7 +134,7 @@ TDaysDisp::TDaysDisp(ProgramState &state, QWidget *parent) : QDialog(parent), st
         progressBar1_->setVisible(view.progressShown);
         progressBar1_->setMaximum(view.progressMax);
         progressBar1_->setValue(view.progressValue);
-        button8_->setVisible(view.button8Shown);
+        button8_->setVisible(view.button8Shown && !view.textShown);
     };
     session_.onBusy = [this](bool running) { setControlsEnabled(!running); };
 
@@ -234,11 +235,7 @@ void TDaysDisp::buildControls()
 
 void TDaysDisp::handle(const std::function<void()> &work)
 {
-    try {
-        work();
-    } catch (const PlatformError &e) {
-        state_.host->message(e.text());
-    }
+    RunReporting(*state_.host, work);
     // Closing during a loop over every stock waited for the loop to end.
     if (closeAfterLoop_ && !session_.busy()) {
         close();
@@ -269,7 +266,8 @@ void TDaysDisp::showView()
     if (edit2_->text() != view.editorText)
         edit2_->setText(view.editorText);
     showText();
-    button8_->setVisible(view.button8Shown);
+    // The button stands over the text area's first line: hidden while text shows.
+    button8_->setVisible(view.button8Shown && !view.textShown);
     progressBar1_->setVisible(view.progressShown);
     progressBar1_->setMaximum(view.progressMax);
     progressBar1_->setValue(view.progressValue);
@@ -290,7 +288,8 @@ void TDaysDisp::showText()
     richEdit1_->setVisible(view.textShown);
     if (!view.textShown)
         return;
-    richEdit1_->setGeometry(0, 25, view.textWidth, 483);
+    // The whole width: a strip of the chart beside the text would read as part of it.
+    richEdit1_->setGeometry(0, 25, width(), 483);
     if (view.textLines != shownLines_) {
         shownLines_ = view.textLines;
         richEdit1_->clear();
