@@ -215,7 +215,10 @@ void WriteFileAtomically(const QString &path, const QByteArray &bytes)
     if (fd < 0) {
         // A missing folder is what the user has to see, not the file in it.
         const int reason = errno;
-        ThrowFileErrno(reason == ENOENT ? QFileInfo(path).path() : path, reason);
+        if (reason == ENOENT)
+            throw PlatformError(
+                QStringLiteral("%1 を書き込めません: %2").arg(path, FileErrnoText(QFileInfo(path).path(), reason)));
+        ThrowFileErrno(path, reason);
     }
     struct stat old {};
     const mode_t mode = ::stat(target.constData(), &old) == 0 ? (old.st_mode & 07777) : DefaultFileMode();

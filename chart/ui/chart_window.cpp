@@ -134,7 +134,7 @@ TDaysDisp::TDaysDisp(ProgramState &state, QWidget *parent) : QDialog(parent), st
         progressBar1_->setVisible(view.progressShown);
         progressBar1_->setMaximum(view.progressMax);
         progressBar1_->setValue(view.progressValue);
-        button8_->setVisible(view.button8Shown && !view.textShown);
+        button8_->setVisible(view.button8Shown);
     };
     session_.onBusy = [this](bool running) { setControlsEnabled(!running); };
 
@@ -178,7 +178,7 @@ void TDaysDisp::buildControls()
     edit2_->installEventFilter(this);
     connect(edit2_, &QLineEdit::textEdited, this, [this](const QString &text) { session_.view().editorText = text; });
 
-    richEdit1_ = new QTextEdit(this);
+    richEdit1_ = new ChartTextArea(this);
     richEdit1_->setObjectName(QStringLiteral("RichEdit1"));
     richEdit1_->setGeometry(0, 25, 780, 483);
     richEdit1_->setFont(PixelFont(QStringLiteral("ＭＳ 明朝"), 13));
@@ -266,8 +266,7 @@ void TDaysDisp::showView()
     if (edit2_->text() != view.editorText)
         edit2_->setText(view.editorText);
     showText();
-    // The button stands over the text area's first line: hidden while text shows.
-    button8_->setVisible(view.button8Shown && !view.textShown);
+    button8_->setVisible(view.button8Shown);
     progressBar1_->setVisible(view.progressShown);
     progressBar1_->setMaximum(view.progressMax);
     progressBar1_->setValue(view.progressValue);
@@ -290,6 +289,10 @@ void TDaysDisp::showText()
         return;
     // The whole width: a strip of the chart beside the text would read as part of it.
     richEdit1_->setGeometry(0, 25, width(), 483);
+    // 諸量 stands over the text's first line when both show (after a scan): the
+    // text starts below it. The saved list view, which picks lines by their
+    // height, hides the button and keeps the text at the top.
+    richEdit1_->setTopClearance(view.button8Shown ? button8_->geometry().bottom() + 3 - richEdit1_->y() : 0);
     if (view.textLines != shownLines_) {
         shownLines_ = view.textLines;
         richEdit1_->clear();

@@ -6,7 +6,9 @@
 #include "platform/host.h"
 #include "platform/ui/application.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/find_dialog.h"
 #include "platform/ui/run_reporting.h"
+#include "platform/ui/tests/window_placement.h"
 #include "platform/ui/window_slots.h"
 
 #include <QApplication>
@@ -18,6 +20,7 @@
 #include <QtTest>
 
 using namespace tilm;
+using namespace tilm::testing;
 
 class PlatformUiTests : public QObject {
     Q_OBJECT
@@ -99,6 +102,16 @@ private slots:
             QCOMPARE(enabled, text);
         }
         QCOMPARE(memo.toPlainText(), QStringLiteral("7203"));
+    }
+
+    void theFindDialogsCaptionIsWhole()
+    {
+        QWidget owner;
+        owner.setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+        FindDialog dialog(&owner);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(ClippedLabels(&dialog), QStringList());
     }
 
     void qtsOwnButtonsReadJapanese()

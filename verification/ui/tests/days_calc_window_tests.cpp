@@ -9,6 +9,7 @@
 #include "platform/find_text.h"
 #include "platform/textfile.h"
 #include "platform/ui/modal_answer.h"
+#include "platform/ui/tests/window_placement.h"
 #include "platform/ui/qt_host.h"
 #include "platform/ui/window_slots.h"
 #include "verification/calc_window.h"
@@ -244,6 +245,19 @@ private slots:
         QCOMPARE(d.host.messages.size(), 1);
         QVERIFY(d.host.messages[0].startsWith(JteigakuPath(d.state)));
         QVERIFY(!dialog.isVisible());
+    }
+
+    // Every run mode's fields: inside the dialog, clear of each other, captions whole.
+    void theSimulationDialogsFieldsStandClear()
+    {
+        Drive d;
+        for (const int mode : {0, 2, 3}) {
+            d.state.calcSettings.SimRunMode = mode;
+            TDaysCalcMogi dialog(d.state);
+            dialog.show();
+            QCOMPARE(Misplaced(&dialog), QStringList());
+            QCOMPARE(ClippedLabels(&dialog), QStringList());
+        }
     }
 
     void closingThePercentDialogUnconfirmedRunsNothing()
