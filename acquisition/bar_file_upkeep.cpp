@@ -39,10 +39,10 @@ bool CopyOver(const QString &sourceFolder, const QString &targetFolder, const QS
     if (!file.exists())
         return false;
     if (!file.open(QIODevice::ReadOnly))
-        ThrowFileError(source, file.errorString());
+        ThrowFileError(source, file);
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        ThrowFileError(source, file.errorString());
+        ThrowFileError(source, file);
     WriteFileAtomically(ResolvePath(targetFolder, name), bytes);
     return true;
 }

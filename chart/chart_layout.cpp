@@ -374,7 +374,9 @@ ChartPicture LayoutChart(const ProgramState &state, const CalcContext &ctx, int 
     const int v = state.chart.VisibleBars;
 
     picture.captions.kind = KindCaption(state);
-    picture.captions.number = QString::number(stock);
+    // No registered stock (an empty drive): the button stays blank, not "-1".
+    if (stock >= 1 && stock <= reg.StockCount)
+        picture.captions.number = QString::number(stock);
     picture.captions.name = reg.StockNames.value(stock).left(8) + reg.StockCodes.value(stock);
 
     const Scales s = loaded ? MeasureScales(ctx, ctx.BarCount - v + 1, ctx.BarCount, state.chart.ChartVolumeColumn)

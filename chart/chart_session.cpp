@@ -9,6 +9,7 @@
 #include "core/program_state.h"
 #include "core/stock_lists.h"
 #include "core/work_settings.h"
+#include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
@@ -16,6 +17,7 @@
 #include <QDate>
 #include <QScopeGuard>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 
@@ -220,7 +222,12 @@ void ChartSession::savedListView()
     tlnClear();
     showText({});
     view_.textAtEnd = false;
-    view_.textLines = SavedListLines(state_, ReadCp932Lines(KeyListPath(state_)));
+    // Only the scan that follows the daily input writes the key list.
+    const QString keyList = KeyListPath(state_);
+    if (!QFileInfo::exists(keyList))
+        throw PlatformError(NotFoundMessage(keyList) +
+                            QStringLiteral("\n売買指示のリストは、日々の入力（Input）に続くスキャンで作られます。"));
+    view_.textLines = SavedListLines(state_, ReadCp932Lines(keyList));
     view_.focus = ChartView::Focus::Command;
 }
 
@@ -593,7 +600,9 @@ void ChartSession::command(const QString &t)
 
 void ChartSession::noSuchStock(const QString &t)
 {
-    state_.host->message(t.mid(1, 5) + QStringLiteral("の銘柄はありません"));
+    // A lone letter leaves no characters to name: the typed text is named instead.
+    const QString subject = t.mid(1, 5).trimmed();
+    state_.host->message((subject.isEmpty() ? t.trimmed() : subject) + QStringLiteral("の銘柄はありません"));
 }
 
 int ChartSession::findCode(const QString &code) const

@@ -156,7 +156,7 @@ int ReadBarRecords(const QString &path, int first, int count, std::vector<TBarRe
     if (!file.exists())
         return 0;
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        ThrowFileError(path, file.errorString());
+        ThrowFileError(path, file);
     const qint64 stored = file.size() / kRecordSize;
     const qint64 wanted = std::min<qint64>(count, stored - (first - 1));
     if (wanted <= 0)
@@ -164,10 +164,10 @@ int ReadBarRecords(const QString &path, int first, int count, std::vector<TBarRe
     if (into.size() < size_t(wanted))
         into.resize(wanted);
     if (!file.seek((first - 1) * kRecordSize))
-        ThrowFileError(path, file.errorString());
+        ThrowFileError(path, file);
     const qint64 got = file.read(reinterpret_cast<char *>(into.data()), wanted * kRecordSize);
     if (got < 0)
-        ThrowFileError(path, file.errorString());
+        ThrowFileError(path, file);
     const int records = int(got / kRecordSize);
     RecordsFromLittleEndian(into.data(), records);
     // A damaged record (a volume or count that is no number, or beyond any market)
@@ -222,7 +222,7 @@ bool WriteStockBars(ProgramState &state, CalcContext &ctx, int i, int p, int n)
     // fails here instead of being lost in a flush nobody checks.
     if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered) || !file.seek((p - 1) * kRecordSize)
         || file.write(bytes) != kRecordSize)
-        ThrowFileError(path, file.errorString());
+        ThrowFileError(path, file);
     return true;
 }
 

@@ -101,7 +101,7 @@ void WriteQuotedDayQuoteFile(const QString &path, const QList<DayQuoteRow> &rows
     if (append) {
         QFile old(path);
         if (!QFileInfo(path).isFile() || !old.open(QIODevice::ReadOnly))
-            ThrowFileError(path, old.errorString().isEmpty() ? QStringLiteral("not found") : old.errorString());
+            ThrowFileError(path, old);
         bytes = old.readAll();
         // Old lines that lack their last line end are closed first, so that no
         // new line joins them.

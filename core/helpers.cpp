@@ -54,7 +54,7 @@ QDate ParseYmd(const QString &s)
 {
     const QDate date = QDate::fromString(s, QStringLiteral("yyyyMMdd"));
     if (!date.isValid())
-        throw PlatformError(QStringLiteral("'%1' は有効な日付ではありません ('%1' is not a valid date)").arg(s));
+        throw PlatformError(QStringLiteral("'%1' は有効な日付ではありません").arg(s));
     return date;
 }
 
@@ -134,7 +134,7 @@ QString NormalizeStockName(Host &host, const QString &s)
 void ThrowNotRoundable(double x)
 {
     if (!std::isfinite(x))
-        throw PlatformError(QStringLiteral("数値が無限大または非数です (invalid floating point value)"));
+        throw PlatformError(QStringLiteral("数値が無限大または非数です"));
     throw PlatformError(QStringLiteral("数値が大きすぎます: %1").arg(x, 0, 'g', 17));
 }
 

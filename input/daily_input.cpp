@@ -354,7 +354,8 @@ bool DefinitiveByDefault(const Clock &clock)
 QString DayQuoteFilePath(const ProgramState &state, const QString &dateText)
 {
     if (!IsFileCode(dateText))
-        throw PlatformError(kBadInputMessage + QStringLiteral(": ") + dateText);
+        throw PlatformError(dateText.trimmed().isEmpty() ? QStringLiteral("日付あるいは日数が入力されていません")
+                                                         : kBadInputMessage + QStringLiteral(": ") + dateText);
     return ResolvePath(state.folders.KorselFolder, QStringLiteral("afdata") + dateText + QStringLiteral(".dat"));
 }
 

@@ -83,7 +83,7 @@ QStringList RemoveAllistDuplicates(const QStringList &lines)
             kept.append(cleaned);
     }
     if (kept.isEmpty())
-        throw PlatformError(QStringLiteral("リストに残る行がありません (the list holds no line with a code)"));
+        throw PlatformError(QStringLiteral("リストに残る行がありません"));
 
     std::vector<QString> keys;
     keys.reserve(kept.size());

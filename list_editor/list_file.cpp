@@ -242,7 +242,7 @@ ListText ReadListFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        ThrowFileError(path, file.errorString());
+        ThrowFileError(path, file);
     return DecodeListText(file.readAll());
 }
 

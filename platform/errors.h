@@ -5,6 +5,8 @@
 #include <QString>
 #include <stdexcept>
 
+class QFileDevice;
+
 namespace tilm {
 
 class PlatformError : public std::runtime_error {
@@ -17,9 +19,17 @@ private:
     QString text_;
 };
 
-// "'abc' is not a valid integer value": names the offending text.
+// "'abc' は有効な数値ではありません": names the offending text; an empty box
+// is said to be empty.
 [[noreturn]] void ThrowNotANumber(const QString &text);
-// Names the path and what went wrong with it.
+// Names the path and what went wrong with it: "<path>: <what>".
 [[noreturn]] void ThrowFileError(const QString &path, const QString &what);
+// The same for a file that `file` failed to open, read or write, in Japanese
+// words; a missing file is "<path>が見つかりません", as everywhere else.
+[[noreturn]] void ThrowFileError(const QString &path, const QFileDevice &file);
+// The same for a system call's errno.
+[[noreturn]] void ThrowFileErrno(const QString &path, int error);
+// What ThrowFileErrno says.
+QString FileErrnoText(const QString &path, int error);
 
 }  // namespace tilm

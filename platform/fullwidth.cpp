@@ -23,7 +23,7 @@ icu::Transliterator &HalfToFull()
             instance.reset();
     });
     if (!instance)
-        throw PlatformError(QStringLiteral("ICU Halfwidth-Fullwidth transliterator is not available"));
+        throw PlatformError(QStringLiteral("ICU の全角変換 (Halfwidth-Fullwidth) が使えません"));
     return *instance;
 }
 

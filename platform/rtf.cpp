@@ -188,7 +188,7 @@ QByteArray PlainTextRtf(const QStringList &lines, const QString &fontName)
 QStringList RtfParagraphs(const QByteArray &rtf)
 {
     if (!rtf.startsWith("{\\rtf"))
-        throw PlatformError(QStringLiteral("リッチテキストではありません (not a rich-text document)"));
+        throw PlatformError(QStringLiteral("リッチテキストではありません"));
     return RtfReader(rtf).paragraphs();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -50,14 +51,14 @@ void MakeDecoder(std::optional<QStringDecoder> &decoder)
 {
     decoder.emplace(kCodePage, QStringConverter::Flag::Stateless);
     if (!decoder->isValid())
-        throw PlatformError(QStringLiteral("code page 932 is not available in this Qt build"));
+        throw PlatformError(QStringLiteral("この Qt ではコードページ 932 (Shift-JIS) が使えません"));
 }
 
 void MakeEncoder(std::optional<QStringEncoder> &encoder)
 {
     encoder.emplace(kCodePage, QStringConverter::Flag::Stateless);
     if (!encoder->isValid())
-        throw PlatformError(QStringLiteral("code page 932 is not available in this Qt build"));
+        throw PlatformError(QStringLiteral("この Qt ではコードページ 932 (Shift-JIS) が使えません"));
 }
 
 }  // namespace
@@ -150,7 +151,7 @@ static QByteArray ReadAll(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        ThrowFileError(path, file.errorString());
+        ThrowFileError(path, file);
     return file.readAll();
 }
 
@@ -202,8 +203,14 @@ void WriteFileAtomically(const QString &path, const QByteArray &bytes)
     const QByteArray target = QFile::encodeName(path);
     QByteArray temp = target + ".tmpXXXXXX";
     const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        ThrowFileError(path, QString::fromLocal8Bit(std::strerror(errno)));
+    if (fd < 0) {
+        // A missing folder is what the user has to see, not the file in it.
+        const int reason = errno;
+        if (reason == ENOENT)
+            throw PlatformError(
+                QStringLiteral("%1 を書き込めません: %2").arg(path, FileErrnoText(QFileInfo(path).path(), reason)));
+        ThrowFileErrno(path, reason);
+    }
     struct stat old {};
     const mode_t mode = ::stat(target.constData(), &old) == 0 ? (old.st_mode & 07777) : DefaultFileMode();
     const bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes.constData(), bytes.size()) && ::fsync(fd) == 0;
@@ -211,12 +218,12 @@ void WriteFileAtomically(const QString &path, const QByteArray &bytes)
     if (::close(fd) != 0 || !ok) {
         const int reason = ok ? errno : error;
         ::unlink(temp.constData());
-        ThrowFileError(path, QString::fromLocal8Bit(std::strerror(reason)));
+        ThrowFileErrno(path, reason);
     }
     if (::rename(temp.constData(), target.constData()) != 0) {
         const int reason = errno;
         ::unlink(temp.constData());
-        ThrowFileError(path, QString::fromLocal8Bit(std::strerror(reason)));
+        ThrowFileErrno(path, reason);
     }
 }
 

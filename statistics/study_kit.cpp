@@ -10,7 +10,7 @@
 
 namespace tilm {
 
-const QString kDivisionByZero = QStringLiteral("0 による浮動小数点除算です (Floating point division by zero)");
+const QString kDivisionByZero = QStringLiteral("0 による浮動小数点除算です");
 
 double ReadNumber(const QString &text)
 {
@@ -89,7 +89,7 @@ double CheckedDivide(double a, double b)
 int64_t CheckedTrunc(double x)
 {
     if (!std::isfinite(x) || std::fabs(x) >= 9.2e18)
-        throw PlatformError(QStringLiteral("数値が無限大または非数です (invalid floating point value)"));
+        throw PlatformError(QStringLiteral("数値が無限大または非数です"));
     return int64_t(std::trunc(x));
 }
 

@@ -93,7 +93,7 @@ private:
 
 // ---- Checked arithmetic and number texts ------------------------------------------
 
-// "0 による浮動小数点除算です (Floating point division by zero)".
+// "0 による浮動小数点除算です".
 extern const QString kDivisionByZero;
 
 // a / b; throws PlatformError (kDivisionByZero) when b is 0, so no infinity or

@@ -26,7 +26,18 @@ int main(int argc, char *argv[])
                                    QStringLiteral("date"), QStringLiteral("19830104"));
     const QCommandLineOption trial(QStringLiteral("trial"), QStringLiteral("End the daily list with the trial bar."));
     const QCommandLineOption noPeriods(QStringLiteral("no-periods"), QStringLiteral("Write no weekly or monthly files."));
-    parser.addOptions({drive, edition, seed, stocks, days, first, trial, noPeriods});
+    const QCommandLineOption last(QStringLiteral("last-day"),
+                                  QStringLiteral("End the daily list on the last trading day on or before this day, yyyymmdd "
+                                                 "(in place of --first-day)."),
+                                  QStringLiteral("date"));
+    const QCommandLineOption demo(QStringLiteral("demo"),
+                                  QStringLiteral("Also write what an installed edition and its first day leave "
+                                                 "(Allist.csv, JTEIGAKU, the sign texts)."));
+    const QCommandLineOption quoteDay(QStringLiteral("quote-day"),
+                                      QStringLiteral("With --demo: write the day quote file and Stocks.csv of this day, "
+                                                     "yyyymmdd."),
+                                      QStringLiteral("date"));
+    parser.addOptions({drive, edition, seed, stocks, days, first, trial, noPeriods, last, demo, quoteDay});
     parser.process(app);
     if (!parser.isSet(drive))
         parser.showHelp(1);
@@ -38,9 +49,16 @@ int main(int argc, char *argv[])
     options.stocks = parser.value(stocks).toInt();
     options.days = parser.value(days).toInt();
     options.firstDay = QDate::fromString(parser.value(first), QStringLiteral("yyyyMMdd"));
+    if (parser.isSet(last))
+        options.firstDay = tilm::FirstDayEndingBy(QDate::fromString(parser.value(last), QStringLiteral("yyyyMMdd")),
+                                                  options.days);
+    options.demoFiles = parser.isSet(demo);
+    if (parser.isSet(quoteDay))
+        options.quoteDay = QDate::fromString(parser.value(quoteDay), QStringLiteral("yyyyMMdd"));
     options.trialBar = parser.isSet(trial);
     options.periodFiles = !parser.isSet(noPeriods);
-    if (options.stocks < 1 || options.days < 2 || !options.firstDay.isValid()) {
+    if (options.stocks < 1 || options.days < 2 || !options.firstDay.isValid() ||
+        (parser.isSet(quoteDay) && !options.quoteDay.isValid())) {
         std::fprintf(stderr, "make_sample_edition: stocks >= 1, days >= 2 and a valid first day are needed\n");
         return 1;
     }

@@ -250,16 +250,104 @@ void FoldIntoPeriods(const CalcContext &daily, const std::vector<Period> &period
     }
 }
 
+// Weekdays except the new-year holidays.
+bool IsTradingDay(QDate d)
+{
+    const bool newYear = d.month() == 1 && d.day() <= 3;
+    const bool yearEnd = d.month() == 12 && d.day() == 31;
+    return d.dayOfWeek() <= 5 && !newYear && !yearEnd;
+}
+
 std::vector<QDate> TradingDays(QDate first, int count)
 {
     std::vector<QDate> days{QDate()};  // row 0 holds no day
     for (QDate d = first; int(days.size()) <= count; d = d.addDays(1)) {
-        const bool newYear = d.month() == 1 && d.day() <= 3;
-        const bool yearEnd = d.month() == 12 && d.day() == 31;
-        if (d.dayOfWeek() <= 5 && !newYear && !yearEnd)
+        if (IsTradingDay(d))
             days.push_back(d);
     }
     return days;
+}
+
+struct QuoteDayRow {
+    QString code, name, market;
+    int32_t open = 0, high = 0, low = 0, close = 0;
+    qint64 volume = 0;
+};
+
+// The day after the last bar: a small move from the last close within the day's
+// limit, a volume near the last one.
+QuoteDayRow NextDayRow(const CalcContext &ctx, int days, const PriceLimits &limits, SampleRandom &rng)
+{
+    QuoteDayRow row;
+    const int32_t last = std::max<int32_t>(1, ctx.close(days));
+    int32_t width = PriceLimitWidth(limits, last);
+    if (width == 0)
+        width = last / 5 + 1;
+    const auto near = [&](double spread) {
+        const double moved = last * (1.0 + spread * (rng.uniform() - 0.5));
+        return std::clamp<int32_t>(int32_t(std::lround(moved)), std::max(1, last - width), last + width);
+    };
+    row.open = near(0.04);
+    row.close = near(0.04);
+    row.high = std::max({row.open, row.close, near(0.06)});
+    row.low = std::min({row.open, row.close, near(0.06)});
+    row.volume = std::max<qint64>(100, std::llround(ctx.Vol(days, 1) * (0.5 + rng.uniform())));
+    return row;
+}
+
+const char *const kDemoSignText[] = {
+    "売買指示の見方",
+    "",
+    "チャートの下の数字は、その足の売買指示です。",
+    "10010 から 19199 は買い指示、20010 から 29199 は売り指示です。",
+    "0、1、6、9 は 9 本と 26 本の移動平均の並びを表します。",
+    "指示の優先順位は、計算画面の順位表から作られます。",
+};
+
+const char *const kDemoSignText2[] = {
+    "売買指示の使い方",
+    "",
+    "買い指示の出た翌日の寄り付きで買い、利益％か損切り％に届いたら売ります。",
+    "模擬売買で、指示ごとの勝ち数と負け数を確かめてから使ってください。",
+};
+
+void WriteDemoTexts(const ProgramState &state, const QStringList &master)
+{
+    const QString zaimu = state.folders.RootFolder + QLatin1Char('/') + names::Zaimu;
+    WriteCp932Lines(state.folders.KorselFolder + QStringLiteral("/Allist.csv"), master);
+    WriteCp932Lines(zaimu + QStringLiteral("/JTEIGAKU"), {QStringLiteral("100,false,33,1,800")});
+    QStringList text, text2;
+    for (const char *t : kDemoSignText)
+        text.append(QString::fromUtf8(t));
+    for (const char *t : kDemoSignText2)
+        text2.append(QString::fromUtf8(t));
+    WriteCp932Lines(zaimu + QStringLiteral("/kaisijisetumei"), text);
+    WriteCp932Lines(zaimu + QStringLiteral("/kaisijisetumei2"), text2);
+}
+
+// The day quote file in its plain form (code, name, open, high, low, price,
+// volume, market) and the quote sheet the day-quote tool reads (UTF-8, a header,
+// fifteen fields; the index series as "0002" and "0001").
+void WriteQuoteDay(const QString &korsel, QDate day, const std::vector<QuoteDayRow> &rows)
+{
+    QStringList dayLines;
+    QStringList sheet{QStringLiteral("コード,銘柄名,市場,業種,時刻,現在値,前日比,前日比率,前日終値,始値,高値,安値,出来高,"
+                                     "売買代金,時価総額")};
+    for (const QuoteDayRow &r : rows) {
+        const QString open = QString::number(r.open), high = QString::number(r.high), low = QString::number(r.low),
+                      close = QString::number(r.close), volume = QString::number(r.volume);
+        dayLines.append(QStringList{r.code, r.name, open, high, low, close, volume, r.market}.join(QLatin1Char(',')));
+        const QString sheetCode = r.code == QLatin1String("998405")   ? QStringLiteral("0002")
+                                  : r.code == QLatin1String("998407") ? QStringLiteral("0001")
+                                                                       : r.code;
+        sheet.append(QStringList{sheetCode, r.name, r.market, QStringLiteral("-"), QStringLiteral("15:00"), close,
+                                 QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"), open, high, low, volume,
+                                 QStringLiteral("-"), QStringLiteral("-")}
+                         .join(QLatin1Char(',')));
+    }
+    WriteCp932Lines(korsel + QStringLiteral("/afdata") + day.toString(QStringLiteral("yyMMdd")) + QStringLiteral(".dat"),
+                    dayLines);
+    WriteFileAtomically(korsel + QStringLiteral("/Stocks.csv"), (sheet.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
 }
 
 void MakeFolder(const QString &path)
@@ -298,6 +386,17 @@ std::vector<SampleStock> SampleStocks(SampleRandom &rng, int stocks, int extras)
 }
 
 }  // namespace
+
+QDate FirstDayEndingBy(QDate last, int count)
+{
+    if (!last.isValid() || count < 1)
+        return QDate();
+    QDate d = last;
+    for (int found = 0;; d = d.addDays(-1)) {
+        if (IsTradingDay(d) && ++found == count)
+            return d;
+    }
+}
 
 QStringList SamplePriceLimitLines()
 {
@@ -402,6 +501,8 @@ SampleEdition MakeSampleEdition(const SampleEditionOptions &options)
     DaySums sums{std::vector<int32_t>(days + 1, 0), std::vector<int32_t>(days + 1, 0),
                  std::vector<std::array<double, 5>>(days + 1)};
     CalcContext ctx, work;
+    std::vector<QuoteDayRow> quoteDay;
+    SampleRandom quoteRandom = StreamFor(options.seed, uint64_t(reg.StockCount) + 2);
     for (int i = 1; i <= reg.StockCount; ++i) {
         ctx.resetRows(days + kBarTableSlack);
         SampleRandom rng = StreamFor(options.seed, uint64_t(i) + 1);
@@ -415,6 +516,13 @@ SampleEdition MakeSampleEdition(const SampleEditionOptions &options)
             GenerateAverageBars(ctx, sums, days);
         ComputeSidewaysLines(ctx, days);
         WriteStockFile(state, ctx, reg.StockCodes[i]);
+        if (options.demoFiles && options.quoteDay.isValid() && i < reg.StockCount && ctx.close(days) > 0) {
+            QuoteDayRow row = NextDayRow(ctx, days, state.limits, quoteRandom);
+            row.code = reg.StockCodes[i];
+            row.name = reg.StockNames[i];
+            row.market = i <= options.stocks ? stocks[size_t(i - 1)].market : QString();
+            quoteDay.push_back(row);
+        }
         if (!options.periodFiles)
             continue;
         const bool ordinary = i <= options.stocks;
@@ -440,6 +548,11 @@ SampleEdition MakeSampleEdition(const SampleEditionOptions &options)
         }
         out.weekCount = weekList.PeriodCount;
         out.monthCount = monthList.PeriodCount;
+    }
+    if (options.demoFiles) {
+        WriteDemoTexts(state, master);
+        if (options.quoteDay.isValid())
+            WriteQuoteDay(out.korselFolder, options.quoteDay, quoteDay);
     }
     out.codes = reg.StockCodes.mid(0, reg.StockCount + 1);
     return out;

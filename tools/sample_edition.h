@@ -25,7 +25,19 @@ struct SampleEditionOptions {
     QDate firstDay{1983, 1, 4};
     bool trialBar = false;                // the last daily position is the trial bar "nissoku"
     bool periodFiles = true;              // weekly and monthly bar files and date lists
+    // The demo drive's extras: what an installed edition carries and a first day of
+    // use leaves, so every button of the demo finds its file. Korsel/Allist.csv (the
+    // master list's lines), Zaimu/JTEIGAKU (the simulation defaults), the texts
+    // Zaimu/kaisijisetumei and kaisijisetumei2, and for `quoteDay` the day quote
+    // file afdata<yymmdd>.dat and the quote sheet Korsel/Stocks.csv, each stock one
+    // day on from its last bar. Files only a command makes are not written.
+    bool demoFiles = false;
+    QDate quoteDay;
 };
+
+// The first day of a calendar of `count` trading days whose last day is the
+// last trading day on or before `last`.
+QDate FirstDayEndingBy(QDate last, int count);
 
 struct SampleEdition {
     QString rootFolder;    // <driveRoot>/<editionName>

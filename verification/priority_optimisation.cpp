@@ -34,7 +34,7 @@ constexpr qint64 kWriteEveryMs = 1000;
 double IntPart(double x)
 {
     if (!std::isfinite(x))
-        throw PlatformError(QStringLiteral("数値が無限大または非数です (invalid floating point value)"));
+        throw PlatformError(QStringLiteral("数値が無限大または非数です"));
     return std::trunc(x);
 }
 

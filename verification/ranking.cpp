@@ -46,7 +46,7 @@ QString CutDecimals(double value, int decimals)
 std::vector<SignTally> TallySigns(const ProgramState &state, TradeSide side)
 {
     const QString path = VerificationListPath(state, side);
-    const QStringList lines = ReadCp932Lines(path);
+    const QStringList lines = ReadVerificationListLines(state, side);
     std::vector<SignTally> tally(kHighestTallied - kLowestTallied + 1);
     const int32_t firstIndexEntry = state.registered.StockCount - 2;
     // Line 0 is the list's mark, whatever it holds.

@@ -40,7 +40,7 @@ QString ResultPath(const ProgramState &state, const QString &fixedPart)
 double IntPart(double x)
 {
     if (!std::isfinite(x))
-        throw PlatformError(QStringLiteral("数値が無限大または非数です (invalid floating point value)"));
+        throw PlatformError(QStringLiteral("数値が無限大または非数です"));
     return std::trunc(x);
 }
 
@@ -588,7 +588,7 @@ SimulationOutcome RunSimulation(ProgramState &state, const SimulationRequest &re
     CandidateList list;
     {
         const QString path = VerificationListPath(state, request.side);
-        const QStringList lines = ReadCp932Lines(path);
+        const QStringList lines = ReadVerificationListLines(state, request.side);
         try {
             list = BuildCandidateList(state, lines, request.side, CandidateTieBreak::Turnover);
         } catch (const PlatformError &e) {

@@ -8,6 +8,7 @@
 #include "platform/paths.h"
 #include "platform/textfile.h"
 
+#include <QFileInfo>
 #include <cmath>
 
 namespace tilm {
@@ -93,6 +94,15 @@ std::optional<VerificationEntry> ReadVerificationLine(const QString &line)
             return std::nullopt;
     }
     return e;
+}
+
+QStringList ReadVerificationListLines(const ProgramState &state, TradeSide side)
+{
+    const QString path = VerificationListPath(state, side);
+    if (!QFileInfo::exists(path))
+        throw PlatformError(NotFoundMessage(path) +
+                            QStringLiteral("\n検証リストは「検証」の「パーセント」か「日数」を実行すると作られます。"));
+    return ReadCp932Lines(path);
 }
 
 std::vector<VerificationEntry> ReadVerificationList(const QString &path)

@@ -27,6 +27,10 @@ inline const QString kUndetermined = QStringLiteral("11111111");
 
 QString VerificationListPath(const ProgramState &state, TradeSide side);
 QString VerificationReportPath(const ProgramState &state, TradeSide side);
+// The lines of the side's verification list. Only a verification writes the
+// list: a missing one is reported as "<path>が見つかりません" with the menu
+// items that make it.
+QStringList ReadVerificationListLines(const ProgramState &state, TradeSide side);
 
 // What one line says.
 struct VerificationRow {

@@ -269,7 +269,7 @@ WholeCapitalOutcome RunWholeCapital(ProgramState &state, const SimulationOptions
     CandidateList list;
     {
         const QString path = VerificationListPath(state, TradeSide::Buy);
-        const QStringList lines = ReadCp932Lines(path);
+        const QStringList lines = ReadVerificationListLines(state, TradeSide::Buy);
         try {
             list = BuildCandidateList(state, lines, TradeSide::Buy, CandidateTieBreak::Volume);
         } catch (const PlatformError &e) {

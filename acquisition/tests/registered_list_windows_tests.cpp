@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMimeData>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
@@ -119,10 +120,14 @@ private slots:
     void renameChangesTheEntryAndItsMemoOffersCopyAndCutOnlyForASelection()
     {
         ListDrive d({"1301", "7203"});
+        QApplication::clipboard()->setMimeData(new QMimeData);
         TDaysOthersRename window(d.state);
         window.show();
-        QVERIFY(!window.Copy1->isEnabled() && !window.Cut1->isEnabled() && window.N1->isEnabled());
+        // An empty clipboard: paste is off, and a paste that comes anyway does nothing.
+        QVERIFY(!window.Copy1->isEnabled() && !window.Cut1->isEnabled() && !window.N1->isEnabled());
         QCOMPARE(window.PopupMenu1->actions().size(), 3);
+        window.N1Click();
+        QCOMPARE(memoText(&window), d.meiAli().join("\n"));
 
         QTextCursor cursor = window.Memo1->textCursor();
         cursor.movePosition(QTextCursor::Start);
@@ -133,7 +138,7 @@ private slots:
         window.Copy1->trigger();
         QCOMPARE(QApplication::clipboard()->text(), d.meiAli().first());
         window.Cut1->trigger();
-        QVERIFY(!window.Copy1->isEnabled() && !window.Cut1->isEnabled());
+        QVERIFY(!window.Copy1->isEnabled() && !window.Cut1->isEnabled() && window.N1->isEnabled());
         window.N1->trigger();
         QCOMPARE(memoText(&window), d.meiAli().join("\n"));
 

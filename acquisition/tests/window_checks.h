@@ -2,6 +2,7 @@
 // What the window tests of this folder share: a control by its name, a click on
 // a named button, the controls that overlap or leave their window, and a filter
 // that notes and closes every dialog a click opens.
+#include "platform/ui/tests/window_placement.h"
 #include "platform/ui/window_slots.h"
 
 #include <QApplication>
@@ -28,24 +29,6 @@ inline T *child(QWidget *window, const char *name)
 inline void click(QWidget *window, const char *button)
 {
     child<QPushButton>(window, button)->click();
-}
-
-// Controls of a window that overlap each other or leave it.
-inline QStringList Misplaced(QWidget *window)
-{
-    QStringList wrong;
-    QList<QWidget *> controls;
-    for (QWidget *w : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        if (!w->objectName().isEmpty() && !qobject_cast<QMenu *>(w))
-            controls.append(w);
-    for (qsizetype i = 0; i < controls.size(); ++i) {
-        if (!window->rect().contains(controls[i]->geometry()))
-            wrong << controls[i]->objectName();
-        for (qsizetype j = i + 1; j < controls.size(); ++j)
-            if (controls[i]->geometry().intersects(controls[j]->geometry()))
-                wrong << controls[i]->objectName() + "/" + controls[j]->objectName();
-    }
-    return wrong;
 }
 
 // What is wrong with the windows a factory table makes: a class missing or extra,

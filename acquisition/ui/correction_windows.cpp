@@ -113,7 +113,7 @@ void TDaysOthersDivideCheck::kaisi(bool whole)
     Memo1->appendPlainText(QStringLiteral("分割・併合の可能性のある銘柄を検索中 "));
     state_.host->processEvents();
     QStringList memo;
-    if (RunReporting(state_, [&] { memo = ScanForSplits(state_, whole, LoadThreadsFor(0)); }))
+    if (RunReporting(*state_.host, [&] { memo = ScanForSplits(state_, whole, LoadThreadsFor(0)); }))
         Memo1->setPlainText(memo.join(QLatin1Char('\n')));
     Button1->setEnabled(true);
     Button2->setEnabled(true);

@@ -111,7 +111,7 @@ void QuoteWindowBase::showEvent(QShowEvent *event)
     enableButtons(true);
     // The table is read once the window is on the screen, so that a missing file's
     // message stands over it.
-    QTimer::singleShot(0, this, [this] { RunReporting(state_, [this] { LoadAllistCsv(state_); }); });
+    QTimer::singleShot(0, this, [this] { RunReporting(*state_.host, [this] { LoadAllistCsv(state_); }); });
 }
 
 void QuoteWindowBase::enableButtons(bool enabled)
@@ -196,7 +196,7 @@ void TDaysOthersPit::Button1Click()
                                  [this](const QString &text) { LabeledEdit1->setText(text); },
                                  [this] { return closing(); }};
     QuoteRunEnd end = QuoteRunEnd::Written;
-    const bool ran = RunReporting(state_, [&] { end = DaysOthersPitCheck(state_, http_, boxes); });
+    const bool ran = RunReporting(*state_.host, [&] { end = DaysOthersPitCheck(state_, http_, boxes); });
     setRunning(false);
     if (!ran)
         Button1->setEnabled(true);  // the changes so far are saved; the user may go on

@@ -9,6 +9,7 @@
 #include "platform/textfile.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/menu_item.h"
+#include "platform/ui/clipboard.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -56,6 +57,7 @@ MeiAliWindow::MeiAliWindow(ProgramState &state, QWidget *parent, const char *nam
     Button2 = MakeButton(this, "Button2", kMargin + 88, buttonTop, QStringLiteral("中止"));
     Memo1 = PlaceControl(new QPlainTextEdit(this), "Memo1", kMargin, memoTop, kMemoWidth, kMemoHeight);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    UseCheckedPaste(Memo1);
     connect(Button2, &QPushButton::clicked, this, &MeiAliWindow::Button2Click);
     setFixedSize(kMemoWidth + 2 * kMargin, memoTop + kMemoHeight + kMargin);
 }
@@ -71,7 +73,7 @@ void MeiAliWindow::showEvent(QShowEvent *event)
 
 bool MeiAliWindow::run(const std::function<void()> &command)
 {
-    const bool ran = RunReporting(state_, command);
+    const bool ran = RunReporting(*state_.host, command);
     showList();
     return ran;
 }
@@ -79,7 +81,7 @@ bool MeiAliWindow::run(const std::function<void()> &command)
 void MeiAliWindow::runChange(const std::function<bool()> &change)
 {
     bool changed = false;
-    RunReporting(state_, [&] { changed = change(); });
+    RunReporting(*state_.host, [&] { changed = change(); });
     if (!changed)
         return;
     Edit1->clear();
@@ -90,7 +92,7 @@ void MeiAliWindow::runChange(const std::function<bool()> &change)
 
 void MeiAliWindow::showList()
 {
-    RunReporting(state_, [this] {
+    RunReporting(*state_.host, [this] {
         const QString path = MeiAliPath(state_);
         WriteMeiAliCsv(state_, path);
         Memo1->setPlainText(ReadCp932Lines(path).join(QLatin1Char('\n')));
@@ -163,6 +165,7 @@ void TDaysOthersRename::OnPopup()
     const bool selected = Memo1->textCursor().hasSelection();
     Copy1->setEnabled(selected);
     Cut1->setEnabled(selected);
+    N1->setEnabled(ClipboardHoldsText());
 }
 
 void TDaysOthersRename::Copy1Click()
@@ -178,7 +181,7 @@ void TDaysOthersRename::Cut1Click()
 
 void TDaysOthersRename::N1Click()
 {
-    Memo1->paste();
+    PasteText(Memo1);
 }
 
 void TDaysOthersRename::Button1Click()
@@ -228,7 +231,7 @@ void TDaysOthersSeiretu::showEvent(QShowEvent *event)
 
 void TDaysOthersSeiretu::Button1Click()
 {
-    if (RunReporting(state_, [this] { SortRegisteredList(state_, Edit1->text(), Edit2->text()); }))
+    if (RunReporting(*state_.host, [this] { SortRegisteredList(state_, Edit1->text(), Edit2->text()); }))
         close();
 }
 

@@ -23,7 +23,7 @@ void UpkeepDialog::placeButtons(int top, const QString &first, const QString &se
 bool UpkeepDialog::runWork(const std::function<void()> &work)
 {
     running_ = true;
-    const bool ran = RunReporting(state_, work);
+    const bool ran = RunReporting(*state_.host, work);
     running_ = false;
     return ran;
 }

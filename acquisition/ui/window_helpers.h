@@ -2,15 +2,14 @@
 // How the maintenance windows of this folder lay themselves out: their font,
 // labels and one-line edits at fixed places.
 #include "core/program_state.h"
-#include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/run_reporting.h"
 #include "platform/ui/window_slots.h"
 
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <functional>
 
 namespace tilm {
 
@@ -37,18 +36,6 @@ inline void SetUpWindow(QDialog *window, const char *name, const QString &captio
     window->setObjectName(QString::fromLatin1(name));
     window->setWindowTitle(caption);
     window->setFont(PixelFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
-}
-
-// Runs a command; a platform error ends it with its message. True when it ran to its end.
-inline bool RunReporting(ProgramState &state, const std::function<void()> &command)
-{
-    try {
-        command();
-        return true;
-    } catch (const PlatformError &e) {
-        state.host->message(e.text());
-        return false;
-    }
 }
 
 }  // namespace tilm

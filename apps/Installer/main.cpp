@@ -1,5 +1,6 @@
 // Built twice: TILM_INSTALLER_EDITION 1 gives TilmI_Installer, 2 TilmII_Installer.
 #include "installer/ui/installer_window.h"
+#include "platform/ui/application.h"
 #include "platform/ui/qt_host.h"
 
 #include <QApplication>
@@ -13,8 +14,7 @@ int main(int argc, char *argv[])
 #else
     const tilm::installer::InstallerEdition &edition = tilm::installer::TilmIIEdition();
 #endif
-    QApplication::setApplicationName(edition.caption);
-    tilm::InstallFontSubstitutions();
+    tilm::StartApplication(edition.caption);
 
     tilm::QtHost host;
     tilm::installer::TForm1 window(edition, QCoreApplication::applicationDirPath(),

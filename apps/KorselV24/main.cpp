@@ -1,5 +1,6 @@
 #include "korsel_tool/ui/korsel_window.h"
 #include "platform/clock.h"
+#include "platform/ui/application.h"
 #include "platform/ui/qt_host.h"
 
 #include <QApplication>
@@ -8,8 +9,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     const QString programName = QStringLiteral("KorselV24");
-    QApplication::setApplicationName(programName);
-    tilm::InstallFontSubstitutions();
+    tilm::StartApplication(programName);
 
     tilm::QtHost host;
     tilm::SystemClock clock;

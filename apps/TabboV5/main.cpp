@@ -1,5 +1,6 @@
 #include "list_editor/ui/editor_dialogs.h"
 #include "list_editor/ui/tabbo_main.h"
+#include "platform/ui/application.h"
 #include "platform/ui/qt_host.h"
 
 #include <QApplication>
@@ -7,8 +8,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("TabboV5"));
-    tilm::InstallFontSubstitutions();
+    tilm::StartApplication(QStringLiteral("TabboV5"));
     QApplication::setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
 
     tilm::QtHost host;

@@ -9,6 +9,7 @@
 #include "program/ui/main_window.h"
 #include "platform/clock.h"
 #include "platform/http.h"
+#include "platform/ui/application.h"
 #include "platform/ui/qt_host.h"
 #include "statistics/ui/days_calc_various_check.h"
 #include "statistics/ui/days_divination.h"
@@ -19,8 +20,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("TilmII"));
-    tilm::InstallFontSubstitutions();
+    tilm::StartApplication(QStringLiteral("TilmII"));
 
     tilm::QtHost host;
     tilm::SystemClock clock;

@@ -317,6 +317,9 @@ TEST_F(LayoutFixture, AStockWhoseBarsDidNotLoadShowsANoticeAndNoValues)
     load(60, QDate(2023, 1, 2), 1);  // the tables of another stock
     const ChartPicture p = layout(false);
     EXPECT_FALSE(p.loaded);
+    // An empty drive has no stock to number: the button stays blank.
+    state.registered.StockCount = 0;
+    EXPECT_EQ(LayoutChart(state, ctx, -1, false).captions.number, "");
     EXPECT_EQ(text(p, kBarsNotLoadedText), kBarsNotLoadedText);
     EXPECT_EQ(text(p, "Now="), "<none>");
     EXPECT_EQ(text(p, "RSI="), "<none>");

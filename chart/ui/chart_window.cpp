@@ -7,6 +7,7 @@
 #include "chart/ui/named_quantities_window.h"
 #include "platform/errors.h"
 #include "platform/host.h"
+#include "platform/ui/run_reporting.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -177,7 +178,7 @@ void TDaysDisp::buildControls()
     Edit2->installEventFilter(this);
     connect(Edit2, &QLineEdit::textEdited, this, [this](const QString &text) { session_.view().editorText = text; });
 
-    RichEdit1 = new QTextEdit(this);
+    RichEdit1 = new ChartTextArea(this);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
     RichEdit1->setGeometry(0, 25, 780, 483);
     RichEdit1->setFont(PixelFont(QStringLiteral("ＭＳ 明朝"), 13));
@@ -234,11 +235,7 @@ void TDaysDisp::buildControls()
 
 void TDaysDisp::handle(const std::function<void()> &work)
 {
-    try {
-        work();
-    } catch (const PlatformError &e) {
-        state_.host->message(e.text());
-    }
+    RunReporting(*state_.host, work);
     // Closing during a loop over every stock waited for the loop to end.
     if (closeAfterLoop_ && !session_.busy()) {
         close();
@@ -290,7 +287,12 @@ void TDaysDisp::showText()
     RichEdit1->setVisible(view.textShown);
     if (!view.textShown)
         return;
-    RichEdit1->setGeometry(0, 25, view.textWidth, 483);
+    // The whole width: a strip of the chart beside the text would read as part of it.
+    RichEdit1->setGeometry(0, 25, width(), 483);
+    // 諸量 stands over the text's first line when both show (after a scan): the
+    // text starts below it. The saved list view, which picks lines by their
+    // height, hides the button and keeps the text at the top.
+    RichEdit1->setTopClearance(view.button8Shown ? Button8->geometry().bottom() + 3 - RichEdit1->y() : 0);
     if (view.textLines != shownLines_) {
         shownLines_ = view.textLines;
         RichEdit1->clear();

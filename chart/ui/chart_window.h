@@ -7,6 +7,7 @@
 #include "platform/ui/window_slots.h"
 
 #include <QDialog>
+#include <QTextEdit>
 #include <QImage>
 #include <QPushButton>
 #include <QTimer>
@@ -59,6 +60,15 @@ private:
     QString readout_;
     bool dragging_ = false;
     QLine drag_;
+};
+
+// The text area: a rich-text box whose first lines can be kept clear of the
+// 諸量 button that stands over its top-left corner.
+class ChartTextArea : public QTextEdit {
+    Q_OBJECT
+public:
+    using QTextEdit::QTextEdit;
+    void setTopClearance(int pixels) { setViewportMargins(0, pixels, 0, 0); }
 };
 
 class TDaysDisp : public QDialog {
@@ -117,7 +127,7 @@ private:
     QPushButton *Button8 = nullptr;
     QLineEdit *Edit1 = nullptr;
     QLineEdit *Edit2 = nullptr;
-    QTextEdit *RichEdit1 = nullptr;
+    ChartTextArea *RichEdit1 = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
     QMenu *PopupMenu1 = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "platform/ui/controls.h"
 #include "platform/errors.h"
 #include "platform/host.h"
+#include "platform/ui/run_reporting.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -62,11 +63,7 @@ void TDaysInput::showEvent(QShowEvent *event)
 
 void TDaysInput::onActivate()
 {
-    try {
-        BeginDailyInput(state_);
-    } catch (const PlatformError &e) {
-        state_.host->message(e.text());
-    }
+    RunReporting(*state_.host, [this] { BeginDailyInput(state_); });
     resetDay();
     (DefinitiveByDefault(*state_.clock) ? RadioButton2 : RadioButton1)->setChecked(true);
     Timer1->start();
@@ -94,12 +91,9 @@ void TDaysInput::RadioButton2OnClick()
 
 bool TDaysInput::loadDayText()
 {
-    try {
-        Memo1->setPlainText(ReadDayText(state_, Edit1->text()).join(QLatin1Char('\n')));
-    } catch (const PlatformError &e) {
-        state_.host->message(e.text());
+    if (!RunReporting(*state_.host,
+                      [this] { Memo1->setPlainText(ReadDayText(state_, Edit1->text()).join(QLatin1Char('\n'))); }))
         return false;
-    }
     Button1->setEnabled(false);
     Button2->setEnabled(true);
     return true;
@@ -135,11 +129,10 @@ void TDaysInput::runInput(bool disableRun)
         Button2->setEnabled(false);
     const QStringList dayText = Memo1->toPlainText().split(QLatin1Char('\n'));
     setRunning(true);
-    try {
-        afInput(state_, dayText, [this](int entry) { Memo1->setPlainText(QString::number(entry)); });
-    } catch (const PlatformError &e) {
+    if (!RunReporting(*state_.host, [&] {
+            afInput(state_, dayText, [this](int entry) { Memo1->setPlainText(QString::number(entry)); });
+        })) {
         setRunning(false);
-        state_.host->message(e.text());
         if (closeWhenDone_)
             close();
         return;

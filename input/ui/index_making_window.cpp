@@ -5,6 +5,7 @@
 #include "platform/ui/controls.h"
 #include "platform/errors.h"
 #include "platform/host.h"
+#include "platform/ui/run_reporting.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -52,11 +53,7 @@ void TDaysIndexMaking::OnActivate()
     IndexMakingOptions options;
     options.threads = RebuildThreads();
     options.progress = [this](int entry) { Edit1->setText(QString::number(entry)); };
-    try {
-        RebuildIndexEntries(state_, options);
-    } catch (const PlatformError &e) {
-        state_.host->message(e.text());
-    }
+    RunReporting(*state_.host, [&] { RebuildIndexEntries(state_, options); });
     running_ = false;
     accept();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/host.h"
+#include "platform/ui/run_reporting.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -45,12 +46,12 @@ TForm1::TForm1(const InstallerEdition &edition, const QString &installerFolder, 
 // written leaves it open.
 void TForm1::Button1Click()
 {
-    try {
-        if (InstallLayout(edition_, InstallerFolder, LabeledEdit1->text(), desktopFolder_, host_).installed)
-            close();
-    } catch (const PlatformError &e) {
-        host_.message(e.text());
-    }
+    bool installed = false;
+    RunReporting(host_, [&] {
+        installed = InstallLayout(edition_, InstallerFolder, LabeledEdit1->text(), desktopFolder_, host_).installed;
+    });
+    if (installed)
+        close();
 }
 
 }  // namespace tilm::installer

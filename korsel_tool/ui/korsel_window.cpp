@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/host.h"
+#include "platform/ui/run_reporting.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -39,14 +40,13 @@ TForm1::TForm1(const QString &programName, const KorselFolders &folders, const C
 void TForm1::button2Click()
 {
     button2->hide();
-    try {
-        const KorselOutcome outcome = PrepareDay(folders_, clock_, host_);
-        Memo1->setPlainText(outcome.dayLines.join(QLatin1Char('\n')));
-    } catch (const PlatformError &e) {
-        host_.message(e.text());
+    if (!RunReporting(host_, [this] {
+            const KorselOutcome outcome = PrepareDay(folders_, clock_, host_);
+            Memo1->setPlainText(outcome.dayLines.join(QLatin1Char('\n')));
+        }))
         return;
-    }
-    StartMainProgram(ProgramName, folders_, host_);
+    if (!RunReporting(host_, [this] { StartMainProgram(ProgramName, folders_, host_); }))
+        return;
     close();
 }
 

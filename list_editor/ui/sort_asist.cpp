@@ -3,6 +3,7 @@
 #include "list_editor/list_commands.h"
 #include "platform/errors.h"
 #include "platform/host.h"
+#include "platform/ui/run_reporting.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -36,12 +37,8 @@ TSortAsist::TSortAsist(Host &host, int sortColumn, QWidget *parent) : QDialog(pa
 
 void TSortAsist::Button1Click()
 {
-    try {
-        column_ = ParseSortColumn(Edit1->text());
-    } catch (const PlatformError &e) {
-        host_.message(e.text());
+    if (!RunReporting(host_, [this] { column_ = ParseSortColumn(Edit1->text()); }))
         return;
-    }
     accept();
 }
 

@@ -12,6 +12,8 @@
 #include "platform/textfile.h"
 #include "platform/ui/menu_item.h"
 #include "platform/ui/exit_answer.h"
+#include "platform/ui/run_reporting.h"
+#include "platform/ui/clipboard.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -150,6 +152,7 @@ TFormTabbo::TFormTabbo(Host &host, EditorDialogs &dialogs, QWidget *parent)
     auto *client = new QWidget(this);
     setCentralWidget(client);
     Memo1 = new QPlainTextEdit(client);
+    UseCheckedPaste(Memo1);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     QFont memoFont(QStringLiteral("ＭＳ 明朝"));
     memoFont.setPixelSize(15);
@@ -196,7 +199,7 @@ void TFormTabbo::BuildMenus()
     const auto copy = [](QPlainTextEdit *m) { m->copy(); };
     const auto cut = [](QPlainTextEdit *m) { m->cut(); };
     const auto del = [](QPlainTextEdit *m) { m->textCursor().removeSelectedText(); };
-    const auto paste = [](QPlainTextEdit *m) { m->paste(); };
+    const auto paste = [](QPlainTextEdit *m) { PasteText(m); };
 
     QMenu *file = menuBar()->addMenu(QStringLiteral("File"));
     file->setObjectName(QStringLiteral("File1"));
@@ -250,8 +253,7 @@ void TFormTabbo::SetEditStates()
     const bool selection = Memo1->textCursor().hasSelection();
     for (QAction *action : cutCopyDelete_)
         action->setEnabled(selection);
-    const QMimeData *data = QApplication::clipboard()->mimeData();
-    const bool clipText = data && data->hasText();
+    const bool clipText = ClipboardHoldsText();
     for (QAction *action : pasteItems_)
         action->setEnabled(clipText);
     Cancel1->setEnabled(Memo1->document()->isUndoAvailable());
@@ -277,7 +279,7 @@ void TFormTabbo::Open1Click()
 {
     const QString path = dialogs_.openFileName(this);
     if (!path.isEmpty() && (!state_.TextModified || host_.askYesNoTitled(kNotSavedQuestion, QStringLiteral("確認"), false))) {
-        try {
+        RunReporting(host_, [&] {
             // Read before anything changes: a file that cannot be read, a cancelled
             // open and a binary file the user does not want leave the text and the
             // path of the file it belongs to.
@@ -300,9 +302,7 @@ void TFormTabbo::Open1Click()
                     setWindowTitle(TabboCaption(state_.CurrentPath));
                 }
             }
-        } catch (const PlatformError &e) {
-            ShowError(e.text());
-        }
+        });
     }
     Memo1->setFocus();
 }
@@ -347,12 +347,8 @@ bool TFormTabbo::WriteTo(const QString &path)
     if (!state_.TextModified && !state_.CurrentPath.isEmpty()
         && QFileInfo(path).absoluteFilePath() == state_.CurrentPath)
         return true;
-    try {
-        WriteListFile(path, memoLines(), state_.Encoding);
-    } catch (const PlatformError &e) {
-        ShowError(e.text());
+    if (!RunReporting(host_, [&] { WriteListFile(path, memoLines(), state_.Encoding); }))
         return false;
-    }
     state_.TextModified = false;
     return true;
 }
@@ -400,7 +396,7 @@ void TFormTabbo::N7Click()
         return;
     QPainter painter;
     if (!painter.begin(&printer)) {
-        ShowError(QStringLiteral("印刷を始められません (the printer refused the job)"));
+        ShowError(QStringLiteral("印刷を始められません"));
         return;
     }
     // The memo's face and size; the size in points, so that it prints as large
@@ -478,16 +474,14 @@ void TFormTabbo::FindDialog1Find(const QString &what)
 // command that throws leaves the text as it was and shows why.
 void TFormTabbo::RunListCommand(const std::function<QStringList(const QStringList &)> &command)
 {
-    try {
+    RunReporting(host_, [&] {
         const QString text = JoinLines(command(memoLines()));
         QTextCursor cursor(Memo1->document());
         cursor.beginEditBlock();
         cursor.select(QTextCursor::Document);
         cursor.insertText(text);
         cursor.endEditBlock();
-    } catch (const PlatformError &e) {
-        ShowError(e.text());
-    }
+    });
     Memo1->setFocus();
 }
 

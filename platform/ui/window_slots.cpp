@@ -1,6 +1,7 @@
 #include "platform/ui/window_slots.h"
 
 #include "platform/host.h"
+#include "platform/ui/run_reporting.h"
 
 #include <memory>
 
@@ -22,7 +23,11 @@ void OpenWindow(Host &host, WindowSlot &slot, QWidget *owner)
         host.message(NotBuiltMessage(slot));
         return;
     }
-    const std::unique_ptr<QDialog> window(slot.make(owner));
+    // A window whose creation reads a file that is missing is not shown: the
+    // command ends with the file's message.
+    std::unique_ptr<QDialog> window;
+    if (!RunReporting(host, [&] { window.reset(slot.make(owner)); }))
+        return;
     slot.shown = window.get();
     window->exec();
     slot.shown = nullptr;

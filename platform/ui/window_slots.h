@@ -36,7 +36,8 @@ QString NotBuiltMessage(const QString &caption, const QString &className);
 QString NotBuiltMessage(const WindowSlot &slot);
 
 // Creates the window, keeps it in its slot, shows it modally and releases it when
-// it closes. A window that is not built yet is reported through the host instead.
+// it closes. A window that is not built yet, or whose creation fails, is
+// reported through the host instead.
 void OpenWindow(Host &host, WindowSlot &slot, QWidget *owner);
 
 }  // namespace tilm

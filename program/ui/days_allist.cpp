@@ -10,6 +10,8 @@
 #include "platform/textfile.h"
 #include "platform/ui/exit_answer.h"
 #include "platform/ui/menu_item.h"
+#include "platform/ui/run_reporting.h"
+#include "platform/ui/clipboard.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -26,11 +28,6 @@ namespace tilm {
 namespace {
 
 const QString kGothic = QStringLiteral("ＭＳ Ｐゴシック");
-
-bool ClipboardHasText()
-{
-    return !QApplication::clipboard()->text().isEmpty();
-}
 
 }  // namespace
 
@@ -100,6 +97,7 @@ TDaysAllist::TDaysAllist(ProgramState &state, QWidget *parent)
     setSizeGripEnabled(true);
 
     memo_ = new QPlainTextEdit(this);
+    UseCheckedPaste(memo_);
     memo_->setObjectName(QStringLiteral("Memo1"));
     memo_->setFont(PixelFont(kGothic, 15));
     memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -143,12 +141,12 @@ TDaysAllist::TDaysAllist(ProgramState &state, QWidget *parent)
     // items are never stale; the undo item follows what the memo can undo.
     connect(edit, &QMenu::aboutToShow, this, [this] {
         OnPopUp();
-        Paste1->setEnabled(ClipboardHasText());
+        Paste1->setEnabled(ClipboardHoldsText());
         Cancel1->setEnabled(Cancel1->isEnabled() || memo_->document()->isUndoAvailable());
     });
 
     // Creation: paste by the clipboard, the selection items by the (empty) memo.
-    const bool clip = ClipboardHasText();
+    const bool clip = ClipboardHoldsText();
     N1->setEnabled(clip);
     Paste1->setEnabled(clip);
     const bool selected = memo_->textCursor().hasSelection();
@@ -160,7 +158,7 @@ TDaysAllist::TDaysAllist(ProgramState &state, QWidget *parent)
 
 void TDaysAllist::OnPopUp()
 {
-    N1->setEnabled(ClipboardHasText());
+    N1->setEnabled(ClipboardHoldsText());
     followSelection();
 }
 
@@ -186,11 +184,7 @@ void TDaysAllist::showEvent(QShowEvent *event)
 void TDaysAllist::loadFile()
 {
     path_ = AllistPath(state_);
-    try {
-        memo_->setPlainText(ReadCp932Lines(path_).join(QLatin1Char('\n')));
-    } catch (const PlatformError &e) {
-        state_.host->message(e.text());
-    }
+    RunReporting(*state_.host, [this] { memo_->setPlainText(ReadCp932Lines(path_).join(QLatin1Char('\n'))); });
 }
 
 void TDaysAllist::resizeEvent(QResizeEvent *event)
@@ -220,13 +214,8 @@ void TDaysAllist::reject()
 
 bool TDaysAllist::save()
 {
-    try {
-        AllistEditorSave(state_, path_, AllistMemoLines(memo_->toPlainText()));
-        return true;
-    } catch (const PlatformError &e) {
-        state_.host->message(e.text());
-        return false;
-    }
+    return RunReporting(*state_.host,
+                        [this] { AllistEditorSave(state_, path_, AllistMemoLines(memo_->toPlainText())); });
 }
 
 void TDaysAllist::replaceLines(const QStringList &lines)
@@ -266,7 +255,7 @@ void TDaysAllist::DeleteClick()
 
 void TDaysAllist::PasteClick()
 {
-    memo_->paste();
+    PasteText(memo_);
     Cancel1->setEnabled(true);
 }
 
@@ -287,21 +276,15 @@ void TDaysAllist::N3Click()
 
 void TDaysAllist::N4Click()
 {
-    try {
+    RunReporting(*state_.host, [this] {
         if (const auto lines = AllistRemoveDuplicates(*state_.host, AllistMemoLines(memo_->toPlainText())))
             replaceLines(*lines);
-    } catch (const PlatformError &e) {
-        state_.host->message(e.text());
-    }
+    });
 }
 
 void TDaysAllist::N5Click()
 {
-    try {
-        replaceLines(AllistSortByVolume(AllistMemoLines(memo_->toPlainText())));
-    } catch (const PlatformError &e) {
-        state_.host->message(e.text());
-    }
+    RunReporting(*state_.host, [this] { replaceLines(AllistSortByVolume(AllistMemoLines(memo_->toPlainText()))); });
 }
 
 }  // namespace tilm

@@ -13,8 +13,10 @@
 #include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/paths.h"
+#include "platform/ui/run_reporting.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -118,7 +120,7 @@ void TPVoskDays::buildControls()
 void TPVoskDays::VoskMainCreate(const QString &caption)
 {
     setWindowTitle(caption);
-    reportErrors([&] { VoskMainCreateState(state_, caption); });
+    RunReporting(*state_.host, [&] { VoskMainCreateState(state_, caption); });
     if (caption.left(4) == QLatin1String("Vosk"))
         Button3->move(384, Button3->y());
 
@@ -133,7 +135,7 @@ void TPVoskDays::VoskMainCreate(const QString &caption)
         VoskLabel->adjustSize();
     }
     state_.host->processEvents();
-    reportErrors([&] { VoskMainCreateFinish(state_); });
+    RunReporting(*state_.host, [&] { VoskMainCreateFinish(state_); });
 }
 
 void TPVoskDays::showEvent(QShowEvent *event)
@@ -150,7 +152,7 @@ void TPVoskDays::OnVoskMainActive()
     state_.host->processEvents();
     VoskEdit->clear();
     Timer1->stop();
-    reportErrors([&] {
+    RunReporting(*state_.host, [&] {
         const QString greeting = OnVoskMainActiveState(state_, chainWindows());
         if (!greeting.isEmpty())
             state_.host->speak(greeting);
@@ -203,14 +205,13 @@ void TPVoskDays::VoskEditOnKeyPress()
 {
     MainWindowView v = view();
     QStringList utterances;
-    try {
+    const bool ran = RunReporting(*state_.host, [&] {
+        // The view is shown before a message, so the box stands over the new state.
+        const auto show = qScopeGuard([&] { showView(v); });
         VoskEditEnter(state_, v, utterances);
-    } catch (const PlatformError &e) {
-        showView(v);
-        state_.host->message(e.text());
+    });
+    if (!ran)
         return;
-    }
-    showView(v);
     state_.host->processEvents();  // the prompt is shown before it is spoken
     for (const QString &text : utterances)
         state_.host->speak(text);
@@ -219,15 +220,6 @@ void TPVoskDays::VoskEditOnKeyPress()
 void TPVoskDays::open(WindowSlot &slot)
 {
     OpenWindow(*state_.host, slot, this);
-}
-
-void TPVoskDays::reportErrors(const std::function<void()> &command)
-{
-    try {
-        command();
-    } catch (const PlatformError &e) {
-        state_.host->message(e.text());
-    }
 }
 
 void TPVoskDays::VoskInputClick() { open(windows_.DaysInput); }
@@ -239,7 +231,7 @@ void TPVoskDays::Button4Click() { open(windows_.DaysRecord); }
 
 void TPVoskDays::Button1Click()
 {
-    reportErrors([&] { RunDownloadChain(state_, chainWindows()); });
+    RunReporting(*state_.host, [&] { RunDownloadChain(state_, chainWindows()); });
 }
 
 void TPVoskDays::Button3Click()

@@ -52,7 +52,6 @@ private:
     MainWindowView view() const;
     void showView(const MainWindowView &view);
     void open(WindowSlot &slot);
-    void reportErrors(const std::function<void()> &command);
 
     ProgramState &state_;
     ProgramWindows windows_;

@@ -6,6 +6,7 @@
 #include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/textfile.h"
+#include "platform/ui/run_reporting.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -48,7 +49,7 @@ TDaysRecord::TDaysRecord(ProgramState &state, QWidget *owner) : QDialog(owner), 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setFont(PixelFont(QStringLiteral("ＭＳ 明朝"), 15));
-    Memo1->setGeometry(8, 136, 865, 364);
+    Memo1->setGeometry(8, 136, 854, 364);  // inside the 870-wide window, 8 px from each edge
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -85,24 +86,20 @@ void TDaysRecord::showEvent(QShowEvent *event)
 
 void TDaysRecord::FormActivate()
 {
-    try {
+    RunReporting(*state_.host, [this] {
         showLines(RenumberRecordLines(state_, ReadCp932Lines(TradeRecordPath(state_))));
         QTextCursor cursor(Memo1->document()->lastBlock());
         Memo1->setTextCursor(cursor);
         Memo1->ensureCursorVisible();
-    } catch (const PlatformError &e) {
-        state_.host->message(e.text());
-    }
+    });
 }
 
 void TDaysRecord::Button1Click()
 {
-    try {
-        if (SaveRecordLines(state_, memoLines()))
-            accept();
-    } catch (const PlatformError &e) {
-        state_.host->message(e.text());
-    }
+    bool saved = false;
+    RunReporting(*state_.host, [&] { saved = SaveRecordLines(state_, memoLines()); });
+    if (saved)
+        accept();
 }
 
 void TDaysRecord::Button2Click()

@@ -40,7 +40,7 @@ TEST(StudyKit, ZeroDivisorsAndNonFiniteValuesNeverBecomeNumbers)
         CheckedDivide(1, 0);
         FAIL();
     } catch (const PlatformError &e) {
-        EXPECT_EQ(e.text(), "0 による浮動小数点除算です (Floating point division by zero)");
+        EXPECT_EQ(e.text(), "0 による浮動小数点除算です");
     }
     EXPECT_THROW(CheckedDivide(0, 0), PlatformError);
     EXPECT_DOUBLE_EQ(CheckedDivide(-2, 4), -0.5);

@@ -6,6 +6,7 @@
 #include "platform/ui/controls.h"
 #include "statistics/study_run.h"
 #include "statistics/various_check.h"
+#include "platform/ui/run_reporting.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -87,9 +88,12 @@ void TDaysCalcVariousCheck::showEvent(QShowEvent *event)
     }
 }
 
+// A bar kind whose settings cannot be saved (the edition folder missing) is said;
+// the window stays open and each study says it again.
 void TDaysCalcVariousCheck::onActivate()
 {
-    const QString kind = VariousCheckActivate(state_);
+    QString kind = BarKindFieldText(state_.barKind.CalcMode);
+    RunReporting(*state_.host, [&] { kind = VariousCheckActivate(state_); });
     {
         const QSignalBlocker quiet(Edit3);  // the activation ran the field's change itself
         Edit3->setText(kind);
@@ -101,11 +105,7 @@ void TDaysCalcVariousCheck::onActivate()
 
 void TDaysCalcVariousCheck::Edit3Change(const QString &text)
 {
-    try {
-        VariousCheckEdit3Change(state_, text);
-    } catch (const PlatformError &e) {
-        state_.host->message(e.text());
-    }
+    RunReporting(*state_.host, [&] { VariousCheckEdit3Change(state_, text); });
 }
 
 void TDaysCalcVariousCheck::setBusy(bool busy)
@@ -126,7 +126,7 @@ void TDaysCalcVariousCheck::StudyClick(const StudyRow &row)
         PlainTextMemo sink(Memo1);
         StudyIo io{sink, Edit1->text(), threads};
         io.edit3 = Edit3->text();
-        RunStudy(state_, row, io);
+        RunReporting(*state_.host, [&] { RunStudy(state_, row, io); });
         if (io.edit1 != Edit1->text())
             Edit1->setText(io.edit1);
         if (io.edit3 != Edit3->text()) {
@@ -153,7 +153,7 @@ void TDaysCalcVariousCheck::reject()
         closeAfterRun_ = true;
         return;
     }
-    VariousCheckClose(state_);
+    RunReporting(*state_.host, [this] { VariousCheckClose(state_); });
     QDialog::reject();
 }
 

@@ -8,6 +8,7 @@
 #include "statistics/divination_commands.h"
 #include "statistics/divination_search.h"
 #include "statistics/study_kit.h"
+#include "platform/ui/run_reporting.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -239,11 +240,7 @@ void TDaysDivination::Edit12Change(const QString &text)
 {
     DivinationScreen s = screen();
     bool shown = false;
-    try {
-        shown = DivinationEdit12Change(state_, s, text);
-    } catch (const PlatformError &e) {
-        state_.host->message(e.text());
-    }
+    RunReporting(*state_.host, [&] { shown = DivinationEdit12Change(state_, s, text); });
     showScreen(s);
     if (shown)
         Edit29->setFocus();
@@ -252,11 +249,7 @@ void TDaysDivination::Edit12Change(const QString &text)
 void TDaysDivination::Edit29Change(const QString &text)
 {
     DivinationScreen s = screen();
-    try {
-        DivinationEdit29Change(state_, s, text);
-    } catch (const PlatformError &e) {
-        state_.host->message(e.text());
-    }
+    RunReporting(*state_.host, [&] { DivinationEdit29Change(state_, s, text); });
     showScreen(s);
 }
 
@@ -289,7 +282,7 @@ void TDaysDivination::Button3Click()
         };
         hooks.afterStock = [this] { state_.host->processEvents(); };
         hooks.stopRequested = [this] { return stopAsked_; };
-        result = DivinationSearch(state_, screen().form, hooks);
+        RunReporting(*state_.host, [&] { result = DivinationSearch(state_, screen().form, hooks); });
     }
     stopAsked_ = false;
     if (result.memoChanged)

@@ -7,6 +7,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/find_dialog.h"
 #include "platform/ui/menu_item.h"
+#include "platform/ui/run_reporting.h"
 #include "verification/calc_window.h"
 #include "verification/ui/high_win_window.h"
 #include "verification/ui/days_calc_mogi.h"
@@ -119,12 +120,9 @@ std::optional<VerificationRequest> AskVerification(ProgramState &state, QWidget 
     }
     if (!run)
         return std::nullopt;
-    try {
-        return request(state);
-    } catch (const PlatformError &e) {
-        state.host->message(e.text());
-        return std::nullopt;
-    }
+    std::optional<VerificationRequest> asked;
+    RunReporting(*state.host, [&] { asked = request(state); });
+    return asked;
 }
 
 }  // namespace
@@ -150,11 +148,8 @@ void TDaysCalc::whileRunning(const std::function<void(const std::function<void(c
     MainMenu1->setEnabled(false);
     if (clearFirst)
         Memo1->clear();
-    try {
-        run([this](const QStringList &lines) { Memo1->appendPlainText(lines.join(QLatin1Char('\n'))); });
-    } catch (const PlatformError &e) {
-        state_.host->message(e.text());
-    }
+    RunReporting(*state_.host,
+                 [&] { run([this](const QStringList &lines) { Memo1->appendPlainText(lines.join(QLatin1Char('\n'))); }); });
     running_ = false;
     MainMenu1->setEnabled(true);
     if (closeAfterRun_)
@@ -236,11 +231,7 @@ void TDaysCalc::runSimulation(const SimulationRequest &request)
 
 void TDaysCalc::showSavedReport(TradeSide side)
 {
-    try {
-        Memo1->setPlainText(SavedReportLines(state_, side).join(QLatin1Char('\n')));
-    } catch (const PlatformError &e) {
-        state_.host->message(e.text());
-    }
+    RunReporting(*state_.host, [&] { Memo1->setPlainText(SavedReportLines(state_, side).join(QLatin1Char('\n'))); });
 }
 
 void TDaysCalc::N16Click() { showSavedReport(TradeSide::Buy); }

@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/run_reporting.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -17,10 +18,10 @@ namespace tilm {
 namespace {
 
 constexpr int kLabelLeft = 16;
-constexpr int kEditLeft = 360;
+constexpr int kEditLeft = 384;  // clear of the longest caption (row 4)
 constexpr int kEditWidth = 150;
 constexpr int kRow = 30;
-constexpr int kWidth = 570;
+constexpr int kWidth = 594;
 
 }  // namespace
 
@@ -76,14 +77,14 @@ void TDaysCalcMogi::showEvent(QShowEvent *event)
         OnActivate();
 }
 
-// Every activation fills the fields from the settings anew.
+// Every activation fills the fields from the settings anew. Settings that
+// cannot be read are said and the dialog closes unstored; the close is queued,
+// because exec() calls this before its loop runs and would wait forever for a
+// close that came before it.
 void TDaysCalcMogi::OnActivate()
 {
-    try {
-        f_ = MogiOnActivate(state_);
-    } catch (const PlatformError &e) {
-        state_.host->message(e.text());
-        reject();
+    if (!RunReporting(*state_.host, [this] { f_ = MogiOnActivate(state_); })) {
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
         return;
     }
     showFields();
@@ -122,13 +123,11 @@ void TDaysCalcMogi::readFields()
 void TDaysCalcMogi::Button1Click()
 {
     readFields();
-    try {
-        if (!MogiExecute(state_, f_)) {
-            Edit[10]->clear();
-            return;
-        }
-    } catch (const PlatformError &e) {
-        state_.host->message(e.text());
+    bool stored = false;
+    if (!RunReporting(*state_.host, [this, &stored] { stored = MogiExecute(state_, f_); }))
+        return;
+    if (!stored) {
+        Edit[10]->clear();
         return;
     }
     accept();

@@ -4,6 +4,7 @@
 #include "core/sign_priority.h"
 #include "platform/errors.h"
 #include "platform/host.h"
+#include "platform/ui/run_reporting.h"
 #include "verification/ranking.h"
 #include "verification/ui/days_calc.h"
 
@@ -13,22 +14,18 @@ namespace tilm {
 
 void TDaysCalc::showRanking(TradeSide side)
 {
-    try {
+    RunReporting(*state_.host, [&] {
         Memo1->setPlainText(RankingMemoLines(BuildRanking(state_, side), kShownRankingLines).join(QLatin1Char('\n')));
-    } catch (const PlatformError &e) {
-        state_.host->message(e.text());
-    }
+    });
 }
 
 void TDaysCalc::priorityFromRanking(QStringList (*command)(ProgramState &))
 {
-    try {
+    RunReporting(*state_.host, [&] {
         const QStringList lines = command(state_);
         if (!lines.isEmpty())
             Memo1->setPlainText(lines.join(QLatin1Char('\n')));
-    } catch (const PlatformError &e) {
-        state_.host->message(e.text());
-    }
+    });
 }
 
 void TDaysCalc::N1Click() { showRanking(TradeSide::Buy); }
@@ -38,11 +35,7 @@ void TDaysCalc::N7Click() { priorityFromRanking(SellPriorityFromRanking); }
 
 void TDaysCalc::N14Click()
 {
-    try {
-        ResetSignPriority(state_);
-    } catch (const PlatformError &e) {
-        state_.host->message(e.text());
-    }
+    RunReporting(*state_.host, [this] { ResetSignPriority(state_); });
 }
 
 }  // namespace tilm

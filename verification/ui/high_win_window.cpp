@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/run_reporting.h"
 #include "verification/high_win.h"
 
 #include <QLabel>
@@ -52,14 +53,12 @@ void THighWin::Button1Click()
 {
     Button1->setEnabled(false);
     Button2->setEnabled(false);
-    try {
+    RunReporting(*state_.host, [this] {
         const QString folder = TargetEdition.isEmpty() ? QString() : HighWinTargetFolder(TargetEdition);
         const QStringList lines = ExportHighWin(state_, Edit1->text(), Edit2->text(), TargetEdition, folder);
         for (const QString &line : lines)
             Memo1->appendPlainText(line);
-    } catch (const PlatformError &e) {
-        state_.host->message(e.text());
-    }
+    });
     Button1->setEnabled(true);
     Button2->setEnabled(true);
 }

@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/run_reporting.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -84,13 +85,7 @@ void KenshoDialog::readEdits(std::array<QString, N> &fields) const
 
 bool KenshoDialog::guarded(const std::function<void()> &step)
 {
-    try {
-        step();
-        return true;
-    } catch (const PlatformError &e) {
-        state_.host->message(e.text());
-        return false;
-    }
+    return RunReporting(*state_.host, step);
 }
 
 // ---- percent ----

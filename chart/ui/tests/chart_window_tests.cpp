@@ -245,7 +245,11 @@ private slots:
         auto *text = find<QTextEdit>("RichEdit1");
         QVERIFY(text->isVisible());
         QCOMPARE(window->width(), 795);
-        QCOMPARE(text->width(), 790);
+        QCOMPARE(text->width(), 795);  // the whole width: no strip of the chart beside the list
+        // The listed lines start below 諸量, which stays over the text's corner.
+        QVERIFY(button("Button8")->isVisible());
+        const QRect lines(text->viewport()->mapTo(window.get(), QPoint(0, 0)), text->viewport()->size());
+        QVERIFY(!lines.intersects(button("Button8")->geometry()));
         QCOMPARE(text->document()->blockCount(), state().calc.BarCount);
         QCOMPARE(state().chart.VisibleBars, 130);
     }

@@ -1,6 +1,7 @@
 #include "program/trade_record.h"
 #include "program/ui/record_window.h"
 #include "program/ui/tests/test_drive.h"
+#include "platform/ui/tests/window_placement.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -38,6 +39,15 @@ class RecordWindowTests : public QObject {
     Q_OBJECT
 
 private slots:
+    void everyControlLiesInsideTheWindow()
+    {
+        RecordDrive drive;
+        drive.write(kFile, {kHeader});
+        TDaysRecord w(drive.state);
+        w.show();
+        QCOMPARE(Misplaced(&w), QStringList());
+    }
+
     void opensRenumberedWithTheCaretOnTheLastLine()
     {
         RecordDrive drive;

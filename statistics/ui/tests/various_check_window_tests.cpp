@@ -9,6 +9,8 @@
 #include "statistics/study_run.h"
 #include "statistics/ui/days_calc_various_check.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -86,6 +88,23 @@ private slots:
         QVERIFY(!window.isVisible());
         QCOMPARE(d.state.barKind.CalcMode, -1);
         QCOMPARE(d.state.barKind.DailyFlag, uint8_t(0));
+    }
+
+    // Without its edition folder the window opens, says which folder is missing
+    // and writes nothing; closing it says so again instead of ending the program.
+    void withoutTheEditionFolderTheWindowSaysSoAndWritesNothing()
+    {
+        Drive d(0);
+        QVERIFY(QDir(d.state.folders.RootFolder).removeRecursively());
+        d.state.folders.EditionMissing = true;
+        TDaysCalcVariousCheck window(d.state);
+        window.show();
+        QVERIFY(!d.host.messages.isEmpty());
+        QVERIFY2(d.host.messages.first().endsWith(QStringLiteral("が見つかりません")), qPrintable(d.host.messages.first()));
+        QCOMPARE(Edit(window, "Edit3")->text(), QStringLiteral("W"));
+        Button(window, QStringLiteral("Button7"))->click();
+        QVERIFY(window.isHidden());
+        QVERIFY(!QFileInfo::exists(d.state.folders.RootFolder));
     }
 
     void theCloseBoxRestoresTheKindToo()

@@ -9,6 +9,7 @@
 #include "platform/find_text.h"
 #include "platform/textfile.h"
 #include "platform/ui/modal_answer.h"
+#include "platform/ui/tests/window_placement.h"
 #include "platform/ui/qt_host.h"
 #include "platform/ui/window_slots.h"
 #include "verification/calc_window.h"
@@ -224,6 +225,39 @@ private slots:
         QCOMPARE(d.host.questions.last(), kOptimisationQuestion);
         QCOMPARE(MemoLines(window).mid(0, whole.size()), whole);
         QCOMPARE(MemoLines(window).size(), whole.size() + 2);
+    }
+
+    // Damaged simulation settings: the dialog says so and closes, and exec()
+    // returns (a close before exec's loop ran used to leave it waiting forever).
+    void aDialogThatCannotReadItsSettingsClosesAndSaysWhy()
+    {
+        Drive d;
+        WriteCp932Lines(JteigakuPath(d.state), {QStringLiteral("abc,true,,x,y")});
+        d.state.calcSettings.SimRunMode = 1;
+        TDaysCalcMogi dialog(d.state);
+        bool hung = false;
+        QTimer::singleShot(5000, &dialog, [&] {
+            hung = true;
+            QCoreApplication::exit(1);
+        });
+        QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+        QVERIFY(!hung);
+        QCOMPARE(d.host.messages.size(), 1);
+        QVERIFY(d.host.messages[0].startsWith(JteigakuPath(d.state)));
+        QVERIFY(!dialog.isVisible());
+    }
+
+    // Every run mode's fields: inside the dialog, clear of each other, captions whole.
+    void theSimulationDialogsFieldsStandClear()
+    {
+        Drive d;
+        for (const int mode : {0, 2, 3}) {
+            d.state.calcSettings.SimRunMode = mode;
+            TDaysCalcMogi dialog(d.state);
+            dialog.show();
+            QCOMPARE(Misplaced(&dialog), QStringList());
+            QCOMPARE(ClippedLabels(&dialog), QStringList());
+        }
     }
 
     void closingThePercentDialogUnconfirmedRunsNothing()

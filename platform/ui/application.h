@@ -1,0 +1,14 @@
+#pragma once
+// What every program does first, once its QApplication exists: its name, the
+// Japanese fonts the windows name, and Qt's own texts (Yes/No, OK, Cancel, the
+// print, font and file dialogs) in Japanese.
+#include <QString>
+
+namespace tilm {
+
+void StartApplication(const QString &name);
+// Loads Qt's Japanese translations (qtbase_ja) into the application; false
+// when they are not installed, and Qt's own texts then stay English.
+bool InstallJapaneseQtTexts();
+
+}  // namespace tilm

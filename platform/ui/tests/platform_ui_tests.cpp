@@ -1,0 +1,127 @@
+// The helpers every window uses: a platform error ends a handler with its
+// message and never leaves it; a paste with an empty clipboard does nothing
+// and its items are disabled; Qt's own buttons read Japanese; a window that
+// cannot be created is reported, not shown.
+#include "platform/errors.h"
+#include "platform/host.h"
+#include "platform/ui/application.h"
+#include "platform/ui/clipboard.h"
+#include "platform/ui/find_dialog.h"
+#include "platform/ui/run_reporting.h"
+#include "platform/ui/tests/window_placement.h"
+#include "platform/ui/window_slots.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QtTest>
+
+using namespace tilm;
+using namespace tilm::testing;
+
+class PlatformUiTests : public QObject {
+    Q_OBJECT
+private slots:
+    void aPlatformErrorEndsTheCommandWithItsMessage()
+    {
+        RecordingHost host;
+        bool after = false;
+        QVERIFY(!RunReporting(host, [&] {
+            ThrowNotANumber(QString());
+            after = true;
+        }));
+        QVERIFY(!after);
+        QCOMPARE(host.messages, QStringList{QStringLiteral("数値が入力されていません")});
+        QVERIFY(RunReporting(host, [] {}));
+        QCOMPARE(host.messages.size(), 1);
+    }
+
+    void aWindowWhoseCreationFailsIsReportedAndNotShown()
+    {
+        RecordingHost host;
+        WindowSlot slot(QStringLiteral("TDaysDivination"), QStringLiteral("Divin"));
+        slot.make = [](QWidget *) -> QDialog * { ThrowFileErrno(QStringLiteral("/x/Zaimu"), ENOENT); };
+        OpenWindow(host, slot, nullptr);
+        QCOMPARE(host.messages, QStringList{QStringLiteral("/x/Zaimuが見つかりません")});
+        QVERIFY(slot.shown.isNull());
+    }
+
+    void pastingWithoutTextDoesNothing()
+    {
+        QPlainTextEdit memo;
+        UseCheckedPaste(&memo);
+        memo.setPlainText(QStringLiteral("1301"));
+        memo.moveCursor(QTextCursor::End);
+
+        QApplication::clipboard()->setMimeData(new QMimeData);
+        QVERIFY(!ClipboardHoldsText());
+        PasteText(&memo);
+        QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(memo.toPlainText(), QStringLiteral("1301"));
+
+        QApplication::clipboard()->setText(QStringLiteral(",x"));
+        QVERIFY(ClipboardHoldsText());
+        QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(memo.toPlainText(), QStringLiteral("1301,x"));
+        PasteText(&memo);
+        QCOMPARE(memo.toPlainText(), QStringLiteral("1301,x,x"));
+        memo.setReadOnly(true);
+        PasteText(&memo);
+        QCOMPARE(memo.toPlainText(), QStringLiteral("1301,x,x"));
+    }
+
+    // The memo's standard pop-up: its paste item is off without text and pastes
+    // plain text with it.
+    void theStandardMenusPasteIsChecked()
+    {
+        QPlainTextEdit memo;
+        UseCheckedPaste(&memo);
+        memo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&memo));
+        for (const bool text : {false, true}) {
+            if (text)
+                QApplication::clipboard()->setText(QStringLiteral("7203"));
+            else
+                QApplication::clipboard()->setMimeData(new QMimeData);
+            bool enabled = !text;
+            QTimer::singleShot(0, [&] {
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                QVERIFY(menu);
+                QAction *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"));
+                QVERIFY(paste);
+                enabled = paste->isEnabled();
+                if (enabled)
+                    paste->trigger();
+                menu->close();
+            });
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), memo.viewport()->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(memo.viewport(), &event);
+            QCOMPARE(enabled, text);
+        }
+        QCOMPARE(memo.toPlainText(), QStringLiteral("7203"));
+    }
+
+    void theFindDialogsCaptionIsWhole()
+    {
+        QWidget owner;
+        owner.setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+        FindDialog dialog(&owner);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(ClippedLabels(&dialog), QStringList());
+    }
+
+    void qtsOwnButtonsReadJapanese()
+    {
+        QVERIFY(InstallJapaneseQtTexts());
+        QVERIFY(QCoreApplication::translate("QPlatformTheme", "&Yes").startsWith(QStringLiteral("はい")));
+        QVERIFY(QCoreApplication::translate("QPlatformTheme", "&No").startsWith(QStringLiteral("いいえ")));
+        QVERIFY(QCoreApplication::translate("QPlatformTheme", "Cancel").startsWith(QStringLiteral("キャンセル")));
+    }
+};
+
+QTEST_MAIN(PlatformUiTests)
+#include "platform_ui_tests.moc"
