@@ -1,6 +1,7 @@
 #include "rules/daily/d1/grid.h"
 
 #include "rules/daily/d1/grid_rows.h"
+#include "rules/daily/d1/grid_scheme.h"
 
 #include <functional>
 #include <iterator>
@@ -111,6 +112,20 @@ constexpr CellIndex MakeCellIndex()
 constexpr CellIndex kCellIndex = MakeCellIndex();
 static_assert(kCellIndex.complete, "the cells cover every colour, direction and relation exactly once");
 
+// The direction that grid_variables.csv gives each rule is its cell's: the
+// scheme deals the first run relation of a block by it.
+constexpr bool VariablesFollowTheCells()
+{
+    for (const GridVariable &v : kGridVariables) {
+        const int p = (v.baseCode - 19210) / 10;
+        if (p < 0 || p >= 48 || kGrid[p].baseCode != v.baseCode ||
+            v.afterRise != (kGrid[p].cell.trend != Trend::AfterFall))
+            return false;
+    }
+    return true;
+}
+static_assert(VariablesFollowTheCells());
+
 int32_t VarValue(const CalcContext &x, Var v)
 {
     static constexpr int32_t CalcContext::*kMembers[] = {
@@ -186,7 +201,7 @@ bool Holds(const GridItem &item, const CalcContext &x, int K)
                               : RelationOfBodies(x.AMH, x.AML, x.ANH, x.ANL) == item.relation;
     case GridItem::Kind::Test:
         return item.test(x, K);
-    case GridItem::Kind::NotGiven:
+    case GridItem::Kind::Chosen:  // dealt into conditions before any list reaches here
         return false;
     case GridItem::Kind::Row:
     case GridItem::Kind::Choice:
@@ -286,6 +301,8 @@ const std::vector<std::vector<uint32_t>> &ChainJumps()
 }
 
 }  // namespace
+
+bool ConditionHolds(const GridItem &item, const CalcContext &x, int K) { return Holds(item, x, K); }
 
 bool InCell(const CalcContext &x, const GridCell &cell)
 {

@@ -13,10 +13,15 @@
 //       Block(LCN == 1),
 //       Row(13560), AXKEO == KKE, AM4 >= AM1, AN4 >= AN1, K1K2(GapDown),
 //                   Between(59, AXKEO, 111), AKKEO > 99,
+//       Row(17060), Chosen,
 //       Row(...), ...
 //       Block(LCN2 == 1),
 //       ...
 //   };
+//
+// A row is given, its conditions written out, or chosen: `Row(code), Chosen`,
+// its conditions dealt at compile time by the scheme of grid_scheme.h (run
+// relation, colour of K-2, a band of the rule's variable).
 //
 // A Row item starts a row with the code it sets; the conditions after it, up to
 // the next Row, Block or the end, are tested in order and the first that fails
@@ -130,22 +135,19 @@ struct GridItem {
         Range,    // rhs.number < lhs < upper
         Bodies,   // bodies of bars K-pair and K-pair-1 in `relation`
         Test,     // test(x, K), for what the other kinds cannot say
-        NotGiven, // the row's conditions are not known: the row never holds
+        Chosen,   // mark of a chosen row in a written list; the dealing replaces it
     };
     Kind kind = Kind::Compare;
     Op op = Op::Less;
     BodyRelation relation = BodyRelation::Covers;
     uint8_t pair = 0;
+    bool chosen = false;  // a Row whose conditions the scheme of grid_scheme.h dealt
     int32_t code = 0;
     Operand lhs{}, rhs{};
     double upper = 0;
     bool (*test)(const CalcContext &x, int K) = nullptr;
 };
 
-// A row whose conditions are not known keeps its block, its place and its code
-// but never holds, so a bar never gets its code; no threshold stands in for the
-// missing ones.
-//
 // A rule's blocks and rows; empty for a rule without rows, which gives its base
 // code whenever its cell matches.
 struct GridRows {
@@ -154,36 +156,37 @@ struct GridRows {
 
 // Whether a list of items has the shape the engine reads: blocks first, every
 // row inside a block, conditions only after a row (or a choice), at most one
-// choice per row with at least one test, codes of rows and choices above 1000,
-// and a row without known conditions made of its code and that mark alone.
+// choice per row with at least one test, codes of rows and choices above 1000.
+// A written list may mark a row Chosen right after its code; the mark may be
+// followed by one band (a comparison or a range) and nothing else.
 constexpr bool RowsWellFormed(std::span<const GridItem> items)
 {
     bool inBlock = false, inRow = false, choiceSeen = false, choiceEmpty = false, rowEmpty = false;
-    for (size_t i = 0; i < items.size(); ++i) {
-        const GridItem &item = items[i];
-        if (item.kind == GridItem::Kind::NotGiven) {
-            const bool last = i + 1 == items.size() || items[i + 1].kind == GridItem::Kind::Row ||
-                              items[i + 1].kind == GridItem::Kind::Block;
-            if (!inRow || !rowEmpty || !last)
+    int afterMark = -1;  // conditions after a Chosen mark; -1 outside a chosen row
+    for (const GridItem &item : items) {
+        switch (item.kind) {
+        case GridItem::Kind::Chosen:
+            if (!inRow || !rowEmpty)
                 return false;
             rowEmpty = false;
-            continue;
-        }
-        switch (item.kind) {
+            afterMark = 0;
+            break;
         case GridItem::Kind::Block:
             if (choiceEmpty)
                 return false;
             inBlock = true;
             inRow = choiceSeen = false;
+            afterMark = -1;
             break;
         case GridItem::Kind::Row:
             if (!inBlock || choiceEmpty || item.code <= 1000)
                 return false;
             inRow = rowEmpty = true;
             choiceSeen = false;
+            afterMark = -1;
             break;
         case GridItem::Kind::Choice:
-            if (!inRow || choiceSeen || item.code <= 1000)
+            if (!inRow || choiceSeen || afterMark >= 0 || item.code <= 1000)
                 return false;
             choiceSeen = choiceEmpty = true;
             rowEmpty = false;
@@ -191,12 +194,18 @@ constexpr bool RowsWellFormed(std::span<const GridItem> items)
         default:
             if (!inRow)
                 return false;
+            if (afterMark >= 0 && (++afterMark > 1 || (item.kind != GridItem::Kind::Compare &&
+                                                       item.kind != GridItem::Kind::Range)))
+                return false;
             choiceEmpty = rowEmpty = false;
             break;
         }
     }
     return !choiceEmpty;
 }
+
+// Whether one condition (or a block's selector) holds on bar K.
+bool ConditionHolds(const GridItem &item, const CalcContext &x, int K);
 
 // ---- The rules ---------------------------------------------------------------
 
@@ -339,10 +348,10 @@ constexpr GridItem Test(bool (*test)(const CalcContext &x, int K))
     return item;
 }
 
-// Row(15540), NoConditionsGiven: a row known by its code only.
-inline constexpr GridItem NoConditionsGiven = [] {
+// Row(15540), Chosen: a row whose conditions the scheme of grid_scheme.h deals.
+inline constexpr GridItem Chosen = [] {
     GridItem item;
-    item.kind = GridItem::Kind::NotGiven;
+    item.kind = GridItem::Kind::Chosen;
     return item;
 }();
 

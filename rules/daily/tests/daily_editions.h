@@ -46,20 +46,21 @@ inline std::vector<TBarRecord> FlatSeries()
     return bars;
 }
 
-// A generated "Tilm" edition of 8 stocks and 700 days in the given daily mode
-// (gaps, limit days, days without trades, stocks listed part-way).
+// A generated "Tilm" edition of 8 stocks and 700 days (unless a test asks for
+// another size) in the given daily mode (gaps, limit days, days without trades,
+// stocks listed part-way).
 struct SampleMarket {
-    static constexpr int kDays = 700;
+    const int days;
     QTemporaryDir dir;
     RecordingHost host;
     ProgramState state;
 
-    explicit SampleMarket(int calcMode = 1)
+    explicit SampleMarket(int calcMode = 1, int stocks = 8, int days_ = 700) : days(days_)
     {
         SampleEditionOptions options;
         options.driveRoot = dir.path();
-        options.stocks = 8;
-        options.days = kDays;
+        options.stocks = stocks;
+        options.days = days;
         options.periodFiles = false;
         MakeSampleEdition(options);
         state.host = &host;
@@ -74,15 +75,15 @@ struct SampleMarket {
         EXPECT_TRUE(LoadPriceLimitTable(state));
     }
 
-    // Column 12 of bars 1 .. kDays of every registered entry (index i), loaded
+    // Column 12 of bars 1 .. days of every registered entry (index i), loaded
     // one after another on one context, or spread over three contexts.
     std::vector<std::vector<int32_t>> signs(bool threaded) const
     {
         const int n = state.registered.StockCount;
         auto signsOf = [&](CalcContext &ctx, int i) {
             std::vector<int32_t> out;
-            if (LoadStockBars(state, ctx, i, kDays, kDays) == kDays)
-                for (int K = 1; K <= kDays; ++K)
+            if (LoadStockBars(state, ctx, i, days, days) == days)
+                for (int K = 1; K <= days; ++K)
                     out.push_back(ctx.sign(K));
             return out;
         };

@@ -59,11 +59,9 @@ struct Window {
     int32_t AKO = 0;
 };
 
-// A context whose bar K has these candles (K to K-3) and these window values.
-inline CalcContext GridBar(Candle k, Candle k1, Candle k2, Candle k3, const Window &w)
+// Puts the window values and run scores into the rule variables of bar K.
+inline void SetWindow(CalcContext &x, const Window &w)
 {
-    CalcContext x = BarContext();
-    SetCandles(x, k, k1, k2, k3);
     x.LCN = w.LCN;
     x.KKE = w.KKE;
     x.LCN2 = w.LCN2;
@@ -78,6 +76,14 @@ inline CalcContext GridBar(Candle k, Candle k1, Candle k2, Candle k3, const Wind
     x.BAK = w.BAK;
     x.RSI = w.RSI;
     x.AKO = w.AKO;
+}
+
+// A context whose bar K has these candles (K to K-3) and these window values.
+inline CalcContext GridBar(Candle k, Candle k1, Candle k2, Candle k3, const Window &w)
+{
+    CalcContext x = BarContext();
+    SetCandles(x, k, k1, k2, k3);
+    SetWindow(x, w);
     return x;
 }
 

@@ -17,8 +17,8 @@ using namespace tilm::divi::testing;
 
 namespace {
 
-// A rule's blocks as text: "LCN 1: 15210* 15540; LCN2 1: ...", a row written
-// out marked *, a choice as row code/choice code, an empty block as "LCN 2:".
+// A rule's blocks as text: "LCN 1: 15210* 15540; LCN2 1: ...", a given row
+// marked *, a choice as row code/choice code, an empty block as "LCN 2:".
 std::string BlocksText(const GridRule &rule)
 {
     std::string text;
@@ -38,8 +38,7 @@ std::string BlocksText(const GridRule &rule)
                  ++j)
                 if (items[j].kind == GridItem::Kind::Choice)
                     text += "/" + std::to_string(items[j].code);
-            const bool written = j == i + 1 || items[i + 1].kind != GridItem::Kind::NotGiven;
-            text += written ? "*" : "";
+            text += item.chosen ? "" : "*";
             break;
         }
         default:
@@ -49,7 +48,8 @@ std::string BlocksText(const GridRule &rule)
     return text;
 }
 
-// Every rule's blocks and rows as they are to be: rows written out marked *.
+// Every rule's blocks and rows as they are to be: given rows marked *, the
+// others chosen.
 const std::map<int32_t, std::string> kInventory = {
     {19210,
      "LCN 1: 15210* 15540 13320 18070 17080 12590 13430; "
@@ -272,7 +272,7 @@ TEST(GridInventory, CodesOfTheWholeGrid)
             const GridItem &item = items[i];
             if (item.kind == GridItem::Kind::Row) {
                 ++rows;
-                written += i + 1 == items.size() || items[i + 1].kind != GridItem::Kind::NotGiven;
+                written += !item.chosen;
             }
             choices += item.kind == GridItem::Kind::Choice;
             if (item.kind == GridItem::Kind::Row || item.kind == GridItem::Kind::Choice)
@@ -338,7 +338,9 @@ TEST(GridRules19210To19290, TheChoiceRowReadsTheStoredColumnOfTheBarOfTheWindowH
         {"a leading condition fails: RSI of 33", [](CalcContext &x) { x.RSI = 33; }, 19210},
         {"K-1 closes above 0.98 of its open", [](CalcContext &x) { x.AL1 = x.ALH = 111; x.AL4 = x.ALL = 109; }, 19210},
         {"K-1 closes below 0.98 of its open", [](CalcContext &x) { x.AL1 = x.ALH = 112; x.AL4 = x.ALL = 109; }, 29995},
-        {"LCN of 1 selects another block", [](CalcContext &x) { x.LCN = 1; }, 19210},
+        // LCN of 1 selects another block, where the first chosen row (AXKEO > KKE,
+        // white K-2, RSI below 50) takes the bar.
+        {"LCN of 1 selects another block", [](CalcContext &x) { x.LCN = 1; }, 15540},
         {"LCN of 0, LCN2 of 0: no block", [](CalcContext &x) { x.LCN = 0; }, 19210},
     };
     for (const Case &c : cases) {
@@ -436,8 +438,9 @@ TEST(GridRules19300To19470, BlockOrderRangesAndCandleTests)
     x.LCN2 = 1;  // only the LCN2 = 1 block is tried, and neither of its rows holds
     EXPECT_EQ(Chain(x), 19300);
 
-    // Row 13620 of the LCN2 = 1 block: 24 < AXKEO < 76.
-    for (auto [axkeo, expected] : {std::pair{24, 19300}, {25, 13620}, {75, 13620}, {76, 19300}}) {
+    // Row 13620 of the LCN2 = 1 block: 24 < AXKEO < 76. Where it fails, the chosen
+    // row 20030 after it, alone in the same quarter (AKKEO = KKE2, white K-2), holds.
+    for (auto [axkeo, expected] : {std::pair{24, 20030}, {25, 13620}, {75, 13620}, {76, 20030}}) {
         CalcContext y = GridBar({110, 120}, {115, 105}, {100, 110}, {120, 110},
                 {.LCN2 = 1, .KKE2 = 10, .AXKE = 50, .AKKE = 10, .AXKEO = axkeo, .AKKEO = 10, .AX = 150, .AK = 100});
         ASSERT_EQ(CellRuleOf(y), GridRuleOf(19300));
@@ -516,8 +519,9 @@ TEST(GridRules19560To19600, ChoiceRowsAndTheStoredSidewaysLine)
         EXPECT_EQ(Chain(x), expected) << ax;
     }
 
-    // Its row 14590 compares AKO with the sideways line of bar K-129.
-    for (auto [line, expected] : {std::pair{501, 14590}, {500, 19560}}) {
+    // Its row 14590 compares AKO with the sideways line of bar K-129; where it
+    // fails, the chosen row 13360 of its quarter takes the bar.
+    for (auto [line, expected] : {std::pair{501, 14590}, {500, 13360}}) {
         CalcContext x = GridBar({130, 135}, {120, 125}, {110, 115}, {100, 105},
                 {.LCN2 = 2, .KKE2 = 30, .AXKE = 0, .AKKE = 120, .AXKEO = 0, .AKKEO = 30, .AX = 140, .AK = 100,
                  .SHKE = 0, .BAK = 1, .AKO = 500});
@@ -600,11 +604,11 @@ TEST(GridRules19610To19680, TheSpecialCodeEndsTheChain)
     x.AXKE = x.AKKE = 80;  // high and low on one bar: the cell is written AXKE < AKKE
     EXPECT_EQ(Chain(x), 9);
     x = Row2505Bar();
-    x.LCN2 = 1;  // the LCN2 blocks come first and no row of LCN2 = 1 holds
-    EXPECT_EQ(Chain(x), 19610);
+    x.LCN2 = 1;  // the LCN2 blocks come first: a chosen row of LCN2 = 1 takes the bar
+    EXPECT_EQ(Chain(x), 11880);
     x = Row2505Bar();
     x.AS1 = x.ASL = 90;  // 91 is below 1.02 x 90
     x.AS4 = x.ASH = 91;
     ASSERT_EQ(CellRuleOf(x), GridRuleOf(19610));
-    EXPECT_EQ(Chain(x), 19610);
+    EXPECT_EQ(Chain(x), 10430);  // 2505 fails; the chosen row after it holds
 }

@@ -359,35 +359,6 @@ TEST(GridEngine, EqualitiesFactorsAndFunctions)
     EXPECT_EQ(EvaluateGridRule(kMoreRule, x, K), 19680);
 }
 
-namespace {
-
-// Rows known by their codes only, around one written out.
-constexpr GridItem kCodeOnlyItems[] = {
-    Block(LCN == 1),
-    Row(10010), NoConditionsGiven,
-    Row(10020), AXKE > 1,
-    Row(10030), NoConditionsGiven,
-};
-static_assert(RowsWellFormed(kCodeOnlyItems));
-const GridRows kCodeOnlyRows{kCodeOnlyItems};
-const GridRule kCodeOnlyRule{"CodeOnlyRule", 19210, 1000,
-                             GridCell{Colour::Black, Colour::Black, Trend::AfterFall, BodyRelation::GapDown}, 3,
-                             &kCodeOnlyRows};
-
-}  // namespace
-
-TEST(GridEngine, ARowWithoutKnownConditionsNeverHolds)
-{
-    CalcContext x = RowBar();
-    for (int32_t axke : {0, 1, 2, 100, 1000000}) {
-        x.AXKE = axke;
-        x.AKKE = std::min(axke - 1, 0);
-        x.IntRef(K, 12) = 9;
-        // The row before is passed over, the written row decides, the row after is never taken.
-        EXPECT_EQ(EvaluateGridRule(kCodeOnlyRule, x, K), axke > 1 ? 10020 : 19210) << axke;
-    }
-}
-
 TEST(GridRows, ShapeOfTheRowLists)
 {
     constexpr GridItem rowBeforeBlock[] = {Row(10010), AXKE > 1};
@@ -403,16 +374,21 @@ TEST(GridRows, ShapeOfTheRowLists)
     constexpr GridItem emptyBlocks[] = {Block(LCN == 1), Block(LCN2 == 2), Row(10010)};
     static_assert(RowsWellFormed(emptyBlocks));
     static_assert(RowsWellFormed(std::span<const GridItem>{}));
-    // A row known by its code only is its code and the mark, nothing more.
-    constexpr GridItem codeOnly[] = {Block(LCN == 1), Row(10010), NoConditionsGiven, Row(10020), NoConditionsGiven};
-    constexpr GridItem markAfterCondition[] = {Block(LCN == 1), Row(10010), AXKE > 1, NoConditionsGiven};
-    constexpr GridItem conditionAfterMark[] = {Block(LCN == 1), Row(10010), NoConditionsGiven, AXKE > 1};
-    constexpr GridItem markInChoice[] = {Block(LCN == 1), Row(10010), AXKE > 1, Choice(10020), NoConditionsGiven};
-    constexpr GridItem markOutsideRow[] = {Block(LCN == 1), NoConditionsGiven};
-    static_assert(RowsWellFormed(codeOnly));
+    // A chosen row is its code and the mark, and at most one band of its own after it.
+    constexpr GridItem chosen[] = {Block(LCN == 1), Row(10010), Chosen, Row(10020), Chosen, Between(65, RSI, 85),
+                                   Row(10030), Chosen, RSI < 50};
+    constexpr GridItem markAfterCondition[] = {Block(LCN == 1), Row(10010), AXKE > 1, Chosen};
+    constexpr GridItem twoAfterMark[] = {Block(LCN == 1), Row(10010), Chosen, AXKE > 1, RSI < 50};
+    constexpr GridItem bodiesAfterMark[] = {Block(LCN == 1), Row(10010), Chosen, K1K2(GapUp)};
+    constexpr GridItem markInChoice[] = {Block(LCN == 1), Row(10010), AXKE > 1, Choice(10020), Chosen};
+    constexpr GridItem choiceAfterMark[] = {Block(LCN == 1), Row(10010), Chosen, Choice(10020), AXKE > 1};
+    constexpr GridItem markOutsideRow[] = {Block(LCN == 1), Chosen};
+    static_assert(RowsWellFormed(chosen));
     static_assert(!RowsWellFormed(markAfterCondition));
-    static_assert(!RowsWellFormed(conditionAfterMark));
+    static_assert(!RowsWellFormed(twoAfterMark));
+    static_assert(!RowsWellFormed(bodiesAfterMark));
     static_assert(!RowsWellFormed(markInChoice));
+    static_assert(!RowsWellFormed(choiceAfterMark));
     static_assert(!RowsWellFormed(markOutsideRow));
 }
 
