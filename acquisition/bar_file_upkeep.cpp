@@ -1,4 +1,6 @@
 #include "acquisition/bar_file_upkeep.h"
+#include "core/store_folders.h"
+#include "core/store_lock.h"
 
 #include "calc/bar_loaders.h"
 #include "acquisition/daily_mode.h"
@@ -79,6 +81,7 @@ QString DateAtTypedPosition(const ProgramState &state, const QString &typed)
 
 bool DropLastDate(ProgramState &state, const QString &typed)
 {
+    RequireStoreWritable(state);
     const int32_t count = TextToInt(typed);
     DateList &d = state.dates;
     if (count != d.DateCount - 1 || count < 0)
@@ -91,6 +94,7 @@ bool DropLastDate(ProgramState &state, const QString &typed)
 
 bool ClearStockDates(ProgramState &state, const QString &code, const QString &from, const QString &to)
 {
+    RequireStoreWritable(state);
     const RegisteredList &r = state.registered;
     int entry = 0;
     for (int i = 1; i <= r.StockCount && entry == 0; ++i) {
@@ -166,33 +170,60 @@ TransferOutcome SendDailyFiles(ProgramState &state, const QString &first, const 
 
 TransferOutcome ReceiveDailyFiles(ProgramState &state, const QString &sourceRoot, const ReceiveOptions &options)
 {
+    RequireStoreWritable(state);
     Host &host = *state.host;
     if (SameFolder(sourceRoot, state.folders.DataRoot))
         return TransferOutcome::SameFolder;
     const QString target = ExistingDailyFolder(host, state.folders.DataRoot);
     if (target.isEmpty())
         return TransferOutcome::TargetMissing;
+    // The received store is made beside the old one (the old files linked in, the
+    // source's copied over them, the index entries rebuilt there) and swapped in
+    // at the end: a kill leaves the old daily store or the new one, never the
+    // source's calendar beside old bar files.
+    const QString staged = StageFolder(target, [](const QString &) { return true; });
     const QString source = ResolvePath(sourceRoot, names::DaysData);
-    CopyOver(source, target, kDaysList);
+    CopyOver(source, staged, kDaysList);
     const RegisteredList &r = state.registered;
     for (int i = 1; i <= r.StockCount; ++i) {
         if (options.copied)
             options.copied(i);
         if (IsSafeStockCode(r.StockCodes.value(i)))
-            CopyOver(source, target, DailyFileName(r.StockCodes.value(i)));
+            CopyOver(source, staged, DailyFileName(r.StockCodes.value(i)));
         host.processEvents();
     }
 
     if (options.indexing)
         options.indexing();
-    BarKindState &k = state.barKind;
-    if (k.DailyFlag == 1) {
-        if (LoadDateList(state))
+    // A received calendar that does not load (reported by the loader) changes nothing.
+    const auto rebuildAndSwap = [&] {
+        {
+            DataRootRedirect into(state, StagingRootOf(target));
+            if (!LoadDateList(state))
+                return false;
             RebuildIndexFromHundreds(state, options);
-        return TransferOutcome::Copied;
+        }
+        SwapInStagedFolder(target);
+        return true;
+    };
+    bool swapped = false;
+    try {
+        if (state.barKind.DailyFlag == 1)
+            swapped = rebuildAndSwap();
+        else  // the index entries live in the daily store: its mode is in force for the rebuild
+            InFirstDailyMode(state, [&] { swapped = rebuildAndSwap(); });
+    } catch (const PlatformError &) {
+        FinishFolderSwap(target);
+        if (state.barKind.DailyFlag == 1)
+            LoadDateList(state);  // the calendar of the store that stayed
+        throw;
     }
-    // The index entries live in the daily store: its mode is in force for the rebuild.
-    InFirstDailyMode(state, [&] { RebuildIndexFromHundreds(state, options); });
+    if (!swapped) {
+        FinishFolderSwap(target);
+        if (state.barKind.DailyFlag == 1)
+            LoadDateList(state);
+        return TransferOutcome::Refused;
+    }
     return TransferOutcome::Copied;
 }
 

@@ -56,7 +56,10 @@ struct ReceiveOptions {
 // from `sourceRoot` into this edition's data root, then the daily calendar
 // reloaded and the three index entries rebuilt from the copied store, with the
 // breadth counts from 100 and 200. In a weekly or monthly mode the first daily
-// mode is in force for the rebuild and the mode is put back afterwards.
+// mode is in force for the rebuild and the mode is put back afterwards. The new
+// daily folder is made beside the old one and swapped in at the end, so a kill or
+// a failure (PlatformError) leaves the old store whole; a received calendar that
+// does not load is reported and changes nothing (Refused).
 TransferOutcome ReceiveDailyFiles(ProgramState &state, const QString &sourceRoot, const ReceiveOptions &options = {});
 
 }  // namespace tilm

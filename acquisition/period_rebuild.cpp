@@ -1,4 +1,6 @@
 #include "acquisition/period_rebuild.h"
+#include "core/store_folders.h"
+#include "core/store_lock.h"
 
 #include "acquisition/daily_mode.h"
 #include "calc/ordered_loads.h"
@@ -89,14 +91,11 @@ QString PeriodFolder(const ProgramState &state, PeriodKind kind)
     return ResolvePath(state.folders.DataRoot, kind == PeriodKind::Week ? names::WeekData : names::MonthData);
 }
 
-// Every bar file, whatever the letter case of its ending.
-void DeletePeriodFiles(const QString &folder)
+// Every file but the bar files (whatever the letter case of their ending) goes
+// into the new folder as it was.
+bool KeptByRebuild(const QString &name)
 {
-    QDir dir(folder);
-    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (name.endsWith(QStringLiteral(".rnd"), Qt::CaseInsensitive))
-            QFile::remove(dir.filePath(name));
-    }
+    return !name.endsWith(QStringLiteral(".rnd"), Qt::CaseInsensitive);
 }
 
 // One entry's daily file folded into finished period bars; empty when the file
@@ -244,9 +243,12 @@ PeriodRebuildResult RebuildInDailyMode(ProgramState &state, PeriodKind kind, con
     const PeriodMap map = MapDailyCalendar(state, kind);
     const int count = int(map.periods.size());
 
+    // The new store is built beside the old one and swapped in at the end: a kill
+    // or a failure leaves the old store whole.
     step(QStringLiteral("現在のデータを削除しています。"));
     const QString folder = PeriodFolder(state, kind);
-    DeletePeriodFiles(folder);
+    const QString staged = StageFolder(folder, KeptByRebuild);
+    const QString stagingRoot = StagingRootOf(folder);
 
     step(KindWord(kind) + QStringLiteral("データを作成しています。"));
     PeriodTables &t = state.period;
@@ -256,14 +258,17 @@ PeriodRebuildResult RebuildInDailyMode(ProgramState &state, PeriodKind kind, con
         t.PeriodDayCounts[m] = QString::number(map.periods[size_t(m - 1)].days);
         t.PeriodFlags[m] = 1;
     }
-    SavePeriodDateList(state);
+    {
+        DataRootRedirect into(state, stagingRoot);
+        SavePeriodDateList(state);
+    }
 
     // Every entry but the average, folded and written on worker threads; the
     // average's sums are added here in list order.
     const RegisteredList &r = state.registered;
     const int n = r.StockCount;
     std::vector<AverageSums> sums(size_t(count) + 1);
-    FoldEntries(state, map, n - 1, options.threads, folder, [&](int i, const std::vector<PeriodBar> &bars) {
+    FoldEntries(state, map, n - 1, options.threads, staged, [&](int i, const std::vector<PeriodBar> &bars) {
         step(KindWord(kind) + QStringLiteral("株価データを作成しています。") + QString::number(i));
         if (bars.empty()) {
             host.message(UnreadableEntryMessage(r, i));
@@ -286,6 +291,7 @@ PeriodRebuildResult RebuildInDailyMode(ProgramState &state, PeriodKind kind, con
             ++t.PeriodTraded[m];
         }
     });
+    DataRootRedirect into(state, stagingRoot);
     SavePeriodDateList(state);
 
     // The all-stock average: the rounded means of the traded entries.
@@ -311,6 +317,7 @@ PeriodRebuildResult RebuildInDailyMode(ProgramState &state, PeriodKind kind, con
         }
         WritePeriodStockFile(state, state.calc, r.StockCodes.at(n));
     }
+    SwapInStagedFolder(folder);
     return result;
 }
 
@@ -318,6 +325,7 @@ PeriodRebuildResult RebuildInDailyMode(ProgramState &state, PeriodKind kind, con
 
 PeriodRebuildResult RebuildPeriods(ProgramState &state, PeriodKind kind, const PeriodRebuildOptions &options)
 {
+    RequireStoreWritable(state);
     state.barKind.MonthlyFlag = kind == PeriodKind::Month ? 1 : 0;
     PeriodRebuildResult result;
     InFirstDailyMode(state, [&] { result = RebuildInDailyMode(state, kind, options); });

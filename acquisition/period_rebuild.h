@@ -98,8 +98,9 @@ struct PeriodRebuildResult {
 
 // The whole rebuild of WeekData (Week) or MonthData (Month). Sets MonthlyFlag,
 // which keeps its value. CalcMode and the date list in force are restored at the
-// end, also when a file cannot be read or written (PlatformError; what was
-// already deleted or written stays).
+// end, also when a file cannot be read or written (PlatformError). The new folder
+// is built beside the old one and swapped in at the end: a failure or a kill
+// leaves the old folder whole.
 PeriodRebuildResult RebuildPeriods(ProgramState &state, PeriodKind kind, const PeriodRebuildOptions &options = {});
 
 void DaysToWeeksCal(ProgramState &state, const PeriodRebuildOptions &options = {});

@@ -1,4 +1,5 @@
 #include "acquisition/price_table_import.h"
+#include "core/store_lock.h"
 
 #include "acquisition/pasted_lists.h"
 #include "core/bar_files.h"
@@ -106,6 +107,7 @@ double AdjustRatio(double close, double adjusted, const QString &line)
 
 bool ImportDayTable(ProgramState &state, DayTableLayout layout, const QString &code, const QStringList &lines)
 {
+    RequireStoreWritable(state);
     ImportTarget target;
     if (!PrepareImport(state, code, lines, target))
         return false;
@@ -146,6 +148,7 @@ bool ImportDayTable(ProgramState &state, DayTableLayout layout, const QString &c
 
 bool ImportBulkCsv(ProgramState &state, const QString &code, const QStringList &lines)
 {
+    RequireStoreWritable(state);
     ImportTarget target;
     if (!PrepareImport(state, code, lines, target))
         return false;

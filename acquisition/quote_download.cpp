@@ -129,6 +129,29 @@ bool IsIndexCode(const QString &code)
     throw PlatformError(QStringLiteral("コード %1 (%2): %3").arg(code, url, cause));
 }
 
+// While a run waits for a page the window repaints and can be closed: the client
+// lets events run about every 50 ms and abandons the page once the window closes.
+// The run ends its own way then (Stopped), without a message.
+class WaitingWindow {
+public:
+    WaitingWindow(ProgramState &state, HttpClient &http, const std::function<bool()> &closing) : http_(http)
+    {
+        http_.setWhileWaiting([&state, closing, this] {
+            state.host->processEvents();
+            closed_ = closed_ || (closing && closing());
+            return !closed_;
+        });
+    }
+    ~WaitingWindow() { http_.setWhileWaiting({}); }
+    WaitingWindow(const WaitingWindow &) = delete;
+    WaitingWindow &operator=(const WaitingWindow &) = delete;
+    bool closed() const { return closed_; }
+
+private:
+    HttpClient &http_;
+    bool closed_ = false;
+};
+
 }  // namespace
 
 QString QuoteHostsPath(const ProgramState &state)
@@ -326,6 +349,7 @@ QuoteRunEnd Today_KabuData(ProgramState &state, HttpClient &http, QuoteWindow wi
         failures.append(s.code + QLatin1Char(',') + s.name);
         boxes.addFailure(failures.last());
     };
+    WaitingWindow waiting(state, http, boxes.closing);
     for (const TakenStock &s : TakenStocks(state, window, regional)) {
         const QString url = base + (company ? QStringLiteral("/markets/company/index.aspx?scode=")
                                             : QStringLiteral("/stocks/detail/?code="))
@@ -346,6 +370,8 @@ QuoteRunEnd Today_KabuData(ProgramState &state, HttpClient &http, QuoteWindow wi
                 try {
                     page = HttpGetText(http, url);
                 } catch (const PlatformError &e) {
+                    if (waiting.closed())
+                        return QuoteRunEnd::Stopped;
                     throw PlatformError(QStringLiteral("コード %1: %2").arg(s.code, e.text()));
                 }
                 try {
@@ -405,6 +431,7 @@ QuoteRunEnd DaysOthersPitCheck(ProgramState &state, HttpClient &http, const Mark
     const QString base = ReadQuoteHost(state, QStringLiteral("company"));
     const QString started = state.clock->now().toString(QStringLiteral("H:mm:ss")) + QStringLiteral("→");
     MasterList &m = state.master;
+    WaitingWindow waiting(state, http, boxes.closing);
     for (int i = 1; i <= m.AllistCount; ++i) {
         const QString code = m.AllistFields[i][2];
         boxes.showTime(code + QChar(0x3000) + started + state.clock->now().toString(QStringLiteral("H:mm:ss")));
@@ -418,6 +445,8 @@ QuoteRunEnd DaysOthersPitCheck(ProgramState &state, HttpClient &http, const Mark
                 try {
                     page = HttpGetTextCodePage(http, url, kCodePageUtf8);
                 } catch (const PlatformError &e) {
+                    if (waiting.closed())
+                        return QuoteRunEnd::Stopped;
                     throw PlatformError(QStringLiteral("コード %1: %2").arg(code, e.text()));
                 }
                 if (page.isEmpty())

@@ -1,4 +1,5 @@
 #include "acquisition/registered_list.h"
+#include "core/store_lock.h"
 
 #include "calc/bar_loaders.h"
 #include "core/bar_files.h"
@@ -115,6 +116,7 @@ QString MeiAliPath(const ProgramState &state)
 
 bool DeleteFromRegisteredList(ProgramState &state, const QString &code)
 {
+    RequireStoreWritable(state);
     if (code != QLatin1String("0000"))
         return DeleteRegisteredStock(state, code);
     if (!LoadStockMaster(state))
@@ -151,6 +153,7 @@ bool DeleteFromRegisteredList(ProgramState &state, const QString &code)
 
 bool InsertRegisteredStock(ProgramState &state, const QString &line, const QString &positionText)
 {
+    RequireStoreWritable(state);
     if (!LoadStockMaster(state))
         return false;
     RegisteredList &r = state.registered;
@@ -191,6 +194,7 @@ bool InsertRegisteredStock(ProgramState &state, const QString &line, const QStri
 
 bool RenameRegisteredStock(ProgramState &state, const QString &numberText, const QString &line)
 {
+    RequireStoreWritable(state);
     if (!LoadStockMaster(state))
         return false;
     RegisteredList &r = state.registered;
@@ -241,6 +245,7 @@ bool RenameRegisteredStock(ProgramState &state, const QString &numberText, const
 
 bool MoveRegisteredStock(ProgramState &state, const QString &fromText, const QString &toText)
 {
+    RequireStoreWritable(state);
     const int from = TextToInt(fromText);
     const int to = TextToInt(toText);
     if (!LoadStockMaster(state))
@@ -253,6 +258,7 @@ bool MoveRegisteredStock(ProgramState &state, const QString &fromText, const QSt
 
 bool SortRegisteredList(ProgramState &state, const QString &firstText, const QString &lastText)
 {
+    RequireStoreWritable(state);
     const int first = std::max(TextToInt(firstText), 1);
     const int typedLast = lastText.isEmpty() ? INT32_MAX : TextToInt(lastText);
     if (!LoadStockMaster(state))
@@ -290,6 +296,7 @@ bool RegisteredListFull(ProgramState &state)
 
 int RegisterAllFromMasterList(ProgramState &state, const std::function<void(int)> &lineDone)
 {
+    RequireStoreWritable(state);
     if (RegisteredListFull(state))
         return -1;
     if (!LoadStockMaster(state))

@@ -1,4 +1,5 @@
 #include "acquisition/split_corrections.h"
+#include "core/store_lock.h"
 
 #include "calc/calc_driver.h"
 #include "calc/ordered_loads.h"
@@ -220,6 +221,7 @@ QStringList ScanForSplits(ProgramState &state, bool whole, int threads)
 bool CorrectDaysUpTo(ProgramState &state, const QString &code, const QString &date,
                      const std::function<bool(CalcContext &ctx, int row)> &correct)
 {
+    RequireStoreWritable(state);
     std::vector<TBarRecord> records;
     if (!ReadWholeStock(state, code, records))
         return false;
@@ -246,6 +248,7 @@ bool IsManualDate(const ProgramState &state, const QString &date)
 
 bool ManualSplit(ProgramState &state, const QString &code, const QString &date, const QString &ratio)
 {
+    RequireStoreWritable(state);
     if (!IsManualDate(state, date) || !ratio.startsWith(QStringLiteral("1:")) || ratio.size() <= 2)
         return false;
     const double n = ReadReal(ratio.mid(2));
@@ -267,6 +270,7 @@ bool ManualSplit(ProgramState &state, const QString &code, const QString &date, 
 
 ListOutcome SplitListCorrection(ProgramState &state, PasteCells cells, const QString &date, const QStringList &lines)
 {
+    RequireStoreWritable(state);
     Host &host = *state.host;
     if (!ListInputReady(host, date, lines, QStringLiteral("権利落ち日前日の日付を20161227のように入力してください"),
                         QStringLiteral("カブドットコム証券の株式分割・併合予定銘柄のデータを貼り付けてください")))
@@ -330,6 +334,7 @@ ListOutcome SplitListCorrection(ProgramState &state, PasteCells cells, const QSt
 ListOutcome ConsolidationListCorrection(ProgramState &state, PasteCells cells, const QString &date,
                                         const QStringList &lines)
 {
+    RequireStoreWritable(state);
     Host &host = *state.host;
     if (!ListInputReady(host, date, lines, QStringLiteral("権利付最終日の日付を20161231のように入力してください"),
                         QStringLiteral("カブドットコム証券の株式併合銘柄のデータを貼り付けてください")))

@@ -1,4 +1,5 @@
 #include "acquisition/unit_corrections.h"
+#include "core/store_lock.h"
 
 #include "core/bar_files.h"
 #include "core/calc_context.h"
@@ -47,6 +48,7 @@ void CheckOneUnit(ProgramState &state, const QString &code, const QString &date,
 
 bool ManualVolumeChange(ProgramState &state, const QString &code, const QString &date, const QString &factor)
 {
+    RequireStoreWritable(state);
     if (!IsManualDate(state, date) || factor.isEmpty())
         return false;
     const double x = ReadReal(factor);
@@ -59,6 +61,7 @@ bool ManualVolumeChange(ProgramState &state, const QString &code, const QString 
 
 ListOutcome UnitChangeList(ProgramState &state, PasteCells cells, const QString &date, const QStringList &lines)
 {
+    RequireStoreWritable(state);
     Host &host = *state.host;
     if (!ListInputReady(host, date, lines, QStringLiteral("変更日の日付を20170518のように入力してください"), kPasteUnits))
         return {};

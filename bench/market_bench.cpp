@@ -54,10 +54,10 @@
 #include "platform/errors.h"
 #include "platform/host.h"
 #include "bench/sample_drive.h"
-#include "bench/simulation_list.h"
 #include "tools/sample_edition.h"
 #include "verification/calc_window.h"
 #include "verification/priority_optimisation.h"
+#include "verification/sample_buy_list.h"
 #include "verification/simulation.h"
 #include "verification/verification_run.h"
 #include "statistics/divination.h"
@@ -370,11 +370,17 @@ int MeasureOptimisation(ProgramState &state, int lines)
     state.settings.TodayText = state.dates.DateTexts.value(state.dates.DateCount);
     const SignPriorityTable before = state.priority;
     try {
-        const OptimisationOutcome o = RunPriorityOptimisation(state);
-        std::printf("optimisation: %d comparisons, %d accepted, %d walks, %d writes\n", o.comparisons, o.accepted,
-                    o.walks, o.writes);
-        std::printf("  precomputation %.2f s, comparisons %.2f s, writes %.2f s, best multiple %g\n",
-                    o.precomputeSeconds, o.compareSeconds, o.writeSeconds, o.bestMultiple);
+        OptimisationOutcome o;
+        const Pass command = Timed([&] {
+            o = RunPriorityOptimisation(state);
+            return int64_t(0);
+        });
+        std::printf("optimisation: the whole command %.2f s (best multiple %g)\n", command.seconds, o.bestMultiple);
+        std::printf("  precomputation %.2f s: the list read, sorted and written, %d candidate lines' trades\n",
+                    o.precomputeSeconds, o.candidates);
+        std::printf("  comparisons %.2f s: %d (%d accepted, %d walks of the list)\n", o.compareSeconds, o.comparisons,
+                    o.accepted, o.walks);
+        std::printf("  writes of the priority file %.2f s: %d\n", o.writeSeconds, o.writes);
         state.priority = before;
         const CandidateList list =
             OptimisationList(state, ReadCp932Lines(VerificationListPath(state, TradeSide::Buy)));

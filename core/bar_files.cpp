@@ -1,4 +1,5 @@
 #include "core/bar_files.h"
+#include "core/store_lock.h"
 
 #include "core/calc_context.h"
 #include "core/helpers.h"
@@ -188,6 +189,7 @@ void FillBarRows(CalcContext &ctx, const TBarRecord *records, int count)
 
 bool WriteStockBars(ProgramState &state, CalcContext &ctx, int i, int p, int n)
 {
+    RequireStoreWritable(state);
     ctx.CurStockIdx = i;
     state.dates.CurDay = p;
     if (i < 1 || i >= state.registered.StockCodes.size() || p < 1)
@@ -208,6 +210,7 @@ bool WriteStockBars(ProgramState &state, CalcContext &ctx, int i, int p, int n)
 
 void WriteStockFile(const ProgramState &state, CalcContext &ctx, const QString &code)
 {
+    RequireStoreWritable(state);
     ctx.CurCode = code;
     const QString path = BarFilePath(state, CurrentBarKind(state), code);
     const DateList &dates = state.dates;
@@ -220,6 +223,7 @@ void WriteStockFile(const ProgramState &state, CalcContext &ctx, const QString &
 
 void WritePeriodStockFile(const ProgramState &state, CalcContext &ctx, const QString &code)
 {
+    RequireStoreWritable(state);
     ctx.CurCode = code;
     const BarKind kind = state.barKind.MonthlyFlag == 1 ? BarKind::Monthly : BarKind::Weekly;
     const QString path = BarFilePath(state, kind, code);

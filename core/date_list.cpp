@@ -1,4 +1,5 @@
 #include "core/date_list.h"
+#include "core/store_lock.h"
 
 #include "core/bar_files.h"
 #include "core/helpers.h"
@@ -127,6 +128,7 @@ void RequireWholeDateList(const ProgramState &state, const QString &what)
 
 void SaveDateList(ProgramState &state)
 {
+    RequireStoreWritable(state);
     const DateList &d = state.dates;
     QStringList lines{QString::number(d.DateCount)};
     for (int r = 1; r <= d.DateCount; ++r)
@@ -136,6 +138,7 @@ void SaveDateList(ProgramState &state)
 
 void SavePeriodDateList(ProgramState &state)
 {
+    RequireStoreWritable(state);
     const PeriodTables &t = state.period;
     const QString path = state.barKind.MonthlyFlag == 1
                              ? ListPath(state, names::MonthData, QStringLiteral("Month.dat"))

@@ -170,11 +170,16 @@ QString FloatToDecimals(int n, double v)
 {
     if (n <= 0)
         return QString();
-    const double scale = std::pow(10.0, n);
-    const double t = std::trunc(v * scale);
-    const QString text = QString::number((t + 0.1) / scale, 'f', QLocale::FloatingPointShortest);
-    const qsizetype dot = text.indexOf(QLatin1Char('.'));
-    return dot < 0 ? text : text.left(dot + 1 + n);
+    const double t = std::trunc(v * std::pow(10.0, n));
+    if (!std::isfinite(t))
+        return QString::number(t);
+    // The digits of the truncated scaled value, the point put n digits from the
+    // right: exact for either sign, and a value cut to zero shows no minus.
+    QString digits = QString::number(std::fabs(t), 'f', 0);
+    if (digits.size() <= n)
+        digits.prepend(QString(n + 1 - digits.size(), QLatin1Char('0')));
+    digits.insert(digits.size() - n, QLatin1Char('.'));
+    return t < 0 ? QLatin1Char('-') + digits : digits;
 }
 
 QString TodayYyyymmdd(const Clock &clock)

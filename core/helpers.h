@@ -50,6 +50,8 @@ int64_t TextToIntNoCommas(const QString &s);
 double TextToFloatNoCommas(const QString &s);
 // A plain integer ("12", " -3"); throws PlatformError naming the text otherwise.
 int32_t TextToInt(const QString &s);
+// v cut toward zero to n decimals, written with exactly n digits after the
+// point, sign kept ("-0.5" for -0.55 and n 1); empty when n is not above 0.
 QString FloatToDecimals(int n, double v);
 // The general form of a number: the shortest text with up to 15 significant
 // digits, a point, no thousands separators (100, 12.3, 1.05).

@@ -91,7 +91,10 @@ bool LoadSignPriority(ProgramState &state)
                 next.SignPriority[i] = TextToInt(f[i]);
         }
     } catch (const PlatformError &) {
-        state.host->message(StartsWithDefaultsMessage(path, 1, line));
+        // Every start loads the table several times (settings, each rule set's
+        // start): the damaged file is named the first time only.
+        if (!state.unreadableFiles.contains(path))
+            state.host->message(StartsWithDefaultsMessage(path, 1, line));
         state.unreadableFiles.insert(path);
         FillDefaultSignPriority(t);
         return false;

@@ -1,4 +1,5 @@
 #include "core/stock_lists.h"
+#include "core/store_lock.h"
 
 #include "core/bar_files.h"
 #include "core/helpers.h"
@@ -124,6 +125,7 @@ bool LoadStockMaster(ProgramState &state)
 
 void SaveStockMaster(const ProgramState &state)
 {
+    RequireStoreWritable(state);
     const RegisteredList &r = state.registered;
     QStringList lines{QStringList{QString::number(r.StockCount), r.MeiYearText, QString::number(r.MeiFirstYear),
                                   QString::number(r.MeiFileYear)}
@@ -162,6 +164,7 @@ bool LoadAllist(ProgramState &state)
 
 void SaveAllist(const ProgramState &state)
 {
+    RequireStoreWritable(state);
     const MasterList &m = state.master;
     WriteCp932Lines(AllistPath(state), m.AllistLines.mid(1, m.AllistCount));
 }
@@ -177,6 +180,7 @@ QString AllistNameOfCode(const MasterList &master, const QString &code)
 
 bool DeleteRegisteredStock(ProgramState &state, const QString &code)
 {
+    RequireStoreWritable(state);
     if (!IsSafeStockCode(code) || !LoadStockMaster(state))
         return false;
     RegisteredList &r = state.registered;
@@ -209,6 +213,7 @@ bool DeleteRegisteredStock(ProgramState &state, const QString &code)
 
 bool MoveStockInList(ProgramState &state, int from, int to)
 {
+    RequireStoreWritable(state);
     const QString refused = QStringLiteral("入力データが不正です");
     if (!IsOrdinaryPosition(state.registered, from) || !IsOrdinaryPosition(state.registered, to)) {
         state.host->message(refused);

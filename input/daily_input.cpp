@@ -1,4 +1,5 @@
 #include "input/daily_input.h"
+#include "core/store_lock.h"
 
 #include "core/bar_files.h"
 #include "calc/bar_loaders.h"
@@ -382,6 +383,7 @@ void WriteAfData(const ProgramState &state, const QList<DayQuote> &rows)
 
 DailyInputResult afInput(ProgramState &state, const QStringList &dayText, const InputProgress &progress)
 {
+    RequireStoreWritable(state);
     DateList &dates = state.dates;
     // Without the whole date list the day's position is unknown: writing it would
     // put records at a made-up place in every bar file.

@@ -1,4 +1,5 @@
 #include "input/index_making.h"
+#include "core/store_lock.h"
 
 #include "core/bar_files.h"
 #include "calc/bar_loaders.h"
@@ -51,6 +52,7 @@ void MoveSidewaysLines(CalcContext &ctx, int dayCount)
 
 IndexMakingResult RebuildIndexEntries(ProgramState &state, const IndexMakingOptions &options)
 {
+    RequireStoreWritable(state);
     IndexMakingResult result;
     Host &host = *state.host;
     host.requestStop(false);

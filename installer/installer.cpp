@@ -109,6 +109,21 @@ private:
     QSet<QString> taken_;
 };
 
+// What the installer's folder holds that is neither a regular file nor a folder:
+// a symbolic link (whose target may lie anywhere, even outside the shipped
+// folder) or a device, pipe or socket. Nothing of the kind is shipped.
+QStringList UnshippableEntries(const QString &folder)
+{
+    QStringList names;
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isSymLink() || (!entry.isDir() && !entry.isFile()))
+            names.append(entry.fileName());
+    }
+    return names;
+}
+
 }  // namespace
 
 const InstallerEdition &TilmIEdition()
@@ -179,6 +194,13 @@ InstallOutcome InstallLayout(const InstallerEdition &edition, const QString &ins
     const QString problem = RootProblem(rootText, installerFolder);
     if (!problem.isEmpty()) {
         host.message(problem);
+        return outcome;
+    }
+    const QStringList unshippable = UnshippableEntries(installerFolder);
+    if (!unshippable.isEmpty()) {
+        host.message(QStringLiteral("インストーラーのフォルダーに、通常のファイルでもフォルダーでもないもの"
+                                    "（シンボリックリンクなど）があります。インストールは行いません。\n")
+                     + unshippable.join(QLatin1Char('\n')));
         return outcome;
     }
     const QString root = NormalRoot(rootText);

@@ -344,8 +344,15 @@ KorselOutcome PrepareDay(const KorselFolders &folders, const Clock &clock, Host 
     outcome.skipped = skipped.lines;
     outcome.dayLines = DayLines(quotes);
     outcome.dayFilePath = ResolvePath(folders.exchange, DayQuoteFileName(clock.today()));
-    WriteCp932Lines(masterPath, AllistLines(merged));
-    WriteCp932Lines(outcome.dayFilePath, outcome.dayLines);
+    // Both files are encoded before either is written: a line the code page cannot
+    // hold (an index series' name or market among them) leaves the master list as it was.
+    const auto encode = [](const QStringList &lines) {
+        return lines.isEmpty() ? QByteArray() : EncodeCp932(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    };
+    const QByteArray masterBytes = encode(AllistLines(merged));
+    const QByteArray dayBytes = encode(outcome.dayLines);
+    WriteFileAtomically(masterPath, masterBytes);
+    WriteFileAtomically(outcome.dayFilePath, dayBytes);
     WriteTextValue(QStringLiteral("DownloadComplete"), ResolvePath(folders.exchange, kMarkerName));
     return outcome;
 }

@@ -6,9 +6,12 @@
 
 namespace tilm {
 
-// Moves `source` to `target`. Returns false and leaves both places as they were
-// when the target name is taken or the source cannot be moved. Across file
-// systems the file is copied and the source removed.
+// Moves the regular file `source` to `target`. Returns false and leaves both
+// places as they were when the target name is taken, the source is not a regular
+// file (a symbolic link, a folder, a device ...) or it cannot be moved. Across
+// file systems the file is copied with its permissions (a program stays
+// executable), the copy is checked and only then the source removed; a copy that
+// fails leaves no partial target.
 bool MoveFileNoReplace(const QString &source, const QString &target);
 
 }  // namespace tilm

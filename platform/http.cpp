@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 #include <QUrl>
 #include <curl/curl.h>
+#include <chrono>
 #include <mutex>
 #include <string>
 
@@ -13,10 +14,63 @@ namespace tilm {
 
 namespace {
 
+struct Body {
+    std::string bytes;
+    bool tooLarge = false;
+};
+
 size_t AppendBody(char *data, size_t size, size_t count, void *target)
 {
-    static_cast<std::string *>(target)->append(data, size * count);
-    return size * count;
+    Body &body = *static_cast<Body *>(target);
+    const size_t n = size * count;
+    if (body.bytes.size() + n > kMaxPageBytes) {
+        body.tooLarge = true;
+        return 0;  // anything but n ends the transfer
+    }
+    body.bytes.append(data, n);
+    return n;
+}
+
+struct Waiting {
+    const std::function<bool()> *call = nullptr;
+    std::chrono::steady_clock::time_point next;
+    bool abandoned = false;
+};
+
+// One transfer through the multi handle, waiting at most 50 ms at a time, so the
+// caller's wait function runs about every 50 ms (not at first: a page that comes
+// at once is not interrupted) and can abandon the page.
+CURLcode Perform(CURLM *multi, CURL *curl, Waiting &waiting)
+{
+    if (curl_multi_add_handle(multi, curl) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    CURLcode code = CURLE_OK;
+    int running = 1;
+    while (running) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            code = CURLE_FAILED_INIT;
+            break;
+        }
+        if (!running)
+            break;
+        curl_multi_poll(multi, nullptr, 0, 50, nullptr);
+        const auto now = std::chrono::steady_clock::now();
+        if (waiting.call && *waiting.call && now >= waiting.next) {
+            waiting.next = now + std::chrono::milliseconds(50);
+            if (!(*waiting.call)()) {
+                waiting.abandoned = true;
+                code = CURLE_ABORTED_BY_CALLBACK;
+                break;
+            }
+        }
+    }
+    int left = 0;
+    while (CURLMsg *msg = curl_multi_info_read(multi, &left)) {
+        if (msg->msg == CURLMSG_DONE && msg->easy_handle == curl && !waiting.abandoned)
+            code = msg->data.result;
+    }
+    curl_multi_remove_handle(multi, curl);
+    return code;
 }
 
 // Scheme, host and port of an address, the port filled in from the scheme.
@@ -45,9 +99,12 @@ bool Decode(const std::string &bytes, int codePage, QString &text)
 
 struct HttpClient::Handle {
     CURL *curl = nullptr;
+    CURLM *multi = nullptr;  // keeps the connections from page to page
     curl_slist *headers = nullptr;
     ~Handle()
     {
+        if (multi)
+            curl_multi_cleanup(multi);
         curl_slist_free_all(headers);
         if (curl)
             curl_easy_cleanup(curl);
@@ -59,9 +116,13 @@ HttpClient::HttpClient(int timeoutSeconds) : handle_(std::make_unique<Handle>())
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     CURL *curl = curl_easy_init();
-    handle_->curl = curl;
-    if (!curl)
+    handle_->multi = curl_multi_init();
+    if (!curl || !handle_->multi) {
+        if (curl)
+            curl_easy_cleanup(curl);
         return;
+    }
+    handle_->curl = curl;
     handle_->headers = curl_slist_append(nullptr, "Accept: text/html, */*");
     curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, handle_->headers);
@@ -84,14 +145,24 @@ HttpResult HttpClient::get(const QString &url, int codePage)
     }
     const QString origin = OriginOf(url);
     QString address = url;
-    std::string body;
+    Body body;
+    // A page that comes at once is not interrupted.
+    Waiting waiting{&whileWaiting_, std::chrono::steady_clock::now() + std::chrono::milliseconds(50), false};
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(timeoutSeconds_));
     for (int hop = 0;; ++hop) {
-        body.clear();
+        body = Body();
         const QByteArray bytes = address.toUtf8();
         curl_easy_setopt(curl, CURLOPT_URL, bytes.constData());
-        const CURLcode code = curl_easy_perform(curl);
+        const CURLcode code = Perform(handle_->multi, curl, waiting);
+        if (body.tooLarge) {
+            result.error = QStringLiteral("ページが大きすぎます (%1 MB を超えました)").arg(kMaxPageBytes >> 20);
+            return result;
+        }
+        if (waiting.abandoned) {
+            result.error = QStringLiteral("中止しました");
+            return result;
+        }
         if (code != CURLE_OK) {
             result.error = QString::fromUtf8(curl_easy_strerror(code));
             return result;
@@ -116,7 +187,7 @@ HttpResult HttpClient::get(const QString &url, int codePage)
         result.error = QStringLiteral("HTTP %1").arg(result.status);
         return result;
     }
-    if (!Decode(body, codePage, result.body)) {
+    if (!Decode(body.bytes, codePage, result.body)) {
         result.error = codePage == kCodePageUtf8 ? QStringLiteral("本文が UTF-8 ではありません")
                                                  : QStringLiteral("コードページ %1 は読めません").arg(codePage);
         result.body.clear();

@@ -5,6 +5,7 @@
 // status other than 200, a transfer cut short and a body that does not decode are
 // failures.
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace tilm {
@@ -19,6 +20,9 @@ struct HttpResult {
 inline constexpr const char *kUserAgent = "Mozilla/3.0 (compatible; Indy Library)";
 inline constexpr int kCodePageUtf8 = 65001;
 inline constexpr int kCodePageShiftJis = 932;
+// No page of the quote sites comes near this; a body that grows past it is a
+// failure ("ページが大きすぎます"), so an endless response cannot fill the memory.
+inline constexpr size_t kMaxPageBytes = size_t(8) << 20;
 
 class HttpClient {
 public:
@@ -31,11 +35,16 @@ public:
     // that does not decode is a failure.
     HttpResult get(const QString &url, int codePage = kCodePageUtf8);
     void setTimeout(int seconds) { timeoutSeconds_ = seconds; }
+    // Called about every 50 ms while a page is awaited or arrives, so the window
+    // can repaint and be closed; returning false abandons the page ("中止しました").
+    // Empty: nothing is called.
+    void setWhileWaiting(std::function<bool()> whileWaiting) { whileWaiting_ = std::move(whileWaiting); }
 
 private:
     struct Handle;
     std::unique_ptr<Handle> handle_;
     int timeoutSeconds_;
+    std::function<bool()> whileWaiting_;
 };
 
 // One GET on a client of its own.

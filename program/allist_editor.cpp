@@ -1,4 +1,5 @@
 #include "program/allist_editor.h"
+#include "core/store_lock.h"
 
 #include "core/program_state.h"
 #include "core/stock_lists.h"
@@ -85,6 +86,7 @@ QStringList AllistSortByVolume(const QStringList &lines)
 
 void AllistEditorSave(ProgramState &state, const QString &path, const QStringList &lines)
 {
+    RequireStoreWritable(state);
     WriteCp932Lines(path, lines);
     LoadAllist(state);
 }

@@ -28,6 +28,8 @@ namespace {
 
 // The memo repaints at most this often while the passes go on.
 constexpr qint64 kShowEveryMs = 250;
+// The priority file is rewritten at most this often while the passes go on.
+constexpr qint64 kWriteEveryMs = 1000;
 
 double IntPart(double x)
 {
@@ -367,6 +369,64 @@ private:
     Exchange lastExchange_;
 };
 
+// The priority file during the passes. The first comparison saves the settings
+// line with the table; after that the file is rewritten when it no longer holds
+// the accepted order and a second has passed since the last write, and by
+// `flush` at the end, on a stop and before an error is shown. Every write is the
+// same atomic, synced replace.
+class PriorityWrites {
+public:
+    PriorityWrites(ProgramState &state, const OptimisationOptions &options, OptimisationOutcome &outcome)
+        : state_(state), options_(options), outcome_(outcome)
+    {
+        if (!options_.clockMs)
+            steady_.start();
+    }
+
+    // After each comparison, told whether it moved the accepted order.
+    void compared(bool moved)
+    {
+        if (!started_) {
+            started_ = true;
+            write([this] { SaveWorkSettings(state_); });
+        } else if (moved) {
+            holds_ = false;
+        }
+        if (!holds_ && now() - lastMs_ >= kWriteEveryMs)
+            flush();
+    }
+    void flush()
+    {
+        if (!holds_)
+            write([this] { SaveSignPriority(state_); });
+    }
+
+private:
+    qint64 now() const { return options_.clockMs ? options_.clockMs() : steady_.elapsed(); }
+
+    template <typename Save>
+    void write(Save save)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        save();
+        holds_ = true;
+        lastMs_ = now();
+        ++outcome_.writes;
+        outcome_.writeSeconds += double(timer.nsecsElapsed()) / 1e9;
+        if (options_.saved)
+            options_.saved(state_.priority.SignPriority);
+    }
+
+    ProgramState &state_;
+    const OptimisationOptions &options_;
+    OptimisationOutcome &outcome_;
+    QElapsedTimer steady_;
+    bool started_ = false;
+    bool holds_ = true;
+    qint64 lastMs_ = 0;
+};
+
 // The memo of the passes: the lines before the table, whether the table is in
 // it (written out only when shown), and the lines after it.
 struct PassMemo {
@@ -512,6 +572,7 @@ OptimisationOutcome RunPriorityOptimisation(ProgramState &state, const Optimisat
     std::unique_ptr<ComparisonEngine> engine =
         options.literal ? MakeLiteralComparison(state, list) : MakeFastComparison(state, list, options.threads);
     outcome.precomputeSeconds = double(clock.nsecsElapsed()) / 1e9;
+    outcome.candidates = std::max(0, LastCandidate(list));
 
     Host &host = *state.host;
     host.requestStop(false);
@@ -525,90 +586,89 @@ OptimisationOutcome RunPriorityOptimisation(ProgramState &state, const Optimisat
         }
     };
     double best = 0;
-    bool settingsSaved = false;
-    bool fileHolds = false;
+    PriorityWrites writes(state, options, outcome);
     int32_t pairA = 0, pairB = 0;
     bool first = true;
+    // The exchange standing in the table while its run decides on it (0, 0: none).
+    int trialK = 0, trialL = 0;
     // A buy command never moves sell codes into the buy block.
     const int lowestCur = table.SignPrioritySplit + 1;
-    for (int cur = p0; cur >= lowestCur && !outcome.stopped;) {
-        for (int k = cur;;) {
-            const bool base = first;
-            first = false;
-            const int l = base ? p0 : k + 1;
-            std::swap(T[size_t(k)], T[size_t(l)]);
-            const int32_t atL = T[size_t(l)], atK = T[size_t(k)];
-            if ((atL == pairA && atK == pairB) || (atL == pairB && atK == pairA)) {
+    try {
+        for (int cur = p0; cur >= lowestCur && !outcome.stopped;) {
+            for (int k = cur;;) {
+                const bool base = first;
+                first = false;
+                const int l = base ? p0 : k + 1;
                 std::swap(T[size_t(k)], T[size_t(l)]);
-                break;
-            }
-            memo.add(QString::number(atL) + QStringLiteral("と") + QString::number(atK) + QStringLiteral("を比較中"));
-            pairA = atL;
-            pairB = atK;
-            QElapsedTimer compare;
-            compare.start();
-            const ComparisonTotals t = engine->run(table, k, l, base);
-            ++outcome.comparisons;
-            memo.clear();
-            for (const QString &line : ComparisonSummary(state, t, cur, k))
-                memo.add(line);
-            const double m = IntPart(t.capital / 100);
-            bool endInner = false;
-            bool stands = true;
-            if (best > m) {
-                std::swap(T[size_t(k)], T[size_t(l)]);
-                endInner = true;
-                stands = false;
-            } else {
-                best = m;
-                // The sign moved into an empty position goes back.
-                if (!base && T[size_t(k)] == 0) {
+                const int32_t atL = T[size_t(l)], atK = T[size_t(k)];
+                if ((atL == pairA && atK == pairB) || (atL == pairB && atK == pairA)) {
+                    std::swap(T[size_t(k)], T[size_t(l)]);
+                    break;
+                }
+                trialK = k;
+                trialL = l;
+                memo.add(QString::number(atL) + QStringLiteral("と") + QString::number(atK) + QStringLiteral("を比較中"));
+                pairA = atL;
+                pairB = atK;
+                QElapsedTimer compare;
+                compare.start();
+                const ComparisonTotals t = engine->run(table, k, l, base);
+                ++outcome.comparisons;
+                memo.clear();
+                for (const QString &line : ComparisonSummary(state, t, cur, k))
+                    memo.add(line);
+                const double m = IntPart(t.capital / 100);
+                bool endInner = false;
+                bool stands = true;
+                if (best > m) {
                     std::swap(T[size_t(k)], T[size_t(l)]);
                     endInner = true;
                     stands = false;
+                } else {
+                    best = m;
+                    // The sign moved into an empty position goes back.
+                    if (!base && T[size_t(k)] == 0) {
+                        std::swap(T[size_t(k)], T[size_t(l)]);
+                        endInner = true;
+                        stands = false;
+                    }
                 }
+                trialK = trialL = 0;
+                engine->settle(stands);
+                outcome.compareSeconds += double(compare.nsecsElapsed()) / 1e9;
+                const bool moved = stands && !base;
+                if (moved)
+                    ++outcome.accepted;
+                writes.compared(moved);
+                memo.table = true;
+                memo.add(QStringLiteral("資産倍率=") + GeneralForm(best));
+                show(false);
+                host.processEvents();
+                if (host.stopRequested()) {
+                    outcome.stopped = true;
+                    break;
+                }
+                if (endInner || base)
+                    break;
+                ++k;
+                if (k >= count)
+                    break;
             }
-            engine->settle(stands);
-            outcome.compareSeconds += double(compare.nsecsElapsed()) / 1e9;
-            if (stands && !base)
-                ++outcome.accepted;
-            QElapsedTimer write;
-            write.start();
-            if (!settingsSaved) {
-                SaveWorkSettings(state);
-                settingsSaved = fileHolds = true;
-                ++outcome.writes;
-                if (options.saved)
-                    options.saved(T);
-            } else if (stands && !base) {
-                fileHolds = false;
-            }
-            if (!fileHolds) {
-                SaveSignPriority(state);
-                fileHolds = true;
-                ++outcome.writes;
-                if (options.saved)
-                    options.saved(T);
-            }
-            outcome.writeSeconds += double(write.nsecsElapsed()) / 1e9;
-            memo.table = true;
-            memo.add(QStringLiteral("資産倍率=") + GeneralForm(best));
-            show(false);
-            host.processEvents();
-            if (host.stopRequested()) {
-                outcome.stopped = true;
-                break;
-            }
-            if (endInner || base)
-                break;
-            ++k;
-            if (k >= count)
+            --cur;
+            if (cur < 1 || T[size_t(cur)] == 0)
                 break;
         }
-        --cur;
-        if (cur < 1 || T[size_t(cur)] == 0)
-            break;
+    } catch (...) {
+        // The file gets the last accepted order before the error is shown; a write
+        // that fails again leaves the error that ended the passes to be shown.
+        std::swap(T[size_t(trialK)], T[size_t(trialL)]);
+        try {
+            writes.flush();
+        } catch (const PlatformError &) {
+        }
+        throw;
     }
+    writes.flush();
     outcome.walks = engine->walks;
     outcome.bestMultiple = best;
     outcome.memo = memo.lines(table);

@@ -3,8 +3,10 @@
 // of the sign priority table downward, each sign is moved up one position at a
 // time and keeps the move while a whole-capital run of the buy verification list
 // (principal 100, no fee) does not end below the best asset multiple seen so far.
-// The table is saved whenever the file does not hold the accepted order, so an
-// interrupted command leaves the last accepted order on disk.
+// While the accepted order moves on, the priority file is rewritten at most once a
+// second, and always after the last comparison, when the command is stopped and
+// before an error ends it: a stop leaves the last accepted order on disk, a crash
+// at most the comparisons of the last second, which the next run repeats.
 //
 // A comparison run depends on the table only through which line each group of a
 // date chooses, so the trade of every candidate line is computed once per
@@ -76,12 +78,15 @@ struct OptimisationOptions {
     int threads = 0;
     // Told the table each time it was saved.
     std::function<void(const std::vector<int32_t> &table)> saved;
+    // Milliseconds of a steady clock, which spaces the writes; empty: the machine's.
+    std::function<qint64()> clockMs;
 };
 
 struct OptimisationOutcome {
     QStringList memo;
     bool replaces = false;  // memo is the whole memo; else lines to add to it
     bool stopped = false;
+    int candidates = 0;  // candidate lines, whose trades the fast engine works out first
     int comparisons = 0, accepted = 0, walks = 0, writes = 0;
     double precomputeSeconds = 0, compareSeconds = 0, writeSeconds = 0;
     double bestMultiple = 0;

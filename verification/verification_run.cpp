@@ -97,7 +97,8 @@ bool JudgePercent(const ProgramState &view, const CalcContext &ctx, int j, const
                   VerificationRow &row, RowResult &res)
 {
     const int n = ctx.BarCount;
-    const bool enterable = j < r.lastRow && ctx.open(j + 1) > 0 && ctx.volume(j + 1) > (r.buy ? 0 : 1);
+    // Any examined row with a next row can be entered, the last one too.
+    const bool enterable = j < n && ctx.open(j + 1) > 0 && ctx.volume(j + 1) > (r.buy ? 0 : 1);
     row.entry = enterable ? EntryPrice(view, ctx, j, r, r.buy) : 0;
     const int last = std::min(j + r.judgeBars, n);
     if (row.entry == 0 || last - (j + 1) < r.graceBars) {
@@ -240,6 +241,7 @@ QString Heading(const ProgramState &state, const VerificationRequest &request)
 struct Totals {
     int64_t signalCount = 0, trades = 0, successes = 0, sumBars = 0;
     double sumRatios = 0;
+    int64_t ratioCount = 0;  // the exits in sumRatios: the successes, or in the day count every exit
 };
 
 QStringList Summary(const ProgramState &state, const Totals &t)
@@ -247,11 +249,13 @@ QStringList Summary(const ProgramState &state, const Totals &t)
     if (t.trades == 0)
         return {QStringLiteral("該当無し")};
     const double s = t.successes > 0 ? double(t.successes) : 1.0;
+    // 総平均 is the mean of the ratios it sums.
+    const double exits = t.ratioCount > 0 ? double(t.ratioCount) : 1.0;
     const QString periodWord = state.barKind.DailyFlag == 1   ? QStringLiteral("平均日数")
                                : state.barKind.CalcMode == 0 ? QStringLiteral("平均週数")
                                                                : QStringLiteral("平均月数");
     return {BarKindLabel(state) + QStringLiteral(" 判定数%1  売買数%2   成功数%3").arg(t.signalCount).arg(t.trades).arg(t.successes),
-            QStringLiteral("総平均") + GeneralForm(t.sumRatios / s).left(5) + QStringLiteral(" 成功率") +
+            QStringLiteral("総平均") + GeneralForm(t.sumRatios / exits).left(5) + QStringLiteral(" 成功率") +
                 GeneralForm(double(t.successes) / double(t.trades) * 100).left(4) + QStringLiteral("％ ") + periodWord +
                 GeneralForm(std::trunc(double(t.sumBars) * 10 / s) / 10)};
 }
@@ -359,7 +363,8 @@ std::optional<VerificationRequest> DayCountRequest(ProgramState &state)
         return std::nullopt;
     VerificationRequest request;
     request.kind = VerificationKind::DayCount;
-    request.window = WindowAround(state, p, 125, 125);
+    // Row 140, the first examined, holds the period's first position.
+    request.window = WindowAround(state, p, kFirstRow, 125);
     if (s.SignLow < 1 || s.SignLow > 2999 || s.PriceMode < 1 || s.PriceMode > 3)
         return std::nullopt;
     request.side = s.TradeSide == 1 ? TradeSide::Buy : TradeSide::Sell;
@@ -409,8 +414,10 @@ VerificationOutcome RunVerification(ProgramState &state, const VerificationReque
                 if (!row.line.isEmpty())
                     memo.add(row.line);
                 totals.trades += row.trade;
-                if (row.addsRatio)
+                if (row.addsRatio) {
                     totals.sumRatios += row.ratio;
+                    ++totals.ratioCount;
+                }
                 if (row.success) {
                     ++totals.successes;
                     totals.sumBars += row.bars;

@@ -199,6 +199,50 @@ TEST_F(UpkeepTest, ReceiveCopiesTheStoreAndRebuildsTheIndexEntries)
     EXPECT_EQ(state.barKind.DailyFlag, 0);
 }
 
+// A receive killed part-way (here: stopped by an exception while copying the
+// third entry, and again while the index entries are made) leaves the old daily
+// store whole, not the source's calendar beside old bar files; a source calendar
+// that does not load changes nothing either.
+TEST_F(UpkeepTest, AKilledOrRefusedReceiveLeavesTheOldStore)
+{
+    writeDays({"20240301"});
+    writeMei({"1001", "1002"});
+    writeFlatFiles({"20240301"}, {"1001", "1002", "998405", "998407", ""}, 100);
+    selectMode(1);
+    const QString source = otherRoot("VoskI");
+    WriteCp932Lines(source + "/DaysData/Days.dat", {"2", "20240304,1,2", "20240305,1,2"});
+    for (const QString code : {"1001", "1002", "998405", "998407", ""})
+        WriteBytes(source + "/DaysData/A" + code + ".rnd",
+                   RecordBytes({FlatBar(202403041, 500, 10), FlatBar(202403051, 510, 30)}));
+    const QString daily = path("DaysData");
+    const auto snapshot = [&] {
+        QStringList all;
+        for (const QString &name : FilesIn(daily))
+            all.append(name + "=" + QString::fromLatin1(ReadBytes(daily + "/" + name).toHex()));
+        return all;
+    };
+    const QStringList before = snapshot();
+
+    struct Killed {};
+    ReceiveOptions copying;
+    copying.copied = [](int i) {
+        if (i == 3)
+            throw Killed{};
+    };
+    EXPECT_THROW(ReceiveDailyFiles(state, source, copying), Killed);
+    EXPECT_EQ(snapshot(), before);
+    ReceiveOptions summing;
+    summing.summed = [](int) { throw Killed{}; };
+    EXPECT_THROW(ReceiveDailyFiles(state, source, summing), Killed);
+    EXPECT_EQ(snapshot(), before);
+
+    WriteCp932Lines(source + "/DaysData/Days.dat", {"2", "20240304,1,2", "2024O305,1,2"});
+    EXPECT_EQ(ReceiveDailyFiles(state, source), TransferOutcome::Refused);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(state.dates.DateCount, 1);
+    EXPECT_FALSE(QFileInfo::exists(daily + ".new"));
+}
+
 TEST(BreadthBands, TheReceiveCountsFromOneHundredAndTwoHundred)
 {
     const BreadthBands hundreds{100, 200};

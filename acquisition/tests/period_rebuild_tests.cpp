@@ -1,6 +1,7 @@
 // The weekly and monthly rebuild: the calendars, the folding of daily bars into
 // period bars, the average entry, what the rebuild leaves of the bar kind, and
 // files byte-identical whatever the number of threads.
+#include "core/store_folders.h"
 #include "acquisition/period_rebuild.h"
 #include "acquisition/tests/upkeep_edition.h"
 #include "calc/calc_driver.h"
@@ -9,6 +10,7 @@
 #include "platform/errors.h"
 #include "platform/textfile.h"
 
+#include <QDir>
 #include <QDirIterator>
 
 using namespace tilm;
@@ -230,6 +232,44 @@ TEST_F(UpkeepEdition, ADamagedDailyCalendarStopsTheRebuildBeforeAnythingIsDelete
     EXPECT_TRUE(QFile::exists(path("MonthData/C1001.rnd")));
     EXPECT_EQ(state.barKind.CalcMode, 0);
     EXPECT_EQ(state.barKind.DailyFlag, 0);
+}
+
+// A rebuild killed part-way (here: stopped by an exception at its second entry)
+// leaves the old weekly store whole; the staged folder it left goes at the next
+// start, and the next rebuild replaces the store at once.
+TEST_F(UpkeepEdition, AKilledRebuildLeavesTheOldStore)
+{
+    const QStringList dates{"20240102", "20240103", "20240109"};
+    writeDays(dates);
+    writeMei({"1001", "1002"});
+    writeFlatFiles(dates, {"1001", "1002", "998405", "998407", ""}, 500);
+    WriteCp932Lines(path("WeekData/Week.dat"), {"1", "20231229,4,1"});
+    for (const QString code : {"1001", "1002", "998405", "998407", ""})
+        WriteBytes(path("WeekData/C" + code + ".rnd"), RecordBytes({FlatBar(202312291, 100)}));
+    const QString folder = path("WeekData");
+    QStringList before;
+    for (const QString &name : QDir(folder).entryList(QDir::Files, QDir::Name))
+        before.append(name + "=" + QString::fromLatin1(ReadBytes(folder + "/" + name).toHex()));
+    selectMode(1);
+
+    struct Killed {};
+    PeriodRebuildOptions options;
+    options.progress = [](const QString &text) {
+        if (text.endsWith(QStringLiteral("株価データを作成しています。2")))
+            throw Killed{};
+    };
+    EXPECT_THROW(RebuildPeriods(state, PeriodKind::Week, options), Killed);
+    QStringList after;
+    for (const QString &name : QDir(folder).entryList(QDir::Files, QDir::Name))
+        after.append(name + "=" + QString::fromLatin1(ReadBytes(folder + "/" + name).toHex()));
+    EXPECT_EQ(after, before);
+
+    TidyStore(state);
+    EXPECT_FALSE(QFileInfo::exists(StagingRootOf(folder)));
+    EXPECT_TRUE(RebuildPeriods(state, PeriodKind::Week).rebuilt);
+    EXPECT_EQ(list("WeekData/Week.dat"), (QStringList{"2", "20240103,2,2", "20240109,1,2"}));
+    EXPECT_EQ(records("WeekData/C1002.rnd").size(), 2u);
+    EXPECT_FALSE(QFileInfo::exists(StagingRootOf(folder)));
 }
 
 TEST(PeriodRebuildThreads, FilesAreByteIdenticalWhateverTheNumberOfThreads)

@@ -9,6 +9,7 @@
 #include "platform/http.h"
 #include "platform/textfile.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <QRegularExpression>
 #include <random>
@@ -203,12 +204,15 @@ TEST_F(QuoteFixture, AnyFailureEndsTheRunBeforeAnythingIsWritten)
         {"divisor 0", {Detail7203("1").toStdString(), PageMode::Normal, {}}, "0", "0 です"},
         {"divisor text", {Detail7203("1").toStdString(), PageMode::Normal, {}}, "x", "'x'"},
         {"redirect", {"", PageMode::Redirect, (second.base() + "/moved?code=7203").toStdString()}, "1", "転送"},
+        {"endless", {"", PageMode::Endless, {}}, "1", "ページが大きすぎます"},
     };
     WriteBytes(dayFile(), "old day");
     WriteBytes(korsel("joujouhaisi.csv"), "old failures");
     for (const Case &c : cases) {
         host.messages.clear();
         server.set("7203", c.page);
+        // The endless page is cut by its size, not by the clock (on a busy machine too).
+        http.setTimeout(c.page.mode == PageMode::Endless ? 60 : 1);
         writeCsv({"Y,1301,FIRST,1,100,東１", "Y,7203,SECOND," + c.divisor + ",100,東１"});
         EXPECT_FALSE(start(QuoteWindow::Y3)) << c.what;
         EXPECT_EQ(state.chain.RunStepAuto, 2) << c.what;
@@ -248,6 +252,30 @@ TEST_F(QuoteFixture, StepGatesTheRunAndClosingStopsIt)
     EXPECT_FALSE(QFile::exists(dayFile()));
     EXPECT_FALSE(QFile::exists(korsel("joujouhaisi.csv")));
     EXPECT_EQ(server.requests().size(), 1u);
+}
+
+// A page that keeps the server waiting does not freeze the window: events run
+// while it is awaited, and closing the window then stops the run at once.
+TEST_F(QuoteFixture, TheWindowStaysResponsiveWhileAPageIsAwaited)
+{
+    registerCodes({"7203", "998405", "998407", ""});
+    writeCsv({"Y,7203,A,1,100,東１"});
+    server.set("7203", QuotePage{Detail7203("1").toStdString(), PageMode::Slow, {}});
+    http.setTimeout(5);
+    closeAfter = 4;
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(start(QuoteWindow::Y3));
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_GE(host.eventRuns, 3);
+    EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join("\n").toStdString();
+    EXPECT_EQ(state.chain.RunStepAuto, 2);
+    EXPECT_FALSE(QFile::exists(dayFile()));
+    // The client is whole again for the next run.
+    closeAfter = 0;
+    server.set("7203", Detail7203("1"));
+    EXPECT_TRUE(start(QuoteWindow::Y3));
+    EXPECT_TRUE(QFile::exists(dayFile()));
 }
 
 TEST_F(QuoteFixture, Y2TakesTheMasterListAndTheRegionalRunAppends)

@@ -17,7 +17,7 @@
 
 namespace tilm::testing {
 
-enum class PageMode { Normal, NotFound, ServerError, Slow, CutShort, ShiftJis, Redirect };
+enum class PageMode { Normal, NotFound, ServerError, Slow, CutShort, ShiftJis, Redirect, Endless };
 
 struct QuotePage {
     std::string body;  // UTF-8
@@ -108,6 +108,15 @@ private:
             });
             return;
         }
+        case PageMode::Endless:
+            // A body without end (chunked; the server itself gives up after 64 MB).
+            r.set_chunked_content_provider("text/html", [](size_t offset, httplib::DataSink &sink) {
+                static const std::string block(1024 * 1024, 'x');
+                if (offset >= (size_t(64) << 20))
+                    return false;
+                return sink.write(block.data(), block.size());
+            });
+            return;
         case PageMode::ShiftJis: {
             // The page as Shift-JIS bytes: not UTF-8.
             r.set_content("<html>\x93\xfa\x8c\x6f</html>", "text/html");

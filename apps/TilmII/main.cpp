@@ -3,6 +3,9 @@
 #include "acquisition/ui/quote_windows.h"
 #include "acquisition/ui/registered_list_windows.h"
 #include "core/program_state.h"
+#include "core/store_folders.h"
+#include "core/store_lock.h"
+#include "platform/errors.h"
 #include "program/ui/main_window.h"
 #include "platform/clock.h"
 #include "platform/http.h"
@@ -27,6 +30,16 @@ int main(int argc, char *argv[])
     tilm::HttpClient http;  // one per run: its cookies and connections serve every page
 
     tilm::TPVoskDays window(state);
+    // Held until the program ends; a second program on the edition only reads.
+    // The holder first finishes what a killed run left (a swap of a data folder,
+    // temporary files), before the lists are read when the window shows.
+    if (tilm::TakeStoreLock(state)) {
+        try {
+            tilm::TidyStore(state);
+        } catch (const tilm::PlatformError &e) {
+            host.message(e.text());
+        }
+    }
     // The windows of the libraries above the main window's own.
     tilm::AddRegisteredListWindows(window.windows().Maintenance, state);
     window.windows().DaysCalc.make = [&state](QWidget *owner) {

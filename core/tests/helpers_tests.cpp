@@ -68,9 +68,17 @@ TEST(NumberHelpers, RoundingParsingFormatting)
     } catch (const PlatformError &e) {
         EXPECT_TRUE(e.text().contains("12a"));
     }
-    EXPECT_EQ(FloatToDecimals(1, 2.99), "2.9");
-    EXPECT_EQ(FloatToDecimals(2, 12.3), "12.30");
     EXPECT_EQ(FloatToDecimals(0, 12.3), "");
+    // Cut toward zero, exactly n digits after the point, the sign kept.
+    const struct {
+        int n;
+        double v;
+        const char *text;
+    } cuts[] = {{1, 2.99, "2.9"},     {1, 5, "5.0"},          {2, 12.3, "12.30"},  {2, -6, "-6.00"},
+                {2, -50, "-50.00"},   {1, -0.55, "-0.5"},     {2, -2.557, "-2.55"}, {2, 2.557, "2.55"},
+                {2, 0, "0.00"},       {2, -0.004, "0.00"},    {2, 0.05, "0.05"},    {3, -1234567.8915, "-1234567.891"}};
+    for (const auto &c : cuts)
+        EXPECT_EQ(FloatToDecimals(c.n, c.v), c.text) << c.n << " " << c.v;
 }
 
 TEST(DateHelpers, ConversionsAndFridays)

@@ -6,12 +6,15 @@
 #include "core/helpers.h"
 #include "core/index_sums.h"
 #include "core/stock_lists.h"
+#include "core/store_folders.h"
+#include "core/store_lock.h"
 #include "core/tests/qstring_printer.h"
 #include "input/tests/sample_drive.h"
 #include "core/tests/test_edition.h"
 #include "platform/errors.h"
 #include "platform/textfile.h"
 
+#include <QProcess>
 #include <cmath>
 
 using namespace tilm;
@@ -388,6 +391,69 @@ TEST(DailyInput, ADamagedDateListStopsTheInputBeforeAnyWrite)
     ASSERT_EQ(after.size(), records.size());
     for (size_t i = 0; i < after.size(); ++i)
         EXPECT_EQ(after[i].size(), records[i].size());
+}
+
+// Two programs on one edition: the one that took the lock first writes; the other
+// (here this test, with a second process holding the edition) is told which
+// program holds it, and its input writes nothing, nor does its start tidy the
+// holder's temporary files. A lock left by a killed program does not keep the
+// edition.
+TEST(DailyInput, OneWriterPerEdition)
+{
+    SampleDrive drive(SampleDrive::Options(2, 300));
+    QProcess holder;
+    holder.start(QStringLiteral(TILM_LOCK_HOLDER), {drive.state.folders.RootFolder, drive.state.folders.EditionName});
+    ASSERT_TRUE(holder.waitForReadyRead(10000)) << holder.readAllStandardError().toStdString();
+    ASSERT_EQ(holder.readLine().trimmed(), "held");
+    const QString holderPid = QString::number(holder.processId());
+
+    const QByteArray master = BytesOf(drive.exchange("Allist.dat"));
+    const QByteArray list = BytesOf(drive.daysList());
+    const auto records = AllDailyRecords(drive);
+    const auto nothingWritten = [&] {
+        EXPECT_FALSE(QFile::exists(drive.exchange("afdata.dat")));
+        EXPECT_EQ(BytesOf(drive.exchange("Allist.dat")), master);
+        EXPECT_EQ(BytesOf(drive.daysList()), list);
+        const auto after = AllDailyRecords(drive);
+        ASSERT_EQ(after.size(), records.size());
+        for (size_t i = 0; i < after.size(); ++i)
+            EXPECT_EQ(after[i].size(), records[i].size());
+    };
+    try {
+        RunInput(drive.state, drive.dayLines(false), false);
+        ADD_FAILURE() << "the second program wrote";
+    } catch (const PlatformError &e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("(プロセス番号 ") + holderPid + QStringLiteral("、")))
+            << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(QStringLiteral("が使用中です")));
+    }
+    nothingWritten();
+
+    // Starting beside the holder: one message naming it, and a reader for the run.
+    const QString temp = drive.daily("") + ".tmpAb12Cd";
+    QFile(temp).open(QIODevice::WriteOnly);
+    EXPECT_FALSE(TakeStoreLock(drive.state));
+    ASSERT_EQ(drive.host.messages.size(), 1);
+    EXPECT_TRUE(drive.host.messages[0].contains(holderPid)) << drive.host.messages[0].toStdString();
+    TidyStore(drive.state);
+    EXPECT_TRUE(QFile::exists(temp));
+    EXPECT_THROW(SaveDateList(drive.state), PlatformError);
+    EXPECT_FALSE(StoreWritable(drive.state));
+    nothingWritten();
+
+    // Killed, the holder leaves its lock file behind, which keeps no edition. (This
+    // process stays a reader of the edition it was refused, so the left file is
+    // tried under another edition's name.)
+    holder.kill();
+    holder.waitForFinished(10000);
+    ASSERT_TRUE(QFile::exists(StoreLockPath(drive.state)));
+    ProgramState next;
+    next.host = &drive.host;
+    next.folders.RootFolder = drive.state.folders.RootFolder;
+    next.folders.EditionName = QStringLiteral("TilmIII");
+    ASSERT_TRUE(QFile::copy(StoreLockPath(drive.state), StoreLockPath(next)));
+    EXPECT_TRUE(StoreWritable(next));
+    EXPECT_TRUE(TakeStoreLock(next));
 }
 
 // The all-stock average: prices divided by BT, a day without trades at the previous close.

@@ -5,6 +5,8 @@
 #include "platform/host.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 using namespace tilm;
@@ -153,4 +155,61 @@ TEST(Installer, FolderAndLauncherFailuresAreReported)
     EXPECT_EQ(place.bytes("drive/TilmII/Zaimu/Mei.dat"), "Mei.dat x");
     ASSERT_EQ(host.messages.size(), 1);
     EXPECT_TRUE(host.messages[0].contains("TilmII.desktop"));
+}
+
+// Shipped on another file system (a stick, a mounted image): the program keeps its
+// execute permission and every file arrives whole, the installer's folder empties.
+TEST(Installer, AMoveAcrossFileSystemsKeepsThePermissions)
+{
+    QTemporaryDir other(QStringLiteral("/dev/shm/tilm-setup-XXXXXX"));
+    InstallPlace place;
+    struct stat a {}, b {};
+    if (!other.isValid() || ::stat(QFile::encodeName(other.path()).constData(), &a) != 0
+        || ::stat(QFile::encodeName(place.drive()).constData(), &b) != 0 || a.st_dev == b.st_dev)
+        GTEST_SKIP() << "no second file system";
+    for (const QString &name : {QStringLiteral("TilmII"), QStringLiteral("Mei.dat")}) {
+        QFile f(other.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(200000, 'x') + name.toUtf8());
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(other.filePath("TilmII")).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(other.filePath("Mei.dat")).constData(), 0640), 0);
+
+    RecordingHost host;
+    const InstallOutcome outcome =
+        InstallLayout(TilmIIEdition(), other.path(), place.drive() + "/TilmII", place.desktop(), host);
+    EXPECT_TRUE(outcome.installed);
+    EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join("\n").toStdString();
+    EXPECT_EQ(place.bytes("drive/TilmII/TilmII"), QByteArray(200000, 'x') + "TilmII");
+    struct stat program {}, list {};
+    ASSERT_EQ(::stat(QFile::encodeName(place.path("drive/TilmII/TilmII")).constData(), &program), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(place.path("drive/TilmII/Zaimu/Mei.dat")).constData(), &list), 0);
+    EXPECT_EQ(program.st_mode & 0777, 0755u);
+    EXPECT_EQ(list.st_mode & 0777, 0640u);
+    EXPECT_TRUE(QDir(other.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    EXPECT_EQ(place.entries("drive/TilmII").filter(".tmp"), QStringList());
+}
+
+// A symbolic link (here to a file outside the shipped folder) or a pipe in the
+// installer's folder: the install is refused, naming them, and nothing is made or moved.
+TEST(Installer, RefusesSymbolicLinksAndSpecialFiles)
+{
+    InstallPlace place;
+    place.ship({"Mei.dat", "TilmII"}, "x");
+    QFile outside(place.path("secret"));
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    outside.write("secret");
+    outside.close();
+    ASSERT_TRUE(QFile::link(place.path("secret"), place.setup() + "/A1301.rnd"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(place.setup() + "/pipe").constData(), 0600), 0);
+
+    RecordingHost host;
+    const InstallOutcome outcome =
+        InstallLayout(TilmIIEdition(), place.setup(), place.drive() + "/TilmII", place.desktop(), host);
+    EXPECT_FALSE(outcome.installed);
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(host.messages[0].endsWith("\nA1301.rnd\npipe")) << host.messages[0].toStdString();
+    EXPECT_TRUE(place.entries("drive").isEmpty());
+    EXPECT_EQ(place.entries("setup"), (QStringList{"A1301.rnd", "Mei.dat", "TilmII"}));
+    EXPECT_TRUE(QFileInfo::exists(place.setup() + "/pipe"));
 }

@@ -161,6 +161,15 @@ TEST(KorselRun, AFailedRunWritesNothing)
         {"sheet saved in code page 932",
          {SheetLine("1301", Text("極洋"), Text("東証PR"), "3900", "3850", "3950", "3840", "100")},
          "UTF-8"},
+        // The index series are not in the master list, only in the day file.
+        {"index name the code page lacks",
+         {SheetLine("1301", Text("極洋"), Text("東証PR"), "3900", "3850", "3950", "3840", "100"),
+          SheetLine("0001", Text("日経平均\U0001F600"), Text("東証"), "39000", "38500", "39500", "38400", "-")},
+         "\U0001F600"},
+        {"index market the code page lacks",
+         {SheetLine("1301", Text("極洋"), Text("東証PR"), "3900", "3850", "3950", "3840", "100"),
+          SheetLine("0002", Text("TOPIX"), Text("東証\u2603"), "2700", "2650", "2750", "2640", "-")},
+         "\u2603"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

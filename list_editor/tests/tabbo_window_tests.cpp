@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <sys/stat.h>
 #include <optional>
 
 using namespace tilm;
@@ -96,6 +97,17 @@ struct Editor {
         trigger("Open1");
     }
     QString text() const { return window.memo()->toPlainText(); }
+    // Opens a one-line file "keep" (the text an open that does not happen leaves); its path.
+    QString openKeep()
+    {
+        const QString file = path("keep.dat");
+        QFile f(file);
+        if (f.open(QIODevice::WriteOnly))
+            f.write("keep\r\n");
+        f.close();
+        open(file);
+        return file;
+    }
 };
 
 // Types the text into the widget key by key (QTest::keyClicks takes ASCII only).
@@ -228,6 +240,85 @@ private slots:
             QCOMPARE(Bytes(e.path("copy.dat")).toHex(), bytes.toHex());
             QCOMPARE(e.window.windowTitle(), QStringLiteral("TabboV5---") + e.path("copy.dat"));
         }
+    }
+
+    // A save of an unchanged text writes nothing: the file keeps its very inode.
+    void unchangedTextIsNotWritten()
+    {
+        Editor e;
+        const QString file = e.path("Allist.dat");
+        Put(file, Cp932(kAllist));
+        const auto inode = [&] {
+            struct stat st {};
+            return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+        };
+        const ino_t before = inode();
+        e.open(file);
+        e.trigger("Save1");
+        e.dialogs.saveNames << file;
+        e.trigger("Save2");
+        QCOMPARE(inode(), before);
+        QVERIFY(e.host.messages.isEmpty());
+        Type(e.window.memo(), QStringLiteral("N,1,x"));
+        e.trigger("Save1");
+        QVERIFY(inode() != before);
+    }
+
+    // A file holding NUL characters asks before it opens; "No" keeps the text
+    // shown, and an opened binary file saved unchanged keeps its bytes.
+    void aBinaryFileAsksBeforeItOpens()
+    {
+        Editor e;
+        const QString list = e.openKeep();
+        const QString binary = e.path("program");
+        const QByteArray bytes("\x7f" "ELF\x02\x01\x00\x00\r\nabc\x00\xff\xfe", 16);
+        Put(binary, bytes);
+        e.host.answers = {false};
+        e.open(binary);
+        QCOMPARE(e.host.questions.size(), 1);
+        QVERIFY(e.host.questions[0].contains(binary));
+        QVERIFY(e.host.questions[0].contains(QStringLiteral("NUL")));
+        QCOMPARE(e.text(), QStringLiteral("keep\n"));
+        QCOMPARE(e.window.state().CurrentPath, list);
+
+        e.host.answers = {true};
+        e.open(binary);
+        QCOMPARE(e.window.state().CurrentPath, binary);
+        QVERIFY(!e.window.state().TextModified);
+        e.trigger("Save1");
+        QCOMPARE(Bytes(binary).toHex(), bytes.toHex());
+    }
+
+    // A large file opens with a progress dialog that can cancel: a cancelled open
+    // keeps the text shown and its file; a whole open shows every line.
+    void aLargeFileOpensWithProgressAndCanCancel()
+    {
+        Editor e;
+        const QString small = e.openKeep();
+        const QString large = e.path("large.dat");
+        QByteArray bytes;
+        const QByteArray line = "Y,1301,ABCDEFGH,1,100,TOKYO-PRIME-MARKET-0123456789-0123456789\r\n";
+        while (bytes.size() < (qsizetype(10) << 20))
+            bytes += line;
+        Put(large, bytes);
+
+        e.host.eventRuns = 0;
+        e.host.stopAfterEvents = 5;  // while the text goes into the memo
+        e.open(large);
+        QCOMPARE(e.text(), QStringLiteral("keep\n"));
+        QCOMPARE(e.window.state().CurrentPath, small);
+        QVERIFY(!e.window.state().TextModified);
+
+        e.host.stopAfterEvents = 0;
+        e.host.requestStop(false);
+        e.host.eventRuns = 0;
+        e.open(large);
+        QVERIFY(e.host.eventRuns >= 3);
+        QCOMPARE(e.window.state().CurrentPath, large);
+        QVERIFY(!e.window.state().TextModified);
+        QCOMPARE(e.window.memo()->blockCount() - 1, int(bytes.size() / line.size()));
+        QCOMPARE(e.window.memoLines().first(), QString::fromLatin1(line.chopped(2)));
+        QVERIFY(e.host.messages.isEmpty());
     }
 
     void cancelledSaveAsKeepsThePath()

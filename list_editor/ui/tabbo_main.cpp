@@ -22,11 +22,17 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QTextDocument>
+#include <QSignalBlocker>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QThread>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
+#include <optional>
 
 namespace tilm {
 
@@ -51,6 +57,85 @@ QString JoinLines(const QStringList &lines)
         text += QLatin1Char('\n');
     }
     return text;
+}
+
+// Opening a file of this size or more shows its progress and can be cancelled.
+constexpr qint64 kLargeFileBytes = qint64(8) << 20;
+// The text goes into the memo in pieces of about this many characters.
+constexpr qsizetype kFillPiece = qsizetype(1) << 20;
+
+}  // namespace
+
+// The progress of one open: reading the bytes is the first half, putting the text
+// into the memo the second. Small files open without a dialog and cannot be
+// cancelled (they take no time). The dialog's "中止" or the host's stop flag cancels.
+class OpenProgress {
+public:
+    OpenProgress(Host &host, QWidget *parent, const QString &path, qint64 size) : host_(host)
+    {
+        if (size < kLargeFileBytes)
+            return;
+        host_.requestStop(false);
+        dialog_ = std::make_unique<QProgressDialog>(QStringLiteral("%1 を開いています…").arg(path),
+                                                    QStringLiteral("中止"), 0, 100, parent);
+        dialog_->setWindowTitle(QStringLiteral("TabboV5"));
+        dialog_->setWindowModality(Qt::WindowModal);
+        dialog_->setMinimumDuration(0);
+        dialog_->setAutoClose(false);
+        dialog_->setAutoReset(false);
+        dialog_->setValue(0);
+    }
+    // False once the open is cancelled.
+    bool step(int percent)
+    {
+        if (!dialog_)
+            return true;
+        dialog_->setValue(std::clamp(percent, 0, 100));
+        host_.processEvents();
+        return !dialog_->wasCanceled() && !host_.stopRequested();
+    }
+
+private:
+    Host &host_;
+    std::unique_ptr<QProgressDialog> dialog_;
+};
+
+namespace {
+
+// The file's bytes, read in pieces; nothing when the open was cancelled. Throws
+// PlatformError when the file cannot be read.
+std::optional<QByteArray> ReadFileBytes(const QString &path, OpenProgress &progress)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        ThrowFileError(path, file.errorString());
+    const qint64 size = file.size();
+    QByteArray bytes;
+    bytes.reserve(qsizetype(std::max<qint64>(size, 0)));
+    char piece[1 << 16];
+    qint64 sinceStep = 0;
+    for (;;) {
+        const qint64 n = file.read(piece, sizeof piece);
+        if (n < 0)
+            ThrowFileError(path, file.errorString());
+        if (n == 0)
+            break;
+        bytes.append(piece, qsizetype(n));
+        sinceStep += n;
+        if (sinceStep >= (qint64(4) << 20)) {
+            sinceStep = 0;
+            if (!progress.step(size > 0 ? int(50 * bytes.size() / size) : 50))
+                return std::nullopt;
+        }
+    }
+    return bytes;
+}
+
+// A NUL character is no part of a list or any text file: the file is most
+// likely a program or other binary data.
+bool HoldsNul(const QStringList &lines)
+{
+    return std::any_of(lines.begin(), lines.end(), [](const QString &line) { return line.contains(QChar(0)); });
 }
 
 }  // namespace
@@ -193,17 +278,28 @@ void TFormTabbo::Open1Click()
     const QString path = dialogs_.openFileName(this);
     if (!path.isEmpty() && (!state_.TextModified || host_.askYesNoTitled(kNotSavedQuestion, QStringLiteral("確認"), false))) {
         try {
-            // Read before anything changes: a file that cannot be read leaves
-            // the text and the path of the file it belongs to.
-            const ListText file = ReadListFile(path);
-            state_.LoadingFile = true;
-            Memo1->setPlainText(JoinLines(file.lines));
-            state_.LoadingFile = false;
-            state_.TextModified = false;
-            state_.CurrentPath = QFileInfo(path).absoluteFilePath();
-            state_.Encoding = file.encoding;
-            state_.FindPos = 0;
-            setWindowTitle(TabboCaption(state_.CurrentPath));
+            // Read before anything changes: a file that cannot be read, a cancelled
+            // open and a binary file the user does not want leave the text and the
+            // path of the file it belongs to.
+            OpenProgress progress(host_, this, path, QFileInfo(path).size());
+            const std::optional<QByteArray> bytes = ReadFileBytes(path, progress);
+            if (bytes) {
+                const ListText file = DecodeListText(*bytes);
+                const bool wanted = !HoldsNul(file.lines)
+                                    || host_.askYesNoTitled(
+                                        QStringLiteral("%1 には NUL 文字が含まれています。テキストのファイルではない"
+                                                       "かもしれません。開きますか？")
+                                            .arg(path),
+                                        QStringLiteral("確認"), false);
+                if (wanted && FillMemo(JoinLines(file.lines), progress)) {
+                    state_.TextModified = false;
+                    state_.LoadingFile = false;
+                    state_.CurrentPath = QFileInfo(path).absoluteFilePath();
+                    state_.Encoding = file.encoding;
+                    state_.FindPos = 0;
+                    setWindowTitle(TabboCaption(state_.CurrentPath));
+                }
+            }
         } catch (const PlatformError &e) {
             ShowError(e.text());
         }
@@ -211,8 +307,46 @@ void TFormTabbo::Open1Click()
     Memo1->setFocus();
 }
 
+bool TFormTabbo::FillMemo(const QString &text, OpenProgress &progress)
+{
+    // A load is no edit: the memo's change signal stays quiet and no undo step is kept.
+    const QSignalBlocker quiet(Memo1);
+    if (text.size() < kFillPiece) {
+        Memo1->setPlainText(text);
+        return true;
+    }
+    const QString before = TextOf(Memo1);
+    const bool wasModified = state_.TextModified;
+    QTextDocument *doc = Memo1->document();
+    doc->setUndoRedoEnabled(false);
+    Memo1->clear();
+    QTextCursor end(doc);
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype stop = std::min(text.size(), at + kFillPiece);
+        const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), stop);
+        stop = lineEnd < 0 ? text.size() : lineEnd + 1;
+        end.movePosition(QTextCursor::End);
+        end.insertText(text.mid(at, stop - at));
+        at = stop;
+        if (!progress.step(50 + int(50 * at / text.size()))) {
+            Memo1->setPlainText(before);
+            doc->setUndoRedoEnabled(true);
+            state_.TextModified = wasModified;
+            return false;
+        }
+    }
+    doc->setUndoRedoEnabled(true);
+    Memo1->moveCursor(QTextCursor::Start);
+    return true;
+}
+
 bool TFormTabbo::WriteTo(const QString &path)
 {
+    // An unchanged text is the file it was read from: nothing is written (a binary
+    // file opened by mistake stays as it was).
+    if (!state_.TextModified && !state_.CurrentPath.isEmpty()
+        && QFileInfo(path).absoluteFilePath() == state_.CurrentPath)
+        return true;
     try {
         WriteListFile(path, memoLines(), state_.Encoding);
     } catch (const PlatformError &e) {
@@ -233,7 +367,9 @@ void TFormTabbo::Save1Click()
 // changes nothing, so the open file's path stays for the next plain save.
 bool TFormTabbo::SaveUnder(const QString &path)
 {
-    if (path.isEmpty() || !WriteTo(path))
+    if (path.isEmpty())
+        return false;
+    if (!WriteTo(path))
         return false;
     state_.CurrentPath = QFileInfo(path).absoluteFilePath();
     setWindowTitle(TabboCaption(state_.CurrentPath));

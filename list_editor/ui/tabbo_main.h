@@ -17,6 +17,7 @@ namespace tilm {
 
 class EditorDialogs;
 class FindDialog;
+class OpenProgress;
 class Host;
 
 class TFormTabbo : public QMainWindow {
@@ -54,6 +55,9 @@ private:
     void FindDialog1Find(const QString &what);
     int SAVEWIND();
     bool WriteTo(const QString &path);
+    // Puts an opened file's text into the memo, in pieces for a large one; false
+    // when the open was cancelled (the memo then holds its earlier text).
+    bool FillMemo(const QString &text, OpenProgress &progress);
     bool SaveUnder(const QString &path);
     void RunListCommand(const std::function<QStringList(const QStringList &)> &command);
     void ShowError(const QString &text);

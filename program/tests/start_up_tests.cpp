@@ -101,8 +101,9 @@ TEST_F(StartUpFixture, DamagedFilesAreNamedAndTheStartGoesOn)
     VoskMainCreateFinish(state);
     OnVoskMainActiveState(state, ChainWindows());
     const QString all = host.messages.join('|');
+    // Each named once, though the start reads the priority table several times.
     for (const char *name : {"Zaimu/Joui", "Zaimu/PWTilmII.txt", "Zaimu/PWDiviDiskH.txt"})
-        EXPECT_TRUE(all.contains(file(QString("TilmII/") + name) + " の 1 行目が壊れています")) << name;
+        EXPECT_EQ(all.count(file(QString("TilmII/") + name) + " の 1 行目が壊れています"), 1) << name;
     EXPECT_EQ(state.chart.JouiCount, 13);
     EXPECT_EQ(state.settings.ScanMinClose, 300);
     EXPECT_EQ(state.registered.StockCount, 6);

@@ -1,9 +1,10 @@
 #pragma once
 // A small daily market built by hand for the verification tests: 12 ordinary
 // stocks, the two index series and the average (15 entries), one bar per weekday
-// from 2023-03-01 to 2024-02-29, every bar flat at 1000 with a volume of 1000
-// unless a test changes it, and sign codes pinned per stock and date through the
-// calculation seam (every other bar gets sign 0).
+// from `firstDay` (2023-03-01 unless a fixture sets an earlier day) to 2024-02-29,
+// every bar flat at 1000 with a volume of 1000 unless a test changes it, and sign
+// codes pinned per stock and date through the calculation seam (every other bar
+// gets sign 0).
 #include "core/bar_record.h"
 #include "core/calc_context.h"
 #include "core/date_list.h"
@@ -24,6 +25,7 @@ struct HandMadeMarket : EditionFixture {
     static constexpr int kEntries = 15;
     std::map<std::pair<int, QString>, int32_t> pinned;  // (stock, date) -> sign
     std::map<int, std::vector<TBarRecord>> bars;        // per stock, position order
+    QDate firstDay{2023, 3, 1};
 
     void SetUp() override
     {
@@ -41,7 +43,7 @@ struct HandMadeMarket : EditionFixture {
 
         DateList &d = state.dates;
         QStringList dates{QString()};
-        for (QDate day(2023, 3, 1); day <= QDate(2024, 2, 29); day = day.addDays(1)) {
+        for (QDate day = firstDay; day <= QDate(2024, 2, 29); day = day.addDays(1)) {
             if (day.dayOfWeek() <= 5)
                 dates.append(day.toString(QStringLiteral("yyyyMMdd")));
         }

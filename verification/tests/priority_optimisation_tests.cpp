@@ -1,6 +1,5 @@
 // The priority optimisation by simulation: its passes on the hand-made market,
 // and the fast comparisons against plain ones on a generated edition.
-#include "bench/simulation_list.h"
 #include "core/sign_priority.h"
 #include "core/tests/qstring_printer.h"
 #include "input/tests/sample_drive.h"
@@ -8,6 +7,7 @@
 #include "calc/calc_driver.h"
 #include "verification/calc_window.h"
 #include "verification/priority_optimisation.h"
+#include "verification/sample_buy_list.h"
 #include "verification/tests/simulation_fixture.h"
 #include "verification/whole_capital.h"
 
@@ -23,8 +23,24 @@ namespace {
 
 constexpr int32_t A = 10001, B = 10002, C = 10003, D = 10004, E = 10005;
 
+// A host on which each comparison (one round of events) takes `step` ms of the
+// clock the optimisation spaces its writes by.
+struct TickingHost : RecordingHost {
+    qint64 ms = 0, step = 0;
+    void processEvents() override
+    {
+        RecordingHost::processEvents();
+        ms += step;
+    }
+    std::function<qint64()> clock()
+    {
+        return [this] { return ms; };
+    }
+};
+
 struct Optimisation : Simulation {
     std::vector<std::vector<int32_t>> saves;
+    TickingHost ticking;
 
     void SetUp() override
     {
@@ -38,7 +54,7 @@ struct Optimisation : Simulation {
     }
 
     // The top of the buy block from position 20,000 down; the position below it empty.
-    void top(std::initializer_list<int32_t> codes)
+    void top(const std::vector<int32_t> &codes)
     {
         int p = 20000;
         for (const int32_t code : codes)
@@ -58,13 +74,15 @@ struct Optimisation : Simulation {
         return state.dates.DateTexts.value(FirstPositionAfter(state, date));
     }
 
-    OptimisationOutcome optimise(const QString &startSign, bool literal = false)
+    OptimisationOutcome optimise(const QString &startSign, OptimisationOptions options = {})
     {
         state.calcSettings.StartSignText = startSign;
         writeInputs();
-        OptimisationOptions options;
-        options.literal = literal;
-        options.saved = [this](const std::vector<int32_t> &t) { saves.push_back(t); };
+        options.saved = [this, told = options.saved](const std::vector<int32_t> &t) {
+            saves.push_back(t);
+            if (told)
+                told(t);
+        };
         return RunPriorityOptimisation(state, options);
     }
 };
@@ -101,6 +119,55 @@ TEST_F(Optimisation, ADoublingTradeAndAClimbThatStopsBelowTheBest)
     EXPECT_EQ(saves.back(), table);
     // A base run, then 1 + 2 + 3 + 4 comparisons.
     EXPECT_EQ(o.comparisons, 11);
+}
+
+TEST_F(Optimisation, TheFileIsRewrittenAtMostOnceASecondAndHoldsTheAcceptedOrderAtTheEnd)
+{
+    // Twenty signs without trades: every one of the 190 exchanges stands. Each
+    // comparison takes 0.15 s, the command 28.5 s.
+    std::vector<int32_t> codes;
+    for (int32_t code = A; code < A + 20; ++code)
+        codes.push_back(code);
+    top(codes);
+    ticking.step = 150;
+    state.host = &ticking;
+    std::vector<qint64> times;
+    OptimisationOptions options;
+    options.clockMs = ticking.clock();
+    options.saved = [&](const std::vector<int32_t> &) { times.push_back(ticking.ms); };
+    const OptimisationOutcome o = optimise(QString::number(A), options);
+    EXPECT_EQ(o.comparisons, 191);
+    EXPECT_EQ(o.accepted, 190);
+    // The settings line with the table, then at most once a second, then the end.
+    EXPECT_EQ(o.writes, int(saves.size()));
+    EXPECT_GE(o.writes, 20);
+    EXPECT_LE(o.writes, 31);
+    for (size_t n = 1; n + 1 < times.size(); ++n)
+        EXPECT_GE(times[n] - times[n - 1], 1000) << n;
+    const std::vector<int32_t> table = state.priority.SignPriority;
+    EXPECT_EQ(at(20000), A + 19);
+    EXPECT_EQ(saves.back(), table);
+    ASSERT_TRUE(LoadSignPriority(state));
+    EXPECT_EQ(state.priority.SignPriority, table);
+
+    // The window closed after the 40th comparison, 0.6 s after the last write:
+    // the file gets the order accepted since.
+    FillDefaultSignPriority(state.priority);
+    top(codes);
+    saves.clear();
+    times.clear();
+    ticking.ms = 0;
+    ticking.eventRuns = 0;
+    ticking.stopAfterEvents = 40;
+    const OptimisationOutcome stopped = optimise(QString::number(A), options);
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_EQ(stopped.comparisons, 40);
+    ASSERT_GE(saves.size(), 2u);
+    EXPECT_NE(saves[saves.size() - 2], state.priority.SignPriority);
+    EXPECT_EQ(saves.back(), state.priority.SignPriority);
+    const std::vector<int32_t> accepted = state.priority.SignPriority;
+    ASSERT_TRUE(LoadSignPriority(state));
+    EXPECT_EQ(state.priority.SignPriority, accepted);
 }
 
 TEST_F(Optimisation, WhereThePassesStartAndEnd)
@@ -205,9 +272,13 @@ struct GeneratedOptimisation : ::testing::Test {
     SampleDrive drive{SampleDrive::Options(8, 400)};
     ProgramState &state = drive.state;
     std::vector<int32_t> codes;
+    // Each comparison takes 0.4 s, so both engines write after the same ones.
+    TickingHost ticking;
 
     void SetUp() override
     {
+        ticking.step = 400;
+        state.host = &ticking;
         state.barKind.CalcMode = 1;
         ASSERT_TRUE(SelectBarKind(state));
         CalcOnCreate(state);
@@ -242,6 +313,7 @@ struct GeneratedOptimisation : ::testing::Test {
         std::vector<std::vector<int32_t>> saves;
         QStringList memo;
         QByteArray file;
+        int accepted = 0;
     };
     Result run(bool literal, const QString &start)
     {
@@ -251,7 +323,11 @@ struct GeneratedOptimisation : ::testing::Test {
         OptimisationOptions options;
         options.literal = literal;
         options.saved = [&](const std::vector<int32_t> &t) { r.saves.push_back(t); };
-        r.memo = RunPriorityOptimisation(state, options).memo;
+        options.clockMs = ticking.clock();
+        ticking.ms = 0;
+        const OptimisationOutcome o = RunPriorityOptimisation(state, options);
+        r.memo = o.memo;
+        r.accepted = o.accepted;
         QFile f(SignPriorityPath(state));
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
         r.file = f.readAll();
@@ -274,7 +350,8 @@ TEST_F(GeneratedOptimisation, FastComparisonsMatchPlainOnes)
             EXPECT_EQ(fast.saves, plain.saves) << rule.hold << rule.stopMode << start;
             EXPECT_EQ(fast.memo, plain.memo) << rule.hold << rule.stopMode << start;
             EXPECT_EQ(fast.file, plain.file);
-            accepted += int(plain.saves.size());
+            EXPECT_EQ(fast.accepted, plain.accepted);
+            accepted += plain.accepted;
         }
     }
     // The cases do move signs.

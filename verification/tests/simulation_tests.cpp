@@ -236,6 +236,18 @@ TEST_F(Simulation, NoLineInThePeriodGivesOnlyTheSummary)
     EXPECT_EQ(o.memo[8], QStringLiteral("買い重なり　0"));
 }
 
+TEST_F(Simulation, ALossOfExactlySixPercentAveragesMinusSix)
+{
+    CalcSettings &s = state.calcSettings;
+    s.HoldDays = 1;
+    s.DisposalMode = QStringLiteral("1");
+    // Bought at 1,000 and sold at the close of 941: 941 - 1,000 - 1 is -6 %.
+    sign(TradeSide::Buy, 5, QStringLiteral("20240105"), 10010);
+    SetPrices(bar(5, QStringLiteral("20240108")), 1000, 1000, 941, 941);
+    const SimulationOutcome o = run(TradeSide::Buy);
+    EXPECT_TRUE(o.memo.contains(QStringLiteral("失敗回数 1  失敗率計-6  平均損失率-6.00  負率50.0")));
+}
+
 TEST_F(Simulation, TheChoiceOfADate)
 {
     struct Case {

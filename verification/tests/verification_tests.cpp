@@ -47,6 +47,15 @@ struct Verification : HandMadeMarket {
         s.StockIndex = stock;
         return run(VerificationKind::Percent, side == 1 ? TradeSide::Buy : TradeSide::Sell);
     }
+    // The day-count run's settings: one sign code, the side (1 buy, 2 sell) and SellDay.
+    void dayCount(int32_t sign, int side, int sellDay)
+    {
+        CalcSettings &s = state.calcSettings;
+        s.SignLow = sign;
+        s.SignHigh = sign;
+        s.TradeSide = side;
+        s.SellDay = sellDay;
+    }
     QStringList list(TradeSide side) const { return ReadCp932Lines(VerificationListPath(state, side)); }
     QStringList report(TradeSide side) const { return ReadCp932Lines(VerificationReportPath(state, side)); }
 };
@@ -294,10 +303,7 @@ TEST_F(Verification, DayCountDialogShorthandStaysOpenAndClosingRunsIt)
 TEST_F(Verification, DayCountExitsAtTheOpenSellDayBarsAfterTheEntry)
 {
     CalcSettings &s = state.calcSettings;
-    s.SignLow = 6;
-    s.SignHigh = 6;
-    s.TradeSide = 1;
-    s.SellDay = 1;
+    dayCount(6, 1, 1);
     // Exit at exactly the rounded-up target: Trunc(1000 x 1.05 + 0.99) = 1050.
     pinned[{3, "20240104"}] = 6;
     SetPrices(bar(3, "20240108"), 1050, 1050, 1050, 1050);
@@ -312,7 +318,7 @@ TEST_F(Verification, DayCountExitsAtTheOpenSellDayBarsAfterTheEntry)
     EXPECT_TRUE(l[1].endsWith("1000,   20240108, 1050,   1.050, 1")) << qPrintable(l[1]);
     EXPECT_TRUE(l[2].endsWith("1000,   20240108, 1049,   1.049, 1")) << qPrintable(l[2]);
     EXPECT_EQ(out.memo[0], "買い判定検証結果(日数)");
-    EXPECT_EQ(out.memo.mid(3), (QStringList{"D1 判定数2  売買数2   成功数1", "総平均2.099 成功率50％ 平均日数1",
+    EXPECT_EQ(out.memo.mid(3), (QStringList{"D1 判定数2  売買数2   成功数1", "総平均1.049 成功率50％ 平均日数1",
                                              "93015→93015"}));
     EXPECT_FALSE(QFile::exists(VerificationReportPath(state, TradeSide::Buy)));
 
@@ -327,13 +333,46 @@ TEST_F(Verification, DayCountExitsAtTheOpenSellDayBarsAfterTheEntry)
     EXPECT_EQ(beyond.memo.value(2), "D1 判定数1  売買数1   成功数0");
 }
 
+TEST_F(Verification, DayCountMeanRatioIsTakenOverEveryExit)
+{
+    dayCount(6, 1, 1);
+    // Exits at 0.9, 0.95 and 1.10 of the entry; only the last reaches 5 %.
+    const int32_t exits[] = {900, 950, 1100};
+    for (int i = 0; i < 3; ++i) {
+        pinned[{1 + i, "20240104"}] = 6;
+        SetPrices(bar(1 + i, "20240108"), exits[i], exits[i], exits[i], exits[i]);
+    }
+    const VerificationOutcome out = run(VerificationKind::DayCount, TradeSide::Buy);
+    EXPECT_EQ(out.memo.mid(4), (QStringList{"D1 判定数3  売買数3   成功数1", "総平均0.983 成功率33.3％ 平均日数1",
+                                             "93015→93015"}));
+}
+
+TEST_F(Verification, DayCountExaminesThePeriodFromItsFirstDay)
+{
+    CalcSettings &s = state.calcSettings;
+    dayCount(6, 1, 1);
+    const QStringList &dates = state.dates.DateTexts;
+    const int first = 200;
+    s.SearchStart = dates[first].toInt();
+    s.SearchEnd = dates[first + 30].toInt();
+    pinned[{1, dates[first - 1]}] = 6;  // the day before the period
+    pinned[{2, dates[first]}] = 6;
+    pinned[{3, dates[first + 14]}] = 6;
+    SetPrices(bar(2, dates[first + 2]), 1100, 1100, 1100, 1100);
+    const VerificationOutcome out = run(VerificationKind::DayCount, TradeSide::Buy);
+
+    const QStringList l = list(TradeSide::Buy);
+    ASSERT_EQ(l.size(), 3);
+    EXPECT_TRUE(l[1].startsWith("0002,")) << qPrintable(l[1]);
+    EXPECT_TRUE(l[1].endsWith(dates[first + 2] + ", 1100,   1.100, 1")) << qPrintable(l[1]);
+    EXPECT_TRUE(l[2].startsWith("0003,")) << qPrintable(l[2]);
+    EXPECT_EQ(out.memo.value(3), "D1 判定数2  売買数2   成功数1");
+}
+
 TEST_F(Verification, DayCountSellSucceedsAtARatioOfExactlyTheThreshold)
 {
     CalcSettings &s = state.calcSettings;
-    s.SignLow = 9;
-    s.SignHigh = 9;
-    s.TradeSide = 2;
-    s.SellDay = 2;
+    dayCount(9, 2, 2);
     s.PriceMode = 1;
     pinned[{7, "20240104"}] = 9;
     for (auto &b : bars)
@@ -346,6 +385,28 @@ TEST_F(Verification, DayCountSellSucceedsAtARatioOfExactlyTheThreshold)
     ASSERT_EQ(l.size(), 2);
     EXPECT_TRUE(l[1].endsWith("10000,   20240109, 9501,    0.950, 2")) << qPrintable(l[1]);
     EXPECT_EQ(out.memo.value(2), "D1 判定数1  売買数1   成功数1");
+}
+
+// A market long enough for a period that ends more than 140 bars before the data.
+struct LongVerification : Verification {
+    LongVerification() { firstDay = QDate(2022, 3, 1); }
+};
+
+TEST_F(LongVerification, ABuySignOnThePeriodsLastDayIsEnteredAndJudged)
+{
+    const QStringList &dates = state.dates.DateTexts;
+    const int last = state.dates.DateCount - 150;
+    state.calcSettings.SearchStart = dates[last - 20].toInt();
+    state.calcSettings.SearchEnd = dates[last].toInt();
+    pinned[{1, dates[last]}] = 10010;
+    bar(1, dates[last + 3]).High = 1050;
+    runPercent(1, QStringLiteral("10001,19200"));
+
+    const QStringList l = list(TradeSide::Buy);
+    ASSERT_EQ(l.size(), 2);
+    EXPECT_TRUE(l[1].contains(dates[last] + ", 1000,")) << qPrintable(l[1]);
+    EXPECT_TRUE(l[1].endsWith("1000,   " + dates[last + 3] + ", 1050,   1.050, 3")) << qPrintable(l[1]);
+    EXPECT_EQ(report(TradeSide::Buy).value(2), "D1 判定数1  売買数1   成功数1");
 }
 
 TEST_F(Verification, AStoppedRunWritesNoFileAndSaysSo)

@@ -1,4 +1,4 @@
-#include "bench/simulation_list.h"
+#include "verification/sample_buy_list.h"
 
 #include "calc/bar_loaders.h"
 #include "core/calc_context.h"

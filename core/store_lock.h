@@ -1,0 +1,43 @@
+#pragma once
+// One writer per edition. The program that starts first on an edition holds the
+// lock file in the edition folder for as long as it runs; a second program on the
+// same edition reads and charts, and every command of it that would write the
+// store (bar files, date lists, registered and master lists) is refused with a
+// message naming the program that holds the edition.
+//
+// The lock is held for the whole run, not per command: a program reads the date
+// list, the registered list and the master list once and works from those copies,
+// so a program that wrote after another had changed the files would write from a
+// stale list (a day written twice or lost). Only the program that has held the
+// edition since before it read anything may write.
+//
+// A lock file belongs to a process, so what this process holds or was refused is
+// kept per lock file for the process's run (not in the program state).
+#include <QString>
+
+namespace tilm {
+
+struct ProgramState;
+
+// The lock file of the edition: "<edition folder>/<edition name>.lock".
+QString StoreLockPath(const ProgramState &state);
+
+// Takes the edition's lock for the rest of this process's run. A lock left by a
+// program that no longer runs is recovered. When another running program holds
+// it, this process stays a reader of that edition for its run: the message naming
+// the holder is shown once and every writing command is refused with it. Returns
+// whether this process may write. An edition folder that does not exist takes no
+// lock (nothing is written there anyway).
+bool TakeStoreLock(const ProgramState &state);
+
+// Whether this process may write the store of the state's edition: it holds the
+// lock, or it never tried to take it (a tool, a test) and no other running
+// program holds it; never after TakeStoreLock was refused.
+bool StoreWritable(const ProgramState &state);
+
+// Throws PlatformError with the message naming the holder when the store may not
+// be written. Every command that writes the store calls it before its first
+// change, and so do the store's writers.
+void RequireStoreWritable(const ProgramState &state);
+
+}  // namespace tilm
