@@ -82,6 +82,7 @@ QString DateAtTypedPosition(const ProgramState &state, const QString &typed)
 bool DropLastDate(ProgramState &state, const QString &typed)
 {
     RequireStoreWritable(state);
+    RequireWholeDateList(state, QStringLiteral("日番号の変更"));
     const int32_t count = TextToInt(typed);
     DateList &d = state.dates;
     if (count != d.DateCount - 1 || count < 0)
@@ -103,6 +104,8 @@ bool ClearStockDates(ProgramState &state, const QString &code, const QString &fr
     }
     if (entry == 0 || entry > r.StockCount - 3)
         return false;
+    // The file is rewritten with one record per date of the list in memory.
+    RequireWholeDateList(state, QStringLiteral("データの消去"));
     const int dayCount = state.dates.DateCount;
     CalcContext &ctx = state.calc;
     if (LoadStockBars(state, ctx, entry, dayCount, dayCount) == 0) {

@@ -17,14 +17,16 @@ QString DateAtTypedPosition(const ProgramState &state, const QString &typed);
 // Takes the last date off the calendar of the bar kind in force when the typed
 // number is exactly DateCount - 1 and rewrites the list (the bar files keep their
 // records). False for any other number. Throws PlatformError for a text that is
-// no number.
+// no number, and (first) unless the calendar in memory came whole from the bar
+// kind's file.
 bool DropLastDate(ProgramState &state, const QString &typed);
 
 // Blanks the bars of the ordinary entry with this code whose dates lie between
 // `from` and `to` (texts, inclusive; the trial bar never) in the file of the bar
 // kind in force, and rewrites it. False, with nothing written, for a code that is
 // not an ordinary entry's, and for a file missing or shorter than the calendar
-// (reported).
+// (reported). Throws PlatformError, writing nothing, unless the calendar in
+// memory came whole from the bar kind's file.
 bool ClearStockDates(ProgramState &state, const QString &code, const QString &from, const QString &to);
 
 // The same folder, however it is written (a trailing separator, "..", a link).

@@ -19,18 +19,21 @@ bool InFirstDailyMode(ProgramState &state, Work work)
         SelectBarKind(state);
     };
     k.CalcMode = 1;
-    bool ran = false;
+    // A refused daily calendar leaves the kind found in force (before any kind was
+    // in force, the first daily mode is taken without its list and put back).
+    if (!SelectBarKind(state)) {
+        if (k.CalcMode != kept)
+            restore();
+        return false;
+    }
     try {
-        if (SelectBarKind(state)) {
-            work();
-            ran = true;
-        }
+        work();
     } catch (...) {
         restore();
         throw;
     }
     restore();
-    return ran;
+    return true;
 }
 
 }  // namespace tilm

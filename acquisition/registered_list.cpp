@@ -12,7 +12,6 @@
 #include "platform/paths.h"
 
 #include <QFileInfo>
-#include <QSet>
 
 namespace tilm {
 
@@ -40,6 +39,28 @@ bool Refuse(ProgramState &state, const QString &text)
 {
     state.host->message(text);
     return false;
+}
+
+// True, after naming the code, when the lists may not take it: its bar files
+// cannot be named, or it differs from a registered code (entry `except` aside)
+// only in case, so the two would share one bar file. Checked before any list
+// changes.
+bool NewCodeRefused(ProgramState &state, const QString &code, int except = 0)
+{
+    QString why;
+    if (!BarFileNamesFit(state, code)) {
+        const QString shown = code.size() > 40 ? code.left(40) + QStringLiteral("…") : code;
+        why = QStringLiteral("コード %1 は長すぎて足データのファイル名にできません").arg(shown);
+    } else {
+        const RegisteredList &r = state.registered;
+        const QString registered = RegisteredCodes(r, r.StockCount, except).find(code);
+        if (!registered.isEmpty() && registered != code)
+            why = CaseVariantMessage(code, registered);
+    }
+    if (why.isEmpty())
+        return false;
+    state.host->message(why);
+    return true;
 }
 
 void FillEntry(RegisteredList &r, int i, const QString &name, const QString &code, DivisorPair divisors)
@@ -167,8 +188,14 @@ bool InsertRegisteredStock(ProgramState &state, const QString &line, const QStri
     const QString code = f[1];
     if (!IsTypedCode(code))
         return Refuse(state, kRefused);
+    if (NewCodeRefused(state, code))
+        return false;
     const QString name = StripQuotes(f[2]).left(8);
     const DivisorPair divisors = InsertDivisors(code, TextToInt(StripQuotes(f[4])));
+    // The code's bar file takes the calendar of the bar kind in force: a calendar
+    // that cannot be read stops the insert before either list changes.
+    if (!LoadDateList(state))
+        return false;
 
     OpenRegisteredEntry(r, position);
     FillEntry(r, position, name, code, divisors);
@@ -181,7 +208,6 @@ bool InsertRegisteredStock(ProgramState &state, const QString &line, const QStri
     SaveAllist(state);
 
     // Bars the code already has stay; a new file holds one empty bar per date.
-    LoadDateList(state);
     if (!QFileInfo::exists(BarFilePath(state, CurrentBarKind(state), code))) {
         CalcContext zeros;
         zeros.resetRows(state.dates.DateCount + kBarTableSlack);
@@ -195,6 +221,8 @@ bool InsertRegisteredStock(ProgramState &state, const QString &line, const QStri
 bool RenameRegisteredStock(ProgramState &state, const QString &numberText, const QString &line)
 {
     RequireStoreWritable(state);
+    // The bars are copied over the calendar in memory, which must be the bar kind's own.
+    RequireWholeDateList(state, QStringLiteral("変更"));
     if (!LoadStockMaster(state))
         return false;
     RegisteredList &r = state.registered;
@@ -207,6 +235,8 @@ bool RenameRegisteredStock(ProgramState &state, const QString &numberText, const
     const QString code = StripQuotes(f[3]);
     if (!IsTypedCode(code))
         return Refuse(state, kRefused);
+    if (NewCodeRefused(state, code, n))
+        return false;
     const int32_t bt = TextToInt(f[4]);
     const int32_t b2 = TextToInt(f[5]);
 
@@ -302,10 +332,7 @@ int RegisterAllFromMasterList(ProgramState &state, const std::function<void(int)
     if (!LoadStockMaster(state))
         return 0;
     RegisteredList &r = state.registered;
-    QSet<QString> registered;
-    registered.reserve(r.StockCount);
-    for (int i = 1; i <= r.StockCount - 1; ++i)
-        registered.insert(r.StockCodes[i]);
+    RegisteredCodes registered(r, r.StockCount - 1);
 
     const MasterList &m = state.master;
     int added = 0;
@@ -319,7 +346,10 @@ int RegisterAllFromMasterList(ProgramState &state, const std::function<void(int)
         else
             unit = TextToInt(unitText);
         const QString code = StripQuotes(f[2]);
-        if (StripQuotes(f[1]) == QLatin1String("Y") && IsTypedCode(code) && !registered.contains(code)
+        const QString known = IsTypedCode(code) ? registered.find(code) : QString();
+        if (!known.isEmpty() && known != code && StripQuotes(f[1]) == QLatin1String("Y"))
+            state.host->message(CaseVariantMessage(code, known));
+        if (StripQuotes(f[1]) == QLatin1String("Y") && IsTypedCode(code) && known.isEmpty()
             && QFileInfo::exists(BarFilePath(state, BarKind::Daily, code))) {
             const int place = r.StockCount - kTailEntries + 1;
             OpenRegisteredEntry(r, place);

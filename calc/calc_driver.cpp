@@ -76,23 +76,42 @@ bool ParseBarKindText(ProgramState &state, const QString &text)
         k.BarKindOk = 0;
         return false;
     }
-    SelectBarKind(state);
-    return true;
+    return SelectBarKind(state);
 }
 
 bool SelectBarKind(ProgramState &state)
 {
     BarKindState &k = state.barKind;
+    // The new kind's date list is read first: a switch whose list is refused puts
+    // back the mode in force, and its list, tables and files stay as they were
+    // (writers would otherwise put one kind's dates into another kind's files).
+    const uint8_t dailyBefore = k.DailyFlag;
+    k.DailyFlag = k.CalcMode == 0 || k.CalcMode == -1 ? 0 : 1;
+    const QString listPath = DateListPath(state);
+    const std::optional<DateListFile> list = ReadDateList(state);
+    if (!list && k.ModeInForce) {
+        k.DailyFlag = dailyBefore;
+        k.CalcMode = *k.ModeInForce;
+        // The kind in force selected again: its file is no longer what memory holds.
+        if (state.dates.ListFile == listPath)
+            state.dates.ListRead = false;
+        return false;
+    }
     k.RuleModuleName.clear();
     if (k.CalcMode == 3 && IsTilmEdition(state))
         k.RuleModuleName = QStringLiteral("qemt");
     if (const RuleSetInit init = RuleSetInitOf(state))
         init(state);
-    k.DailyFlag = k.CalcMode == 0 || k.CalcMode == -1 ? 0 : 1;
-    const bool listLoaded = LoadDateList(state);
+    // With no mode in force yet (start-up) the mode is put in force without its
+    // list, which stays unread: the writers that need it refuse.
+    if (list)
+        PutDateListInForce(state, *list);
+    else
+        state.dates.ListRead = false;
     state.dates.CurDay = state.dates.DateCount;
     SaveWorkSettings(state);
-    return listLoaded;
+    k.ModeInForce = k.CalcMode;
+    return bool(list);
 }
 
 namespace {

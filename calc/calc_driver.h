@@ -30,15 +30,18 @@ RuleSetInit RuleSetInitOf(const ProgramState &state);
 RuleSetBar RuleSetBarOf(const ProgramState &state);
 
 // A bar-kind text: "D" and a number in characters 2 and 3, "W" or "M" set
-// CalcMode and run SelectBarKind; returns BarKindOk (false for any other text,
-// which changes nothing else). A "D" text whose number is not a number throws
+// CalcMode and run SelectBarKind. Returns false for any other text (BarKindOk 0,
+// nothing else changes) and when the kind's date list is refused (BarKindOk 1,
+// the mode in force stays). A "D" text whose number is not a number throws
 // PlatformError.
 bool ParseBarKindText(ProgramState &state, const QString &text);
 
 // Puts CalcMode in force: the rule set's initialisation, DailyFlag, the date list
 // of the bar kind (CurDay := DateCount), the settings line and priority file.
-// Returns false when the date list is missing: it is reported, and the list
-// loaded before stays.
+// Returns false when the date list is missing or damaged: it is reported, and
+// CalcMode goes back to the mode in force before, which keeps its list, tables
+// and files untouched. At start-up, with no mode in force yet, the mode is put in
+// force without a list (ListRead stays false).
 bool SelectBarKind(ProgramState &state);
 
 // Rows from..BarCount, oldest first: the standard indicators of bar K, then the

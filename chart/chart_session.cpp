@@ -266,20 +266,22 @@ void ChartSession::stepBarKind(bool backwards)
         if (!QFile::exists(BarFilePath(state_, period, kIndexSeriesCode)))
             kind.CalcMode = 1;
     }
-    ScanBounds &bounds = state_.bounds;
-    if (kind.CalcMode == 0) {
-        bounds.VerifyGraceBars = 2;
-        bounds.VerifyJudgeBars = 26;
-    } else if (kind.CalcMode == -1) {
-        bounds.VerifyGraceBars = 1;
-        bounds.VerifyJudgeBars = 24;
-    } else {
-        bounds.VerifyGraceBars = 20;
-        bounds.VerifyJudgeBars = 123;
-    }
     tlnClear();
-    SelectBarKind(state_);
-    SaveWorkSettings(state_);
+    // A kind whose date list is refused leaves the kind in force, with its bounds.
+    if (SelectBarKind(state_)) {
+        ScanBounds &bounds = state_.bounds;
+        if (kind.CalcMode == 0) {
+            bounds.VerifyGraceBars = 2;
+            bounds.VerifyJudgeBars = 26;
+        } else if (kind.CalcMode == -1) {
+            bounds.VerifyGraceBars = 1;
+            bounds.VerifyJudgeBars = 24;
+        } else {
+            bounds.VerifyGraceBars = 20;
+            bounds.VerifyJudgeBars = 123;
+        }
+        SaveWorkSettings(state_);
+    }
     state_.chart.DefaultBarCount = state_.chart.VisibleBars + (kind.DailyFlag == 1 ? 130 : 0);
     state_.calc.BarCount = state_.chart.DefaultBarCount;
     state_.dates.CurDay = day;

@@ -95,13 +95,31 @@ bool IsSafeStockCode(const QString &code)
     return true;
 }
 
+namespace {
+
+QString BarFileName(BarKind kind, const QString &code)
+{
+    const QString prefix = kind == BarKind::Daily ? QStringLiteral("A") : QStringLiteral("C");
+    return prefix + code + QStringLiteral(".rnd");
+}
+
+}  // namespace
+
 QString BarFilePath(const ProgramState &state, BarKind kind, const QString &code)
 {
     if (!IsSafeStockCode(code))
         throw PlatformError(QStringLiteral("'%1' は銘柄コードとして使えません ('%1' is not a stock code)").arg(code));
-    const QString prefix = kind == BarKind::Daily ? QStringLiteral("A") : QStringLiteral("C");
     const QString folder = ResolvePath(state.folders.DataRoot, DataFolderName(kind));
-    return ResolvePath(folder, prefix + code + QStringLiteral(".rnd"));
+    return ResolvePath(folder, BarFileName(kind, code));
+}
+
+bool BarFileNamesFit(const ProgramState &state, const QString &code)
+{
+    for (const BarKind kind : {BarKind::Daily, BarKind::Weekly, BarKind::Monthly}) {
+        if (!FileNameFits(ResolvePath(state.folders.DataRoot, DataFolderName(kind)), BarFileName(kind, code)))
+            return false;
+    }
+    return true;
 }
 
 int32_t DateTagOf(const QString &date, int32_t flag)

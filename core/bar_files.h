@@ -36,6 +36,9 @@ BarKind CurrentBarKind(const ProgramState &state);
 bool IsSafeStockCode(const QString &code);
 // The bar file of a code; throws PlatformError for a code that is not safe.
 QString BarFilePath(const ProgramState &state, BarKind kind, const QString &code);
+// Whether the code's bar file names fit the data folders of every bar kind, so a
+// command can refuse a code too long for a file name before it changes a list.
+bool BarFileNamesFit(const ProgramState &state, const QString &code);
 
 // The DateTag of a bar: date * 10 + flag, or 300,000,000 + flag for "nissoku"
 // (with or without a trailing blank). Throws PlatformError when the date is not a number.

@@ -60,20 +60,19 @@ bool IsListDate(const QString &text)
 
 }  // namespace
 
-bool LoadDateList(ProgramState &state)
+std::optional<DateListFile> ReadDateList(const ProgramState &state)
 {
-    state.dates.ListRead = false;
     const QString path = DateListPath(state);
     if (!QFileInfo::exists(path)) {
         state.host->message(NotFoundMessage(path));
-        return false;
+        return std::nullopt;
     }
     QStringList lines;
     try {
         lines = ReadCp932Lines(path);
     } catch (const PlatformError &e) {
         state.host->message(e.text());
-        return false;
+        return std::nullopt;
     }
     // The whole file is read and checked before the list in memory changes: a
     // count that is not the number of dates present, or a line that is no date,
@@ -86,44 +85,69 @@ bool LoadDateList(ProgramState &state)
     const int count = lines.value(0).trimmed().toInt(&countOk);
     if (!countOk || count < 0 || count != present - 1) {
         state.host->message(DamagedLineMessage(path, 1, lines.value(0)));
-        return false;
+        return std::nullopt;
     }
     const bool daily = state.barKind.DailyFlag == 1;
-    QStringList texts(count + 1), kinds(count + 1);
-    std::vector<int32_t> traded(count + 1, -1);  // -1: no third field
+    DateListFile list;
+    list.path = path;
+    list.count = count;
+    list.texts.resize(count + 1);
+    list.kinds.resize(count + 1);
+    list.traded.assign(count + 1, -1);
     for (int r = 1; r <= count; ++r) {
         const FieldArray f = SplitCsvFields(3, lines[r]);
-        texts[r] = StripQuotes(f[1]);
-        kinds[r] = daily ? QStringLiteral("1") : StripQuotes(f[2]);
+        list.texts[r] = StripQuotes(f[1]);
+        list.kinds[r] = daily ? QStringLiteral("1") : StripQuotes(f[2]);
         bool tradedOk = true;
         if (!f[3].isEmpty())
-            traded[r] = f[3].trimmed().toInt(&tradedOk);
-        if (!IsListDate(texts[r]) || !tradedOk || (!f[3].isEmpty() && traded[r] < 0)) {
+            list.traded[r] = f[3].trimmed().toInt(&tradedOk);
+        if (!IsListDate(list.texts[r]) || !tradedOk || (!f[3].isEmpty() && list.traded[r] < 0)) {
             state.host->message(DamagedLineMessage(path, r + 1, lines[r]));
-            return false;
+            return std::nullopt;
         }
     }
+    return list;
+}
 
+void PutDateListInForce(ProgramState &state, const DateListFile &list)
+{
+    const int count = list.count;
     DateList &d = state.dates;
     d.resize(std::max(count, DateListCapacity(state)) + 10);
     d.DateCount = count;
     for (int r = 1; r <= count; ++r) {
-        d.DateTexts[r] = texts[r];
-        d.DateKinds[r] = kinds[r];
+        d.DateTexts[r] = list.texts[r];
+        d.DateKinds[r] = list.kinds[r];
         // A line without its third field keeps the count the position had.
-        if (traded[r] >= 0)
-            d.TradedCount[r] = traded[r];
+        if (list.traded[r] >= 0)
+            d.TradedCount[r] = list.traded[r];
     }
     d.LastRealDay = count > 0 && d.DateTexts[count].startsWith(kTrialDate) ? count - 1 : count;
     d.ListRead = true;
+    d.ListFile = list.path;
+}
+
+bool LoadDateList(ProgramState &state)
+{
+    state.dates.ListRead = false;
+    const std::optional<DateListFile> list = ReadDateList(state);
+    if (!list)
+        return false;
+    PutDateListInForce(state, *list);
     return true;
 }
 
 void RequireWholeDateList(const ProgramState &state, const QString &what)
 {
-    if (!state.dates.ListRead)
-        throw PlatformError(DateListPath(state) + QStringLiteral(" が読めないため") + what
-                            + QStringLiteral("を中止しました"));
+    if (!state.dates.ListRead || state.dates.ListFile != DateListPath(state))
+        throw PlatformError(UnreadListMessage(DateListPath(state), what));
+}
+
+void RequireDailyDateList(const ProgramState &state, const QString &what)
+{
+    if (state.barKind.DailyFlag != 1)
+        throw PlatformError(UnreadListMessage(ListPath(state, names::DaysData, QStringLiteral("Days.dat")), what));
+    RequireWholeDateList(state, what);
 }
 
 void SaveDateList(ProgramState &state)

@@ -271,6 +271,11 @@ QString DamagedLineMessage(const QString &path, int lineNumber, const QString &l
     return QStringLiteral("%1 の %2 行目が壊れています: %3").arg(path).arg(lineNumber).arg(shown);
 }
 
+QString UnreadListMessage(const QString &path, const QString &what)
+{
+    return path + QStringLiteral(" が読めないため") + what + QStringLiteral("を中止しました");
+}
+
 QString StartsWithDefaultsMessage(const QString &path, int lineNumber, const QString &line)
 {
     return DamagedLineMessage(path, lineNumber, line) + QStringLiteral("\n既定値で始め、このファイルは書き換えません。");

@@ -76,6 +76,9 @@ QString NotFoundMessage(const QString &path);
 // "<path> の 12 行目が壊れています: <line>": how a reader refuses a damaged file. The
 // line is shown cut to 60 characters.
 QString DamagedLineMessage(const QString &path, int lineNumber, const QString &line);
+// "<path> が読めないため<what>を中止しました": a step stopped before writing because a
+// list it works from did not load whole.
+QString UnreadListMessage(const QString &path, const QString &what);
 // The same for a file the program starts without: "... 既定値で始め、このファイルは書き換えません。"
 QString StartsWithDefaultsMessage(const QString &path, int lineNumber, const QString &line);
 

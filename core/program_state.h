@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace tilm {
@@ -36,6 +37,9 @@ struct BarKindState {
     QStringList BarKindLabels;  // texts offered by the windows
     int32_t MaxDailySet = 0;    // highest daily rule set the windows offer
     QString RuleModuleName;     // "qemt" while CalcMode is 3
+    // The mode the last SelectBarKind put in force; a switch whose date list is
+    // refused goes back to it. Empty until the first selection.
+    std::optional<int32_t> ModeInForce;
 };
 
 struct WorkSettings {
@@ -79,6 +83,9 @@ struct RegisteredList {
     QString MeiYearText;
     int32_t MeiFirstYear = 0;
     int32_t MeiFileYear = 0;
+    // Whether the last load of Mei.dat took the list whole from the file. The
+    // daily input refuses to run on a list that was not.
+    bool ListRead = false;
 
     // Sizes every entry table to `count` entries; entries kept keep their values.
     void resize(int count);
@@ -122,9 +129,11 @@ struct DateList {
     std::vector<int32_t> TradedCount;
     int32_t LastRealDay = 0;
     int32_t CurDay = 0;
-    // Whether the list in memory came whole from its file. A step that writes a
-    // day at a position of the list (the daily input) refuses to run without it.
+    // Whether the list in memory came whole from its file, and which file that
+    // was. A step that writes at positions of the list refuses to run unless the
+    // list came whole from the file of the bar kind in force.
     bool ListRead = false;
+    QString ListFile;
 
     // Sizes the three tables to `count` entries; entries kept keep their values.
     void resize(int count);
@@ -134,6 +143,10 @@ struct SignPriorityTable {
     std::vector<int32_t> SignPriority = std::vector<int32_t>(30001, 0);  // positions 1..30,000
     int32_t SignPriorityCount = 2000;
     int32_t SignPrioritySplit = 1000;
+    // The priority file the positions were read from or filled for. The table is
+    // saved only to that file: a mode without a rule set of its own (D4 and
+    // above) never writes another set's table over a file.
+    QString TableFile;
 };
 
 struct PriceLimits {
@@ -191,12 +204,15 @@ struct CalcSettings {
     int32_t FindPos = 0;       // the window's last find hit (0: from the top), kept between openings
 };
 
-// Calculation seams for tests; all empty in the program.
+// Seams for tests; all empty in the program.
 struct CalcHooks {
     // Runs for every computed bar in place of the rule set's per-bar step (after
     // the standard indicators), so a test can pin sign codes per stock and date.
     // Called from several threads at once when stocks load in parallel.
     std::function<void(const ProgramState &view, CalcContext &ctx, int K)> barStep;
+    // Called by the daily input before each file it writes, so a test can end the
+    // input there (by throwing) as a kill would.
+    std::function<void()> beforeInputWrite;
 };
 
 struct RuleParameters {

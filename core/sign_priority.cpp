@@ -66,6 +66,7 @@ void FillDefaultSignPriority(SignPriorityTable &table)
 void ResetSignPriority(ProgramState &state)
 {
     FillDefaultSignPriority(state.priority);
+    state.priority.TableFile = SignPriorityPath(state);
     SaveSignPriority(state);
     SaveWorkSettings(state);
 }
@@ -74,6 +75,7 @@ bool LoadSignPriority(ProgramState &state)
 {
     const QString path = SignPriorityPath(state);
     SignPriorityTable &t = state.priority;
+    t.TableFile = path;
     if (!QFileInfo::exists(path)) {
         FillDefaultSignPriority(t);
         return false;
@@ -105,7 +107,8 @@ bool LoadSignPriority(ProgramState &state)
 
 void SaveSignPriority(ProgramState &state)
 {
-    if (state.unreadableFiles.contains(SignPriorityPath(state)))
+    const QString path = SignPriorityPath(state);
+    if (state.unreadableFiles.contains(path) || state.priority.TableFile != path)
         return;
     const SignPriorityTable &t = state.priority;
     QStringList values;
@@ -113,7 +116,7 @@ void SaveSignPriority(ProgramState &state)
     values.reserve(count);
     for (int i = 1; i <= count; ++i)
         values.append(QString::number(t.SignPriority[i]));
-    WriteTextValue(values.join(QLatin1Char(',')), SignPriorityPath(state));
+    WriteTextValue(values.join(QLatin1Char(',')), path);
 }
 
 void StartRuleSet(ProgramState &state)

@@ -31,6 +31,9 @@ void ResetSignPriority(ProgramState &state);
 // takes the default order, so one rule set never starts from another's table;
 // returns false then.
 bool LoadSignPriority(ProgramState &state);
+// Rewrites the current rule set's file with positions 1..SignPriorityCount, only
+// when the table was read from (or filled for) that file and the file was not
+// found damaged in this run.
 void SaveSignPriority(ProgramState &state);
 
 // What every rule set's initialisation does: the breadth ratios 0.22 and 0.2, the

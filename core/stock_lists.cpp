@@ -62,6 +62,7 @@ QString AllistPath(const ProgramState &state)
 
 bool LoadStockMaster(ProgramState &state)
 {
+    state.registered.ListRead = false;
     const QString path = StockMasterPath(state);
     if (!QFileInfo::exists(path))
         return false;
@@ -119,8 +120,44 @@ bool LoadStockMaster(ProgramState &state)
     }
     if (next.MeiYearText != QString::number(next.MeiFileYear))
         state.host->message(next.MeiYearText + QStringLiteral("年でgennenとfilenen0が一致していません"));
+    next.ListRead = true;
     state.registered = std::move(next);
     return true;
+}
+
+RegisteredCodes::RegisteredCodes(const RegisteredList &list, int last, int except)
+{
+    exact_.reserve(last);
+    byFolded_.reserve(last);
+    for (int i = 1; i <= last; ++i) {
+        if (i != except)
+            insert(list.StockCodes.value(i));
+    }
+}
+
+QString RegisteredCodes::find(const QString &code) const
+{
+    return exact_.contains(code) ? code : byFolded_.value(code.toCaseFolded());
+}
+
+void RegisteredCodes::insert(const QString &code)
+{
+    exact_.insert(code);
+    const QString folded = code.toCaseFolded();
+    if (!byFolded_.contains(folded))
+        byFolded_.insert(folded, code);
+}
+
+QString CaseVariantMessage(const QString &code, const QString &registered)
+{
+    return QStringLiteral("コード %1 は登録済みの %2 と大文字・小文字だけが違い、同じ足データを使うため登録できません")
+        .arg(code, registered);
+}
+
+void RequireWholeRegisteredList(const ProgramState &state, const QString &what)
+{
+    if (!state.registered.ListRead)
+        throw PlatformError(UnreadListMessage(StockMasterPath(state), what));
 }
 
 void SaveStockMaster(const ProgramState &state)

@@ -3,6 +3,8 @@
 // the order of every loop over stocks; the last three entries are the two index
 // series and the all-stock average) and the master list Allist.dat in the
 // exchange folder (every listed stock: flag, code, name, divisor, unit, market).
+#include <QHash>
+#include <QSet>
 #include <QString>
 
 namespace tilm {
@@ -19,9 +21,12 @@ QString AllistPath(const ProgramState &state);
 // limit message; a damaged file (a count that is not the number of entries, a
 // field that is no number, an entry before the last without a code) is reported
 // by its path and line. Whenever it returns false the list in memory stays as it
-// was. A header whose year text differs from the file year is reported unless the
-// file was damaged.
+// was (ListRead cleared). A header whose year text differs from the file year is
+// reported unless the file was damaged.
 bool LoadStockMaster(ProgramState &state);
+// Throws PlatformError naming Mei.dat unless the last load took the list whole
+// from it (ListRead); `what` names the step that stops ("入力").
+void RequireWholeRegisteredList(const ProgramState &state, const QString &what);
 void SaveStockMaster(const ProgramState &state);
 
 // Reads Allist.dat into state.master; a missing file is reported and returns
@@ -49,6 +54,24 @@ bool MoveStockInList(ProgramState &state, int from, int to);
 void OpenRegisteredEntry(RegisteredList &list, int position);
 void RemoveRegisteredEntry(RegisteredList &list, int position);
 void MoveRegisteredEntry(RegisteredList &list, int from, int to);
+
+// Registered codes looked up without regard to case, as the store finds bar
+// files: "ABCD" and "abcd" would share one file.
+class RegisteredCodes {
+public:
+    // Entries 1..last, `except` left out (0: none).
+    RegisteredCodes(const RegisteredList &list, int last, int except = 0);
+    // The registered code whose bar file this code would use: the code itself, one
+    // that differs only in case, or empty.
+    QString find(const QString &code) const;
+    void insert(const QString &code);
+
+private:
+    QSet<QString> exact_;
+    QHash<QString, QString> byFolded_;
+};
+// "コード abcd は登録済みの ABCD と大文字・小文字だけが違い、同じ足データを使うため登録できません"
+QString CaseVariantMessage(const QString &code, const QString &registered);
 
 // One line per registered entry: "j name,gif,code,BT,B2,divisor,unit", divisor
 // and unit from the master list ("1" and "1000" when the code is not there).

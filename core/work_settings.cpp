@@ -63,7 +63,17 @@ void LoadWorkSettings(ProgramState &state)
         return;
     }
     state.settings = s;
-    state.barKind.CalcMode = calcMode;
+    // A mode the line cannot hold (it holds -1 to 3) is named and the default mode
+    // used; the line is left for the user to mend, and no priority file is read or
+    // written for the damaged mode.
+    if (calcMode < -1 || calcMode > 3) {
+        state.host->message(QStringLiteral("%1 の計算モード %2 は使えません（-1 から 3）。\n既定値で始め、このファイルは書き換えません。")
+                                .arg(path)
+                                .arg(calcMode));
+        state.unreadableFiles.insert(path);
+    } else {
+        state.barKind.CalcMode = calcMode;
+    }
     LoadSignPriority(state);
 }
 

@@ -14,7 +14,9 @@ QString WorkSettingsPath(const ProgramState &state);
 void SaveWorkSettings(ProgramState &state);
 // Reads the line into the state (empty fields keep their values), then loads the
 // priority table of the CalcMode read. A missing file is reported through the
-// host; a field that is not a number throws PlatformError and loads no priorities.
+// host. A damaged line (a field that is no number) leaves every default, a
+// CalcMode outside -1..3 the default mode (the other fields are taken); either
+// is named once and the file is not rewritten in this run.
 void LoadWorkSettings(ProgramState &state);
 
 }  // namespace tilm

@@ -32,6 +32,13 @@ constexpr int kSignPassBars = 260;
 // The master list holds at most this many lines.
 constexpr int kMasterListLimit = 9999;
 
+// The seam a test stops the input at, before each file it writes.
+void BeforeWrite(const ProgramState &state)
+{
+    if (state.hooks.beforeInputWrite)
+        state.hooks.beforeInputWrite();
+}
+
 bool IsFileCode(const QString &code)
 {
     return !code.isEmpty() && IsSafeStockCode(code);
@@ -100,6 +107,7 @@ int AddNewMasterStocks(ProgramState &state, QList<DayQuote> &rows)
         row.name = name;
         ++added;
     }
+    BeforeWrite(state);
     SaveAllist(state);
     return added;
 }
@@ -127,18 +135,23 @@ int RegisterNewStocks(ProgramState &state)
 {
     RegisteredList &r = state.registered;
     const MasterList &m = state.master;
-    QSet<QString> registered;
-    for (int i = 1; i <= r.StockCount; ++i)
-        registered.insert(r.StockCodes[i]);
+    RegisteredCodes registered(r, r.StockCount);
     CalcContext empty;  // the template: zero bars with flag 1, dates from the date list
     bool emptyReady = false;
     int added = 0;
     for (int k = 1; k <= m.AllistCount; ++k) {
         const std::array<QString, 7> &f = m.AllistFields[k];
         const QString code = StripQuotes(f[2]);
-        if (StripQuotes(f[1]) == QLatin1String("N") || registered.contains(code))
+        if (StripQuotes(f[1]) == QLatin1String("N"))
             continue;
-        if (!IsFileCode(code)) {
+        // A code that differs from a registered one only in case would write its
+        // empty bars over that stock's file.
+        const QString known = registered.find(code);
+        if (!known.isEmpty() && known != code)
+            state.host->message(CaseVariantMessage(code, known));
+        if (!known.isEmpty())
+            continue;
+        if (!IsFileCode(code) || !BarFileNamesFit(state, code)) {
             state.host->message(kBadInputMessage + QStringLiteral(": ") + m.AllistLines[k]);
             continue;
         }
@@ -159,6 +172,7 @@ int RegisterNewStocks(ProgramState &state)
             std::fill(empty.bars.BarFlags.begin() + 1, empty.bars.BarFlags.begin() + days + 1, 1);
             emptyReady = true;
         }
+        BeforeWrite(state);
         WriteStockFile(state, empty, code);
 
         const int n = r.StockCount;
@@ -184,6 +198,7 @@ int RegisterNewStocks(ProgramState &state)
         r.StockBT[at] = bt;
         r.StockB2[at] = b2;
         ++r.StockCount;
+        BeforeWrite(state);
         SaveStockMaster(state);
         registered.insert(code);
         ++added;
@@ -215,6 +230,7 @@ void WriteDayRow(ProgramState &state, CalcContext &ctx, int i)
 {
     ctx.CurBar = 2;
     UpdateSidewaysLine(ctx);
+    BeforeWrite(state);
     WriteStockBars(state, ctx, i, state.dates.CurDay, 2);
 }
 
@@ -385,9 +401,11 @@ DailyInputResult afInput(ProgramState &state, const QStringList &dayText, const 
 {
     RequireStoreWritable(state);
     DateList &dates = state.dates;
-    // Without the whole date list the day's position is unknown: writing it would
-    // put records at a made-up place in every bar file.
-    RequireWholeDateList(state, QStringLiteral("入力"));
+    // Without the whole daily date list the day's position is unknown: writing it
+    // would put records at a made-up place in every bar file. Without the whole
+    // registered list the day would reach no bar file while the date list grows.
+    RequireDailyDateList(state, QStringLiteral("入力"));
+    RequireWholeRegisteredList(state, QStringLiteral("入力"));
     const int day = dates.CurDay;
     if (day < 1 || day != InputDayPosition(dates))
         throw PlatformError(kBadInputMessage + QStringLiteral(": %1").arg(day));
@@ -398,6 +416,7 @@ DailyInputResult afInput(ProgramState &state, const QStringList &dayText, const 
     // A: parse; nothing is written before every line has been read.
     QList<DayQuote> rows = ParseDayText(*state.host, dayText);
     result.rows = int(rows.size());
+    BeforeWrite(state);
     WriteAfData(state, rows);
     if (int(dates.DateTexts.size()) <= day + 1)
         dates.resize(day + 11);
@@ -428,15 +447,6 @@ DailyInputResult afInput(ProgramState &state, const QStringList &dayText, const 
         skipped[n] = true;
     }
 
-    // H: the date list; a new position's kind is written empty and reads as "1".
-    if (day > dates.DateCount)
-        dates.DateKinds[day] = QString();
-    dates.DateCount = day;
-    dates.TradedCount[day] = sums.contributing;
-    SaveDateList(state);
-    LoadDateList(state);
-    dates.CurDay = day;
-
     // I: the two index series keep their prices and get the mean volume and the counts.
     for (int i : {n - 1, n - 2}) {
         if (i < 1 || skipped[i] || LoadStockBars(state, ctx, i, day, 2) == 0) {
@@ -449,8 +459,22 @@ DailyInputResult afInput(ProgramState &state, const QStringList &dayText, const 
         ctx.VolRef(2, 1) = double(RoundHalfAway(sums.volume / sums.divisor()));
         ctx.VolRef(2, 3) = sums.middle;
         ctx.VolRef(2, 4) = sums.high;
+        BeforeWrite(state);
         WriteStockBars(state, ctx, i, day, 2);
     }
+
+    // H, last: the date list takes the day only once every bar file and index
+    // entry holds it, so an input that ends early leaves the day out of the list
+    // and the next input writes the same position again. A new position's kind is
+    // written empty and reads as "1".
+    if (day > dates.DateCount)
+        dates.DateKinds[day] = QString();
+    dates.DateCount = day;
+    dates.TradedCount[day] = sums.contributing;
+    BeforeWrite(state);
+    SaveDateList(state);
+    LoadDateList(state);
+    dates.CurDay = day;
     result.skipped = int(std::count(skipped.begin(), skipped.end(), true));
     return result;
 }

@@ -29,8 +29,9 @@ inline const QString kNoQuoteMessage = QStringLiteral("はデータがありま�
 
 // Opening the input: the weekly and the monthly mode switch to the first daily
 // mode (the day goes into the daily files and Days.dat, never into the period
-// files), SavedCalcMode keeps the mode before; the registered and the master
-// list and the daily date list are read again.
+// files; a refused Days.dat leaves the mode as it was and the input refuses),
+// SavedCalcMode keeps the mode before; the registered and the master list and
+// the daily date list are read again.
 void BeginDailyInput(ProgramState &state);
 
 // Where the day goes: DateCount when the list ends with the trial bar, else DateCount + 1.
@@ -66,7 +67,9 @@ struct DailyInputResult {
 using InputProgress = std::function<void(int entry)>;
 
 // The input itself (afInput), on the position state.dates.CurDay and the date
-// chosen by ChooseInputDate, from the lines of the day text:
+// chosen by ChooseInputDate, from the lines of the day text. It refuses (throws
+// PlatformError, nothing written) unless the daily kind is in force with Days.dat
+// and Mei.dat both read whole.
 //  A parse (empty lines skipped; a line whose code is not ASCII letters and digits
 //    reported and skipped; a value that is no number throws before anything is
 //    written), then afdata.dat;
@@ -77,7 +80,10 @@ using InputProgress = std::function<void(int entry)>;
 //    the day text is reported and keeps its previous close with volume 0);
 //  F second pass: 260 bars ending at the day (fewer when the store is shorter),
 //    signs and sums from the day's row;
-//  G the all-stock average; H the date list; I the two index series.
+//  G the all-stock average; I the two index series;
+//  H last, the date list: until it is written the day is not in the store, so an
+//    input that ends early is run again on the same position and gives the store
+//    an uninterrupted input gives.
 // An entry whose bars cannot be loaded is reported and skipped in every step.
 // Throws PlatformError when a file cannot be read or written; what was written stays.
 DailyInputResult afInput(ProgramState &state, const QStringList &dayText, const InputProgress &progress = {});

@@ -55,6 +55,9 @@ IndexMakingResult RebuildIndexEntries(ProgramState &state, const IndexMakingOpti
     RequireStoreWritable(state);
     IndexMakingResult result;
     Host &host = *state.host;
+    // Every file is rewritten over the whole list: a list that is not the kind's
+    // own would cut every file to another calendar.
+    RequireWholeDateList(state, QStringLiteral("指数の作成"));
     host.requestStop(false);
     const RegisteredList &r = state.registered;
     const int n = r.StockCount;

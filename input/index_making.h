@@ -34,8 +34,9 @@ struct IndexMakingResult {
 
 // The whole rebuild. It clears the host's stop flag when it starts and tests it
 // after each stock; a stop writes nothing. An entry whose bars cannot be loaded is
-// reported and skipped. Throws PlatformError when a file cannot be read or
-// written; files already written stay.
+// reported and skipped. Throws PlatformError, before anything is written, unless
+// the date list in memory came whole from the file of the bar kind in force; and
+// when a file cannot be read or written (files already written stay).
 IndexMakingResult RebuildIndexEntries(ProgramState &state, const IndexMakingOptions &options = {});
 
 }  // namespace tilm

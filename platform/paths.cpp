@@ -1,8 +1,11 @@
 #include "platform/paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <unistd.h>
 
 namespace tilm {
 
@@ -49,6 +52,17 @@ QString ResolvePath(const QString &base, const QString &relative)
         path = path == QLatin1String("/") ? path + found : path + QLatin1Char('/') + found;
     }
     return path;
+}
+
+bool FileNameFits(const QString &folder, const QString &name)
+{
+    QString existing = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    while (!QFileInfo(existing).isDir() && existing != QLatin1String("/"))
+        existing = QFileInfo(existing).path();
+    long limit = ::pathconf(QFile::encodeName(existing).constData(), _PC_NAME_MAX);
+    if (limit <= 0)
+        limit = 255;  // the common limit when the file system does not say
+    return QFile::encodeName(name).size() <= limit;
 }
 
 }  // namespace tilm

@@ -34,4 +34,9 @@ QString ExchangeFolder();
 // that is still to be written keeps the existing folders' spelling.
 QString ResolvePath(const QString &base, const QString &relative);
 
+// Whether a file of this name can be made in the folder: the name's encoded
+// length within the limit of the folder's file system (asked of the nearest
+// existing folder when it does not exist yet).
+bool FileNameFits(const QString &folder, const QString &name);
+
 }  // namespace tilm

@@ -1,8 +1,11 @@
 // Dropping the last date, blanking a stock's dates, and the transfer of the
 // daily store between two editions' data roots.
 #include "acquisition/bar_file_upkeep.h"
+#include "acquisition/registered_list.h"
 #include "acquisition/tests/upkeep_edition.h"
 #include "core/index_sums.h"
+#include "input/daily_input.h"
+#include "input/index_making.h"
 #include "core/tests/qstring_printer.h"
 #include "platform/errors.h"
 
@@ -52,6 +55,77 @@ TEST_F(UpkeepTest, OnlyTheCountLessOneDropsTheLastDate)
     EXPECT_EQ(saved.size(), 300);
     EXPECT_EQ(saved.first(), "299");
     EXPECT_EQ(state.dates.DateCount, 299);
+}
+
+// A weekly store whose Days.dat is damaged: the switch to the daily mode is
+// refused and leaves the weekly mode in force, and every writer that works on
+// the list in memory refuses a list that is not the bar kind's own (as a switch
+// that changed the mode but kept the weekly list would leave it): nothing is cut
+// to the weekly calendar, nothing written.
+TEST_F(UpkeepTest, EveryWriterRefusesAListThatIsNotTheKindsOwn)
+{
+    const QStringList days = DatesFrom(QDate(2024, 1, 1), 12);
+    const QStringList weeks{"20240105", "20240112"};
+    writeDays(days);
+    QStringList damaged = list("DaysData/Days.dat");
+    damaged[6] = "2024010x,1,0";
+    WriteCp932Lines(path("DaysData/Days.dat"), damaged);
+    QStringList weekLines{"2"};
+    for (const QString &week : weeks)
+        weekLines.append(week + ",5,3");
+    WriteCp932Lines(path("WeekData/Week.dat"), weekLines);
+    writeMei({"1001", "1002"});
+    const QStringList codes{"1001", "1002", "998405", "998407", ""};
+    writeFlatFiles(days, codes, 300);
+    for (const QString &code : codes) {
+        std::vector<TBarRecord> bars;
+        for (const QString &week : weeks)
+            bars.push_back(FlatBar(DateTagOf(week, 1), 300, 50));
+        WriteBytes(path("WeekData/C" + code + ".rnd"), RecordBytes(bars));
+    }
+    WriteCp932Lines(state.folders.KorselFolder + "/Allist.dat", {"Y,1001,A,1,100,T1"});
+    ASSERT_TRUE(LoadAllist(state));
+    WriteCp932Lines(state.folders.KorselFolder + "/afdata240305.dat", {"1001,A,300,300,300,300,10,T1"});
+    selectMode(0);
+    ASSERT_EQ(state.dates.DateCount, 2);
+    const auto before = snapshot();
+
+    // The input switches to the daily mode; the refused Days.dat keeps the weekly
+    // mode in force and the input writes nothing.
+    host.messages.clear();
+    BeginDailyInput(state);
+    EXPECT_EQ(state.barKind.CalcMode, 0);
+    EXPECT_EQ(state.barKind.DailyFlag, 0);
+    ASSERT_TRUE(ChooseInputDate(state, false, "240305"));
+    state.dates.CurDay = InputDayPosition(state.dates);
+    EXPECT_THROW(afInput(state, ReadDayText(state, "240305")), PlatformError);
+    EXPECT_EQ(snapshot(), before);
+
+    // The daily mode with the weekly list still in memory.
+    state.barKind.CalcMode = 1;
+    state.barKind.DailyFlag = 1;
+    const std::pair<const char *, std::function<void()>> writers[] = {
+        {"index making", [&] { RebuildIndexEntries(state); }},
+        {"drop the last date", [&] { DropLastDate(state, "1"); }},
+        {"clear a stock's dates", [&] { ClearStockDates(state, "1001", "19830101", "20991231"); }},
+        {"rename", [&] { RenameRegisteredStock(state, "1", "X,C7203,7203,1,1,1,100"); }},
+        {"input", [&] { afInput(state, ReadDayText(state, "240305")); }},
+    };
+    for (const auto &[name, writer] : writers) {
+        host.messages.clear();
+        try {
+            writer();
+            ADD_FAILURE() << name << " ran";
+        } catch (const PlatformError &e) {
+            EXPECT_TRUE(e.text().startsWith(path("DaysData/Days.dat") + " が読めないため")) << e.text().toStdString();
+        }
+        EXPECT_EQ(snapshot(), before) << name;
+    }
+    // The insert reads the calendar itself and refuses before either list changes.
+    host.messages.clear();
+    EXPECT_FALSE(InsertRegisteredStock(state, "7203,X,1,100", "1"));
+    EXPECT_EQ(host.messages, QStringList{path("DaysData/Days.dat") + " の 7 行目が壊れています: 2024010x,1,0"});
+    EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(UpkeepTest, TheTypedPositionShowsItsDateOnlyInsideTheCalendar)

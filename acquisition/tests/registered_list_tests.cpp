@@ -7,7 +7,8 @@
 #include "platform/errors.h"
 #include "platform/textfile.h"
 
-#include <QDirIterator>
+#include <functional>
+
 
 using namespace tilm;
 using namespace tilm::testing;
@@ -59,19 +60,6 @@ struct RegisteredListTest : EditionFixture {
         for (const QString &line : mei().mid(1))
             codes.append(line.section(QLatin1Char(','), 2, 2));
         return codes;
-    }
-    // Every file of the edition and the exchange folder with its bytes.
-    QMap<QString, QByteArray> snapshot() const
-    {
-        QMap<QString, QByteArray> files;
-        for (const QString &root : {state.folders.RootFolder, state.folders.KorselFolder}) {
-            QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
-            while (it.hasNext()) {
-                const QString file = it.next();
-                files[file] = ReadBytes(file);
-            }
-        }
-        return files;
     }
 };
 
@@ -186,6 +174,47 @@ TEST_F(RegisteredListTest, InsertRefusesPlacesAmongTheTailBadCodesAndAFullList)
     EXPECT_EQ(savedCodes(), QStringList({"1301", "9984", "7203"}) + kTail);
 }
 
+// A code whose bar file cannot be named, or one that differs from a registered
+// code only in case (the two would share one bar file), is refused by name before
+// either list changes.
+TEST_F(RegisteredListTest, InsertAndRenameRefuseACodeTooLongForAFileOrACaseVariant)
+{
+    writeMei({"1301", "ABCD", "9984"});
+    writeDailyFile("ABCD", NumberedBars(5));
+    writeAllist({"Y,1301,極洋,1,100,T1"});
+    const auto before = snapshot();
+    const QString longCode(300, u'7');
+    const QString tooLong = "コード " + longCode.left(40) + "… は長すぎて足データのファイル名にできません";
+
+    struct Case {
+        const char *what;
+        std::function<bool()> run;
+        QString message;
+    };
+    const Case cases[] = {
+        {"insert, long", [&] { return InsertRegisteredStock(state, longCode + ",X,1,100", "1"); }, tooLong},
+        {"rename, long", [&] { return RenameRegisteredStock(state, "1", "X,C1," + longCode + ",1,1,1,100"); }, tooLong},
+        {"insert, case", [&] { return InsertRegisteredStock(state, "abcd,X,1,100", "1"); },
+         CaseVariantMessage("abcd", "ABCD")},
+        {"rename, case", [&] { return RenameRegisteredStock(state, "3", "X,Cabcd,abcd,1,1,1,100"); },
+         CaseVariantMessage("abcd", "ABCD")},
+    };
+    for (const Case &c : cases) {
+        host.messages.clear();
+        EXPECT_FALSE(c.run()) << c.what;
+        EXPECT_EQ(host.messages, QStringList{c.message}) << c.what;
+        EXPECT_EQ(snapshot(), before) << c.what;
+    }
+    EXPECT_TRUE(host.messages.last().contains("abcd"));
+
+    // The entry's own code in another case is no second stock; the same code again
+    // is what the sort later removes.
+    host.messages.clear();
+    EXPECT_TRUE(RenameRegisteredStock(state, "2", "X,Cabcd,abcd,1,1,1,100"));
+    EXPECT_TRUE(InsertRegisteredStock(state, "abcd,X,1,100", "1"));
+    EXPECT_EQ(savedCodes(), QStringList({"abcd", "1301", "abcd", "9984"}) + kTail);
+}
+
 TEST_F(RegisteredListTest, RenameCopiesTheBarsUnderTheNewCodeAndKeepsTheOldFile)
 {
     writeDays(130);  // past bar 105, so the load computes indicators and signs too
@@ -298,6 +327,19 @@ TEST_F(RegisteredListTest, RegisterAllAddsFlaggedStocksWithBarsBeforeTheTailInMa
     // Everything is registered now; a second run saves nothing.
     const auto before = snapshot();
     EXPECT_EQ(RegisterAllFromMasterList(state), 0);
+    EXPECT_EQ(snapshot(), before);
+}
+
+// A master-list stock whose code differs from a registered one only in case is
+// named and not registered: it would share that stock's bar file.
+TEST_F(RegisteredListTest, RegisterAllNamesACaseVariantAndSkipsIt)
+{
+    writeMei({"130a"});
+    writeDailyFile("130a", NumberedBars(5));
+    writeAllist({"Y,130A,X,1,100,T1"});
+    const auto before = snapshot();
+    EXPECT_EQ(RegisterAllFromMasterList(state), 0);
+    EXPECT_EQ(host.messages, QStringList{CaseVariantMessage("130A", "130a")});
     EXPECT_EQ(snapshot(), before);
 }
 

@@ -4,6 +4,7 @@
 #include "acquisition/tests/window_checks.h"
 #include "chart/tests/chart_drive.h"
 #include "chart/ui/chart_window.h"
+#include "core/date_list.h"
 #include "core/stock_lists.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
@@ -41,6 +42,7 @@ struct ListDrive : WindowFixture {
         WriteCp932Lines(state.folders.KorselFolder + "/Allist.dat", {"Y,1301,極洋,1,100,T1"});
         LoadStockMaster(state);
         LoadAllist(state);
+        LoadDateList(state);  // as the main window's activation leaves it
     }
     QString path(const QString &relative) const { return ResolvePath(state.folders.RootFolder, relative); }
     QStringList meiAli() const { return ReadCp932Lines(path("MeiAli.csv")); }

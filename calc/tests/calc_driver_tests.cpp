@@ -108,13 +108,79 @@ TEST_F(Driver, EverySwitchLoadsItsListAndSavesSettingsAndPriorities)
     EXPECT_EQ(ReadCp932Lines(WorkSettingsPath(state)), QStringList{"0,450,1000,Yahoo,19830101,0,2"});
     EXPECT_TRUE(QFile::exists(path("Zaimu/PWVoskDiskH.txt")));
 
-    // The monthly list is missing: reported, the weekly list stays, and the caller is told.
+    // The monthly list is missing: reported, the weekly mode and list stay, and the caller is told.
     useMode(-1);
     EXPECT_FALSE(SelectBarKind(state));
+    EXPECT_EQ(state.barKind.CalcMode, 0);
     EXPECT_EQ(state.barKind.DailyFlag, 0);
     EXPECT_EQ(host.messages, QStringList{path("MonthData/Month.dat") + "が見つかりません"});
     EXPECT_EQ(state.dates.DateCount, 3);
     EXPECT_EQ(state.dates.CurDay, 3);
+}
+
+// A switch whose date list is refused changes nothing: the mode in force, its list
+// and every table stay, and neither the settings line nor a priority file is
+// written (a writer would otherwise put the old kind's dates into the new kind's
+// files).
+TEST_F(Driver, ARefusedListLeavesTheModeItsListAndEveryTableAsTheyWere)
+{
+    writeList("WeekData/Week.dat", 3);
+    writeDays(5);
+    QStringList days = ReadCp932Lines(path("DaysData/Days.dat"));
+    days[3] = "2000010x,1,100";
+    WriteCp932Lines(path("DaysData/Days.dat"), days);
+    useMode(0);
+    ASSERT_TRUE(SelectBarKind(state));
+    state.priority.SignPriority[7] = 4242;  // a change not yet saved
+    state.dates.CurDay = 2;
+    const ProgramState before = state;
+    const QByteArray settings = ReadBytes(WorkSettingsPath(state));
+    const QByteArray weekly = ReadBytes(path("Zaimu/PWVoskDiskH.txt"));
+
+    for (const char *text : {"D1", "D3"}) {
+        host.messages.clear();
+        EXPECT_FALSE(ParseBarKindText(state, text)) << text;
+        EXPECT_EQ(state.barKind.BarKindOk, 1);
+        EXPECT_EQ(host.messages, QStringList{path("DaysData/Days.dat") + " の 4 行目が壊れています: 2000010x,1,100"});
+        EXPECT_EQ(state.barKind.CalcMode, 0) << text;
+        EXPECT_EQ(state.barKind.DailyFlag, 0);
+        EXPECT_EQ(state.barKind.RuleModuleName, before.barKind.RuleModuleName);
+        EXPECT_EQ(state.dates.DateCount, 3);
+        EXPECT_EQ(state.dates.CurDay, 2);
+        EXPECT_EQ(state.dates.DateTexts, before.dates.DateTexts);
+        EXPECT_TRUE(state.dates.ListRead);
+        EXPECT_EQ(state.dates.ListFile, path("WeekData/Week.dat"));
+        EXPECT_EQ(state.priority.SignPriority, before.priority.SignPriority);
+        EXPECT_EQ(ReadBytes(WorkSettingsPath(state)), settings);
+        EXPECT_EQ(ReadBytes(path("Zaimu/PWVoskDiskH.txt")), weekly);
+        EXPECT_FALSE(QFile::exists(path("Zaimu/PWDiviDiskH.txt")));
+        EXPECT_FALSE(QFile::exists(path("Zaimu/PWQemtDiskH.txt")));
+    }
+
+    // The kind in force selected again from a file damaged since: its list in
+    // memory no longer is the file's, so the writers stop.
+    WriteCp932Lines(path("WeekData/Week.dat"), {"5"});
+    EXPECT_FALSE(ParseBarKindText(state, "W"));
+    EXPECT_EQ(state.barKind.CalcMode, 0);
+    EXPECT_EQ(state.dates.DateCount, 3);
+    EXPECT_FALSE(state.dates.ListRead);
+}
+
+// A mode without a rule set of its own (D4 and above) uses the weekly set's
+// priority file name, but never writes the table of the set in force over it.
+TEST_F(Driver, AModeWithoutARuleSetWritesNoPriorityFile)
+{
+    writeDays(5);
+    writeList("WeekData/Week.dat", 3);
+    useMode(0);
+    ASSERT_TRUE(SelectBarKind(state));
+    const QByteArray weekly = ReadBytes(path("Zaimu/PWVoskDiskH.txt"));
+    useMode(1);
+    ASSERT_TRUE(SelectBarKind(state));
+    state.priority.SignPriority[2] = 4242;
+    EXPECT_TRUE(ParseBarKindText(state, "D7"));
+    EXPECT_EQ(state.barKind.CalcMode, 7);
+    EXPECT_EQ(ReadBytes(path("Zaimu/PWVoskDiskH.txt")), weekly);
 }
 
 TEST_F(Driver, OtherEditionsRunNoDailyRuleSet)

@@ -9,7 +9,9 @@
 #include "platform/paths.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cstring>
@@ -100,6 +102,20 @@ struct EditionFixture : ::testing::Test {
     void writeDailyFile(const QString &code, const std::vector<TBarRecord> &records)
     {
         WriteBytes(path(QStringLiteral("DaysData/A%1.rnd").arg(code)), RecordBytes(records));
+    }
+
+    // Every file of the edition and the exchange folder with its bytes.
+    QMap<QString, QByteArray> snapshot() const
+    {
+        QMap<QString, QByteArray> files;
+        for (const QString &root : {state.folders.RootFolder, state.folders.KorselFolder}) {
+            QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString file = it.next();
+                files[file] = ReadBytes(file);
+            }
+        }
+        return files;
     }
 };
 

@@ -14,6 +14,9 @@
 #include "platform/errors.h"
 #include "platform/textfile.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QMap>
 #include <QProcess>
 #include <cmath>
 
@@ -391,6 +394,135 @@ TEST(DailyInput, ADamagedDateListStopsTheInputBeforeAnyWrite)
     ASSERT_EQ(after.size(), records.size());
     for (size_t i = 0; i < after.size(); ++i)
         EXPECT_EQ(after[i].size(), records[i].size());
+}
+
+// Without a whole registered list the day would reach no bar file while Days.dat
+// grew: a refused, empty or missing Mei.dat stops the input before any write.
+TEST(DailyInput, NoInputWithoutAWholeRegisteredList)
+{
+    const std::pair<const char *, QByteArray> cases[] = {
+        {"count 0", "0,2024,1983,2024\r\n"},
+        {"empty", ""},
+        {"damaged entry", "4,2024,1983,2024\r\nA,C1,1,0,0,0,0,x,1\r\n"},
+        {"missing", QByteArray()},
+    };
+    for (const auto &[name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        SampleDrive drive(SampleDrive::Options(3, 300));
+        const QString mei = StockMasterPath(drive.state);
+        if (QByteArray(name) == "missing")
+            ASSERT_TRUE(QFile::remove(mei));
+        else
+            WriteBytes(mei, bytes);
+        // As at a start that found no list it could use.
+        drive.state.registered = RegisteredList();
+        const QByteArray list = BytesOf(drive.daysList());
+        const auto records = AllDailyRecords(drive);
+        try {
+            RunInput(drive.state, drive.dayLines(false), false);
+            ADD_FAILURE() << "the input ran";
+        } catch (const PlatformError &e) {
+            EXPECT_EQ(e.text(), mei + " が読めないため入力を中止しました");
+        }
+        EXPECT_EQ(BytesOf(drive.daysList()), list);
+        EXPECT_FALSE(QFile::exists(drive.exchange("afdata.dat")));
+        const auto after = AllDailyRecords(drive);
+        for (size_t i = 0; i < after.size(); ++i)
+            EXPECT_EQ(after[i].size(), records[i].size()) << i;
+    }
+}
+
+namespace {
+
+struct Killed {};
+
+// Every file under the drive by its path inside it.
+QMap<QString, QByteArray> StoreOf(const SampleDrive &drive)
+{
+    QMap<QString, QByteArray> files;
+    const QDir root(drive.dir.path());
+    QDirIterator it(drive.dir.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        files[root.relativeFilePath(file)] = BytesOf(file);
+    }
+    return files;
+}
+
+// The program started again on the drive: a state that knows only the folders.
+void RunAfterRestart(const SampleDrive &drive, const QStringList &day, bool trial)
+{
+    ProgramState state;
+    state.host = drive.state.host;
+    state.clock = drive.state.clock;
+    state.folders = drive.state.folders;
+    RunInput(state, day, trial);
+}
+
+}  // namespace
+
+// An input ended before any one of its writes (as by a kill) and then run again
+// after a restart gives the store one uninterrupted input gives: the date list is
+// written last, so until then the day is not in the store and the rerun writes
+// the same position. Over a new day and over a trial bar, with a registration.
+TEST(DailyInput, AnInputEndedAtAnyWriteRunsAgainToTheSameStore)
+{
+    SampleEditionOptions options = SampleDrive::Options(4, 300);
+    options.editionName = "TilmI";  // registers the new code, two more writes
+    for (const bool overTrial : {false, true}) {
+        SCOPED_TRACE(overTrial ? "over a trial bar" : "a new day");
+        SampleDrive whole(options);
+        QStringList day = whole.dayLines(false);
+        day.append(DayQuoteLine("130A", "Abc", 800, 820, 790, 810, 50, false, "T2"));
+        if (overTrial)
+            RunInput(whole.state, day, true);
+        int writes = 0;
+        whole.state.hooks.beforeInputWrite = [&] { ++writes; };
+        RunInput(whole.state, day, false);
+        const QMap<QString, QByteArray> expected = StoreOf(whole);
+        ASSERT_GE(writes, 12);
+
+        for (int k = 1; k <= writes; ++k) {
+            SCOPED_TRACE(k);
+            SampleDrive drive(options);
+            if (overTrial)
+                RunInput(drive.state, day, true);
+            int seen = 0;
+            drive.state.hooks.beforeInputWrite = [&] {
+                if (++seen == k)
+                    throw Killed{};
+            };
+            EXPECT_THROW(RunInput(drive.state, day, false), Killed);
+            RunAfterRestart(drive, day, false);
+            EXPECT_EQ(StoreOf(drive), expected);
+        }
+    }
+}
+
+// A master-list code that differs from a registered one only in case would share
+// its bar file (and get empty bars written over it): the input names it and
+// registers nothing, and that stock's file keeps its bars.
+TEST(DailyInput, ACaseVariantOfARegisteredCodeIsNotRegistered)
+{
+    SampleEditionOptions options = SampleDrive::Options(4, 300);
+    options.editionName = "TilmI";
+    SampleDrive drive(options);
+    QStringList day = drive.dayLines(false);
+    day.append(DayQuoteLine("130A", "Abc", 800, 820, 790, 810, 50, false, "T2"));
+    ASSERT_EQ(RunInput(drive.state, day, false).registered, 1);
+    WriteCp932Lines(AllistPath(drive.state), ReadCp932Lines(AllistPath(drive.state)) << "Y,130a,X,1,100,T1");
+    const int count = drive.state.registered.StockCount;
+    const auto bars = RecordsOf(drive.daily("130A"));
+    drive.host.messages.clear();
+
+    const DailyInputResult result = RunInput(drive.state, day, false, "240306");
+    EXPECT_EQ(result.registered, 0);
+    EXPECT_EQ(drive.state.registered.StockCount, count);
+    EXPECT_EQ(drive.host.messages, QStringList{CaseVariantMessage("130a", "130A")});
+    const auto after = RecordsOf(drive.daily("130A"));
+    ASSERT_EQ(after.size(), bars.size() + 1);
+    for (size_t r = 0; r < bars.size(); ++r)
+        ASSERT_TRUE(SameRecord(after[r], bars[r])) << r;
 }
 
 // Two programs on one edition: the one that took the lock first writes; the other

@@ -1,4 +1,5 @@
 #include "core/tests/qstring_printer.h"
+#include "core/tests/test_edition.h"
 #include "program/auto_chain.h"
 #include "core/program_state.h"
 #include "program/start_up.h"
@@ -112,6 +113,38 @@ TEST_F(StartUpFixture, DamagedFilesAreNamedAndTheStartGoesOn)
     EXPECT_EQ(ReadCp932Lines(file("TilmII/Zaimu/Joui")), QStringList{"abc"});
     EXPECT_EQ(ReadCp932Lines(file("TilmII/Zaimu/PWTilmII.txt")), QStringList{"0,x,1000,Yahoo,19830101,1,2"});
     EXPECT_EQ(ReadCp932Lines(file("TilmII/Zaimu/PWDiviDiskH.txt")), QStringList{"1,2,\x01"});
+}
+
+// A settings line whose CalcMode is outside -1..3: the value is named once per
+// start, the default mode is used, and neither the line nor any priority file is
+// rewritten (the weekly file used to be cut to the 2,000 positions of a start).
+TEST_F(StartUpFixture, ACalcModeOutOfRangeIsNamedAndRewritesNoPriorityFile)
+{
+    generate("TilmII");
+    WriteCp932Lines(file("TilmII/Zaimu/Joui"), {"13"});
+    const QString settings = "0,500,2000,Nikkei,19900101,7,1";
+    WriteCp932Lines(file("TilmII/Zaimu/PWTilmII.txt"), {settings});
+    QStringList positions;
+    for (int p = 1; p <= 20000; ++p)
+        positions.append(QString::number(30000 - p));
+    WriteCp932Lines(file("TilmII/Zaimu/PWVoskDiskH.txt"), {positions.join(',')});
+    const QByteArray weekly = tilm::testing::ReadBytes(file("TilmII/Zaimu/PWVoskDiskH.txt"));
+
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        ProgramState run;
+        run.host = &host;
+        run.clock = &clock;
+        host.messages.clear();
+        VoskMainCreateState(run, "TilmII");
+        VoskMainCreateFinish(run);
+        OnVoskMainActiveState(run, ChainWindows());
+        EXPECT_EQ(host.messages.filter("計算モード 7").size(), 1) << host.messages.join('|').toStdString();
+        EXPECT_EQ(run.barKind.CalcMode, 1);
+        EXPECT_EQ(run.settings.ScanMinClose, 500);
+        EXPECT_EQ(ReadCp932Lines(file("TilmII/Zaimu/PWTilmII.txt")), QStringList{settings});
+        EXPECT_EQ(tilm::testing::ReadBytes(file("TilmII/Zaimu/PWVoskDiskH.txt")), weekly);
+    }
 }
 
 // An empty drive: one message that says the edition is not there, nothing written.

@@ -56,6 +56,12 @@ struct StudyMarket : EditionFixture {
         state.barKind.MaxDailySet = 3;
         state.statistics.BarWord = QStringLiteral("日");
         SaveDateList(state);
+        // The same dates as the weekly and monthly lists, so a study can put those
+        // kinds in force (a kind whose list is missing stays out of force).
+        for (const char *period : {"WeekData/Week.dat", "MonthData/Month.dat"}) {
+            QFile::remove(path(period));
+            QFile::copy(path("DaysData/Days.dat"), path(period));
+        }
         state.hooks.barStep = [this](const ProgramState &view, CalcContext &ctx, int K) {
             const QString code = ctx.CurCode.isEmpty() ? view.registered.StockCodes.value(ctx.CurStockIdx) : ctx.CurCode;
             const auto s = signs.find({code, K});

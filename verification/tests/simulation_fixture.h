@@ -18,6 +18,7 @@ struct Simulation : HandMadeMarket {
         state.priority.SignPriorityCount = 20000;
         state.priority.SignPrioritySplit = 10000;
         FillDefaultSignPriority(state.priority);
+        state.priority.TableFile = SignPriorityPath(state);  // the rule set's own, as its start leaves it
         CalcSettings &s = state.calcSettings;
         s.HoldDays = 123;
         s.ProfitPercent = 5;
