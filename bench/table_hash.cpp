@@ -6,6 +6,9 @@
 // on one reused context and prints an FNV-1a hash of the BarInts, BarInds and
 // BarVols rows 0 .. BarCount of every load, one line a mode. Two builds agree on
 // the results of these passes when they print the same lines.
+//
+// With --check FILE it prints nothing on agreement with the lines in FILE and
+// fails otherwise; CTest runs it that way against bench/table_hash.expected.
 #include "calc/bar_loaders.h"
 #include "bench/sample_drive.h"
 #include "calc/calc_driver.h"
@@ -19,6 +22,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -57,7 +61,10 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral("Hash of every table of the daily passes."));
     parser.addHelpOption();
     const SampleDriveOptions market(QStringLiteral("40"), QStringLiteral("3000"));
-    parser.addOptions({market.stocks, market.bars, market.drive});
+    const QCommandLineOption check(QStringLiteral("check"),
+                                   QStringLiteral("Compare with the lines in this file instead of printing them."),
+                                   QStringLiteral("file"));
+    parser.addOptions({market.stocks, market.bars, market.drive, check});
     parser.process(app);
 
     QTemporaryDir temporary;
@@ -82,6 +89,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "table_hash: %s\n", e.what());
         return 1;
     }
+    QByteArray lines;
     for (const int mode : {1, 2, 3}) {
         state.barKind.CalcMode = mode;
         if (!SelectBarKind(state)) {
@@ -97,8 +105,33 @@ int main(int argc, char *argv[])
             if (LoadStockBars(state, ctx, i, days, 260) > 0)
                 AddRows(input, ctx);
         }
-        std::printf("D%d whole %016llx  260 bars %016llx\n", mode, (unsigned long long)whole.h,
-                    (unsigned long long)input.h);
+        lines += QStringLiteral("D%1 whole %2  260 bars %3\n")
+                     .arg(mode)
+                     .arg(whole.h, 16, 16, QLatin1Char('0'))
+                     .arg(input.h, 16, 16, QLatin1Char('0'))
+                     .toLatin1();
     }
-    return 0;
+    if (!parser.isSet(check)) {
+        std::fputs(lines.constData(), stdout);
+        return 0;
+    }
+    QFile expectedFile(parser.value(check));
+    if (!expectedFile.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "table_hash: cannot read %s\n", qPrintable(expectedFile.fileName()));
+        return 1;
+    }
+    const QByteArray expected = expectedFile.readAll();
+    if (expected == lines)
+        return 0;
+    std::fprintf(stderr,
+                 "table_hash: the tables of the daily passes differ from %s.\n"
+                 "expected:\n%s"
+                 "computed:\n%s"
+                 "A change meant only to make a pass faster must leave them as they were. If the change\n"
+                 "of a result is meant, write the new lines from the top of the source tree with\n"
+                 "  build/bench/table_hash --stocks %s --bars %s > bench/table_hash.expected\n"
+                 "and say in the commit message why the tables changed.\n",
+                 qPrintable(expectedFile.fileName()), expected.constData(), lines.constData(),
+                 qPrintable(parser.value(market.stocks)), qPrintable(parser.value(market.bars)));
+    return 1;
 }

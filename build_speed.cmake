@@ -1,0 +1,105 @@
+# What makes a build of the whole suite fast enough for CI on two cores, applied to
+# every target the folders define (tilm_speed_up_build() at the end of the top
+# CMakeLists.txt), so a new library, test or program needs nothing here.
+#
+# Precompiled headers: three shared ones, each compiled once and reused by every
+# target of its kind: the standard and Qt Core headers (logic libraries, programs
+# without windows), the same with GoogleTest (GoogleTest executables) and the same
+# with the Qt Widgets headers (window libraries, programs, Qt Test executables). They
+# hold system headers only, so editing a project header never rebuilds them.
+# A build through a compiler cache (CMAKE_CXX_COMPILER_LAUNCHER, as in a
+# developer's shell with ccache) goes without them: a precompiled header is a
+# file of its build folder, so the cache would miss between worktrees and lose
+# more than the headers save. CMAKE_DISABLE_PRECOMPILE_HEADERS=ON turns them off
+# anywhere; every source still includes what it uses.
+#
+# Unity builds (TILM_UNITY, see ARCHITECTURE.md): the sources of a target compile in
+# batches of TILM_UNITY_BATCH files.
+
+set(TILM_PCH_CORE
+  <algorithm> <array> <cmath> <cstdint> <cstring> <functional> <limits> <map> <memory>
+  <optional> <set> <string> <utility> <vector>
+  <QByteArray> <QDate> <QDir> <QFile> <QFileInfo> <QHash> <QList> <QLocale> <QMap> <QSet>
+  <QString> <QStringList>)
+set(TILM_PCH_GTEST ${TILM_PCH_CORE} <QTemporaryDir> <gtest/gtest.h>)
+set(TILM_PCH_WIDGETS ${TILM_PCH_CORE}
+  <QAction> <QApplication> <QCloseEvent> <QDialog> <QFont> <QLabel> <QLineEdit> <QMenu>
+  <QMenuBar> <QPlainTextEdit> <QPushButton> <QRadioButton> <QTemporaryDir> <QTimer> <QWidget>)
+
+if(CMAKE_CXX_COMPILER_LAUNCHER AND NOT DEFINED CMAKE_DISABLE_PRECOMPILE_HEADERS)
+  set(CMAKE_DISABLE_PRECOMPILE_HEADERS ON)
+endif()
+
+# Every target defined in `dir` and the folders below it.
+function(tilm_targets_below dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    tilm_targets_below(${sub} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Every library `target` links, directly or through the public links of the
+# project's libraries.
+function(tilm_link_closure target out)
+  get_target_property(todo ${target} LINK_LIBRARIES)
+  set(seen)
+  while(todo)
+    list(POP_FRONT todo lib)
+    if(NOT lib OR lib IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${lib})
+    if(TARGET ${lib})
+      get_target_property(imported ${lib} IMPORTED)
+      if(NOT imported)
+        get_target_property(more ${lib} INTERFACE_LINK_LIBRARIES)
+        if(more)
+          list(APPEND todo ${more})
+        endif()
+      endif()
+    endif()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# The hosts of the precompiled headers: one empty source each, built with the
+# flags of their kind.
+function(tilm_add_pch_hosts)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/pch_host.cpp
+    CONTENT "// Compiled only to make a precompiled header that other targets reuse.\n")
+  add_library(tilm_pch_core OBJECT ${CMAKE_BINARY_DIR}/pch_host.cpp)
+  target_link_libraries(tilm_pch_core PRIVATE Qt6::Core)
+  target_precompile_headers(tilm_pch_core PRIVATE ${TILM_PCH_CORE})
+  add_library(tilm_pch_gtest OBJECT ${CMAKE_BINARY_DIR}/pch_host.cpp)
+  target_link_libraries(tilm_pch_gtest PRIVATE Qt6::Core GTest::gtest)
+  target_precompile_headers(tilm_pch_gtest PRIVATE ${TILM_PCH_GTEST})
+  add_library(tilm_pch_widgets OBJECT ${CMAKE_BINARY_DIR}/pch_host.cpp)
+  target_link_libraries(tilm_pch_widgets PRIVATE Qt6::Widgets)
+  target_precompile_headers(tilm_pch_widgets PRIVATE ${TILM_PCH_WIDGETS})
+endfunction()
+
+function(tilm_speed_up_build)
+  if(CMAKE_DISABLE_PRECOMPILE_HEADERS)
+    return()
+  endif()
+  tilm_add_pch_hosts()
+  tilm_targets_below(${CMAKE_SOURCE_DIR} targets)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    tilm_link_closure(${target} links)
+    if(GTest::gtest IN_LIST links)
+      set(host tilm_pch_gtest)
+    elseif(Qt6::Widgets IN_LIST links)
+      set(host tilm_pch_widgets)
+    else()
+      set(host tilm_pch_core)
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ${host})
+  endforeach()
+endfunction()
