@@ -4,7 +4,7 @@
 // them. A rule starts from the code sign(K), may replace it, and returns the
 // code it ends with (also left in ASB12).
 //
-// Every rule is in the chain tables (vosk_chain.cpp) as a BUILT entry.
+// The chain tables (vosk_chain.cpp) list every rule by name and function.
 #include "rules/weekly/vosk_scope.h"
 
 namespace tilm {
