@@ -97,32 +97,36 @@ bool TakeStoreLock(const ProgramState &state)
     return false;
 }
 
-bool StoreWritable(const ProgramState &state)
-{
-    try {
-        RequireStoreWritable(state);
-    } catch (const PlatformError &) {
-        return false;
-    }
-    return true;
-}
+namespace {
 
-void RequireStoreWritable(const ProgramState &state)
+// The message that refuses a write to the state's edition; empty when this
+// process may write there.
+QString StoreRefusal(const ProgramState &state)
 {
     if (state.folders.RootFolder.isEmpty())
-        return;
+        return {};
     const QString path = StoreLockPath(state);
-    QString refusal;
     {
         LockRegistry &r = Registry();
         std::lock_guard guard(r.mutex);
         if (r.held.contains(path))
-            return;
-        refusal = r.refused.value(path);
+            return {};
+        if (const QString refusal = r.refused.value(path); !refusal.isEmpty())
+            return refusal;
     }
-    if (refusal.isEmpty())
-        refusal = HeldElsewhere(state, path);
-    if (!refusal.isEmpty())
+    return HeldElsewhere(state, path);
+}
+
+}  // namespace
+
+bool StoreWritable(const ProgramState &state)
+{
+    return StoreRefusal(state).isEmpty();
+}
+
+void RequireStoreWritable(const ProgramState &state)
+{
+    if (const QString refusal = StoreRefusal(state); !refusal.isEmpty())
         throw PlatformError(refusal);
 }
 
