@@ -1,4 +1,5 @@
 #include "acquisition/bar_file_upkeep.h"
+#include "core/box_numbers.h"
 #include "core/store_folders.h"
 #include "core/store_lock.h"
 
@@ -83,7 +84,7 @@ bool DropLastDate(ProgramState &state, const QString &typed)
 {
     RequireStoreWritable(state);
     RequireWholeDateList(state, QStringLiteral("日番号の変更"));
-    const int32_t count = TextToInt(typed);
+    const int32_t count = BoxInt(typed, QStringLiteral("新日番号"));
     DateList &d = state.dates;
     if (count != d.DateCount - 1 || count < 0)
         return false;
@@ -153,8 +154,10 @@ TransferOutcome SendDailyFiles(ProgramState &state, const QString &first, const 
         }
         files.append(DailyFileName(code));
     } else {
-        const int from = TextToInt(first);
-        const int to = std::max(TextToInt(last.isEmpty() ? first : last), from);
+        // Both boxes stand in the row "登録番号 … から … まで".
+        const QString caption = QStringLiteral("登録番号");
+        const int from = BoxInt(first, caption);
+        const int to = std::max(BoxInt(last.isEmpty() ? first : last, caption), from);
         for (int i = std::max(from, 1); i <= std::min(to, int(r.StockCount)); ++i) {
             if (IsSafeStockCode(r.StockCodes.value(i)))
                 files.append(DailyFileName(r.StockCodes.value(i)));

@@ -1,4 +1,5 @@
 #include "acquisition/registered_list.h"
+#include "core/box_numbers.h"
 #include "core/store_lock.h"
 
 #include "calc/bar_loaders.h"
@@ -181,7 +182,7 @@ bool InsertRegisteredStock(ProgramState &state, const QString &line, const QStri
     if (ListIsFull(r))
         return Refuse(state, kListFull);
     // Never between or after the tail entries: the index series stay where they are.
-    const int position = TextToInt(positionText);
+    const int position = BoxInt(positionText, captions::InsertPosition);
     if (line.isEmpty() || position < 1 || position > r.StockCount - 2)
         return Refuse(state, kRefused);
     const FieldArray f = SplitCsvFields(4, line);
@@ -191,7 +192,7 @@ bool InsertRegisteredStock(ProgramState &state, const QString &line, const QStri
     if (NewCodeRefused(state, code))
         return false;
     const QString name = StripQuotes(f[2]).left(8);
-    const DivisorPair divisors = InsertDivisors(code, TextToInt(StripQuotes(f[4])));
+    const DivisorPair divisors = InsertDivisors(code, BoxInt(StripQuotes(f[4]), captions::VolumeDivisor));
     // The code's bar file takes the calendar of the bar kind in force: a calendar
     // that cannot be read stops the insert before either list changes.
     if (!LoadDateList(state))
@@ -226,7 +227,7 @@ bool RenameRegisteredStock(ProgramState &state, const QString &numberText, const
     if (!LoadStockMaster(state))
         return false;
     RegisteredList &r = state.registered;
-    const int n = TextToInt(numberText);
+    const int n = BoxInt(numberText, captions::RenameNumber);
     if (line.isEmpty() || n < 1 || n > r.StockCount - 1)
         return Refuse(state, kRefused);
     const FieldArray f = SplitCsvFields(7, line);
@@ -237,8 +238,8 @@ bool RenameRegisteredStock(ProgramState &state, const QString &numberText, const
         return Refuse(state, kRefused);
     if (NewCodeRefused(state, code, n))
         return false;
-    const int32_t bt = TextToInt(f[4]);
-    const int32_t b2 = TextToInt(f[5]);
+    const int32_t bt = BoxInt(f[4], captions::RenameBT);
+    const int32_t b2 = BoxInt(f[5], captions::RenameB2);
 
     // The bars are read under the present code of the entry as saved.
     const int count = state.dates.DateCount;
@@ -276,8 +277,8 @@ bool RenameRegisteredStock(ProgramState &state, const QString &numberText, const
 bool MoveRegisteredStock(ProgramState &state, const QString &fromText, const QString &toText)
 {
     RequireStoreWritable(state);
-    const int from = TextToInt(fromText);
-    const int to = TextToInt(toText);
+    const int from = BoxInt(fromText, captions::MoveFrom);
+    const int to = BoxInt(toText, captions::MoveTo);
     if (!LoadStockMaster(state))
         return false;
     const int last = state.registered.StockCount - kTailEntries;
@@ -289,8 +290,8 @@ bool MoveRegisteredStock(ProgramState &state, const QString &fromText, const QSt
 bool SortRegisteredList(ProgramState &state, const QString &firstText, const QString &lastText)
 {
     RequireStoreWritable(state);
-    const int first = std::max(TextToInt(firstText), 1);
-    const int typedLast = lastText.isEmpty() ? INT32_MAX : TextToInt(lastText);
+    const int first = std::max(BoxInt(firstText, captions::SortFirst), 1);
+    const int typedLast = lastText.isEmpty() ? INT32_MAX : BoxInt(lastText, captions::SortLast);
     if (!LoadStockMaster(state))
         return false;
     RegisteredList &r = state.registered;

@@ -14,6 +14,23 @@ namespace tilm {
 
 struct ProgramState;
 
+// The captions beside the windows' number boxes, and the fields of a typed line
+// that hold numbers, as the windows show them: a box or field that holds no
+// number is named by them in the message.
+namespace captions {
+inline const QString InsertPosition = QStringLiteral("番目に挿入します");
+inline const QString InsertLine = QStringLiteral("コード　、銘柄名　、　　株価除数　、　出来高除数");
+inline const QString VolumeDivisor = QStringLiteral("出来高除数");
+inline const QString RenameNumber = QStringLiteral("番の銘柄を、次のように変えます。");
+inline const QString RenameLine = QStringLiteral("銘柄名,Ｇｉｆ名,コード,ＢＴ,Ｂ２,株価除数,出来高除数");
+inline const QString RenameBT = QStringLiteral("ＢＴ");
+inline const QString RenameB2 = QStringLiteral("Ｂ２");
+inline const QString MoveFrom = QStringLiteral("番の銘柄を");
+inline const QString MoveTo = QStringLiteral("番に移動する。");
+inline const QString SortFirst = QStringLiteral("番から");
+inline const QString SortLast = QStringLiteral("番を整列したい");
+}  // namespace captions
+
 // BT and B2 of a newly registered stock by its trading unit; a unit outside
 // the tables gives 1 and 1.
 struct DivisorPair {

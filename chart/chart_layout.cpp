@@ -374,10 +374,13 @@ ChartPicture LayoutChart(const ProgramState &state, const CalcContext &ctx, int 
     const int v = state.chart.VisibleBars;
 
     picture.captions.kind = KindCaption(state);
-    // No registered stock (an empty drive): the button stays blank, not "-1".
-    if (stock >= 1 && stock <= reg.StockCount)
+    // No registered stock (an empty drive): the button stays blank, not "-1",
+    // and no notice speaks of a stock that is not there.
+    const bool registered = stock >= 1 && stock <= reg.StockCount;
+    if (registered) {
         picture.captions.number = QString::number(stock);
-    picture.captions.name = reg.StockNames.value(stock).left(8) + reg.StockCodes.value(stock);
+        picture.captions.name = reg.StockNames.value(stock).left(8) + reg.StockCodes.value(stock);
+    }
 
     const Scales s = loaded ? MeasureScales(ctx, ctx.BarCount - v + 1, ctx.BarCount, state.chart.ChartVolumeColumn)
                             : Scales{};
@@ -386,7 +389,8 @@ ChartPicture LayoutChart(const ProgramState &state, const CalcContext &ctx, int 
         picture.captions.pitch = QStringLiteral("Pitch=");
         picture.captions.date = QStringLiteral("Today=") + state.dates.DateTexts.value(state.dates.CurDay).left(8);
         picture.captions.year = QStringLiteral("sb=");
-        b.text(kLeft + 10, 200, kBarsNotLoadedText, C::Red);
+        if (registered)
+            b.text(kLeft + 10, 200, kBarsNotLoadedText, C::Red);
     } else {
         picture.captions.sign = QString::number(ctx.sign(ctx.BarCount));
         picture.captions.pitch = QStringLiteral("Pitch=") + GeneralForm(s.pitch);

@@ -35,6 +35,10 @@ QString Quotient(double b, F shown)
 QStringList NamedQuantityLines(const ProgramState &state, const CalcContext &x)
 {
     const int K = x.CurBar;
+    // No bar shown (an empty drive, a stock whose bars did not load): the rule
+    // variables are a fresh context's zeros, which would read as the bar's values.
+    if (K < 1)
+        return {};
     const double ax = x.AX, ak = x.AK;
     const QString highOverLow = Quotient(ak, [&] { return GeneralForm(std::trunc(ax / ak * 10000) / 100); });
     const QString fall = x.AKKE < x.AXKE ? Quotient(ax, [&] { return GeneralForm(std::trunc(ak / ax * 10000) / 100); })

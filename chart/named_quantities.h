@@ -11,7 +11,8 @@ struct CalcContext;
 struct ProgramState;
 
 // The 17 lines for row CurBar as the last calculation left the rule variables.
-// A quotient whose divisor is 0 is shown as kNoValueText.
+// A quotient whose divisor is 0 is shown as kNoValueText. No lines without a
+// shown bar (CurBar 0).
 QStringList NamedQuantityLines(const ProgramState &state, const CalcContext &ctx);
 
 }  // namespace tilm

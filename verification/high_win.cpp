@@ -1,6 +1,7 @@
 #include "verification/high_win.h"
 
 #include "core/bar_files.h"
+#include "core/box_numbers.h"
 #include "core/helpers.h"
 #include "core/program_state.h"
 #include "platform/errors.h"
@@ -85,8 +86,8 @@ QString HighWinTargetFolder(const QString &target)
 QStringList ExportHighWin(const ProgramState &state, const QString &winText, const QString &countText,
                           const QString &target, const QString &targetFolder)
 {
-    const double winFloor = TextToFloatNoCommas(winText) / 100;
-    const double fewest = TextToFloatNoCommas(countText);
+    const double winFloor = BoxFloat(winText, QStringLiteral("勝率")) / 100;
+    const double fewest = BoxFloat(countText, QStringLiteral("出現数"));
     if (state.folders.EditionName == QLatin1String("VoskIV") || target.isEmpty())
         return {};
     const std::vector<VerificationEntry> entries = ReadVerificationList(VerificationListPath(state, TradeSide::Buy));

@@ -1,6 +1,7 @@
 #include "verification/simulation_dialog.h"
 
 #include "calc/calc_driver.h"
+#include "core/box_numbers.h"
 #include "core/helpers.h"
 #include "core/program_state.h"
 #include "platform/errors.h"
@@ -10,6 +11,26 @@
 #include <cmath>
 
 namespace tilm {
+
+const QString &MogiCaption(int edit)
+{
+    static const std::array<QString, 12> captions = {
+        QString(),
+        QStringLiteral("日数"),
+        QStringLiteral("利益％"),
+        QStringLiteral("損切り％"),
+        QStringLiteral("損切り　当日％（１）　当日引け（２）　翌日寄り（３）"),
+        QStringLiteral("処分　当日引け（１）　翌日寄り（２）"),
+        QStringLiteral("期間"),
+        QStringLiteral("運用資産の何倍"),
+        QStringLiteral("何番目の売買指示"),
+        QStringLiteral("開始買い指示"),
+        QString(),
+        QStringLiteral("元金"),
+    };
+    static const QString none;
+    return edit >= 0 && edit < int(captions.size()) ? captions[size_t(edit)] : none;
+}
 
 namespace {
 
@@ -77,7 +98,7 @@ SimDialogFields MogiOnActivate(ProgramState &state)
     f.Edit[7] = GeneralForm(s.AssetMultiple);
     f.Edit[10] = BarKindLabel(state);
     f.Edit[11] = GeneralForm(s.SimPrincipal);
-    f.Label7 = QStringLiteral("運用資産の何倍");
+    f.Label7 = MogiCaption(7);
     if (s.SimRunMode > 0) {
         f.Label7 = QStringLiteral("使用指示の範囲？");
         f.Edit[7] = QString::number(s.UsableSignLow) + QLatin1Char(',') + QString::number(s.UsableSignHigh);
@@ -105,18 +126,18 @@ bool MogiExecute(ProgramState &state, SimDialogFields &f)
         f.Edit[10].clear();
         return false;
     }
-    s.HoldDays = TextToInt(f.Edit[1]);
-    s.ProfitPercent = TextToInt(f.Edit[2]);
-    s.StopPercent = TextToInt(f.Edit[3]);
+    s.HoldDays = BoxInt(f.Edit[1], MogiCaption(1));
+    s.ProfitPercent = BoxInt(f.Edit[2], MogiCaption(2));
+    s.StopPercent = BoxInt(f.Edit[3], MogiCaption(3));
     s.StopMode = f.Edit[4];
     s.DisposalMode = f.Edit[5];
-    s.SimPrincipal = TextToFloatNoCommas(f.Edit[11]);
+    s.SimPrincipal = BoxFloat(f.Edit[11], MogiCaption(11));
     const FieldArray period = SplitCsvFields(2, f.Edit[6]);
     state.settings.StartDateText = period[1];
     state.settings.TodayText = period[2];
-    s.NthSign = TextToInt(f.Edit[8]);
+    s.NthSign = BoxInt(f.Edit[8], MogiCaption(8));
     if (s.SimRunMode == 3) {
-        s.SimInvestment = TextToFloatNoCommas(f.LabeledEdit1);
+        s.SimInvestment = BoxFloat(f.LabeledEdit1, kMogiInvestmentCaption);
         s.SimMarginOn = f.RadioButton1 ? 1 : 0;
     } else {
         s.SimMarginOn = 1;
@@ -125,8 +146,8 @@ bool MogiExecute(ProgramState &state, SimDialogFields &f)
         s.StartSignText = f.Edit[9];
     if (s.SimRunMode > 0) {
         const FieldArray range = SplitCsvFields(2, f.Edit[7]);
-        s.UsableSignLow = TextToInt(range[1]);
-        s.UsableSignHigh = TextToInt(range[2]);
+        s.UsableSignLow = BoxInt(range[1], f.Label7);
+        s.UsableSignHigh = BoxInt(range[2], f.Label7);
     }
     // Confirmed only once every field has read: a range that is no number keeps
     // the dialog open, and 中止 after it runs nothing.

@@ -14,6 +14,12 @@ namespace tilm {
 
 struct ProgramState;
 
+// The caption beside each box, by box number (empty for a box without one; box
+// 7's changes with the run mode: SimDialogFields::Label7), and LabeledEdit1's.
+// The window shows them, and a box that holds no number is named by them.
+const QString &MogiCaption(int edit);
+inline const QString kMogiInvestmentCaption = QStringLiteral("投資金額(万円)");
+
 struct SimDialogFields {
     std::array<QString, 12> Edit;  // 1..11
     QString LabeledEdit1;          // 投資金額(万円)

@@ -1,6 +1,7 @@
 #include "verification/verification_dialogs.h"
 
 #include "calc/calc_driver.h"
+#include "core/box_numbers.h"
 #include "core/helpers.h"
 #include "core/program_state.h"
 #include "verification/calc_window.h"
@@ -33,11 +34,11 @@ int32_t TodayNumber(const ProgramState &state)
 }
 
 // Field 2 of a period: a date, or "nissoku" for the day after the last real date.
-int32_t PeriodEnd(const ProgramState &state, const QString &text)
+int32_t PeriodEnd(const ProgramState &state, const QString &text, const QString &caption)
 {
     if (text == QLatin1String("nissoku"))
         return TextToInt(state.dates.DateTexts.value(state.dates.LastRealDay)) + 1;
-    return TextToInt(text);
+    return BoxInt(text, caption);
 }
 
 // A low bound typed alone that stands for a whole range.
@@ -49,12 +50,12 @@ constexpr Shorthands kPercentShorthands{{{10000, 10001, 19999}, {20000, 20001, 2
 constexpr Shorthands kDayCountShorthands{{{100, 1001, 1999}, {200, 2001, 2999}, {300, 1001, 2999}}};
 
 // A sign range "low,high" (high missing or lower: low), then the shorthands.
-void ReadSignRange(ProgramState &state, const QString &text, const Shorthands &shorthands)
+void ReadSignRange(ProgramState &state, const QString &text, const Shorthands &shorthands, const QString &caption)
 {
     const FieldArray f = SplitCsvFields(2, text);
     CalcSettings &s = state.calcSettings;
-    s.SignLow = TextToInt(f[1]);
-    s.SignHigh = f[2].isEmpty() ? s.SignLow : TextToInt(f[2]);
+    s.SignLow = BoxInt(f[1], caption);
+    s.SignHigh = f[2].isEmpty() ? s.SignLow : BoxInt(f[2], caption);
     if (s.SignLow > s.SignHigh)
         s.SignHigh = s.SignLow;
     for (const Shorthand &h : shorthands) {
@@ -68,7 +69,7 @@ void ReadSignRange(ProgramState &state, const QString &text, const Shorthands &s
 
 // A stock number, or "c" and a code: the highest ordinary or index entry with
 // that code (unchanged when none has it).
-void ReadStockIndex(ProgramState &state, const QString &text)
+void ReadStockIndex(ProgramState &state, const QString &text, const QString &caption)
 {
     const RegisteredList &r = state.registered;
     if (text.startsWith(QLatin1Char('c'))) {
@@ -81,24 +82,24 @@ void ReadStockIndex(ProgramState &state, const QString &text)
         }
         return;
     }
-    state.calcSettings.StockIndex = TextToInt(text);
+    state.calcSettings.StockIndex = BoxInt(text, caption);
 }
 
-void ReadPeriod(ProgramState &state, const QString &text, bool setsStartDate)
+void ReadPeriod(ProgramState &state, const QString &text, bool setsStartDate, const QString &caption)
 {
     const FieldArray f = SplitCsvFields(2, text);
-    state.calcSettings.SearchStart = TextToInt(f[1]);
+    state.calcSettings.SearchStart = BoxInt(f[1], caption);
     if (setsStartDate)
         state.settings.StartDateText = f[1];
-    state.calcSettings.SearchEnd = PeriodEnd(state, f[2]);
+    state.calcSettings.SearchEnd = PeriodEnd(state, f[2], caption);
 }
 
 // "upper,lower"; an upper bound of 0 is none.
-void ReadBounds(const QString &text, int32_t &upper, int32_t &lower)
+void ReadBounds(const QString &text, int32_t &upper, int32_t &lower, const QString &caption)
 {
     const FieldArray f = SplitCsvFields(2, text);
-    upper = TextToInt(f[1]);
-    lower = TextToInt(f[2]);
+    upper = BoxInt(f[1], caption);
+    lower = BoxInt(f[2], caption);
     if (upper == 0)
         upper = kNoUpperBound;
 }
@@ -107,18 +108,65 @@ void ReadBounds(const QString &text, int32_t &upper, int32_t &lower)
 // mode, the period (the percent dialog's start is also the start date), the close
 // and the volume bounds.
 template <size_t N>
-void ReadLastFields(ProgramState &state, const std::array<QString, N> &edit, bool setsStartDate)
+void ReadLastFields(ProgramState &state, const std::array<QString, N> &edit, bool setsStartDate, DialogCaptions caption)
 {
     CalcSettings &s = state.calcSettings;
     ScanBounds &b = state.bounds;
-    s.ShownLines = TextToInt(edit[9]);
-    s.PriceMode = TextToInt(edit[10]);
-    ReadPeriod(state, edit[4], setsStartDate);
-    ReadBounds(edit[8], b.CloseUpper, b.FilterMinClose);
-    ReadBounds(edit[11], b.VolumeUpper, b.FilterMinVolume);
+    s.ShownLines = BoxInt(edit[9], caption(9));
+    s.PriceMode = BoxInt(edit[10], caption(10));
+    ReadPeriod(state, edit[4], setsStartDate, caption(4));
+    ReadBounds(edit[8], b.CloseUpper, b.FilterMinClose, caption(8));
+    ReadBounds(edit[11], b.VolumeUpper, b.FilterMinVolume, caption(11));
+}
+
+// The captions of the boxes 1 to 12, by number.
+const QString &CaptionOf(const std::array<QString, 13> &captions, int edit)
+{
+    static const QString none;
+    return edit >= 0 && edit < int(captions.size()) ? captions[size_t(edit)] : none;
 }
 
 }  // namespace
+
+const QString &KenshoCaption(int edit)
+{
+    static const std::array<QString, 13> captions = {
+        QString(),
+        QStringLiteral("判定・売買信号　"),
+        QStringLiteral("買い（１）　売り（２）"),
+        QStringLiteral("成功基準（％）"),
+        QStringLiteral("検索期間"),
+        QStringLiteral("判定猶予期間"),
+        QStringLiteral("判定期間"),
+        QStringLiteral("銘柄番号（全部０）"),
+        QStringLiteral("高値、安値"),
+        QStringLiteral("全部(０) 成功だけ(１) 失敗だけ(２)"),
+        QStringLiteral("引け値(１)　最安値(２)　成り行き(３)"),
+        QStringLiteral("出来高大、小"),
+        QString(),
+    };
+    return CaptionOf(captions, edit);
+}
+
+const QString &Kensho2Caption(int edit)
+{
+    static const std::array<QString, 13> captions = {
+        QString(),
+        QStringLiteral("判定・売買信号"),
+        QStringLiteral("買い（１）　売り（２）"),
+        QStringLiteral("成功基準（％）"),
+        QStringLiteral("検索期間"),
+        QString(),
+        QStringLiteral("売却日"),
+        QStringLiteral("銘柄番号（全部０）"),
+        QStringLiteral("高値、安値"),
+        QStringLiteral("失敗だけ表示"),
+        QStringLiteral("引け値(１)　最安値(２)　成り行き(３)"),
+        QStringLiteral("出来高大、小"),
+        QString(),
+    };
+    return CaptionOf(captions, edit);
+}
 
 int32_t HalfYearBefore(int32_t today)
 {
@@ -200,13 +248,13 @@ bool KenshoExecute(ProgramState &state, PercentDialogFields &f)
         return false;
     }
     s.SignRangeText = f.Edit[1];
-    ReadSignRange(state, f.Edit[1], kPercentShorthands);
-    s.TradeSide = TextToInt(f.Edit[2]);
-    s.SuccessPercent = TextToInt(f.Edit[3]);
-    b.VerifyGraceBars = TextToInt(f.Edit[5]);
-    b.VerifyJudgeBars = TextToInt(f.Edit[6]);
-    ReadStockIndex(state, f.Edit[7]);
-    ReadLastFields(state, f.Edit, true);
+    ReadSignRange(state, f.Edit[1], kPercentShorthands, KenshoCaption(1));
+    s.TradeSide = BoxInt(f.Edit[2], KenshoCaption(2));
+    s.SuccessPercent = BoxInt(f.Edit[3], KenshoCaption(3));
+    b.VerifyGraceBars = BoxInt(f.Edit[5], KenshoCaption(5));
+    b.VerifyJudgeBars = BoxInt(f.Edit[6], KenshoCaption(6));
+    ReadStockIndex(state, f.Edit[7], KenshoCaption(7));
+    ReadLastFields(state, f.Edit, true, KenshoCaption);
     f.answer.confirmed = true;
     f.answer.run = true;
     return true;
@@ -280,12 +328,12 @@ DayCountExecute Kensho2Execute(ProgramState &state, DayCountDialogFields &f)
         return DayCountExecute::KindRejected;
     }
     f.answer.run = true;
-    ReadSignRange(state, f.Edit[1], kDayCountShorthands);
-    s.TradeSide = TextToInt(f.Edit[2]);
-    s.SuccessPercent = TextToInt(f.Edit[3]);
-    s.SellDay = TextToInt(f.Edit[6]);
-    ReadStockIndex(state, f.Edit[7]);
-    ReadLastFields(state, f.Edit, false);
+    ReadSignRange(state, f.Edit[1], kDayCountShorthands, Kensho2Caption(1));
+    s.TradeSide = BoxInt(f.Edit[2], Kensho2Caption(2));
+    s.SuccessPercent = BoxInt(f.Edit[3], Kensho2Caption(3));
+    s.SellDay = BoxInt(f.Edit[6], Kensho2Caption(6));
+    ReadStockIndex(state, f.Edit[7], Kensho2Caption(7));
+    ReadLastFields(state, f.Edit, false, Kensho2Caption);
     f.answer.confirmed = true;
     if (s.SignLow < 300)
         return DayCountExecute::Close;

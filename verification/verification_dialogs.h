@@ -25,6 +25,13 @@ struct PercentDialogFields {
     DialogAnswer answer;
 };
 
+// The caption beside each box of a dialog, by box number (empty for a box
+// without one): the window shows it, and a box that holds no number is named by
+// it in the message.
+using DialogCaptions = const QString &(*)(int edit);
+const QString &KenshoCaption(int edit);
+const QString &Kensho2Caption(int edit);
+
 // The date six months before `today` as yyyymmdd: the same day of month m - 6
 // (year y) or m + 6 (year y - 1). A day the month lacks stays: it only bounds a
 // comparison.

@@ -129,10 +129,10 @@ void TDaysOthersDel::Button1Click()
 TDaysOthersInsert::TDaysOthersInsert(ProgramState &state, QWidget *parent)
     : MeiAliWindow(state, parent, "OthersInsert", 128)
 {
-    PlaceLabel(this, "Label1", QStringLiteral("コード　、銘柄名　、　　株価除数　、　出来高除数"), kMargin, 10, kMemoWidth);
+    PlaceLabel(this, "Label1", captions::InsertLine, kMargin, 10, kMemoWidth);
     Edit1 = PlaceEdit(this, "Edit1", kMargin, 32, kMemoWidth);
     Edit2 = PlaceEdit(this, "Edit2", kMargin, 62, 64);
-    PlaceLabel(this, "Label2", QStringLiteral("番目に挿入します"), 88, 64, 160);
+    PlaceLabel(this, "Label2", captions::InsertPosition, 88, 64, 160);
     connect(Button1, &QPushButton::clicked, this, &TDaysOthersInsert::Button1Click);
 }
 
@@ -149,8 +149,8 @@ TDaysOthersRename::TDaysOthersRename(ProgramState &state, QWidget *parent)
     : MeiAliWindow(state, parent, "OthersRename", 128)
 {
     Edit1 = PlaceEdit(this, "Edit1", kMargin, 10, 64);
-    PlaceLabel(this, "Label1", QStringLiteral("番の銘柄を、次のように変えます。"), 88, 12, 280);
-    PlaceLabel(this, "Label2", QStringLiteral("銘柄名,Ｇｉｆ名,コード,ＢＴ,Ｂ２,株価除数,出来高除数"), kMargin, 40, kMemoWidth);
+    PlaceLabel(this, "Label1", captions::RenameNumber, 88, 12, 280);
+    PlaceLabel(this, "Label2", captions::RenameLine, kMargin, 40, kMemoWidth);
     Edit2 = PlaceEdit(this, "Edit2", kMargin, 62, kMemoWidth);
     connect(Button1, &QPushButton::clicked, this, &TDaysOthersRename::Button1Click);
 
@@ -201,9 +201,9 @@ TDaysOthersExchange::TDaysOthersExchange(ProgramState &state, QWidget *parent)
     : MeiAliWindow(state, parent, "OthersExchange", 84)
 {
     Edit1 = PlaceEdit(this, "Edit1", kMargin, 14, 64);
-    PlaceLabel(this, "Label1", QStringLiteral("番の銘柄を"), 88, 16, 80);
+    PlaceLabel(this, "Label1", captions::MoveFrom, 88, 16, 80);
     Edit2 = PlaceEdit(this, "Edit2", 176, 14, 64);
-    PlaceLabel(this, "Label2", QStringLiteral("番に移動する。"), 248, 16, 120);
+    PlaceLabel(this, "Label2", captions::MoveTo, 248, 16, 120);
     connect(Button1, &QPushButton::clicked, this, &TDaysOthersExchange::Button1Click);
 }
 
@@ -218,9 +218,9 @@ TDaysOthersSeiretu::TDaysOthersSeiretu(ProgramState &state, QWidget *parent) : Q
 {
     SetUpWindow(this, "OthersSeiretu", QStringLiteral("OthersSeiretu"));
     Edit1 = PlaceEdit(this, "Edit1", kMargin, 16, 64);
-    PlaceLabel(this, "Label1", QStringLiteral("番から"), 88, 18, 56);
+    PlaceLabel(this, "Label1", captions::SortFirst, 88, 18, 56);
     Edit2 = PlaceEdit(this, "Edit2", 144, 16, 64);
-    PlaceLabel(this, "Label2", QStringLiteral("番を整列したい"), 216, 18, 120);
+    PlaceLabel(this, "Label2", captions::SortLast, 216, 18, 120);
     Button1 = MakeButton(this, "Button1", kMargin, 56, QStringLiteral("実行"));
     Button2 = MakeButton(this, "Button2", kMargin + 88, 56, QStringLiteral("中止"));
     connect(Button1, &QPushButton::clicked, this, &TDaysOthersSeiretu::Button1Click);

@@ -2,6 +2,7 @@
 // checked on hand-made bar tables without a screen.
 #include "core/calc_context.h"
 #include "chart/chart_layout.h"
+#include "chart/named_quantities.h"
 #include "core/program_state.h"
 
 #include <QDate>
@@ -317,9 +318,6 @@ TEST_F(LayoutFixture, AStockWhoseBarsDidNotLoadShowsANoticeAndNoValues)
     load(60, QDate(2023, 1, 2), 1);  // the tables of another stock
     const ChartPicture p = layout(false);
     EXPECT_FALSE(p.loaded);
-    // An empty drive has no stock to number: the button stays blank.
-    state.registered.StockCount = 0;
-    EXPECT_EQ(LayoutChart(state, ctx, -1, false).captions.number, "");
     EXPECT_EQ(text(p, kBarsNotLoadedText), kBarsNotLoadedText);
     EXPECT_EQ(text(p, "Now="), "<none>");
     EXPECT_EQ(text(p, "RSI="), "<none>");
@@ -328,6 +326,26 @@ TEST_F(LayoutFixture, AStockWhoseBarsDidNotLoadShowsANoticeAndNoValues)
     EXPECT_EQ(std::count_if(p.items.begin(), p.items.end(),
                             [](const ChartItem &i) { return i.kind == ChartItem::Kind::Rect; }),
               0);
+}
+
+// An empty drive: no stock, no dates, nothing loaded. Nothing shows that could
+// pass for a figure of a stock (no "-1" on the stock button, no notice about a
+// stock's bars, no zeros for the named quantities); the captions keep only
+// their own words.
+TEST_F(LayoutFixture, AnEmptyDriveShowsNoFigures)
+{
+    state.registered.StockCount = 0;
+    for (const int stock : {-1, 0, 1}) {
+        const ChartPicture p = LayoutChart(state, ctx, stock, false);
+        EXPECT_EQ(p.captions.number, "") << stock;
+        EXPECT_EQ(p.captions.name, "") << stock;
+        EXPECT_EQ(p.captions.sign, "");
+        EXPECT_EQ(p.captions.pitch, "Pitch=");
+        EXPECT_EQ(p.captions.date, "Today=");
+        EXPECT_EQ(p.captions.year, "sb=");
+        EXPECT_TRUE(p.textsStartingWith(QString()).empty()) << stock << " " << text(p, QString()).toStdString();
+    }
+    EXPECT_EQ(NamedQuantityLines(state, ctx), QStringList());
 }
 
 TEST_F(LayoutFixture, TrendLinesAreDrawnLast)

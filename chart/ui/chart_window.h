@@ -63,11 +63,16 @@ private:
 };
 
 // The text area: a rich-text box whose first lines can be kept clear of the
-// 諸量 button that stands over its top-left corner.
+// 諸量 button that stands over its top-left corner. The clearance is the text's
+// white, not a see-through strip that would show the chart behind it.
 class ChartTextArea : public QTextEdit {
     Q_OBJECT
 public:
-    using QTextEdit::QTextEdit;
+    explicit ChartTextArea(QWidget *parent = nullptr) : QTextEdit(parent)
+    {
+        setBackgroundRole(QPalette::Base);
+        setAutoFillBackground(true);
+    }
     void setTopClearance(int pixels) { setViewportMargins(0, pixels, 0, 0); }
 };
 

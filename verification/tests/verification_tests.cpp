@@ -164,6 +164,44 @@ TEST_F(Verification, PercentDialogThatFailsOnAFieldRunsNothing)
     EXPECT_EQ(state.calcSettings.SignLow, 0);
 }
 
+// A box left empty or holding no number is named by the caption beside it, in
+// either dialog.
+TEST_F(Verification, ABoxWithoutANumberIsNamedByItsCaption)
+{
+    writeBars();
+    struct Case {
+        bool dayCount;
+        int edit;
+        QString text;
+        QString message;
+    };
+    const Case cases[] = {
+        {false, 3, "", "「成功基準（％）」に数値が入力されていません"},
+        {false, 1, "　", "「判定・売買信号」に数値が入力されていません"},
+        {false, 8, ",", "「高値、安値」に数値が入力されていません"},
+        {false, 4, "2024x,20250101", "「検索期間」の '2024x' は有効な数値ではありません"},
+        {true, 6, " ", "「売却日」に数値が入力されていません"},
+        {true, 11, "0,abc", "「出来高大、小」の 'abc' は有効な数値ではありません"},
+    };
+    for (const Case &c : cases) {
+        QString message;
+        try {
+            if (c.dayCount) {
+                DayCountDialogFields f = Kensho2OnCreate(state);
+                f.Edit[size_t(c.edit)] = c.text;
+                Kensho2Execute(state, f);
+            } else {
+                PercentDialogFields f = KenshoOnCreate(state);
+                f.Edit[size_t(c.edit)] = c.text;
+                KenshoExecute(state, f);
+            }
+        } catch (const PlatformError &e) {
+            message = e.text();
+        }
+        EXPECT_EQ(message, c.message) << c.edit << " " << c.text.toStdString();
+    }
+}
+
 TEST_F(Verification, BuyLineAndReportOfOneSign)
 {
     pinned[{5, "20240104"}] = 10010;

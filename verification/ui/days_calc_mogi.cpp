@@ -42,22 +42,22 @@ TDaysCalcMogi::TDaysCalcMogi(ProgramState &state, QWidget *parent) : QDialog(par
         top += kRow;
         return label;
     };
-    field(1, QStringLiteral("日数"));
-    field(2, QStringLiteral("利益％"));
-    field(3, QStringLiteral("損切り％"));
-    field(4, QStringLiteral("損切り　当日％（１）　当日引け（２）　翌日寄り（３）"));
-    field(5, QStringLiteral("処分　当日引け（１）　翌日寄り（２）"));
-    field(6, QStringLiteral("期間"));
-    Label7 = field(7, QStringLiteral("運用資産の何倍"));
-    field(8, QStringLiteral("何番目の売買指示"));
-    Label9 = field(9, QStringLiteral("開始買い指示"));
-    field(11, QStringLiteral("元金"));
+    field(1, MogiCaption(1));
+    field(2, MogiCaption(2));
+    field(3, MogiCaption(3));
+    field(4, MogiCaption(4));
+    field(5, MogiCaption(5));
+    field(6, MogiCaption(6));
+    Label7 = field(7, MogiCaption(7));
+    field(8, MogiCaption(8));
+    Label9 = field(9, MogiCaption(9));
+    field(11, MogiCaption(11));
     PlaceControl(new QLabel(QStringLiteral("万円"), this), "Label12", kEditLeft + kEditWidth + 6, top - kRow + 3, 40, 20);
 
     RadioButton1 = PlaceControl(new QRadioButton(QStringLiteral("信用取引する"), this), "RadioButton1", kLabelLeft, top, 130, 22);
     RadioButton2 = PlaceControl(new QRadioButton(QStringLiteral("信用取引しない"), this), "RadioButton2", kLabelLeft + 140, top, 130, 22);
     top += kRow;
-    LabeledEdit1Label = PlaceControl(new QLabel(QStringLiteral("投資金額(万円)"), this), "LabeledEdit1Label", kLabelLeft, top + 3,
+    LabeledEdit1Label = PlaceControl(new QLabel(kMogiInvestmentCaption, this), "LabeledEdit1Label", kLabelLeft, top + 3,
                                      kEditLeft - kLabelLeft - 8, 20);
     LabeledEdit1 = PlaceControl(new QLineEdit(this), "LabeledEdit1", kEditLeft, top, kEditWidth, 24);
     top += kRow;

@@ -88,20 +88,20 @@ TDaysCalcKensho::TDaysCalcKensho(ProgramState &state, QWidget *parent)
     : KenshoDialog(state, "DaysCalcKensho", QStringLiteral("CalcKensho"), parent)
 {
     addTitle(12, QStringLiteral("の売買指示の成功率"));
-    addField(1, QStringLiteral("判定・売買信号　"));
-    addField(2, QStringLiteral("買い（１）　売り（２）"));
-    addField(3, QStringLiteral("成功基準（％）"));
-    addField(4, QStringLiteral("検索期間"));
+    addField(1, KenshoCaption(1));
+    addField(2, KenshoCaption(2));
+    addField(3, KenshoCaption(3));
+    addField(4, KenshoCaption(4));
     RadioButton1 = PlaceControl(new QRadioButton(QStringLiteral("半年前まで"), this), "RadioButton1", kEditLeft - 200, nextTop_, 110, 22);
     RadioButton2 = PlaceControl(new QRadioButton(QStringLiteral("現在まで"), this), "RadioButton2", kEditLeft, nextTop_, 110, 22);
     nextTop_ += kRow;
-    addField(5, QStringLiteral("判定猶予期間"));
-    addField(6, QStringLiteral("判定期間"));
-    addField(7, QStringLiteral("銘柄番号（全部０）"));
-    addField(8, QStringLiteral("高値、安値"));
-    addField(11, QStringLiteral("出来高大、小"));
-    addField(9, QStringLiteral("全部(０) 成功だけ(１) 失敗だけ(２)"));
-    addField(10, QStringLiteral("引け値(１)　最安値(２)　成り行き(３)"));
+    addField(5, KenshoCaption(5));
+    addField(6, KenshoCaption(6));
+    addField(7, KenshoCaption(7));
+    addField(8, KenshoCaption(8));
+    addField(11, KenshoCaption(11));
+    addField(9, KenshoCaption(9));
+    addField(10, KenshoCaption(10));
     addButtons();
 
     f_ = KenshoOnCreate(state_);
@@ -169,16 +169,16 @@ TDaysCalcKensho2::TDaysCalcKensho2(ProgramState &state, QWidget *parent)
     : KenshoDialog(state, "DaysCalcKensho2", QStringLiteral("CalcKensho2"), parent)
 {
     addTitle(5, QStringLiteral("の日数指定売買指示の成功率"));
-    addField(1, QStringLiteral("判定・売買信号"));
-    addField(2, QStringLiteral("買い（１）　売り（２）"));
-    addField(3, QStringLiteral("成功基準（％）"));
-    addField(4, QStringLiteral("検索期間"));
-    addField(6, QStringLiteral("売却日"));
-    addField(7, QStringLiteral("銘柄番号（全部０）"));
-    addField(8, QStringLiteral("高値、安値"));
-    addField(11, QStringLiteral("出来高大、小"));
-    addField(9, QStringLiteral("失敗だけ表示"));
-    addField(10, QStringLiteral("引け値(１)　最安値(２)　成り行き(３)"));
+    addField(1, Kensho2Caption(1));
+    addField(2, Kensho2Caption(2));
+    addField(3, Kensho2Caption(3));
+    addField(4, Kensho2Caption(4));
+    addField(6, Kensho2Caption(6));
+    addField(7, Kensho2Caption(7));
+    addField(8, Kensho2Caption(8));
+    addField(11, Kensho2Caption(11));
+    addField(9, Kensho2Caption(9));
+    addField(10, Kensho2Caption(10));
     addButtons();
 
     f_ = Kensho2OnCreate(state_);
