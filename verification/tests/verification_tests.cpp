@@ -177,9 +177,10 @@ TEST_F(Verification, ABoxWithoutANumberIsNamedByItsCaption)
     };
     const Case cases[] = {
         {false, 3, "", "「成功基準（％）」に数値が入力されていません"},
-        {false, 1, "　", "「判定・売買信号」に数値が入力されていません"},
         {false, 8, ",", "「高値、安値」に数値が入力されていません"},
         {false, 4, "2024x,20250101", "「検索期間」の '2024x' は有効な数値ではありません"},
+        // Last of the percent dialog: the sign box is kept as typed and proposed again.
+        {false, 1, "　", "「判定・売買信号」に数値が入力されていません"},
         {true, 6, " ", "「売却日」に数値が入力されていません"},
         {true, 11, "0,abc", "「出来高大、小」の 'abc' は有効な数値ではありません"},
     };
