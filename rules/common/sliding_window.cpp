@@ -33,32 +33,42 @@ struct NewestBars {
     int32_t high = 0, low = kNeutralLow;
 };
 
+// RoundHalfAway of a positive quotient: the conversion truncates x + 0.5 as
+// RoundHalfAway does, without its checks for what no average reaches.
+int64_t RoundPositive(double x)
+{
+    return (x > 0 && x < 9.2e18) ? static_cast<int64_t>(x + 0.5) : RoundHalfAway(x);
+}
+
 double WindowAverage(const WindowShape &shape, int j, const NewestBars &newest, double previous)
 {
     if (newest.sum <= 0)
         return previous;
     if (shape.averages == WindowAverages::Midlines)
-        return static_cast<double>(RoundHalfAway((static_cast<double>(newest.high) + newest.low) / 2));
+        return static_cast<double>(RoundPositive((static_cast<double>(newest.high) + newest.low) / 2));
     const int divisor = (shape.averages == WindowAverages::Means52Of52 && j == 52) ? 52 : std::min(newest.valid, j);
-    return static_cast<double>(RoundHalfAway(static_cast<double>(newest.sum) / divisor));
+    return static_cast<double>(RoundPositive(static_cast<double>(newest.sum) / divisor));
 }
 
+// Into row K (j at most K, so row K-1 exists too).
 void StoreAverage(CalcContext &x, int K, const WindowShape &shape, int j, const NewestBars &newest)
 {
+    IntRow &ints = x.bars.BarInts[K];
+    const IntRow &before = x.bars.BarInts[K - 1];
     switch (j) {
     case 9:
-        x.IntRef(K, 6) = static_cast<int32_t>(WindowAverage(shape, j, newest, x.MA9(K - 1)));
+        ints[6] = static_cast<int32_t>(WindowAverage(shape, j, newest, before[6]));
         if (shape.averages != WindowAverages::Midlines)
             x.AvgLengthFlag = 9;
         break;
     case 26:
-        x.IntRef(K, 7) = static_cast<int32_t>(WindowAverage(shape, j, newest, x.MA26(K - 1)));
+        ints[7] = static_cast<int32_t>(WindowAverage(shape, j, newest, before[7]));
         break;
     case 52:
-        x.IntRef(K, 5) = static_cast<int32_t>(WindowAverage(shape, j, newest, x.MA52(K - 1)));
+        ints[5] = static_cast<int32_t>(WindowAverage(shape, j, newest, before[5]));
         break;
     case 75:
-        x.IndRef(K, 24) = WindowAverage(shape, j, newest, x.MA75(K - 1));
+        x.bars.BarInds[K][24] = WindowAverage(shape, j, newest, x.bars.BarInds[K - 1][24]);
         break;
     default:
         break;
@@ -533,26 +543,28 @@ SlidingWindow *WindowOfBar(const RuleScope &s)
 
 void SetWindowStartValues(CalcContext &x, int K, const WindowShape &shape)
 {
+    const IntRow &ints = x.bars.BarInts.at(K);
+    const IndRow &inds = x.bars.BarInds[K];
     if (shape.averages == WindowAverages::Midlines) {
         x.AX = 0;
         x.AK = kNeutralLow;
         x.AXO = 0;
         x.AKO = kNeutralLow;
     } else {
-        x.AX = x.high(K);
-        x.AK = x.low(K);
-        x.AXO = x.AKO = x.line(K);
+        x.AX = ints[2];
+        x.AK = ints[3];
+        x.AXO = x.AKO = ints[8];
     }
     if (shape.lineCounts)
         x.SHKE = 0;
     x.AXKE = x.AKKE = x.AXKEO = x.AKKEO = 0;
-    x.MACX = x.MACL = x.ind(K, 10);
+    x.MACX = x.MACL = inds[10];
     x.MACXK = x.MACLK = 0;
-    x.BBX = x.BBL = x.volume(K);
+    x.BBX = x.BBL = x.bars.BarVols[K][1];
     x.BAK = x.BLK = 0;
     if (shape.rsiRange) {
         x.RSIX = 0;
-        x.RSIL = x.ind(K, 1);
+        x.RSIL = inds[1];
     }
 }
 

@@ -43,7 +43,8 @@ struct WindowShape {
 
 // The start values of bar K's statistics from bar K's row as it stands: AX, AK,
 // AXO, AKO (neutral for midlines), BBX, BBL, MACX, MACL, SHKE 0 (with line
-// counts), RSIX 0 and RSIL (with the RSI range), every age 0.
+// counts), RSIX 0 and RSIL (with the RSI range), every age 0. Bar K must be a
+// row of the tables.
 void SetWindowStartValues(CalcContext &x, int K, const WindowShape &shape);
 
 // Bar K's statistics from the start values in the context (SetWindowStartValues,

@@ -7,6 +7,9 @@ namespace tilm {
 
 namespace {
 
+using IndRow = std::array<double, 42>;
+using VolRow = std::array<double, 6>;
+
 // The window of each set: D1 with the RSI range, D2 with its 52-bar average over
 // 52 bars, D3 with midlines, a look-back as long as the window and no line count.
 const WindowShape &ShapeOf(DailySet set)
@@ -17,27 +20,27 @@ const WindowShape &ShapeOf(DailySet set)
     return set == DailySet::Divi ? kDivi : set == DailySet::Days ? kDays : kQemt;
 }
 
-void StoreDailyWindowColumns(CalcContext &x, int K, DailySet set)
+// Bar K's window columns (D1 also the doubled close, the RSI range and the
+// limit-day counters) and the lowest low after the window high and the highest
+// high after it, as ScanAfterWindowHigh leaves them (D2 counts the bar of the
+// high too, and stores only ABTK). Row K is written at once, checked once.
+void StoreDailyColumns(CalcContext &x, int K, DailySet set)
 {
     StoreWindowColumns(x, K, set != DailySet::Qemt);
+    IndRow &ind = x.bars.BarInds.at(K);
+    ind[19] = x.ABTK;
+    if (set != DailySet::Days) {
+        ind[20] = x.ABT;
+        ind[29] = x.BTP;
+        ind[30] = x.BTPK;
+    }
     if (set != DailySet::Divi)
         return;
-    x.IndRef(K, 36) = static_cast<double>(2 * int64_t{x.close(K)} - x.close(K - 1));
-    x.IndRef(K, 37) = x.RSIX;
-    x.IndRef(K, 38) = x.RSIL;
-}
-
-// The lowest low after the window high and the highest high after it, as
-// ScanAfterWindowHigh leaves them (D2 counts the bar of the high too, and
-// stores only ABTK).
-void StoreAfterHighColumns(CalcContext &x, int K, DailySet set)
-{
-    x.IndRef(K, 19) = x.ABTK;
-    if (set == DailySet::Days)
-        return;
-    x.IndRef(K, 20) = x.ABT;
-    x.IndRef(K, 29) = x.BTP;
-    x.IndRef(K, 30) = x.BTPK;
+    ind[6] = x.STK;
+    ind[7] = x.STK2;
+    ind[36] = static_cast<double>(2 * int64_t{x.bars.BarInts[K][4]} - x.bars.BarInts[K - 1][4]);
+    ind[37] = x.RSIX;
+    ind[38] = x.RSIL;
 }
 
 }  // namespace
@@ -49,25 +52,22 @@ void DailyFrame(RuleScope &s, DailySet set)
     const WindowShape &shape = ShapeOf(set);
     x.CurBar = K;
     // The start values come from bar K before the repair of a bar without trades.
-    x.AS8 = x.line(K);
+    x.AS8 = x.bars.BarInts.at(K)[8];
     SetWindowStartValues(x, K, shape);
     RepairBarWithoutTrades(x, K);
     SlideBarWindow(s, shape);
-    StoreDailyWindowColumns(x, K, set);
     WindowAfterHigh(s, K - x.AXKE + (set == DailySet::Days ? 0 : 1));
-    StoreAfterHighColumns(x, K, set);
     x.STK = WindowBarsSinceLimitDown(s);
     if (set != DailySet::Qemt)
         x.STK2 = WindowBarsSinceLimitUp(s);
-    if (set == DailySet::Divi) {
-        x.IndRef(K, 6) = x.STK;
-        x.IndRef(K, 7) = x.STK2;
-    }
-    x.VolRef(K, 2) = (x.volume(K) + x.volume(K - 1) + x.volume(K - 2) + x.volume(K - 3)) / 4;
+    StoreDailyColumns(x, K, set);
+    // Rows K-3 .. K exist: K is at least 4.
+    const VolRow *vols = x.bars.BarVols.data();
+    x.bars.BarVols[K][2] = (vols[K][1] + vols[K - 1][1] + vols[K - 2][1] + vols[K - 3][1]) / 4;
     SetBarRuleVariables(x, K);
     if (set != DailySet::Days) {
-        x.AS75 = x.MA75(K);
-        x.AL75 = x.MA75(K - 1);
+        x.AS75 = x.bars.BarInds[K][24];
+        x.AL75 = x.bars.BarInds[K - 1][24];
     }
     SetPercentDistances(x, K);
 }
