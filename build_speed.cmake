@@ -13,8 +13,13 @@
 # more than the headers save. CMAKE_DISABLE_PRECOMPILE_HEADERS=ON turns them off
 # anywhere; every source still includes what it uses.
 #
-# Unity builds (TILM_UNITY, see ARCHITECTURE.md): the sources of a target compile in
-# batches of TILM_UNITY_BATCH files.
+# Unity builds (TILM_UNITY, on in CI's builds only): the sources of a target compile
+# in batches of TILM_UNITY_BATCH files, which saves the repeated parsing of the
+# project's own headers. Developers build file by file, so a one-file change stays
+# a one-file rebuild. The rule sets stay out: each rule file keeps its own small
+# helpers (the same names in several files by design). A file whose file-local
+# names clash with another file's goes into TILM_UNITY_SKIP; a clash shows as a
+# compile error in `CI=true scripts/test`.
 
 set(TILM_PCH_CORE
   <algorithm> <array> <cmath> <cstdint> <cstring> <functional> <limits> <map> <memory>
@@ -81,15 +86,39 @@ function(tilm_add_pch_hosts)
   target_precompile_headers(tilm_pch_widgets PRIVATE ${TILM_PCH_WIDGETS})
 endfunction()
 
-function(tilm_speed_up_build)
-  if(CMAKE_DISABLE_PRECOMPILE_HEADERS)
+option(TILM_UNITY "Compile each target's sources in batches (CI)" OFF)
+set(TILM_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+set(TILM_UNITY_SKIP
+  verification/simulation.cpp verification/simulation_dialog.cpp program/ui/days_others.cpp
+  statistics/pattern_kit.cpp statistics/divination_display.cpp)
+
+function(tilm_unity_build target)
+  get_target_property(dir ${target} SOURCE_DIR)
+  file(RELATIVE_PATH dir ${CMAKE_SOURCE_DIR} ${dir})
+  if(dir MATCHES "^rules(/|$)")
     return()
   endif()
-  tilm_add_pch_hosts()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TILM_UNITY_BATCH})
+  foreach(file IN LISTS TILM_UNITY_SKIP)
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/${file} TARGET_DIRECTORY ${target}
+      PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
+endfunction()
+
+function(tilm_speed_up_build)
   tilm_targets_below(${CMAKE_SOURCE_DIR} targets)
+  if(NOT CMAKE_DISABLE_PRECOMPILE_HEADERS)
+    tilm_add_pch_hosts()
+  endif()
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     if(NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    if(TILM_UNITY)
+      tilm_unity_build(${target})
+    endif()
+    if(CMAKE_DISABLE_PRECOMPILE_HEADERS)
       continue()
     endif()
     tilm_link_closure(${target} links)
