@@ -9,6 +9,7 @@
 #include "core/program_state.h"
 #include "core/stock_lists.h"
 #include "core/work_settings.h"
+#include "platform/command_words.h"
 #include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/paths.h"
@@ -458,98 +459,137 @@ bool ChartSession::commandKey(Key key, const QString &text)
 
 void ChartSession::command(const QString &t)
 {
-    const int32_t count = state_.registered.StockCount;
-    ChartState &chart = state_.chart;
-    auto redrawAndClear = [this] {
-        redraw();
-        view_.clearCommand = true;
+    // The words in the order they are tried; a text none of them matches names a
+    // stock or a date (otherText).
+    static const CommandWords<ChartSession> words{
+        {QStringLiteral("@"), WordMatch::Prefix, "@n: moves the shown stock to position n of the list",
+         [](ChartSession &s, const QString &n) { s.moveInList(n); }},
+        {QStringLiteral("ichiwari"), WordMatch::Exact, "switches the sideways line",
+         [](ChartSession &s, const QString &) { s.switchFlag(s.state_.chart.IchiwariFlag); }},
+        {QStringLiteral("kaisiji"), WordMatch::Exact, "lists the sign priorities, five to a line",
+         [](ChartSession &s, const QString &) { s.showSignPriorities(); }},
+        {QStringLiteral("kai"), WordMatch::Exact, "shows Zaimu/kaisijisetumei",
+         [](ChartSession &s, const QString &) { s.showFile(QStringLiteral("Zaimu/kaisijisetumei")); }},
+        {QStringLiteral("kaisijisetumei2"), WordMatch::Exact, "shows Zaimu/kaisijisetumei2",
+         [](ChartSession &s, const QString &) { s.showFile(QStringLiteral("Zaimu/kaisijisetumei2")); }},
+        {QStringLiteral("nehaba"), WordMatch::Exact, "shows the price-limit table",
+         [](ChartSession &s, const QString &) { s.showFile(QStringLiteral("Zaimu/nehabaseigenhyo")); }},
+        {QStringLiteral("tei"), WordMatch::Exact, "the day editor: applies its line, or opens the numeric table",
+         [](ChartSession &s, const QString &) { s.editorCommand(); }},
+        {QStringLiteral("index"), WordMatch::Exact, "opens the index making",
+         [](ChartSession &s, const QString &) { s.openOtherWindow(QStringLiteral("TDaysIndexMaking"), true); }},
+        {QStringLiteral("sakujo"), WordMatch::Exact, "opens the delete window",
+         [](ChartSession &s, const QString &) { s.openOtherWindow(QStringLiteral("TDaysOthersDel"), false); }},
+        {QStringLiteral("tenso"), WordMatch::Exact, "opens the transfer window",
+         [](ChartSession &s, const QString &) { s.openOtherWindow(QStringLiteral("TDaysOthersTenso"), false); }},
+        {QStringLiteral("Pre"), WordMatch::Exact, "switches the line of BarInds column 36",
+         [](ChartSession &s, const QString &) { s.switchFlag(s.state_.chart.PreLineFlag); }},
+        {QStringLiteral("lei"), WordMatch::Exact, "draws the shown stock's sideways line again",
+         [](ChartSession &s, const QString &) { s.rebuildShownLine(); }},
+        {QStringLiteral("leiall"), WordMatch::Exact, "draws every stock's sideways line again",
+         [](ChartSession &s, const QString &) { s.rebuildEveryLine(); }},
+        {QStringLiteral("today="), WordMatch::Prefix, "today=yyyymmdd: redates the current day",
+         [](ChartSession &s, const QString &date) { s.redate(date); }},
+        {QStringLiteral("joui="), WordMatch::Prefix, "joui=n: the highlight count, kept in Zaimu/Joui",
+         [](ChartSession &s, const QString &n) {
+             s.state_.chart.JouiCount = TextToInt(n);
+             WriteTextValue(QString::number(s.state_.chart.JouiCount),
+                            ResolvePath(s.state_.folders.RootFolder, QStringLiteral("Zaimu/Joui")));
+             s.view_.clearCommand = true;
+         }},
+        {QStringLiteral("Restrict"), WordMatch::Prefix, "switches the buy-sign restriction (RestrictOn)",
+         [](ChartSession &s, const QString &) { s.switchFlag(s.state_.ruleParams.RestrictOn); }},
     };
-    auto toggle = [](auto &flag) { flag = flag == 1 ? 0 : 1; };
+    if (!words.run(*this, t))
+        otherText(t);
+}
 
-    if (t.startsWith(QLatin1Char('@'))) {
-        moveInList(t);
-    } else if (t == QLatin1String("ichiwari")) {
-        toggle(chart.IchiwariFlag);
-        redrawAndClear();
-    } else if (t == QLatin1String("kaisiji")) {
-        QList<ListLine> lines{ListLine{}};
-        const auto &priority = state_.priority.SignPriority;
-        for (int p = 1; p <= state_.priority.SignPriorityCount + 10; ++p) {
-            lines.last().text += QLatin1Char(',') + QString::number(p < int(priority.size()) ? priority[p] : 0);
-            if (p % 5 == 0)
-                lines.append(ListLine{});
+void ChartSession::redrawAndClear()
+{
+    redraw();
+    view_.clearCommand = true;
+}
+
+void ChartSession::showSignPriorities()
+{
+    QList<ListLine> lines{ListLine{}};
+    const auto &priority = state_.priority.SignPriority;
+    for (int p = 1; p <= state_.priority.SignPriorityCount + 10; ++p) {
+        lines.last().text += QLatin1Char(',') + QString::number(p < int(priority.size()) ? priority[p] : 0);
+        if (p % 5 == 0)
+            lines.append(ListLine{});
+    }
+    showText(lines);
+    view_.textAtEnd = false;
+    view_.clearCommand = true;
+}
+
+void ChartSession::editorCommand()
+{
+    view_.textShown = false;
+    if (state_.chart.ChartViewMode == 2)
+        applyDayEditor(view_.editorText);
+    if (state_.chart.ChartViewMode == 1)
+        drawBarTable();
+}
+
+void ChartSession::openOtherWindow(const QString &windowClass, bool clearLines)
+{
+    if (openWindow)
+        openWindow(windowClass);
+    if (clearLines)
+        tlnClear();
+    selectStock(state_.registered.StockCount);
+}
+
+void ChartSession::rebuildShownLine()
+{
+    const int shown = state_.calc.CurStockIdx;
+    if (!rebuildSidewaysLine(shown))
+        state_.host->message(SkippedStocksMessage({QStringLiteral("%1:%2").arg(shown).arg(state_.registered.StockCodes.value(shown))}));
+    state_.calc.CurStockIdx = shown;
+    redrawAndClear();
+}
+
+void ChartSession::rebuildEveryLine()
+{
+    const int count = state_.registered.StockCount;
+    const int shown = state_.calc.CurStockIdx;
+    QStringList skipped;
+    // Each stock's line is drawn again on its own, so a stop between two
+    // stocks leaves every file whole; the window stays responsive meanwhile.
+    Host &host = *state_.host;
+    host.requestStop(false);
+    looping_ = true;
+    if (onBusy)
+        onBusy(true);
+    {
+        const auto done = qScopeGuard([this] {
+            looping_ = false;
+            if (onBusy)
+                onBusy(false);
+        });
+        for (int i = 1; i <= count && !host.stopRequested(); ++i) {
+            if (!rebuildSidewaysLine(i))
+                skipped << QStringLiteral("%1:%2").arg(i).arg(state_.registered.StockCodes.value(i));
+            host.processEvents();
         }
-        showText(lines);
-        view_.textAtEnd = false;
-        view_.clearCommand = true;
-    } else if (t == QLatin1String("kai")) {
-        showFile(QStringLiteral("Zaimu/kaisijisetumei"));
-    } else if (t == QLatin1String("kaisijisetumei2")) {
-        showFile(QStringLiteral("Zaimu/kaisijisetumei2"));
-    } else if (t == QLatin1String("nehaba")) {
-        showFile(QStringLiteral("Zaimu/nehabaseigenhyo"));
-    } else if (t == QLatin1String("tei")) {
-        view_.textShown = false;
-        if (chart.ChartViewMode == 2)
-            applyDayEditor(view_.editorText);
-        if (chart.ChartViewMode == 1)
-            drawBarTable();
-    } else if (t == QLatin1String("index") || t == QLatin1String("sakujo") || t == QLatin1String("tenso")) {
-        const QString window = t == QLatin1String("index")    ? QStringLiteral("TDaysIndexMaking")
-                               : t == QLatin1String("sakujo") ? QStringLiteral("TDaysOthersDel")
-                                                              : QStringLiteral("TDaysOthersTenso");
-        if (openWindow)
-            openWindow(window);
-        if (t == QLatin1String("index"))
-            tlnClear();
-        selectStock(state_.registered.StockCount);
-    } else if (t == QLatin1String("Pre")) {
-        toggle(chart.PreLineFlag);
-        redrawAndClear();
-    } else if (t == QLatin1String("lei")) {
-        const int shown = state_.calc.CurStockIdx;
-        if (!rebuildSidewaysLine(shown))
-            state_.host->message(SkippedStocksMessage({QStringLiteral("%1:%2").arg(shown).arg(state_.registered.StockCodes.value(shown))}));
-        state_.calc.CurStockIdx = shown;
-        redrawAndClear();
-    } else if (t == QLatin1String("leiall")) {
-        const int shown = state_.calc.CurStockIdx;
-        QStringList skipped;
-        // Each stock's line is drawn again on its own, so a stop between two
-        // stocks leaves every file whole; the window stays responsive meanwhile.
-        Host &host = *state_.host;
-        host.requestStop(false);
-        looping_ = true;
-        if (onBusy)
-            onBusy(true);
-        {
-            const auto done = qScopeGuard([this] {
-                looping_ = false;
-                if (onBusy)
-                    onBusy(false);
-            });
-            for (int i = 1; i <= count && !host.stopRequested(); ++i) {
-                if (!rebuildSidewaysLine(i))
-                    skipped << QStringLiteral("%1:%2").arg(i).arg(state_.registered.StockCodes.value(i));
-                host.processEvents();
-            }
-        }
-        if (!skipped.isEmpty())
-            host.message(SkippedStocksMessage(skipped));
-        state_.calc.CurStockIdx = shown;
-        redrawAndClear();
-    } else if (t.startsWith(QLatin1String("today="))) {
-        redate(t);
-    } else if (t.startsWith(QLatin1String("joui="))) {
-        chart.JouiCount = TextToInt(t.mid(5));
-        WriteTextValue(QString::number(chart.JouiCount), ResolvePath(state_.folders.RootFolder, QStringLiteral("Zaimu/Joui")));
-        view_.clearCommand = true;
-    } else if (t.startsWith(QLatin1String("Restrict"))) {
-        toggle(state_.ruleParams.RestrictOn);
-        redrawAndClear();
-    } else if (!t.isEmpty() && std::any_of(state_.registered.StockNames.begin() + 1,
-                                           state_.registered.StockNames.begin() + 1 + std::max(0, count),
-                                           [&](const QString &name) { return name.startsWith(t); })) {
+    }
+    if (!skipped.isEmpty())
+        host.message(SkippedStocksMessage(skipped));
+    state_.calc.CurStockIdx = shown;
+    redrawAndClear();
+}
+
+// A text that is no command word: the start of a stock's name, "C" and a code, a
+// four-character code, "N" and a registered number, "f" and a date, or a
+// registered number.
+void ChartSession::otherText(const QString &t)
+{
+    const int32_t count = state_.registered.StockCount;
+    if (!t.isEmpty() && std::any_of(state_.registered.StockNames.begin() + 1,
+                                    state_.registered.StockNames.begin() + 1 + std::max(0, count),
+                                    [&](const QString &name) { return name.startsWith(t); })) {
         const int shown = state_.calc.CurStockIdx;
         for (int k = 1; k <= count; ++k) {
             const int i = ((shown + k - 1) % count + count) % count + 1;
@@ -627,13 +667,13 @@ void ChartSession::showFile(const QString &relative)
 
 // "@n": moves the shown stock to position n of the registered list; "@0" to
 // right behind the last entry whose code is smaller.
-void ChartSession::moveInList(const QString &t)
+void ChartSession::moveInList(const QString &position)
 {
     const RegisteredList &reg = state_.registered;
     const int n4 = reg.StockCount - 4;
     const int shown = state_.calc.CurStockIdx;
     if (shown < reg.StockCount - 3) {
-        int n = TextToInt(t.mid(1));
+        int n = TextToInt(position);
         if (n > reg.StockCount - 3) {
             n = n4;
         } else if (n <= 0) {
@@ -671,9 +711,9 @@ bool ChartSession::rebuildSidewaysLine(int stock)
 
 // "today=<date>": gives the current position of the date list and of every
 // entry's bar file that date.
-void ChartSession::redate(const QString &t)
+void ChartSession::redate(const QString &date)
 {
-    const QString d = t.mid(6, 8);
+    const QString d = date.left(8);
     const bool digits = d.size() == 8 && std::all_of(d.begin(), d.end(), [](QChar c) { return c.isDigit(); });
     const bool realDate = digits && QDate::fromString(d, QStringLiteral("yyyyMMdd")).isValid();
     if (!realDate && d != kTrialDate) {

@@ -122,12 +122,28 @@ public:
 private:
     void drawChart(int stock, int volumeColumn);
     void showText(const QList<ListLine> &lines);
+    // Enter on a text in the command box: a command word (its table is in
+    // command()), else otherText.
     void command(const QString &text);
+    void otherText(const QString &text);
+    void redrawAndClear();
+    // A 0/1 switch of the chart: flipped, then the chart drawn again.
+    template <typename Flag>
+    void switchFlag(Flag &flag)
+    {
+        flag = flag == 1 ? 0 : 1;
+        redrawAndClear();
+    }
+    void showSignPriorities();
+    void editorCommand();
+    void openOtherWindow(const QString &windowClass, bool clearLines);
+    void rebuildShownLine();
+    void rebuildEveryLine();
     void selectStock(int stock);
     void showFile(const QString &relative);
-    void moveInList(const QString &text);
+    void moveInList(const QString &position);
     bool rebuildSidewaysLine(int stock);
-    void redate(const QString &text);
+    void redate(const QString &date);
     void jumpToDate(const QString &text);
     int findCode(const QString &code) const;
     void noSuchStock(const QString &text);

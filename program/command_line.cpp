@@ -2,6 +2,7 @@
 
 #include "core/helpers.h"
 #include "core/program_state.h"
+#include "platform/command_words.h"
 #include "program/trade_record.h"
 
 namespace tilm {
@@ -28,30 +29,45 @@ void Prompt(MainWindowView &view, const QString &label)
     view.label = label;
 }
 
-void RunModeCommand(ProgramState &state, MainWindowView &view, const QString &t)
+// What the mode commands work on.
+struct ModeBox {
+    ProgramState &state;
+    MainWindowView &view;
+};
+
+// Runs `change`, then empties the command line.
+template <typename Change>
+std::function<void(ModeBox &, const QString &)> Clearing(Change change)
 {
-    if (t == QLatin1String("TO")) {
-        state.chain.AutoMode = 1;
-        state.chain.RunStepAuto = 0;
-        view.command = state.folders.EditionName == QLatin1String("VekIV") ? QStringLiteral("自動売買実行中")
-                                                                            : QStringLiteral("自動DownLoad");
-        view.timerRunning = true;
-        return;
-    }
-    if (t == QLatin1String("TOF")) {
-        state.chain.AutoMode = 0;
-        state.chain.RunStepAuto = 0;
-    } else if (t == QLatin1String("Calc")) {
-        view.divinVisible = false;
-    } else if (t == QLatin1String("Divin")) {
-        view.divinVisible = true;
-    } else if (t == QLatin1String("Yahoo") || t == QLatin1String("Nikkei")) {
-        state.settings.DataSourceName = t;
-    } else {
-        return;  // not a command: the text stays
-    }
-    view.command.clear();
+    return [change](ModeBox &box, const QString &) {
+        change(box);
+        box.view.command.clear();
+    };
 }
+
+// The mode commands; any other text stays in the command line.
+const CommandWords<ModeBox> kModeWords{
+    {QStringLiteral("TO"), WordMatch::Exact, "automatic mode on: the chain starts on the timer",
+     [](ModeBox &b, const QString &) {
+         b.state.chain.AutoMode = 1;
+         b.state.chain.RunStepAuto = 0;
+         b.view.command = b.state.folders.EditionName == QLatin1String("VekIV") ? QStringLiteral("自動売買実行中")
+                                                                                : QStringLiteral("自動DownLoad");
+         b.view.timerRunning = true;
+     }},
+    {QStringLiteral("TOF"), WordMatch::Exact, "automatic mode off", Clearing([](ModeBox &b) {
+         b.state.chain.AutoMode = 0;
+         b.state.chain.RunStepAuto = 0;
+     })},
+    {QStringLiteral("Calc"), WordMatch::Exact, "hides the divination button",
+     Clearing([](ModeBox &b) { b.view.divinVisible = false; })},
+    {QStringLiteral("Divin"), WordMatch::Exact, "shows the divination button",
+     Clearing([](ModeBox &b) { b.view.divinVisible = true; })},
+    {QStringLiteral("Yahoo"), WordMatch::Exact, "quotes from Yahoo",
+     Clearing([](ModeBox &b) { b.state.settings.DataSourceName = QStringLiteral("Yahoo"); })},
+    {QStringLiteral("Nikkei"), WordMatch::Exact, "quotes from Nikkei",
+     Clearing([](ModeBox &b) { b.state.settings.DataSourceName = QStringLiteral("Nikkei"); })},
+};
 
 }  // namespace
 
@@ -120,8 +136,10 @@ void VoskEditEnter(ProgramState &state, MainWindowView &view, QStringList &utter
         utterances << QStringLiteral("なにをしますか");
     }
 
-    if (view.label == kWhatNow)
-        RunModeCommand(state, view, t);
+    if (view.label == kWhatNow) {
+        ModeBox box{state, view};
+        kModeWords.run(box, t);
+    }
 }
 
 }  // namespace tilm

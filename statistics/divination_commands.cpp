@@ -7,6 +7,7 @@
 #include "core/helpers.h"
 #include "core/program_state.h"
 #include "platform/clock.h"
+#include "platform/command_words.h"
 #include "platform/host.h"
 #include "platform/textfile.h"
 #include "statistics/divination.h"
@@ -68,17 +69,15 @@ bool AllDigits(const QString &text)
     return !text.isEmpty();
 }
 
-// The date command: "f" + yyyymmdd. Returns false for a text that is not "f" and 8
-// more characters; no other command has that form, so true ends the handler also
-// for a date outside the range, which is no command.
-bool DateCommand(ProgramState &state, DivinationScreen &screen, const QString &text)
+// The date command: "f" + yyyymmdd; a date outside the range, or an argument of
+// another length, does nothing.
+void DateCommand(ProgramState &state, DivinationScreen &screen, const QString &typed)
 {
-    if (text.size() != 9 || text.front() != QLatin1Char('f'))
-        return false;
-    const QString typed = text.mid(1);
+    if (typed.size() != 8)
+        return;
     const int32_t number = TextToInt(typed);
     if (number <= 19830630 || number > TodayYyyymmdd(*state.clock).toInt())
-        return true;
+        return;
 
     // Position 105 is always tried; the search stops before CurDay, so the last
     // position is never found.
@@ -92,8 +91,66 @@ bool DateCommand(ProgramState &state, DivinationScreen &screen, const QString &t
     } while (!found && i < state.dates.CurDay);
     if (found && ShowDay(state, screen, screen.form.text(QStringLiteral("Edit12")), i))
         screen.form.set(QStringLiteral("Edit29"), QString());
-    return true;
 }
+
+// What the command box's words work on.
+struct DivinationBox {
+    ProgramState &state;
+    DivinationScreen &screen;
+};
+
+// "F" + yyyymmdd + the code shown in Edit12; only digits and a code that can be
+// part of a file name, so a typed text never becomes another path.
+void ReadSavedFile(DivinationBox &box, const QString &dateAndCode)
+{
+    DivinationForm &form = box.screen.form;
+    if (dateAndCode.size() != 12 || dateAndCode.mid(8) != form.text(QStringLiteral("Edit12")) ||
+        !AllDigits(dateAndCode.left(8)) || !IsSafeStockCode(dateAndCode.mid(8)))
+        return;
+    if (ReadIntoMemo(DivinPath(box.state, QStringLiteral("F") + dateAndCode), box.screen, *box.state.host))
+        form.set(QStringLiteral("Edit29"), QString());
+}
+
+void SaveMemo(DivinationBox &box)
+{
+    const DivinationState &div = box.state.divination;
+    // Nothing shown yet in this window: no file under a day not shown.
+    if (div.DivCode.isEmpty() || box.screen.shownCode.isEmpty())
+        return;
+    WriteCp932Lines(DivinPath(box.state, QStringLiteral("F") + div.DivShownDate + box.screen.shownCode), box.screen.memo);
+    box.screen.form.set(QStringLiteral("Edit29"), QString());
+}
+
+void ShowMemo(DivinationBox &box, bool visible)
+{
+    box.screen.memoVisible = visible;
+    box.screen.form.set(QStringLiteral("Edit29"), QString());
+}
+
+// The words of every edition, in the order they are tried.
+const CommandWords<DivinationBox> kDivinationWords{
+    {QStringLiteral("f"), WordMatch::Prefix, "f + yyyymmdd: shows the first market day on or after the date",
+     [](DivinationBox &b, const QString &date) { DateCommand(b.state, b.screen, date); }},
+    {QStringLiteral("F"), WordMatch::Prefix, "F + yyyymmdd + the shown code: the memo := that saved file",
+     ReadSavedFile},
+    {QStringLiteral("save"), WordMatch::Exact, "writes the memo under the shown day and code",
+     [](DivinationBox &b, const QString &) { SaveMemo(b); }},
+    {QStringLiteral("reshow"), WordMatch::Exact, "the memo := Divin/Fshow",
+     [](DivinationBox &b, const QString &) {
+         if (!b.state.divination.DivCode.isEmpty())
+             ReadIntoMemo(DivinPath(b.state, kFshow), b.screen, *b.state.host);
+     }},
+};
+
+// The words of editions whose name does not begin "TilmI".
+const CommandWords<DivinationBox> kWriterWords{
+    {QStringLiteral("memo1.visible:=true"), WordMatch::Exact, "shows the memo",
+     [](DivinationBox &b, const QString &) { ShowMemo(b, true); }},
+    {QStringLiteral("memo1.visible:=false"), WordMatch::Exact, "hides the memo",
+     [](DivinationBox &b, const QString &) { ShowMemo(b, false); }},
+    {QStringLiteral("write"), WordMatch::Exact, "appends the rule text of the conditions to the memo",
+     [](DivinationBox &b, const QString &) { writeprogram(b.state, b.screen); }},
+};
 
 // ---- The rule writer ---------------------------------------------------------------
 
@@ -179,37 +236,11 @@ bool DivinationEdit12Change(ProgramState &state, DivinationScreen &screen, const
 
 void DivinationEdit29Change(ProgramState &state, DivinationScreen &screen, const QString &text)
 {
-    DivinationForm &form = screen.form;
-    const DivinationState &div = state.divination;
-    if (DateCommand(state, screen, text))
+    DivinationBox box{state, screen};
+    if (kDivinationWords.run(box, text))
         return;
-    // "F" + yyyymmdd + the code shown in Edit12; only digits and a code that can
-    // be part of a file name, so a typed text never becomes another path.
-    if (text.size() == 13 && text.front() == QLatin1Char('F') && text.mid(9) == form.text(QStringLiteral("Edit12")) &&
-        AllDigits(text.mid(1, 8)) && IsSafeStockCode(text.mid(9))) {
-        if (ReadIntoMemo(DivinPath(state, text), screen, *state.host))
-            form.set(QStringLiteral("Edit29"), QString());
-        return;
-    }
-    if (text == QLatin1String("save") && !div.DivCode.isEmpty()) {
-        if (screen.shownCode.isEmpty())
-            return;  // nothing shown yet in this window: no file under a day not shown
-        WriteCp932Lines(DivinPath(state, QStringLiteral("F") + div.DivShownDate + screen.shownCode), screen.memo);
-        form.set(QStringLiteral("Edit29"), QString());
-        return;
-    }
-    if (text == QLatin1String("reshow") && !div.DivCode.isEmpty()) {
-        ReadIntoMemo(DivinPath(state, kFshow), screen, *state.host);
-        return;
-    }
-    if (state.folders.EditionName.left(5) == QLatin1String("TilmI"))
-        return;
-    if (text == QLatin1String("memo1.visible:=true") || text == QLatin1String("memo1.visible:=false")) {
-        screen.memoVisible = text.endsWith(QLatin1String("true"));
-        form.set(QStringLiteral("Edit29"), QString());
-    } else if (text == QLatin1String("write")) {
-        writeprogram(state, screen);
-    }
+    if (state.folders.EditionName.left(5) != QLatin1String("TilmI"))
+        kWriterWords.run(box, text);
 }
 
 QStringList DivinationRuleText(const DivinationForm &form, const DivinationState &div)

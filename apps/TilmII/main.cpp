@@ -5,7 +5,7 @@
 #include "core/program_state.h"
 #include "core/store_folders.h"
 #include "core/store_lock.h"
-#include "platform/errors.h"
+#include "platform/ui/run_reporting.h"
 #include "program/ui/main_window.h"
 #include "platform/clock.h"
 #include "platform/http.h"
@@ -33,13 +33,8 @@ int main(int argc, char *argv[])
     // Held until the program ends; a second program on the edition only reads.
     // The holder first finishes what a killed run left (a swap of a data folder,
     // temporary files), before the lists are read when the window shows.
-    if (tilm::TakeStoreLock(state)) {
-        try {
-            tilm::TidyStore(state);
-        } catch (const tilm::PlatformError &e) {
-            host.message(e.text());
-        }
-    }
+    if (tilm::TakeStoreLock(state))
+        tilm::RunReporting(host, [&state] { tilm::TidyStore(state); });
     // The windows of the libraries above the main window's own.
     tilm::AddRegisteredListWindows(window.windows().Maintenance, state);
     window.windows().DaysCalc.make = [&state](QWidget *owner) {

@@ -31,6 +31,23 @@ struct RuleScope {
     }
 };
 
+// A rule of any set: evaluates bar K of x and returns the code it ends with.
+// x and K are the scope's own context and bar, handed over apart so that the
+// rule reads them directly; when the rule is called, x.ASB12 already holds the
+// incoming code sign(K), so its body starts with its own first test.
+using RuleFn = int32_t (*)(RuleScope &s, CalcContext &x, int K);
+
+// Calls `rule` on the scope's bar as every chain does: the incoming code first.
+// A rule is called only through here (or by a test bench that sets ASB12 to
+// a code of its own choosing).
+inline int32_t CallRule(RuleFn rule, RuleScope &s)
+{
+    CalcContext &x = s.x;
+    const int K = s.K;
+    x.ASB12 = x.sign(K);
+    return rule(s, x, K);
+}
+
 // Truncation toward zero into a 32-bit integer, saturating instead of overflowing.
 inline int32_t TruncToInt32(double v)
 {

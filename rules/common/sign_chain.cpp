@@ -9,7 +9,7 @@ void RunRuleChain(RuleScope &s, std::span<const SignChainEntry> chain, int32_t g
         if (entry.gated && code >= gate)
             continue;
         const int32_t before = code;
-        code = entry.rule(s);
+        code = CallRule(entry.rule, s);
         if (s.x.ruleObserver)
             s.x.ruleObserver->ruleCalled(entry.name, before, code);
     }

@@ -11,12 +11,12 @@ namespace tilm {
 
 struct SignChainEntry {
     const char *name;
-    int32_t (*rule)(RuleScope &);
+    RuleFn rule;
     bool gated = true;  // false: called whatever code bar K holds
 };
 
-// Calls the entries in order: a gated entry only while sign(K) is below `gate`,
-// an ungated one always. The context's rule observer hears of every call.
+// Calls the entries in order through CallRule: a gated entry only while
+// sign(K) is below `gate`, an ungated one always. The context's rule observer hears of every call.
 void RunRuleChain(RuleScope &s, std::span<const SignChainEntry> chain, int32_t gate);
 
 }  // namespace tilm

@@ -145,12 +145,9 @@ void GapDownFall(RuleScope &s)
 
 }  // namespace
 
-int32_t VoskRule10050(RuleScope &s)
+int32_t VoskRule10050(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
-    code = x.sign(K);
 
     if (0.9765 * x.AS1 > x.AS4 && 0.9765 * x.AL1 > x.AL4 && 0.9765 * x.open(K - 2) > x.close(K - 2)
         && x.close(K) < x.close(K - 1) && x.close(K - 1) < x.close(K - 2) && x.close(K - 2) < x.close(K - 3)

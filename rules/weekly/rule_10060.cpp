@@ -56,7 +56,7 @@ void LimitDownOnBarK(RuleScope &s)
             }
             return;
         }
-        code = VoskRule10830(s);
+        code = CallRule(VoskRule10830, s);
         if (!(code < kRefineBelow))
             return;
         if (x.low(K - 1) <= LimitDownPrice(s, x.close(K - 2))) {
@@ -188,12 +188,9 @@ void FallBelowRisingAverage(RuleScope &s)
 
 }  // namespace
 
-int32_t VoskRule10060(RuleScope &s)
+int32_t VoskRule10060(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
-    code = x.sign(K);
 
     if (s.limitBelow(x.close(K), x.close(K - 1)))
         LimitDownOnBarK(s);

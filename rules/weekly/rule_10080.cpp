@@ -339,12 +339,9 @@ void BranchE(RuleScope &s)
 
 }  // namespace
 
-int32_t VoskRule10080(RuleScope &s)
+int32_t VoskRule10080(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
-    code = x.sign(K);
     if (!(x.line(K) < x.line(K - 1) && x.LCN >= 3))
         return code;
 

@@ -234,12 +234,9 @@ void ThreeFallingBars(RuleScope &s)
 
 }  // namespace
 
-int32_t VoskRule10140(RuleScope &s)
+int32_t VoskRule10140(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
-    code = x.sign(K);
 
     if (0.91 * x.open(K - 2) > x.close(K - 2) && 0.95 * x.open(K - 1) > x.close(K - 1)
         && 0.96 * x.open(K) > x.close(K) && x.LCN == 2 && x.KKE < 4) {

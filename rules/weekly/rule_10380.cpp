@@ -163,12 +163,8 @@ void NoPatternOpened10380(CalcContext &x, int K)
 
 }  // namespace
 
-int32_t VoskRule10380(RuleScope &s)
+int32_t VoskRule10380(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     if (!BreaksBelowDeclineLine(s))
         return x.ASB12;
     x.ASB12 = kBase19470;

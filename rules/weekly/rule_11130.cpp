@@ -305,11 +305,8 @@ void Block16(CalcContext &x, int K)
 
 }  // namespace
 
-int32_t VoskRule11130(RuleScope &s)
+int32_t VoskRule11130(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     const Shapes b(x);
     Block1(x, K);
     Block2(x, K);

@@ -215,12 +215,8 @@ void FarFromTheAverage(RuleScope &s)
 
 }  // namespace
 
-int32_t VoskRule11160(RuleScope &s)
+int32_t VoskRule11160(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     // Stage 1: exactly one of the three blocks applies.
     if (!LineLowSpike(s) && !ModestLineRise(s))
         RiseFromLineLow(s);

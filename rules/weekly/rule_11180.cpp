@@ -141,12 +141,8 @@ void OldVolume11180(CalcContext &x, int K)
 
 }  // namespace
 
-int32_t VoskRule11180(RuleScope &s)
+int32_t VoskRule11180(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     // Below half the window high, at the lowest low since it.
     if (!(0.5 * x.AX > x.AS4 && x.AS3 == x.ABT))
         return x.ASB12;

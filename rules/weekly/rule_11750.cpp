@@ -137,11 +137,8 @@ void ColourBlocks(RuleScope &s)
 
 }  // namespace
 
-int32_t VoskRule11750(RuleScope &s)
+int32_t VoskRule11750(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     ColourBlocks(s);
 
     if (Rising(x, K) && 0.95 * x.AL1 > x.AL4 && 0.95 * x.open(K - 2) > x.close(K - 2) && x.KKE == 2 && x.AXKE == 2

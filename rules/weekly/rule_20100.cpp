@@ -10,11 +10,8 @@
 
 namespace tilm {
 
-int32_t VoskRule20100(RuleScope &s)
+int32_t VoskRule20100(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     auto atHigh = [&](int j) { return x.close(j) == x.high(j); };
     auto limitUp = [&](int j) { return s.limitAbove(x.close(j), x.close(j - 1)); };
     auto gapsUp = [&](int j) { return x.low(j) > x.high(j - 1); };

@@ -11,12 +11,9 @@
 
 namespace tilm {
 
-int32_t VoskRule10020(RuleScope &s)
+int32_t VoskRule10020(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
-    code = x.sign(K);
 
     // Three falling bars with falling closes whose opening gaps below the close
     // before them add up to more than 3.1 % of close(K).
@@ -99,12 +96,9 @@ void DeepFallClosingTests(RuleScope &s)
 
 }  // namespace
 
-int32_t VoskRule10230(RuleScope &s)
+int32_t VoskRule10230(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
-    code = x.sign(K);
 
     // A. Four falling bars, each opening at or below the close before it.
     if (x.open(K) <= x.close(K - 1) && x.open(K - 1) <= x.close(K - 2) && x.open(K - 2) <= x.close(K - 3)
@@ -148,12 +142,9 @@ int32_t VoskRule10230(RuleScope &s)
     return code;
 }
 
-int32_t VoskRule10120(RuleScope &s)
+int32_t VoskRule10120(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
-    code = x.sign(K);
 
     if ((x.high(K - 1) == x.low(K - 1) || x.high(K - 2) == x.low(K - 2)) && x.AS1 > x.AS4) {
         if (x.LCN > 4 && 1 < x.KKE && x.KKE < 20 && x.close(K - 2) > x.close(K - 1) && x.close(K - 1) > x.close(K)

@@ -109,12 +109,8 @@ void BaseCode10100(CalcContext &x, int K)
 
 }  // namespace
 
-int32_t VoskRule10100(RuleScope &s)
+int32_t VoskRule10100(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     // A close below the four closes before it after a fall from bar K-5.
     if (0.9 * x.open(K - 5) > x.close(K) && 0.95 * x.open(K) > x.close(K) && x.close(K) < x.close(K - 1)
         && x.close(K) < x.close(K - 2) && x.close(K) < x.close(K - 3) && x.close(K) < x.close(K - 4)
@@ -140,12 +136,8 @@ int32_t VoskRule10100(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule10360(RuleScope &s)
+int32_t VoskRule10360(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     // Five black bars in a row, above the 26-bar average three bars back.
     for (int j = K; j >= K - 4; --j) {
         if (!(x.close(j) < x.open(j)))
@@ -200,12 +192,8 @@ int32_t VoskRule10360(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule10030(RuleScope &s)
+int32_t VoskRule10030(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     // A black bar of 10 % or more closing at or below 65.7 % of the 26-bar average.
     if (!(x.close(K) <= 0.657 * x.MA26(K) && 0.9 * x.open(K) > x.close(K)))
         return x.ASB12;
@@ -242,12 +230,8 @@ int32_t VoskRule10030(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule10150(RuleScope &s)
+int32_t VoskRule10150(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     // Bar K-1 touched the limit down from close(K-2).
     if (!s.limitBelow(x.low(K - 1), x.close(K - 2)))
         return x.ASB12;

@@ -14,11 +14,8 @@
 
 namespace tilm {
 
-int32_t VoskRule10350(RuleScope &s)
+int32_t VoskRule10350(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     const int h = K - x.AXKE;  // the bar of the window high
 
     // Stage 1: the window high a black bar, the line stepped down from its level.
@@ -117,11 +114,8 @@ int32_t VoskRule10350(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule13710(RuleScope &s)
+int32_t VoskRule13710(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     // Five black bars from a top of the sideways line.
     if (!(x.AS4 < x.AS1 && x.AL4 < x.AL1 && Falling(x, K - 2) && Falling(x, K - 3) && Falling(x, K - 4)
           && Falling(x, K - 5) && x.line(K - 5) == x.AXO && 0.975 * x.AS1 > x.AS4 && x.AS8 > x.AKO && x.LCN > 0
@@ -138,11 +132,8 @@ int32_t VoskRule13710(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule13900(RuleScope &s)
+int32_t VoskRule13900(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     // A long black bar on a falling sideways line, the 26-bar average under the 75-bar one.
     if (!(0.95 * x.AS1 > x.AS4 && x.LCN > 3 && x.AS8 < x.AL8))
         return x.ASB12;
@@ -156,11 +147,8 @@ int32_t VoskRule13900(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule20070(RuleScope &s)
+int32_t VoskRule20070(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     // A black bar with a long upper shadow after a white bar of more than 10 %.
     if (!(x.close(K - 60) > 0 && x.AL4 < x.AS1 && x.AL4 == x.AS4 && x.AS8 >= x.AL8
           && x.AS2 - x.AS1 > 2LL * (x.AS1 - x.AS4) && x.AS2 - x.AS1 > x.AS4 - x.AS3 && x.AL4 > 1.1 * x.AL1
@@ -175,11 +163,8 @@ int32_t VoskRule20070(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule12420(RuleScope &s)
+int32_t VoskRule12420(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     // A fall of more than 30 % in twelve bars.
     if (!(x.ind(K, 14) < -30.0))
         return x.ASB12;

@@ -10,11 +10,8 @@
 
 namespace tilm {
 
-int32_t VoskRule10580(RuleScope &s)
+int32_t VoskRule10580(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     const double change12 = x.ind(K, 14);  // 12-bar rate of change of close, in percent
 
     if (-30 < change12 && change12 < -25 && x.LCN > 5 && x.KKE < 28 && 0.96 * x.AS1 > x.AS4 && x.AL1 < x.AL2
@@ -47,12 +44,8 @@ int32_t VoskRule10580(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule16560(RuleScope &s)
+int32_t VoskRule16560(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     // A black bar at the window low on the window's highest volume; bar K-1's
     // low above a limit-down from close(K-2).
     if (!(x.AS3 == x.AK && x.ASV == x.BBX && x.BBX > 4.0 * x.ALV && x.AS4 < x.AS1 && x.AS8 < x.AL8
@@ -77,12 +70,8 @@ int32_t VoskRule16560(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule10680(RuleScope &s)
+int32_t VoskRule10680(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     // Black bars K-2, K-1 and K after a bar K-3 with open = close.
     if (!(x.AS4 < x.AS1 && x.AL4 < x.AL1 && x.close(K - 2) < x.open(K - 2) && x.open(K - 3) == x.close(K - 3)))
         return x.ASB12;
@@ -118,12 +107,8 @@ int32_t VoskRule10680(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule13390(RuleScope &s)
+int32_t VoskRule13390(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     // A black bar after a fall run of the sideways line.
     if (x.LCN > 4 && x.AS4 < x.AS1 && x.AS8 < x.AL8) {
         if (x.AS1 < x.AL4 && x.AL1 < x.close(K - 2) && x.open(K - 2) < x.close(K - 3) && x.AL4 < x.AL1
@@ -143,12 +128,8 @@ int32_t VoskRule13390(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule10700(RuleScope &s)
+int32_t VoskRule10700(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     if (x.LCN >= 10) {
         if (x.close(K - 2) < x.open(K - 2) && x.AL4 != x.close(K - 2)) {
             x.ASB12 = (x.LCN == 10 && x.AXKE < 88 && x.AXKEO > 82 && x.KKE > 82) ? 29995 : 16110;
@@ -227,12 +208,8 @@ int32_t VoskRule10700(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule10780(RuleScope &s)
+int32_t VoskRule10780(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     // Bars K and K-1 each open above the close before them.
     if (!(x.open(K) > x.close(K - 1) && x.open(K - 1) > x.close(K - 2)))
         return x.ASB12;

@@ -14,11 +14,8 @@
 
 namespace tilm {
 
-int32_t VoskRule10620(RuleScope &s)
+int32_t VoskRule10620(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     // Opens above the 75-bar average and closes below it.
     if (!(x.AS75 > x.AS4 && x.AL4 > x.AL75 && x.AS1 > x.AS75 && x.AS7 > x.AS75 && x.AS7 > x.AS6 && x.AXKE < x.AKKE))
         return x.ASB12;
@@ -51,12 +48,8 @@ int32_t VoskRule10620(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule11650(RuleScope &s)
+int32_t VoskRule11650(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     // Stage 1: a white bar with a long lower shadow on the window's highest volume.
     if (x.BBX == x.volume(K) && 0.5 * x.AX > x.AS3 && x.AS8 < x.AL8 && x.AS4 > x.AS1 && x.AL4 < x.AL1 && x.LCN > 2
         && x.AS4 - x.AS1 < x.AS1 - x.AS3 && x.high(K - 3) > x.low(K - 3)) {
@@ -150,10 +143,8 @@ int32_t FallScore4(RuleScope &s)
 
 }  // namespace
 
-int32_t VoskRule10710(RuleScope &s)
+int32_t VoskRule10710(RuleScope &s, CalcContext &x, int)
 {
-    CalcContext &x = s.x;
-    x.ASB12 = x.sign(s.K);
     // Black bars shortly after a step down of the sideways line.
     if (!(x.AS4 < x.AS1 && x.KKE < 21))
         return x.ASB12;
@@ -180,12 +171,8 @@ int32_t VoskRule10710(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule20530(RuleScope &s)
+int32_t VoskRule20530(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     // A close at the limit-down price at the end of a rise run of bar K-1.
     if (s.limitBelow(x.AS4, x.AL4) && x.ind(K - 1, 17) > 3.0) {
         const int32_t u = TruncToInt32(x.ind(K - 1, 18));
@@ -210,11 +197,8 @@ int32_t VoskRule20530(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule15800(RuleScope &s)
+int32_t VoskRule15800(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     // A small body opening below the body of the bar before.
     if (!(1.01 * x.ASL > x.ASH && 0.98 * x.AL1 > x.AL4 && x.LCN > 1 && x.ALL > x.ASH))
         return x.ASB12;

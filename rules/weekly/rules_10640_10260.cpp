@@ -11,12 +11,9 @@
 
 namespace tilm {
 
-int32_t VoskRule10640(RuleScope &s)
+int32_t VoskRule10640(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
-    code = x.sign(K);
 
     // The pattern for a steeper two-bar fall (all four bars 7 % down) would only
     // be tried when this first entry fails, which its own entry excludes: it
@@ -248,12 +245,9 @@ void FourBlackFromTwentyPercent(RuleScope &s)
 
 }  // namespace
 
-int32_t VoskRule10260(RuleScope &s)
+int32_t VoskRule10260(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
-    code = x.sign(K);
 
     // Four gap-down black bars: whatever they set, the rule ends here.
     if (AllBlack(x, K, K - 3) && x.open(K) < x.close(K - 1) && x.open(K - 1) < x.close(K - 2)

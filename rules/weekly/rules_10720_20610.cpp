@@ -22,12 +22,8 @@ bool ClosedLimitUp(const RuleScope &s, int j)
 
 }  // namespace
 
-int32_t VoskRule10720(RuleScope &s)
+int32_t VoskRule10720(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     if (ClosedLimitUp(s, K - 1) && ClosedLimitUp(s, K - 2)) {
         if (!ClosedLimitUp(s, K)) {
             if (ClosedLimitUp(s, K - 3) && OnePriceBar(x, K - 1) && OnePriceBar(x, K - 2) && OnePriceBar(x, K - 3)) {
@@ -97,11 +93,8 @@ int32_t VoskRule10720(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule10830(RuleScope &s)
+int32_t VoskRule10830(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     if (!(x.low(K) < 0.84 * x.high(K) && x.open(K) > 1.03 * x.close(K) && x.AXKE == 0))
         return x.ASB12;
 
@@ -126,11 +119,8 @@ int32_t VoskRule10830(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule20060(RuleScope &s)
+int32_t VoskRule20060(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     const int32_t incoming = x.ASB12;
     auto risesBy = [&](int j, double factor) { return x.close(j) > factor * x.open(j); };
     // The three gaps between the opens and the closes before them.
@@ -187,11 +177,8 @@ int32_t VoskRule20060(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule20610(RuleScope &s)
+int32_t VoskRule20610(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     // A white bar closing at its high more than 11.8 % above the close before.
     auto surge = [&](int j) {
         return x.open(j) < x.close(j) && x.close(j) > 1.118 * x.close(j - 1) && x.close(j) == x.high(j);

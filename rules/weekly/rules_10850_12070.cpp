@@ -79,11 +79,8 @@ void LongRunHighRsi(CalcContext &x, int K)
 
 }  // namespace
 
-int32_t VoskRule10850(RuleScope &s)
+int32_t VoskRule10850(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     if (!(x.AS2 == x.AX && x.LCN2 >= 3))
         return x.ASB12;
 
@@ -116,12 +113,8 @@ int32_t VoskRule10850(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule12290(RuleScope &s)
+int32_t VoskRule12290(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     // Stage 1: bar K-1 closed a limit width up and bar K, at the window high, fell.
     if (s.limitAbove(x.AL4, x.close(K - 2)) && x.AS2 == x.AX && x.AS1 * 0.98 > x.AS4 && x.AL4 > x.AL1 * 1.1
         && x.AS4 > x.AL1) {
@@ -144,11 +137,8 @@ int32_t VoskRule12290(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule13030(RuleScope &s)
+int32_t VoskRule13030(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     // Bar K-1 closed exactly at the limit-down price below a window-high bar K-2.
     if (!(x.AX == x.high(K - 2) && x.AL4 == x.close(K - 2) - s.width(x.close(K - 2))))
         return x.ASB12;
@@ -176,10 +166,8 @@ int32_t VoskRule13030(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule12070(RuleScope &s)
+int32_t VoskRule12070(RuleScope &s, CalcContext &x, int)
 {
-    CalcContext &x = s.x;
-    x.ASB12 = x.sign(s.K);
     // Bar K opened and closed at the limit-down price.
     if (!(x.AS4 == x.AL4 - s.width(x.AL4) && x.AL2 == x.AX && x.AS1 == x.AS4))
         return x.ASB12;

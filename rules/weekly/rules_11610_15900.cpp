@@ -13,12 +13,8 @@
 
 namespace tilm {
 
-int32_t VoskRule11610(RuleScope &s)
+int32_t VoskRule11610(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     // Stage 1: eight to thirteen white bars ending at a new window high.
     if (x.AS4 > x.AS1 && x.AL4 > x.AL1 && AllRising(x, K - 2, K - 7) && x.AXKE == 0 && x.AS8 == x.AXO) {
         if (Falling(x, K - 8) && x.AS4 > x.AL4 && x.AL1 > x.AS1 && x.LCN2 > 3) {
@@ -81,11 +77,8 @@ int32_t VoskRule11610(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule15770(RuleScope &s)
+int32_t VoskRule15770(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     // Bars K, K-1 and K-2 each made the window high as it stood for them, after two black bars.
     if (!(x.AS4 > x.AS1 && x.AL4 < x.AL1 && Rising(x, K - 2) && Falling(x, K - 3) && Falling(x, K - 4)
           && x.AS2 == x.AX && x.AL2 == x.ind(K - 1, 22) && x.high(K - 2) == x.ind(K - 2, 22)
@@ -106,11 +99,8 @@ int32_t VoskRule15770(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule14610(RuleScope &s)
+int32_t VoskRule14610(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     // Bar K-1 crossed below the 26-bar average (its sign 6).
     if (!(x.AL12 == 6 && x.AS8 == x.AL8 && 0.98 * x.AL1 > x.AL4 && x.AS4 < x.AS1 && x.AS4 < x.AL4
           && x.line(K - x.KKE) == x.AXO && 4 < x.KKE && x.KKE < 26 && x.AL8 == x.line(K - 2) && x.ind(K - 1, 19) == 0.0
@@ -123,12 +113,8 @@ int32_t VoskRule14610(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule16870(RuleScope &s)
+int32_t VoskRule16870(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     // Small black bars closing below each other, bar K-1 a doji.
     if (0.994 * x.AS1 < x.AS4 && x.AS4 < x.AS1 && x.AL4 == x.AL1 && 0.997 * x.open(K - 2) < x.close(K - 2)
         && x.close(K - 2) < x.open(K - 2) && 0.98 * x.open(K - 3) < x.close(K - 3) && x.close(K - 3) < x.open(K - 3)
@@ -162,12 +148,8 @@ int32_t VoskRule16870(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule15900(RuleScope &s)
+int32_t VoskRule15900(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     // Stage 1: four black bars, each opening below the close before it.
     if (0.99 * x.open(K) > x.close(K) && Falling(x, K - 1) && Falling(x, K - 2) && Falling(x, K - 3)
         && x.open(K) < x.close(K - 1) && x.open(K - 1) < x.close(K - 2) && x.open(K - 2) < x.close(K - 3)

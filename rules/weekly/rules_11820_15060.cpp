@@ -92,12 +92,8 @@ int32_t GapDownLongRun(RuleScope &s)
 
 }  // namespace
 
-int32_t VoskRule11820(RuleScope &s)
+int32_t VoskRule11820(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     // Branch G: a black bar after a gap down between bars K-2 and K-1, the slow stochastic low.
     if (x.AS4 < x.AS1 && x.AL4 < x.AL1 && x.AL2 < x.low(K - 2) && x.AS6 < x.AS7
         && (x.ind(K, 21) + x.ind(K - 1, 21) + x.ind(K - 2, 21)) / 3.0 < 20.0 && x.LCN > 2) {
@@ -128,11 +124,8 @@ int32_t VoskRule11820(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule14120(RuleScope &s)
+int32_t VoskRule14120(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     // A black bar whose body lies inside the white body of bar K-1.
     if (!(x.AS1 > x.AS4 && x.AL4 > x.AL1 && x.AS4 > x.AL1 && x.AS1 < x.AL4))
         return x.ASB12;
@@ -173,11 +166,8 @@ int32_t VoskRule14120(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule15060(RuleScope &s)
+int32_t VoskRule15060(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     const bool whiteHarami = x.AS1 < x.AS4 && x.AL4 > x.AL1 && x.AS1 > x.AL1 && x.AS4 < x.AL4;
 
     // Branch A: a white bar inside the white body of bar K-1, MA26 above MA9.

@@ -12,12 +12,8 @@
 
 namespace tilm {
 
-int32_t VoskRule11890(RuleScope &s)
+int32_t VoskRule11890(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     // A white bar K-1 inside the body of a black bar K-2.
     if (x.close(K - 1) > x.open(K - 1) && 0.98 * x.open(K - 2) > x.close(K - 2) && x.open(K - 1) > x.close(K - 2)
         && x.close(K - 1) < x.open(K - 2) && x.AS6 < x.AS7 && 0.7 * x.AX > x.close(K - 2)) {
@@ -86,12 +82,8 @@ int32_t VoskRule11890(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule11730(RuleScope &s)
+int32_t VoskRule11730(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     // Stage 1: a black bar inside the previous black bar after a fall run.
     if (0.995 * x.open(K) > x.close(K) && x.close(K - 1) < x.open(K - 1) && x.high(K) < x.high(K - 1)
         && x.open(K) < x.open(K - 1) && x.close(K) > x.close(K - 1) && x.low(K) > x.low(K - 1)
@@ -142,12 +134,8 @@ int32_t VoskRule11730(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule15880(RuleScope &s)
+int32_t VoskRule15880(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     // A white bar opening below the previous white bar's open and closing above its close.
     if (!(x.AS4 > x.AS1 && x.AL4 > x.AL1 && x.AS1 < x.AL1 && x.AS4 > x.AL4))
         return x.ASB12;
@@ -181,12 +169,8 @@ int32_t VoskRule15880(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule13730(RuleScope &s)
+int32_t VoskRule13730(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     // Stage 1: a white bar engulfing a black bar on an unchanged sideways line.
     if (x.AS7 > x.AS6 && x.LCN > 1 && x.AS1 < x.AS4 && x.AL4 < x.AL1 && x.AS1 < x.AL4 && x.AS4 > x.AL1
         && x.AL3 > x.AS3 && x.AL2 < x.AS2 && x.AS2 > x.AS4 && x.AS1 > x.AS3 && x.AS8 == x.AL8) {
@@ -229,12 +213,8 @@ int32_t VoskRule13730(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule12570(RuleScope &s)
+int32_t VoskRule12570(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     // Stage 1: a black bar opening above the previous white bar's close and closing below its open.
     if (x.AS1 > x.AS4 && x.AL4 > x.AL1 && x.AS1 > x.AL4 && x.AS4 < x.AL1) {
         if (x.KKE < 44 && x.AL4 > 1.015 * x.AL1 && x.AL3 > x.AS3 && x.AL2 < x.AS2 && x.AS2 > x.AS1) {
@@ -289,12 +269,8 @@ int32_t VoskRule12570(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule11410(RuleScope &s)
+int32_t VoskRule11410(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     // A black bar opening above the previous black bar's open and closing below its close.
     if (!(x.AS7 > x.AS6 && x.LCN > 1 && x.AS1 > x.AS4 && x.AL4 < x.AL1 && x.AS1 > x.AL1 && x.AS4 < x.AL4
           && 0.98 * x.AL1 > x.AL4 && x.LCN > x.ind(K - 6, 15) && x.AL3 > x.AS3))

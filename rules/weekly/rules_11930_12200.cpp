@@ -12,12 +12,8 @@
 
 namespace tilm {
 
-int32_t VoskRule11930(RuleScope &s)
+int32_t VoskRule11930(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     // Stage 1: the sideways line has just stepped up after a fall run.
     if (x.ABT > 0.68 * x.AX && x.line(K - x.KKE + 1) == x.AS8 && x.KKE > 6 && x.AXKE < x.KKE + 9
         && x.AXKEO < x.KKE + 9 && x.AXO > x.line(K - x.KKE) && x.AX > 4LL * x.AK) {
@@ -103,11 +99,8 @@ int32_t VoskRule11930(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule12770(RuleScope &s)
+int32_t VoskRule12770(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     // The age of the window low as it stood for bar K-2: bar K-2-t is that low.
     const int32_t t = TruncToInt32(x.ind(K - 2, 26));
     const int lowBar = RowBack(int64_t{K} - 2 - t);
@@ -199,11 +192,8 @@ int32_t VoskRule12770(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule17490(RuleScope &s)
+int32_t VoskRule17490(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     // A new window high after four white bars, on a rise run above 5.
     if (!(x.AS4 > x.AS1 && x.AL4 > x.AL1 && Rising(x, K - 2) && Rising(x, K - 3) && Rising(x, K - 4)
           && x.AXKE == 0 && x.LCN2 > 5 && 21 < x.KKE2 && x.KKE2 < 78 && 2LL * x.AK < x.AX && x.AX < 3.48 * x.AK
@@ -216,11 +206,8 @@ int32_t VoskRule17490(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule12200(RuleScope &s)
+int32_t VoskRule12200(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     // A new window high after six white bars that followed a black bar.
     if (x.AS4 > x.AS1 && x.AL4 > x.AL1 && AllRising(x, K - 2, K - 6) && Falling(x, K - 7) && x.AXKE == 0
         && x.LCN2 > 4) {

@@ -14,12 +14,8 @@
 
 namespace tilm {
 
-int32_t VoskRule12080(RuleScope &s)
+int32_t VoskRule12080(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     // A black or flat bar K with a small body and a range of more than 7 %, closing below close(K-1).
     if (1.004 * x.close(K) >= x.open(K) && x.AS4 <= x.AS1 && x.close(K - 1) < x.open(K - 1)
         && x.close(K - 1) > x.close(K) && 0.93 * x.high(K) > x.low(K) && x.line(K) < x.line(K - 1)
@@ -87,12 +83,8 @@ constexpr int32_t kMark110 = 110;
 
 }  // namespace
 
-int32_t VoskRule11340(RuleScope &s)
+int32_t VoskRule11340(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     // A fall run of the sideways line that started above the 26-bar average.
     if (!(x.LCN > 2 && x.AL8 > x.AS8 && x.line(K - x.KKE) > x.MA26(K - x.KKE) && x.KKE < 21
           && (x.AS2 < x.AS7 || x.AL4 < x.AL7)))
@@ -163,12 +155,8 @@ int32_t VoskRule11340(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule10790(RuleScope &s)
+int32_t VoskRule10790(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     // Stage 1: a short while after a fall run scoring 5 or more.
     if (x.LCN >= 5 && x.KKE < 10) {
         if (x.close(K) < x.open(K)) {
@@ -253,12 +241,8 @@ constexpr int32_t kInterim120 = 120;
 
 }  // namespace
 
-int32_t VoskRule10090(RuleScope &s)
+int32_t VoskRule10090(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     const LineAndTopScan scan = ScanLineAndTop(x, K);
 
     if (scan.lineScore >= 5 && 0.884 * x.AS1 > x.AS4) {
@@ -361,11 +345,8 @@ int32_t VoskRule10090(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule19620(RuleScope &s)
+int32_t VoskRule19620(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     // A white hammer closing at its high, far below the 26-bar average.
     if (0.9 * x.MA26(K) > x.MA9(K) && x.close(K) > x.open(K) && x.close(K - 1) < x.open(K - 1)
         && x.close(K) == x.high(K) && int64_t{2} * (x.close(K) - x.open(K)) < x.open(K) - x.low(K))

@@ -16,10 +16,8 @@
 
 namespace tilm {
 
-int32_t VoskRule12260(RuleScope &s)
+int32_t VoskRule12260(RuleScope &, CalcContext &x, int)
 {
-    CalcContext &x = s.x;
-    x.ASB12 = x.sign(s.K);
     if (!(x.AX > 3 * int64_t{x.AK} && 0.55 * x.AX < x.ABT && x.ABT < 0.7 * x.AX && x.AXKE > 78 && x.AKKE > x.AXKE
           && x.ABTK < 10))
         return x.ASB12;
@@ -35,12 +33,8 @@ int32_t VoskRule12260(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule11810(RuleScope &s)
+int32_t VoskRule11810(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     // A fall run of 5 or more.
     if (x.LCN > 4 && x.KKE < 104 && x.AS4 < x.AS1 && x.AL4 < x.AL1 && x.AS8 == x.AL8 && 0.6 * x.AX > x.AK && x.BAK < 52
         && x.AXKE > 100 && x.AKKE > 4) {
@@ -87,12 +81,8 @@ int32_t VoskRule11810(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule13420(RuleScope &s)
+int32_t VoskRule13420(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     // Stage 1: a black bar right after the cross below.
     if (x.sign(K - 1) == 6 && 0.98 * x.AS1 > x.AS4 && x.AXKE < x.AKKE && x.AX < 2 * int64_t{x.AK}) {
         if (x.LCN2 == 1 && x.ABTK == 0 && x.AKKE < 78 && 0.945 * x.AX > x.ABT
@@ -117,11 +107,8 @@ int32_t VoskRule13420(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule11520(RuleScope &s)
+int32_t VoskRule11520(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     // The age of the window high as it stood for bar K-1: bar K-t-1 is that high.
     const double highAgeBefore = x.ind(K - 1, 23);
     const int32_t t = TruncToInt32(highAgeBefore);
@@ -187,10 +174,8 @@ int32_t VoskRule11520(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule10610(RuleScope &s)
+int32_t VoskRule10610(RuleScope &, CalcContext &x, int)
 {
-    CalcContext &x = s.x;
-    x.ASB12 = x.sign(s.K);
     if (!(x.ABTK == 0 && 0.93 * x.AS1 > x.AS4 && x.AS8 < x.AL8 && x.AXKE < 3 && 0.84 * x.AX > x.AS4 && x.BAK == 0
           && x.AS2 < x.AL3 && x.AL4 > x.AL1 && x.AKKE > 20))
         return x.ASB12;
@@ -198,11 +183,8 @@ int32_t VoskRule10610(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule14350(RuleScope &s)
+int32_t VoskRule14350(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     if (!(x.sign(K - 1) == 6 && x.AKKE > x.AXKE))
         return x.ASB12;
 
@@ -237,11 +219,8 @@ int32_t VoskRule14350(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule11370(RuleScope &s)
+int32_t VoskRule11370(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     const int64_t ak = x.AK;
 
     // Stage 1: white, black, white, white.
@@ -278,11 +257,8 @@ int32_t VoskRule11370(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule16140(RuleScope &s)
+int32_t VoskRule16140(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     if (!(x.AS4 < x.AS1 && x.AL4 > x.AL1 && x.AX > 3 * int64_t{x.AK} && x.LCN2 == 1 && x.AS8 == x.AL8 && x.AS4 < x.AS6
           && x.AS6 > x.AS7 && x.AXKE < 26 && x.AXKE > int64_t{x.KKE2} + 2 && x.ABTK > 6 && 0.68 * x.AX < x.ABT
           && x.ABT < 0.78 * x.AX))
@@ -307,11 +283,8 @@ int32_t VoskRule16140(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule17750(RuleScope &s)
+int32_t VoskRule17750(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     if (!(s.limitAbove(x.AS2, x.AL4) && x.AS4 < x.AS1 && x.AXKE > x.AKKE && x.AKKEO == 1 && x.LCN2 > 1))
         return x.ASB12;
 
@@ -332,11 +305,8 @@ int32_t VoskRule17750(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule14910(RuleScope &s)
+int32_t VoskRule14910(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     // Only bars dated after 3 August 2020; the texts compare ordinally, so a
     // trial bar "nissoku" is judged too.
     if (!(x.AXKE < 89 && x.high(K - x.AXKE - 1) == x.low(K - x.AXKE - 1)

@@ -12,12 +12,8 @@
 
 namespace tilm {
 
-int32_t VoskRule12530(RuleScope &s)
+int32_t VoskRule12530(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     const bool branchA = x.AS4 < x.AS1 && x.AL4 < x.AL1 && Falling(x, K - 2) && Rising(x, K - 3)
                          && x.close(K - 3) < x.open(K - 2) && x.open(K - 3) > x.close(K - 2);
     const bool branchB = !branchA && 0.98 * x.open(K) > x.low(K) && 0.98 * x.open(K - 1) > x.close(K - 1)
@@ -99,12 +95,8 @@ int32_t VoskRule12530(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule16760(RuleScope &s)
+int32_t VoskRule16760(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     // Stage 1: a white bar with a long upper shadow above the high of bar K-1.
     if (x.AS2 - x.AS4 > 4LL * (x.AS4 - x.AS1) && x.AS2 - x.AS4 > 2LL * (x.AS1 - x.AS3) && x.AS1 < x.AS4
         && x.AS2 > x.AL2) {
@@ -179,11 +171,8 @@ int32_t VoskRule16760(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule13810(RuleScope &s)
+int32_t VoskRule13810(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     // A black bar more than two standard deviations below the 20-bar mean.
     if (!(x.ind(K, 3) > 0.0 && x.ind(K, 4) < -2.0 && 0.98 * x.AS1 > x.AS4 && 0.98 * x.AL1 > x.AL4 && x.LCN == 1
           && x.AXKE < 26 && x.BAK > 36 && x.AS8 < x.AL8 && x.AX > 1.8 * x.AK && x.ind(K - 1, 17) < 6.0))
@@ -200,11 +189,8 @@ int32_t VoskRule13810(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule13770(RuleScope &s)
+int32_t VoskRule13770(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     // Long after the window high, with a falling sideways line.
     if (!(x.LCN > 2 && 70 < x.AXKE && x.AXKE < x.AKKE && x.AS8 < x.AL8))
         return x.ASB12;

@@ -13,11 +13,8 @@
 
 namespace tilm {
 
-int32_t VoskRule13240(RuleScope &s)
+int32_t VoskRule13240(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     // The bar where the rise run's last step was, and the fall run that ended there.
     const int r = K - x.KKE2;
     const double fallScore = x.ind(r, 15);
@@ -89,11 +86,8 @@ int32_t VoskRule13240(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule17340(RuleScope &s)
+int32_t VoskRule17340(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     if (x.BTPK == 0 && x.LCN2 == 2 && x.AKKE < 26 && x.AXKE > 100 && x.BAK > 26 && Falling(x, K) && Rising(x, K - 1)
         && Falling(x, K - 2) && Rising(x, K - 3) && Rising(x, K - 4) && Falling(x, K - 5)) {
         if (x.ind(K - x.KKE2, 15) > 3 && x.ind(K - x.KKE2, 16) > 22 && x.BAK < x.AXKE)
@@ -107,11 +101,8 @@ int32_t VoskRule17340(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule13130(RuleScope &s)
+int32_t VoskRule13130(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     const int64_t ak = x.AK;
 
     // 1
@@ -153,11 +144,8 @@ int32_t VoskRule13130(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule14600(RuleScope &s)
+int32_t VoskRule14600(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     const int64_t ak = x.AK;
 
     // 1

@@ -12,12 +12,8 @@
 
 namespace tilm {
 
-int32_t VoskRule13600(RuleScope &s)
+int32_t VoskRule13600(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     if (!(x.LCN == 3))
         return x.ASB12;
     if (0.96 * x.open(K - 3) > x.close(K - 3) && 0.96 * x.open(K - 2) > x.close(K - 2) && 0.96 * x.AL1 > x.AL4) {
@@ -123,15 +119,12 @@ void ShortFallRun11510(const RuleScope &s)
 
 }  // namespace
 
-int32_t VoskRule11510(RuleScope &s)
+int32_t VoskRule11510(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    x.ASB12 = x.sign(s.K);
-
     // Stage 1: the sideways line stepped down into bar K.
     if (x.AS8 < x.AL8) {
         if (x.LCN >= 7)
-            LongFallRun11510(x, s.K);
+            LongFallRun11510(x, K);
         else
             ShortFallRun11510(s);
     }
@@ -211,12 +204,8 @@ void NoLimitDownBefore11120(const RuleScope &s)
 
 }  // namespace
 
-int32_t VoskRule11120(RuleScope &s)
+int32_t VoskRule11120(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     // A black bar closing at most 70 % of the 26-bar average.
     if (!(K >= kWindowBars && x.close(K - kScanBars) > 0 && x.AS4 < x.AS1 && x.AS4 <= 0.7 * x.AS7))
         return x.ASB12;

@@ -10,12 +10,8 @@
 
 namespace tilm {
 
-int32_t VoskRule14000(RuleScope &s)
+int32_t VoskRule14000(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     // Stage 1: a close near 70 % of the window high.
     if (x.AX * 0.7 < x.close(K) && x.close(K) < x.AX * 0.71 && x.AX > x.AK * 4.5 && x.AX != 5 * x.AK
         && x.AS1 * 0.92 < x.AS4 && x.AS4 < x.AS1 * 0.93 && 8 < x.AXKE && x.AXKE < 12
@@ -43,11 +39,8 @@ int32_t VoskRule14000(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule22540(RuleScope &s)
+int32_t VoskRule22540(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     // Bar K-1 opened, closed and bottomed at one price and made the window high.
     if (x.AL4 == x.AL1 && x.AL2 > x.AL1 && x.AL3 == x.AL4 && x.AL2 == x.ind(K - 1, 22) && x.ind(K - 1, 17) == 3
         && x.AL1 > x.high(K - 2) && Rising(x, K - 2)
@@ -90,12 +83,8 @@ void FiveRisingMarkers(CalcContext &x, int K)
 
 }  // namespace
 
-int32_t VoskRule19060(RuleScope &s)
+int32_t VoskRule19060(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     if (AllRising(x, K, K - 4) && x.open(K) > x.close(K - 1) && x.open(K - 1) > x.close(K - 2)
         && x.open(K - 2) > x.close(K - 3) && x.close(K) > x.close(K - 1) && x.close(K - 1) > x.close(K - 2)
         && x.close(K - 2) > x.close(K - 3) && x.close(K - 3) > x.close(K - 4) && x.high(K) > x.open(K) * 1.01
@@ -115,11 +104,8 @@ int32_t VoskRule19060(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule14090(RuleScope &s)
+int32_t VoskRule14090(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     // A new window high on a short rise run with an extreme RSI.
     const double fallAge = x.ind(K - x.KKE2, 16);
     if (x.LCN2 == 2 && x.AS2 == x.AX && x.BAK < 26 && x.AS4 > x.AS1 * 1.02 && x.AL4 > x.AL1 && x.AS8 == x.AL8
@@ -128,11 +114,8 @@ int32_t VoskRule14090(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule13790(RuleScope &s)
+int32_t VoskRule13790(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     // Three strong rising bars at a new window high.
     const double fallAge = x.ind(K - x.KKE2, 16);
     if (x.LCN2 == 2 && x.AS2 == x.AX && x.BAK < 26 && x.AS4 > x.AS1 * 1.03 && x.AL4 > x.AL1 * 1.03
@@ -142,11 +125,8 @@ int32_t VoskRule13790(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule16950(RuleScope &s)
+int32_t VoskRule16950(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     // Two falling bars under the 75-bar average on a fall run.
     if (!(x.AS8 < x.AL8 && x.LCN == 2 && x.KKE > 26 && x.AS75 > x.AS4 && x.AS4 < x.AS1 && x.AL4 < x.AL1
           && x.AS6 > x.AS75 && x.AS6 < x.AS7 && x.AXKE > x.AKKE))
@@ -159,11 +139,8 @@ int32_t VoskRule16950(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule28840(RuleScope &s)
+int32_t VoskRule28840(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     // The first turn down of a 9-bar average that has more than doubled.
     if (!(x.MA9(K) < x.MA9(K - 1) && x.MA26(K) < x.MA9(K) && x.MA9(K) > 2 * x.MA9(K - 26)))
         return x.ASB12;
@@ -179,11 +156,8 @@ int32_t VoskRule28840(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule28570(RuleScope &s)
+int32_t VoskRule28570(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     // Two bars with long lower shadows.
     if (!(x.low(K) < x.open(K) * 0.95 && x.low(K - 1) < x.open(K - 1) * 0.95 && x.close(K) > x.open(K) * 0.96
           && x.close(K - 1) > x.open(K - 1) * 0.96 && x.close(K - 2) * 0.99 > x.open(K - 2) && x.LCN2 > 3))
@@ -203,11 +177,8 @@ int32_t VoskRule28570(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule28730(RuleScope &s)
+int32_t VoskRule28730(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     // A limit-up close followed by a rising bar at the window high.
     if (!(s.limitAbove(x.AL4, x.close(K - 2)) && x.AS2 == x.AX && x.AS4 > x.AS1 && x.AL4 > x.AL1 * 1.1
           && x.AS4 > x.AL4))

@@ -11,11 +11,8 @@
 
 namespace tilm {
 
-int32_t VoskRule16230(RuleScope &s)
+int32_t VoskRule16230(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     // Two falling bars after two limit-up closes.
     if (!(x.AS4 < x.AS1 && x.AL4 < x.AL1 && s.limitAbove(x.close(K - 2), x.close(K - 3))
           && s.limitAbove(x.close(K - 3), x.close(K - 4))))
@@ -36,12 +33,8 @@ int32_t VoskRule16230(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule13450(RuleScope &s)
+int32_t VoskRule13450(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     // A: a rise far above the window low, soon after the window high.
     if (x.AX > x.AK * 2.5 && x.AXKE < 26 && x.AKKE > 65 && x.AX * 0.65 > x.ABT && x.LCN2 == 1 && x.KKE2 > 1
         && x.AS4 > x.AS1 * 1.02) {
@@ -73,10 +66,8 @@ int32_t VoskRule13450(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule28850(RuleScope &s)
+int32_t VoskRule28850(RuleScope &, CalcContext &x, int)
 {
-    CalcContext &x = s.x;
-    x.ASB12 = x.sign(s.K);
     // A rising bar right at the window high.
     if (!(x.AS4 > x.AS1 && x.AXKE <= 1 && x.AX * 0.97 > x.AS3))
         return x.ASB12;
@@ -87,11 +78,8 @@ int32_t VoskRule28850(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule17430(RuleScope &s)
+int32_t VoskRule17430(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     // Bar K opened a gap above bar K-1's high.
     if (x.AX > 2 * x.AK && x.AXKE < 5 && x.BAK < 10 && x.AL2 < x.AS3 && x.AS4 > x.AS1 * 1.02) {
         x.ASB12 = 29620;
@@ -103,11 +91,8 @@ int32_t VoskRule17430(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule15440(RuleScope &s)
+int32_t VoskRule15440(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     const double score7 = x.ind(K - 7, 17);  // the rise-run score seven bars back
     if (!(x.LCN2 > 2 && x.AS8 > x.AL8 && x.LCN2 > score7 + 2 && x.AX > 2 * x.AK && x.AS4 > x.AS1))
         return x.ASB12;
@@ -122,11 +107,8 @@ int32_t VoskRule15440(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule22360(RuleScope &s)
+int32_t VoskRule22360(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     // A falling bar below falling averages, long after the window high.
     const double ma75 = x.ind(K, 24);
     if (!(x.AS1 * 0.971 > x.AS4 && ma75 > x.AS6 && x.AS7 > ma75 && x.MA9(K - 12) > x.AS6 && x.MA26(K - 12) > x.AS7
@@ -137,11 +119,8 @@ int32_t VoskRule22360(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule14660(RuleScope &s)
+int32_t VoskRule14660(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     // A three-bar staircase: bar K-3 did not rise, bars K-2, K-1 and K rose, each
     // of bars K-1 and K higher in close, open, high and low than the bar before.
     if (!(x.close(K - 3) <= x.open(K - 3) && Rising(x, K - 2) && x.AL4 > x.AL1 && x.AS4 > x.AS1
@@ -164,11 +143,8 @@ int32_t VoskRule14660(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule22580(RuleScope &s)
+int32_t VoskRule22580(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     // A gap-down fall below the averages.
     if (!(x.AS4 < x.AS1 && x.AL4 < x.AL1 && x.AS2 < x.AL3 && x.LCN == 1 && x.AL1 * 0.965 > x.AL4
           && x.line(K - 26) == x.AL8 && x.AS6 < x.AS7 && x.AS7 > x.ind(K, 24) && x.AX > x.AK * 1.5 && x.AXKE < 26))

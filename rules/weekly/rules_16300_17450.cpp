@@ -13,11 +13,8 @@
 
 namespace tilm {
 
-int32_t VoskRule16300(RuleScope &s)
+int32_t VoskRule16300(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     if (!(x.ABTK == 0 && 0.98 * x.AS1 > x.AS4 && x.AS8 < x.AL8))
         return x.ASB12;
 
@@ -49,10 +46,8 @@ int32_t VoskRule16300(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule10040(RuleScope &s)
+int32_t VoskRule10040(RuleScope &, CalcContext &x, int)
 {
-    CalcContext &x = s.x;
-    x.ASB12 = x.sign(s.K);
     const bool lowAfterHighMidway = 0.45 * x.AX < x.ABT && x.ABT < 0.65 * x.AX;
 
     // Three white bars and a black one, then a white bar K.
@@ -68,10 +63,8 @@ int32_t VoskRule10040(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule15080(RuleScope &s)
+int32_t VoskRule15080(RuleScope &, CalcContext &x, int)
 {
-    CalcContext &x = s.x;
-    x.ASB12 = x.sign(s.K);
     if (!(x.LCN == 4 && x.AS4 < x.AS1))
         return x.ASB12;
     x.ASB12 = 19300;
@@ -81,10 +74,8 @@ int32_t VoskRule15080(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule10430(RuleScope &s)
+int32_t VoskRule10430(RuleScope &s, CalcContext &x, int)
 {
-    CalcContext &x = s.x;
-    x.ASB12 = x.sign(s.K);
     // The limit widths are those of the body tops of bars K-2 and K-3.
     if (0.98 * x.AS1 > x.AS4 && x.AS1 > x.ALH && x.AS4 < x.ALL && x.AL2 == x.AL3 && s.limitAbove(x.AL4, x.AMH)
         && s.limitAbove(x.AM4, x.ANH) && x.AM4 > 1.02 * x.AM1 && x.AM1 > x.ANH && x.AN4 > x.AN1 && x.AXKE < 41
@@ -93,11 +84,8 @@ int32_t VoskRule10430(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule11640(RuleScope &s)
+int32_t VoskRule11640(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     if (!(x.ind(K, 1) < 30 && x.ind(K, 4) < -2 && x.AS4 < 0.95 * x.AS7
           && (x.ind(K, 21) + x.ind(K - 1, 21) + x.ind(K - 2, 21)) / 3 < 20 && x.LCN > 3))
         return x.ASB12;
@@ -155,10 +143,8 @@ int32_t VoskRule11640(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule16860(RuleScope &s)
+int32_t VoskRule16860(RuleScope &, CalcContext &x, int)
 {
-    CalcContext &x = s.x;
-    x.ASB12 = x.sign(s.K);
     if (!(0.98 * x.AL1 > x.AL4 && x.AS4 > 1.02 * x.AS1 && x.AS4 < x.AL1 && x.AS1 < x.AL4 && x.BTPK < 5 && x.LCN2 > 3
           && x.AXKE > x.KKE2 && x.AKKE > x.AXKE))
         return x.ASB12;
@@ -166,11 +152,8 @@ int32_t VoskRule16860(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule14420(RuleScope &s)
+int32_t VoskRule14420(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     // The last test reads the fall-run score of the bar ind(K-1, 19) bars before K.
     if (int64_t{x.AS4} - x.AS3 > 1.5 * (int64_t{x.AS1} - x.AS4) && x.AS4 < x.AS1 && x.LCN == 2 && x.ABTK == 0
         && x.KKE < 5 && x.AXKE < 26 && x.AX > 1.5 * x.AK && x.ind(K - 1, 19) > 8
@@ -179,22 +162,16 @@ int32_t VoskRule14420(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule14800(RuleScope &s)
+int32_t VoskRule14800(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     if (x.AX > 1.5 * x.AK && x.AXKE > 26 && x.LCN == 1 && x.AS8 < x.AL8 && 0.92 * x.AS1 > x.AS4
         && x.AL8 == x.line(K - x.AXKE))
         x.ASB12 = 14800;
     return x.ASB12;
 }
 
-int32_t VoskRule10440(RuleScope &s)
+int32_t VoskRule10440(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     auto fellBy5 = [&](int j) { return 0.95 * x.open(j) > x.close(j); };
 
     if (x.AS4 > x.AS1 && 0.95 * x.AL1 > x.AL4 && fellBy5(K - 3) && x.close(K - 4) > x.open(K - 4) && fellBy5(K - 5)
@@ -223,11 +200,8 @@ int32_t VoskRule10440(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule17450(RuleScope &s)
+int32_t VoskRule17450(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     if (!(x.AL3 > x.AS2 && 1.15 * x.AS2 > x.AL3 && x.BAK == 0 && x.AS8 < x.AL8 && x.LCN == 1 && x.KKE < 13
           && x.AKKE > 104 && x.AXKE < 13 && 1.5 * x.AK > x.AX && x.AX > 1.2 * x.AK && x.ind(K - 1, 17) < 3
           && 1.07 * x.AS3 > x.AS2))

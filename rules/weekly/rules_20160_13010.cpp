@@ -15,12 +15,8 @@
 
 namespace tilm {
 
-int32_t VoskRule20160(RuleScope &s)
+int32_t VoskRule20160(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     // Stage 1: two large falling bars.
     if (x.close(K) < x.open(K) * 0.9 && x.close(K - 1) < x.open(K - 1) * 0.94) {
         x.ASB12 = 20630;
@@ -43,11 +39,8 @@ int32_t VoskRule20160(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule10160(RuleScope &s)
+int32_t VoskRule10160(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     // A falling bar after an exact limit-up close of bar K-2.
     if (!(x.AS4 < x.AS1 && x.close(K - 2) == x.close(K - 3) + s.width(x.close(K - 3)) && x.AL4 > x.AL2 * 0.8
           && x.KKE < 2 && x.LCN > 2))
@@ -61,12 +54,8 @@ int32_t VoskRule10160(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule10290(RuleScope &s)
+int32_t VoskRule10290(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     // Stage 1: a rising bar after a one-price limit-up bar.
     const int32_t w = s.width(x.AL4);
     if (x.AS4 > x.AS1 && x.AL2 == x.AL3 && (x.AS2 == x.AL4 + w || x.AS2 == x.AL4 + 2 * w)
@@ -84,11 +73,8 @@ int32_t VoskRule10290(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule10070(RuleScope &s)
+int32_t VoskRule10070(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     // Four rising bars after a falling one, the high more than 50 % above its low.
     if (!(Rising(x, K) && x.close(K - 1) >= x.open(K - 1) && x.close(K - 2) >= x.open(K - 2)
           && x.close(K - 3) >= x.open(K - 3) && x.open(K - 4) > x.close(K - 4) && x.high(K) > x.low(K - 4) * 1.5))
@@ -136,12 +122,8 @@ void TwoLargeRisingBars(RuleScope &s)
 
 }  // namespace
 
-int32_t VoskRule17160(RuleScope &s)
+int32_t VoskRule17160(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     // Stage 1: strong rising bars under falling averages.
     if (x.AS6 < x.AS7 && x.AS6 < x.AS1
         && ((x.close(K - 2) > x.open(K - 2) * 1.065 && x.AL4 > x.AL1 * 1.005 && x.AS1 * 0.965 > x.AS4)
@@ -159,11 +141,8 @@ int32_t VoskRule17160(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule20790(RuleScope &s)
+int32_t VoskRule20790(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     if (!Rising(x, K))
         return x.ASB12;
 
@@ -194,11 +173,8 @@ int32_t VoskRule20790(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule10800(RuleScope &s)
+int32_t VoskRule10800(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     if (!s.limitAbove(x.close(K), x.close(K - 1)))
         return x.ASB12;
     // The first limit-width close of the last 50 bars, back to a line of 1 or less.
@@ -233,11 +209,8 @@ int32_t VoskRule10800(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule13010(RuleScope &s)
+int32_t VoskRule13010(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     // A falling bar of almost 10 %.
     if (!(x.close(K) < x.open(K) * 0.902))
         return x.ASB12;

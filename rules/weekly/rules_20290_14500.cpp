@@ -26,11 +26,8 @@ bool SignOneOf(const CalcContext &x, int j, std::initializer_list<int32_t> codes
 
 }  // namespace
 
-int32_t VoskRule20290(RuleScope &s)
+int32_t VoskRule20290(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     for (int j = K - 1; j >= K - 4; --j) {
         if (SignOneOf(x, j, {20290, 22570, 20780, 29070}))
             return x.ASB12;
@@ -95,11 +92,8 @@ int32_t VoskRule20290(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule16410(RuleScope &s)
+int32_t VoskRule16410(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     const int64_t o = x.open(K), h = x.high(K), l = x.low(K), c = x.close(K);
 
     // A white hammer after a white bar.
@@ -152,11 +146,8 @@ int32_t VoskRule16410(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule10130(RuleScope &s)
+int32_t VoskRule10130(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     const int32_t c2 = x.close(K - 2);
     const int32_t c3 = x.close(K - 3);
     if (x.AS4 > 1.06 * x.AS1 && x.AL4 > x.AL1 && x.low(K - 2) == x.high(K - 2)
@@ -172,11 +163,8 @@ int32_t VoskRule10130(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule29100(RuleScope &s)
+int32_t VoskRule29100(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     // The midpoint of the averages 26 bars back: summed as integers, halved in double.
     const int64_t midpoint = RoundHalfAway((int64_t{x.MA26(K - 26)} + x.MA9(K - 26)) / 2.0);
     if (x.open(K) > midpoint && x.open(K) > x.MA52(K - 26) && x.open(K) == x.close(K) && x.open(K) < x.high(K)
@@ -187,11 +175,8 @@ int32_t VoskRule29100(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule20020(RuleScope &s)
+int32_t VoskRule20020(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     if (!(x.AS4 >= 1.3 * x.AS7))
         return x.ASB12;
 
@@ -241,11 +226,8 @@ int32_t VoskRule20020(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule14500(RuleScope &s)
+int32_t VoskRule14500(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     if (!(x.AS1 > 1.035 * x.AS4 && x.AL1 < x.AL4 && x.open(K - 2) > 1.035 * x.close(K - 2)
           && x.open(K - 3) > 1.035 * x.close(K - 3) && x.open(K - 4) < x.close(K - 4)
           && x.close(K - 4) > 1.3 * x.MA26(K - 4)))

@@ -11,11 +11,8 @@
 
 namespace tilm {
 
-int32_t VoskRule30001(RuleScope &s)
+int32_t VoskRule30001(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     if (x.ind(K, 10) > x.ind(K, 11) && x.ind(K - 1, 10) <= x.ind(K - 1, 11)) {
         // MACD crossed above its signal line.
         if (0 < x.MACLK && x.MACLK < 10)
@@ -28,10 +25,8 @@ int32_t VoskRule30001(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule28995(RuleScope &s)
+int32_t VoskRule28995(RuleScope &, CalcContext &x, int)
 {
-    CalcContext &x = s.x;
-    x.ASB12 = x.sign(s.K);
     if (!(x.AL4 > x.AL7 && x.AL4 < x.AL1 && x.AS1 > x.AS7 && x.AS7 > x.AS4 && x.AKKE > x.AXKE))
         return x.ASB12;
     // r = AS3 / AK
@@ -48,10 +43,8 @@ int32_t VoskRule28995(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule11200(RuleScope &s)
+int32_t VoskRule11200(RuleScope &, CalcContext &x, int)
 {
-    CalcContext &x = s.x;
-    x.ASB12 = x.sign(s.K);
     if (!(x.AS2 > x.ASH * 1.1 && x.AM2 > x.AMH * 1.1))
         return x.ASB12;
     if (x.AXKE <= 2)
@@ -61,23 +54,16 @@ int32_t VoskRule11200(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule20820(RuleScope &s)
+int32_t VoskRule20820(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     if (x.BAK == 0 && x.ind(K - 1, 28) == 0 && x.AS4 > x.AS1 && x.AL1 * 0.98 > x.AL4 && x.AM1 * 0.98 > x.AM4
         && x.AN4 > x.AN1 * 1.02 && x.AXKE < x.AKKE && x.AX > x.AK * 1.46)
         x.ASB12 = 20820;
     return x.ASB12;
 }
 
-int32_t VoskRule11110(RuleScope &s)
+int32_t VoskRule11110(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-
     // Four rising bars.
     if (AllRising(x, K, K - 3) && x.LCN2 > 3 && x.KKE2 > 2 && x.BAK < 5 && x.AXKE < x.AKKE && x.AXKE > 26
         && x.AXKE > x.KKE2 && x.BTPK == 0 && x.ABTK > 10) {
@@ -95,31 +81,23 @@ int32_t VoskRule11110(RuleScope &s)
     return x.ASB12;
 }
 
-int32_t VoskRule10400(RuleScope &s)
+int32_t VoskRule10400(RuleScope &, CalcContext &x, int)
 {
-    CalcContext &x = s.x;
-    x.ASB12 = x.sign(s.K);
     if (x.STK2 == 0 && x.BAK == 0 && x.AS4 > x.AS1 * 1.02 && x.AS2 > x.AS4 * 1.05 && x.AX > x.AK * 1.5
         && x.AKKEO < 26 && x.AXKE < x.AKKE && x.LCN2 == 1 && x.AS8 > x.AL8 && x.AXKE > 1)
         x.ASB12 = 10400;
     return x.ASB12;
 }
 
-int32_t VoskRule20800(RuleScope &s)
+int32_t VoskRule20800(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     if (s.limitAbove(x.AS4, x.AL4) && s.limitAbove(x.AL4, x.close(K - 2)) && s.limitAbove(x.close(K - 2), x.close(K - 3)))
         x.ASB12 = 20800;
     return x.ASB12;
 }
 
-int32_t VoskRule12920(RuleScope &s)
+int32_t VoskRule12920(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     const int j = K - x.KKE;  // where the fall run starts
 
     if (!(x.KKE < 127 && s.limitAbove(x.close(j - 1), x.close(j - 2)) && s.limitAbove(x.close(j - 2), x.close(j - 3))

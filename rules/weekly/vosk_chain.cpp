@@ -134,10 +134,8 @@ void RunChain(RuleScope &s, std::span<const ChainEntry> chain)
     RunRuleChain(s, chain, kChainGate);
 }
 
-int32_t FinalBuyFilter(RuleScope &s)
+int32_t FinalBuyFilter(RuleScope &s, CalcContext &x, int)
 {
-    CalcContext &x = s.x;
-    x.ASB12 = x.sign(s.K);
     if (s.view.ruleParams.RestrictOn)
         x.ASB12 = RestrictBuySign(s);
     return x.ASB12;
@@ -156,7 +154,7 @@ void RunSignChain(RuleScope &s, std::span<const ChainEntry> mainChain)
         return;
     int32_t &code = s.x.IntRef(s.K, 12);
     const int32_t before = code;
-    code = FinalBuyFilter(s);
+    code = CallRule(FinalBuyFilter, s);
     if (s.x.ruleObserver)
         s.x.ruleObserver->ruleCalled("FinalBuyFilter", before, code);
 }

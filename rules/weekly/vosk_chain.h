@@ -34,7 +34,7 @@ bool LimitDayTest(const RuleScope &s);
 void RunChain(RuleScope &s, std::span<const ChainEntry> chain);
 
 // ASB12 := sign(K), restricted by RestrictBuySign while RestrictOn is on.
-int32_t FinalBuyFilter(RuleScope &s);
+int32_t FinalBuyFilter(RuleScope &s, CalcContext &x, int K);
 
 // Steps after the trend class of a bar that reaches the chain: index-entry
 // checks, pre-rules, then the limit-day group, or the main chain and the final

@@ -16,9 +16,6 @@ inline constexpr int32_t kRestrictedBuy = 19900;
 inline constexpr int kWindowBars = 130;
 inline constexpr int kScanBars = 129;
 
-// A rule: starts from the code sign(K), returns the code it ends with.
-using VoskRuleFn = int32_t (*)(RuleScope &);
-
 // Ratio tests: a zero divisor makes the comparison not hold.
 inline bool RatioAbove(double num, double den, double bound) { return den != 0 && num / den > bound; }
 inline bool RatioAtLeast(double num, double den, double bound) { return den != 0 && num / den >= bound; }

@@ -1,7 +1,6 @@
 #include "verification/ui/kensho_dialogs.h"
 
 #include "core/program_state.h"
-#include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/run_reporting.h"
@@ -83,11 +82,6 @@ void KenshoDialog::readEdits(std::array<QString, N> &fields) const
     }
 }
 
-bool KenshoDialog::guarded(const std::function<void()> &step)
-{
-    return RunReporting(*state_.host, step);
-}
-
 // ---- percent ----
 
 TDaysCalcKensho::TDaysCalcKensho(ProgramState &state, QWidget *parent)
@@ -157,7 +151,7 @@ void TDaysCalcKensho::Button1Click()
     readEdits(f_.Edit);
     f_.halfYear = RadioButton1->isChecked();
     bool closes = false;
-    guarded([&] { closes = KenshoExecute(state_, f_); });
+    RunReporting(*state_.host, [&] { closes = KenshoExecute(state_, f_); });
     showFields();
     if (closes)
         accept();
@@ -211,7 +205,7 @@ void TDaysCalcKensho2::Button1Click()
 {
     readEdits(f_.Edit);
     DayCountExecute outcome = DayCountExecute::KindRejected;
-    guarded([&] { outcome = Kensho2Execute(state_, f_); });
+    RunReporting(*state_.host, [&] { outcome = Kensho2Execute(state_, f_); });
     showEdits(f_.Edit);
     if (outcome == DayCountExecute::Close)
         accept();

@@ -8,7 +8,6 @@
 
 #include <QDialog>
 #include <array>
-#include <functional>
 #include <vector>
 
 class QLabel;
@@ -34,8 +33,6 @@ protected:
     void showEdits(const std::array<QString, N> &fields);
     template <size_t N>
     void readEdits(std::array<QString, N> &fields) const;
-    // Runs a step of the dialog; a platform error is shown and leaves it open.
-    bool guarded(const std::function<void()> &step);
 
     virtual void Button1Click() = 0;
 

@@ -100,11 +100,8 @@ std::span<const DaysChainEntry> DaysChain() { return kChain; }
 
 void RunDaysChain(RuleScope &s) { RunRuleChain(s, kChain, kDaysGate); }
 
-int32_t DaysFinalBuyFilter(RuleScope &s)
+int32_t DaysFinalBuyFilter(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     const bool restrictOn = s.view.ruleParams.RestrictOn != 0;
     const int32_t mode = s.view.barKind.CalcMode;
     const bool acts = (mode <= 1 && restrictOn) || (mode >= 2 && !restrictOn);
@@ -139,7 +136,7 @@ void DaysSubCalBar(const ProgramState &view, CalcContext &x, int K)
     if (view.folders.EditionName == QLatin1String("VoskX"))
         return;
     const int32_t before = code;
-    code = DaysFinalBuyFilter(s);
+    code = CallRule(DaysFinalBuyFilter, s);
     if (x.ruleObserver)
         x.ruleObserver->ruleCalled("DaysFinalBuyFilter", before, code);
 }

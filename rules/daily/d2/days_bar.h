@@ -38,6 +38,6 @@ void RunDaysChain(RuleScope &s);
 // CalcMode 2 and 3, on in 1 and below), a buy code 10001 .. 19899 becomes
 // 19900 when the window or a recent limit-down bar says the rise is not yet
 // to be trusted. Returns the code for column 12 of bar K.
-int32_t DaysFinalBuyFilter(RuleScope &s);
+int32_t DaysFinalBuyFilter(RuleScope &s, CalcContext &x, int K);
 
 }  // namespace tilm

@@ -31,11 +31,8 @@ bool ThreeWhiteAfterARise(const CalcContext &x, int K)
 // A cross (open = close with both shadows) above the averages of 26 bars back
 // after three white bars: 29060, or 19995 after a fresh high long after the
 // window low.
-int32_t DaysRule29060(RuleScope &s)
+int32_t DaysRule29060(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     const int32_t open = x.open(K);
     // The cheap tests first: the cross is rare.
     if (!(open == x.close(K) && open < x.high(K) && x.low(K) < x.close(K) && ThreeWhiteAfterARise(x, K)
@@ -48,11 +45,8 @@ int32_t DaysRule29060(RuleScope &s)
 
 // A black bar that opens above the high before after three white bars, closing
 // above the averages of 26 bars back.
-int32_t DaysRule29300(RuleScope &s)
+int32_t DaysRule29300(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     const int32_t close = x.close(K);
     if (Black(x, K) && x.low(K) > x.high(K - 1) && ThreeWhiteAfterARise(x, K) && close > x.MA52(K - 26)
         && close > MidpointOfAverages26Back(x, K))
@@ -63,11 +57,8 @@ int32_t DaysRule29300(RuleScope &s)
 // A fall of more than 9.8 % from the open: 29250; after a limit-up one-price
 // bar K-1 on a short rise of the line, with the window high newer than the low
 // and no higher high since the low after it, 20140 or (at the high) 16210.
-int32_t DaysRule16210(RuleScope &s)
+int32_t DaysRule16210(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     if (!(0.902 * x.open(K) > x.close(K)))
         return x.ASB12;
     x.ASB12 = 29250;
@@ -78,11 +69,8 @@ int32_t DaysRule16210(RuleScope &s)
 
 // A high above the 20-bar mean plus twice the deviation, on a band wider than
 // 1.7 % of the mean, unless a 3001 came since the last cross down (code 6).
-int32_t DaysRule3001(RuleScope &s)
+int32_t DaysRule3001(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     const int64_t mean = RoundHalfAway(x.ind(K, 2));
     const int64_t deviation = RoundHalfAway(x.ind(K, 3));
     if (!(deviation > 0.017 * mean && x.high(K) > mean + 2 * deviation))

@@ -40,10 +40,8 @@ bool GapAboveHigh(const CalcContext &x, int j) { return x.low(j) > x.high(j - 1)
 // Long upper shadows on bars K and K-2: at a fresh window high a sell code
 // (the stronger one when the high is more than three times the low), after an
 // older high and a recent low a buy code, or 19995 after a very old high.
-int32_t DaysRule10050(RuleScope &s)
+int32_t DaysRule10050(RuleScope &, CalcContext &x, int)
 {
-    CalcContext &x = s.x;
-    x.ASB12 = x.sign(s.K);
     if (!(x.AS2 > 1.1 * x.ASH && x.AM2 > 1.1 * x.AMH))
         return x.ASB12;
     if (x.AXKE < 3) {
@@ -58,10 +56,8 @@ int32_t DaysRule10050(RuleScope &s)
 
 // A black bar K at the window high, its low more than 3 % below it, after the
 // high has reached 3 to 5 times the low.
-int32_t DaysRule28040(RuleScope &s)
+int32_t DaysRule28040(RuleScope &, CalcContext &x, int)
 {
-    CalcContext &x = s.x;
-    x.ASB12 = x.sign(s.K);
     if (!(x.AS1 > x.AS4 && x.AXKE < 2 && 0.97 * x.AX > x.AS3))
         return x.ASB12;
     const int64_t AX = x.AX, AK = x.AK;
@@ -74,11 +70,8 @@ int32_t DaysRule28040(RuleScope &s)
 
 // Four white bars of more than 6 % closing at their highs, each opening above
 // the high before.
-int32_t DaysRule20130(RuleScope &s)
+int32_t DaysRule20130(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     for (int j = K; j >= K - 3; --j)
         if (!WhiteToTheHigh(x, j) || (j > K - 3 && !GapAboveHigh(x, j)))
             return x.ASB12;
@@ -87,11 +80,8 @@ int32_t DaysRule20130(RuleScope &s)
 }
 
 // Bars K and K-1 surged to their highs: two give 28050, three 20120, four 20160.
-int32_t DaysRule20120(RuleScope &s)
+int32_t DaysRule20120(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     if (!(SurgeToTheHigh(x, K) && SurgeToTheHigh(x, K - 1)))
         return x.ASB12;
     if (SurgeToTheHigh(x, K - 2))
@@ -103,11 +93,8 @@ int32_t DaysRule20120(RuleScope &s)
 
 // Four rising white bars opening above the close before, the three opening
 // gaps together more than 6 % of the close (28010 above 11.5 %).
-int32_t DaysRule28010(RuleScope &s)
+int32_t DaysRule28010(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     int64_t gaps = 0;
     for (int j = K; j >= K - 2; --j)
         gaps += int64_t{x.open(j)} - x.close(j - 1);
@@ -125,11 +112,8 @@ int32_t DaysRule28010(RuleScope &s)
 
 // A long black bar at the 15-bar high, its low more than 16 % below its high
 // (29040 for a fall of more than 10 % from the open); not twice in a row.
-int32_t DaysRule29040(RuleScope &s)
+int32_t DaysRule29040(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     const int32_t before = x.sign(K - 1);
     if (!(0.84 * x.high(K) > x.low(K) && x.open(K) > 1.03 * x.close(K) && before != 29040 && before != 29210))
         return x.ASB12;
@@ -141,11 +125,8 @@ int32_t DaysRule29040(RuleScope &s)
 }
 
 // Three limit-up closes in a row.
-int32_t DaysRule28020(RuleScope &s)
+int32_t DaysRule28020(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     if (LimitUpClose(s, K) && LimitUpClose(s, K - 1) && LimitUpClose(s, K - 2))
         x.ASB12 = 28020;
     return x.ASB12;
@@ -153,11 +134,8 @@ int32_t DaysRule28020(RuleScope &s)
 
 // Black, white, black, black of more than 3.5 %, after a white bar K-4 that
 // closed more than 30 % above its 26-bar average.
-int32_t DaysRule28030(RuleScope &s)
+int32_t DaysRule28030(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     if (Down35(x, K) && White(x, K - 1) && Down35(x, K - 2) && Down35(x, K - 3) && White(x, K - 4)
         && x.close(K - 4) > 1.3 * x.MA26(K - 4))
         x.ASB12 = 28030;
@@ -165,22 +143,16 @@ int32_t DaysRule28030(RuleScope &s)
 }
 
 // A close at or above 1.3 times the 26-bar average.
-int32_t DaysRule29120(RuleScope &s)
+int32_t DaysRule29120(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     if (x.close(K) >= 1.3 * x.MA26(K))
         x.ASB12 = 29120;
     return x.ASB12;
 }
 
 // Three white bars of more than 3.5 %, each opening above the high before.
-int32_t DaysRule29290(RuleScope &s)
+int32_t DaysRule29290(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     if (Up35(x, K) && Up35(x, K - 1) && Up35(x, K - 2) && GapAboveHigh(x, K) && GapAboveHigh(x, K - 1))
         x.ASB12 = 29290;
     return x.ASB12;
@@ -188,11 +160,8 @@ int32_t DaysRule29290(RuleScope &s)
 
 // Two white bars, bar K opening above the high before and more than 20 % above
 // its 26-bar average, with a long lower shadow and a short upper one.
-int32_t DaysRule29220(RuleScope &s)
+int32_t DaysRule29220(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     const int64_t open = x.open(K), high = x.high(K), low = x.low(K), close = x.close(K);
     if (White(x, K - 1) && White(x, K) && open > 1.2 * x.MA26(K) && open > x.high(K - 1)
         && high - close < open - low && open - low > 5 * (close - open))
@@ -202,11 +171,8 @@ int32_t DaysRule29220(RuleScope &s)
 
 // A small white bar K inside the body of a black bar K-1 of more than 3.5 %,
 // which opened above the close of a white bar K-2.
-int32_t DaysRule29310(RuleScope &s)
+int32_t DaysRule29310(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     if (White(x, K) && x.close(K - 1) > x.open(K) && x.open(K - 1) > x.close(K) && 0.965 * x.open(K - 1) > x.close(K - 1)
         && x.open(K - 1) > x.close(K - 2) && White(x, K - 2))
         x.ASB12 = 29310;

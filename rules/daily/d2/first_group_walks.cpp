@@ -43,11 +43,8 @@ Line Through(int p1, int32_t P1, int p2, int32_t P2)
 // A limit-up close, the first since the sideways line began to rise: the walk
 // back along the line finds no earlier 29110 on its way (and where it ends
 // early, none on the walk's last bar either).
-int32_t DaysRule29110(RuleScope &s)
+int32_t DaysRule29110(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     if (!LimitUpClose(s, K))
         return x.ASB12;
     const int bound = WalkBound(K, kLineWalkBars);
@@ -67,11 +64,8 @@ int32_t DaysRule29110(RuleScope &s)
 // A white bar whose high is more than 2.05 times the sideways line where its
 // current rise began, after more than three steps up; a 29020 within the walk
 // clears the count.
-int32_t DaysRule29020(RuleScope &s)
+int32_t DaysRule29020(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     if (!White(x, K))
         return x.ASB12;
     const int bound = WalkBound(K, kLineWalkBars);
@@ -102,11 +96,8 @@ int32_t DaysRule29020(RuleScope &s)
 // the last 14 bars (at least 8 bars back) through the highs after it: 29320
 // while MA9 was above MA26 at the peak (a rise of more than 4.35 % from the
 // open), else 29260 (more than 7 %). Not again within four bars of either.
-int32_t DaysRule29260(RuleScope &s)
+int32_t DaysRule29260(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     // Either code needs a rise of more than 4.35 % from the open: test it before the line.
     if (!(x.close(K) > 1.0435 * x.open(K)))
         return x.ASB12;
@@ -151,11 +142,8 @@ int32_t DaysRule29260(RuleScope &s)
 // A close far above a steep rise at a new high of 90 bars: 29230 when bar K's
 // body is the larger of the last two; else 29240, or on a rise of the line of
 // score 4 in a calm window 29995 or the buy code 16260.
-int32_t DaysRule16260(RuleScope &s)
+int32_t DaysRule16260(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     // The tests of bars K and K-1 before the 90 bars.
     if (!(x.close(K - 1) >= x.open(K - 1) && x.high(K) > 1.07 * x.low(K - 1)))
         return x.ASB12;
@@ -196,11 +184,8 @@ int32_t DaysRule16260(RuleScope &s)
 // A close above a line fitted to the closes of the last 9 or 13 bars (by the
 // price level), which rose by more than 3 or 6 %, and above the highs since,
 // after a bar K-1 at those highs.
-int32_t DaysRule29280(RuleScope &s)
+int32_t DaysRule29280(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     // The tests of bars K and K-1 before the fit.
     if (!(x.close(K - 1) >= x.open(K - 1) && x.high(K) > 1.0978 * x.low(K - 1)))
         return x.ASB12;

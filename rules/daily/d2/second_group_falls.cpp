@@ -49,12 +49,9 @@ bool RatioBelow(double num, double den, double bound) { return den != 0 && num /
 }  // namespace
 
 // A low at most 32 % of a recent high.
-int32_t DaysRule10040(RuleScope &s)
+int32_t DaysRule10040(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
-    code = x.sign(K);
 
     // The highest high before bar K, back to the first bar that went lower than
     // bar K (that bar's high still counts); bars without a low are passed over.
@@ -115,12 +112,9 @@ int32_t DaysRule10040(RuleScope &s)
 }
 
 // Four falling black bars.
-int32_t DaysRule10030(RuleScope &s)
+int32_t DaysRule10030(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
-    code = x.sign(K);
 
     const bool patternA = FellMore(x, K, 0.965) && FellMore(x, K - 1, 0.965) && FellMore(x, K - 2, 0.965)
                           && FellMore(x, K - 3, 0.965) && GapsDown(x, K, 3) && x.close(K - 3) > 1.23 * x.low(K)
@@ -181,13 +175,10 @@ void FarAboveOnFourBack(const RuleScope &s, int32_t &code)
 }  // namespace
 
 // Three black bars of more than 3.5 %.
-int32_t DaysRule10130(RuleScope &s)
+int32_t DaysRule10130(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
-    const int32_t incoming = x.sign(K);
-    code = incoming;
+    const int32_t incoming = code;
 
     if (!(FellMore(x, K, 0.965) && FellMore(x, K - 1, 0.965) && FellMore(x, K - 2, 0.965) && x.LCN >= 2))
         return code;
@@ -220,12 +211,9 @@ int32_t DaysRule10130(RuleScope &s)
 }
 
 // Three black bars of more than 2.35 % after a fall of more than 15 %.
-int32_t DaysRule19140(RuleScope &s)
+int32_t DaysRule19140(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
-    code = x.sign(K);
 
     if (!(FellMore(x, K, 0.9765) && FellMore(x, K - 1, 0.9765) && FellMore(x, K - 2, 0.9765) && ClosesFall(x, K, 3)
           && 0.85 * x.open(K - 2) > x.close(K)))
@@ -241,13 +229,10 @@ int32_t DaysRule19140(RuleScope &s)
 }
 
 // Four gapping black bars, or four black bars after a fall.
-int32_t DaysRule19070(RuleScope &s)
+int32_t DaysRule19070(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
-    const int32_t incoming = x.sign(K);
-    code = incoming;
+    const int32_t incoming = code;
 
     if (Black(x, K) && Black(x, K - 1) && Black(x, K - 2) && Black(x, K - 3) && GapsDown(x, K, 4)) {
         const double c = x.close(K);
@@ -309,12 +294,9 @@ void BelowLineShortRun(const CalcContext &x, int K, int32_t &code)
 }  // namespace
 
 // A fall below a falling sideways line.
-int32_t DaysRule18200(RuleScope &s)
+int32_t DaysRule18200(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
-    code = x.sign(K);
 
     if (!(x.line(K) < x.line(K - 1) && x.LCN >= 3))
         return code;
@@ -337,12 +319,9 @@ int32_t DaysRule18200(RuleScope &s)
 }
 
 // A 12-bar fall of more than 35 %.
-int32_t DaysRule18210(RuleScope &s)
+int32_t DaysRule18210(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
-    code = x.sign(K);
 
     const double roc12 = x.ind(K, 14);
     if (roc12 < -35)
@@ -363,13 +342,10 @@ int32_t DaysRule18210(RuleScope &s)
 }
 
 // Two black bars of more than 7 %.
-int32_t DaysRule19130(RuleScope &s)
+int32_t DaysRule19130(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
-    const int32_t incoming = x.sign(K);
-    code = incoming;
+    const int32_t incoming = code;
 
     if (!(FellMore(x, K, 0.93) && FellMore(x, K - 1, 0.93) && ClosesFall(x, K, 2)))
         return code;

@@ -96,22 +96,16 @@ int64_t LineFallScore(const CalcContext &x, int K, int32_t ownCode)
 }  // namespace
 
 // A black bar closing at 70 % of the 26-bar average or lower.
-int32_t DaysRule18120(RuleScope &s)
+int32_t DaysRule18120(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     if (Black(x, K) && 0.7 * x.MA26(K) >= x.close(K))
         x.ASB12 = 18120;
     return x.ASB12;
 }
 
 // Five black bars, the 9-bar average above the 26-bar one on bar K-3.
-int32_t DaysRule19520(RuleScope &s)
+int32_t DaysRule19520(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     if (Black(x, K) && Black(x, K - 1) && Black(x, K - 2) && Black(x, K - 3) && Black(x, K - 4)
         && x.MA26(K - 3) < x.MA9(K - 3) && x.open(K - 4) >= 1.2 * x.close(K))
         x.ASB12 = 0.965 * x.open(K) > x.close(K) ? 19560 : 19520;
@@ -120,11 +114,8 @@ int32_t DaysRule19520(RuleScope &s)
 
 // A 10 % black bar closing under the four closes before it, 10 % under the open
 // of bar K-5, with bar K's 26-bar average under bar K-5's 9-bar average.
-int32_t DaysRule19540(RuleScope &s)
+int32_t DaysRule19540(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     const int32_t c = x.close(K);
     if (0.9 * x.open(K - 5) > c && 0.9 * x.open(K) > c && c < x.close(K - 1) && c < x.close(K - 2)
         && c < x.close(K - 3) && c < x.close(K - 4) && x.MA26(K) < x.MA9(K - 5) && x.low(K - 6) >= x.low(K - 5))
@@ -134,12 +125,9 @@ int32_t DaysRule19540(RuleScope &s)
 
 // A black bar breaking below a short decline line fitted to the closes since
 // bar K-13 (K-9 for high-priced stocks), bar K included.
-int32_t DaysRule19530(RuleScope &s)
+int32_t DaysRule19530(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
-    code = x.sign(K);
     if (!Black(x, K))
         return code;
 
@@ -169,12 +157,9 @@ int32_t DaysRule19530(RuleScope &s)
 
 // A bar breaking below a long decline line fitted to the closes of the 25 bars
 // before it (16 for high-priced stocks).
-int32_t DaysRule18190(RuleScope &s)
+int32_t DaysRule18190(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
-    code = x.sign(K);
 
     const bool highPriced = PriceScale(s) > 400;
     const int n = highPriced ? 16 : 25;
@@ -203,12 +188,9 @@ int32_t DaysRule18190(RuleScope &s)
 }
 
 // A fall of more than 10 % below the 26-bar average the day after a buy sign.
-int32_t DaysRule10020(RuleScope &s)
+int32_t DaysRule10020(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
-    code = x.sign(K);
     if (!(0.9 * x.AS7 > x.AS4 && BuySign(x.sign(K - 1)) && x.close(K - 129) > 0))
         return code;
 
@@ -226,11 +208,8 @@ int32_t DaysRule10020(RuleScope &s)
 
 // A hammer under a falling average: a white bar closing at its high with a
 // lower shadow more than twice its body, after a black bar.
-int32_t DaysRule19450(RuleScope &s)
+int32_t DaysRule19450(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     const int64_t body = int64_t{x.close(K)} - x.open(K);
     if (0.9 * x.MA26(K) > x.MA9(K) && body > 0 && x.close(K) == x.high(K) && Black(x, K - 1)
         && 2 * body < int64_t{x.open(K)} - x.low(K))
@@ -239,21 +218,17 @@ int32_t DaysRule19450(RuleScope &s)
 }
 
 // A long fall of the sideways line, once per fall. Decides on its own copy of
-// the code: ASB12 keeps what the rule before left there.
-int32_t DaysRule19380(RuleScope &s)
+// the code: ASB12 keeps what it held.
+int32_t DaysRule19380(RuleScope &, CalcContext &x, const int K)
 {
-    const CalcContext &x = s.x;
-    const int K = s.K;
     return LineFallScore(x, K, 19380) >= 5 ? 19380 : x.sign(K);
 }
 
 // A longer fall of the sideways line, once per fall, unless the window shows one
-// of six shapes. Starts from the code in ASB12, which the chain keeps equal to
-// the code of bar K here.
-int32_t DaysRule19210(RuleScope &s)
+// of six shapes. Starts from the code in ASB12, which the chain sets to the
+// code of bar K.
+int32_t DaysRule19210(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
     if (LineFallScore(x, K, 19210) < 7)
         return code;
@@ -271,12 +246,9 @@ int32_t DaysRule19210(RuleScope &s)
 }
 
 // Black bars by the fall-run score of the sideways line.
-int32_t DaysRule10010(RuleScope &s)
+int32_t DaysRule10010(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
-    code = x.sign(K);
     if (!(x.AS4 < x.AS1))
         return code;
 
@@ -339,12 +311,9 @@ void ReboundAfterBuy(CalcContext &x, int K, int32_t &code)
 
 // The rebound checks after a buy sign; the chain calls it whatever code bar K
 // holds, so it may also replace a code of 100 or more.
-int32_t DaysRule10060(RuleScope &s)
+int32_t DaysRule10060(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
-    code = x.sign(K);
 
     ReboundAfterBuy(x, K, code);
 

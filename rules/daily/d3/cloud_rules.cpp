@@ -52,11 +52,9 @@ AgainstCloud Against(const CalcContext &x, int K)
 // cloud's lower bound, through the body, or with the 9-bar midline crossing
 // below the 26-bar one today), while the low is more than three times the
 // window low.
-int32_t QemtRule20010(RuleScope &s)
+int32_t QemtRule20010(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    x.ASB12 = x.sign(s.K);
-    const AgainstCloud v = Against(x, s.K);
+    const AgainstCloud v = Against(x, K);
     const bool throughCloud = v.close <= v.c26.bottom && v.close1 > v.c27.bottom && v.m9 < v.m26
                               && v.close < v.c26.bodyBottom;
     const bool crossDown = v.m9 <= v.m26 && v.m9b > v.m26b && v.close < v.c26.bottom && v.close < v.c26.bodyBottom;
@@ -68,11 +66,9 @@ int32_t QemtRule20010(RuleScope &s)
 }
 
 // The mirror image on the buy side, without a test of the rise.
-int32_t QemtRule19060(RuleScope &s)
+int32_t QemtRule19060(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    x.ASB12 = x.sign(s.K);
-    const AgainstCloud v = Against(x, s.K);
+    const AgainstCloud v = Against(x, K);
     const bool throughCloud = v.close > v.c26.top && v.close1 <= v.c27.top && v.m9 >= v.m26 && v.close > v.c26.bodyTop;
     const bool crossUp = v.m9 >= v.m26 && v.m9b < v.m26b && v.close > v.c26.top && v.close > v.c26.bodyTop;
     const bool throughBody = v.close > v.c26.bodyTop && v.close1 <= v.c27.bodyTop && v.m9 >= v.m26
@@ -83,11 +79,9 @@ int32_t QemtRule19060(RuleScope &s)
 }
 
 // The close crosses above the body of 26 bars back.
-int32_t QemtRule19050(RuleScope &s)
+int32_t QemtRule19050(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    x.ASB12 = x.sign(s.K);
-    const AgainstCloud v = Against(x, s.K);
+    const AgainstCloud v = Against(x, K);
     if (v.c27.bodyTop > x.AL4 && v.c26.bodyTop < x.AS4 && v.c26.bodyTop > 0)
         x.ASB12 = 19050;
     return x.ASB12;
@@ -96,11 +90,9 @@ int32_t QemtRule19050(RuleScope &s)
 // The close crosses above the cloud; 20060 instead after a long fall from an
 // old window high to a recent low of less than 55 % of it, with the window's
 // largest volume long ago.
-int32_t QemtRule19080(RuleScope &s)
+int32_t QemtRule19080(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    x.ASB12 = x.sign(s.K);
-    const AgainstCloud v = Against(x, s.K);
+    const AgainstCloud v = Against(x, K);
     if (!(v.close > v.c26.top && v.close1 < v.c27.top))
         return x.ASB12;
     x.ASB12 = 19080;
@@ -110,33 +102,25 @@ int32_t QemtRule19080(RuleScope &s)
 }
 
 // The close crosses below the body of 26 bars back.
-int32_t QemtRule28070(RuleScope &s)
+int32_t QemtRule28070(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    x.ASB12 = x.sign(s.K);
-    const AgainstCloud v = Against(x, s.K);
+    const AgainstCloud v = Against(x, K);
     if (v.close < v.c26.bodyBottom && v.close1 > v.c27.bodyBottom && v.close1 > 0)
         x.ASB12 = 28070;
     return x.ASB12;
 }
 
 // A gap up, not closing black, with the low more than four times the window low.
-int32_t QemtRule20030(RuleScope &s)
+int32_t QemtRule20030(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     if (x.low(K) > x.high(K - 1) && QuotientAbove(x.AS3, x.AK, 4.0) && x.AS4 >= x.AS1)
         x.ASB12 = 20030;
     return x.ASB12;
 }
 
 // The MACD crosses its 9-bar average far from zero: up below -150, down above 150.
-int32_t QemtRule19170(RuleScope &s)
+int32_t QemtRule19170(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     const double macd = x.ind(K, 10), sig = x.ind(K, 11);
     const double macd1 = x.ind(K - 1, 10), sig1 = x.ind(K - 1, 11);
     if (macd > sig && sig1 >= macd1 && sig < -150)

@@ -32,19 +32,16 @@ constexpr int kM9 = 6, kM26 = 7;
 }  // namespace
 
 // The same test as the fifth call, made first.
-int32_t QemtRuleFirst(RuleScope &s)
+int32_t QemtRuleFirst(RuleScope &s, CalcContext &x, const int K)
 {
-    s.x.ASB12 = QemtRule19020(s);
-    return s.x.ASB12;
+    x.ASB12 = QemtRule19020(s, x, K);
+    return x.ASB12;
 }
 
 // The midpoint of the 9- and 26-bar midlines crosses the 52-bar midline of the
 // same bar: up (19020) or down (29010).
-int32_t QemtRule19020(RuleScope &s)
+int32_t QemtRule19020(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     const double half = (static_cast<double>(x.AS6) + x.AS7) / 2;
     const double half1 = (static_cast<double>(x.AL6) + x.AL7) / 2;
     const int32_t m52 = M52(x, K), m52b = M52(x, K - 1);
@@ -58,11 +55,8 @@ int32_t QemtRule19020(RuleScope &s)
 // A rising 9-bar midline still below the 26-bar one and both bounds of the
 // cloud of 26 bars back, once per rise: 19010, or 18500 after an old window
 // high and a recent low of 20 % to 40 % of it.
-int32_t QemtRule18500(RuleScope &s)
+int32_t QemtRule18500(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     const Cloud c26 = CloudOf(x, K - 26);
     const int32_t m9 = M9(x, K);
     if (!(m9 < c26.a && m9 < c26.b && m9 > M9(x, K - 1) && m9 < M26(x, K)))
@@ -77,11 +71,8 @@ int32_t QemtRule18500(RuleScope &s)
 
 // The 26-bar midline turns up: the first rise after a fall, flat bars between
 // allowed (a rise before it on the way back means it was rising already).
-int32_t QemtRule19030(RuleScope &s)
+int32_t QemtRule19030(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     if (!(M26(x, K) > M26(x, K - 1)))
         return x.ASB12;
     if (!SignedThisMove(x, K, FellInto{x, kM26}, {19030}, RoseInto{x, kM26}))
@@ -92,11 +83,8 @@ int32_t QemtRule19030(RuleScope &s)
 // With the 52-bar midline the upper bound of the cloud of 26 bars back, a white
 // candle closing above the midpoint bound and below that bar's open, once per
 // stretch without a fall of the 26-bar midline.
-int32_t QemtRule19040(RuleScope &s)
+int32_t QemtRule19040(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     const Cloud c26 = CloudOf(x, K - 26);
     if (c26.b > c26.midAB && x.close(K) > c26.a && x.close(K) < x.open(K - 26) && x.open(K) < x.close(K)
         && !SignedThisMove(x, K, FellInto{x, kM26}, {19040}))
@@ -107,11 +95,8 @@ int32_t QemtRule19040(RuleScope &s)
 // The 26-bar midline falls while the close is under the unrounded midpoint of
 // 26 bars back, once per fall: 28020, or 26010 when the window high is recent,
 // newer than the low, and more than three times it.
-int32_t QemtRule26010(RuleScope &s)
+int32_t QemtRule26010(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     if (!(M26(x, K) < M26(x, K - 1) && MidAB(x, K - 26) > x.close(K)))
         return x.ASB12;
     if (SignedThisMove(x, K, RoseInto{x, kM26}, {28020, 26010}))
@@ -125,11 +110,8 @@ int32_t QemtRule26010(RuleScope &s)
 
 // The 26-bar midline falls while the close is above the unrounded midpoint of
 // 26 bars back, once per fall.
-int32_t QemtRule28050(RuleScope &s)
+int32_t QemtRule28050(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     if (M26(x, K) < M26(x, K - 1) && x.close(K) > MidAB(x, K - 26)
         && !SignedThisMove(x, K, RoseInto{x, kM26}, {28050}))
         x.ASB12 = 28050;
@@ -142,11 +124,8 @@ namespace {
 // closing below that bound and above that bar's open, once per stretch without
 // a fall of the 26-bar midline: 28060 for a white or unchanged candle, 28010
 // for a black one.
-int32_t UnderMidpointBound(RuleScope &s, bool black, int32_t ownCode)
+int32_t UnderMidpointBound(CalcContext &x, const int K, bool black, int32_t ownCode)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     const Cloud c26 = CloudOf(x, K - 26);
     const bool candle = black ? x.close(K) < x.open(K) : x.close(K) >= x.open(K);
     if (c26.midAB > c26.b && x.close(K) < c26.a && x.close(K) > x.open(K - 26) && candle
@@ -157,17 +136,14 @@ int32_t UnderMidpointBound(RuleScope &s, bool black, int32_t ownCode)
 
 }  // namespace
 
-int32_t QemtRule28060(RuleScope &s) { return UnderMidpointBound(s, false, 28060); }
-int32_t QemtRule28010(RuleScope &s) { return UnderMidpointBound(s, true, 28010); }
+int32_t QemtRule28060(RuleScope &, CalcContext &x, const int K) { return UnderMidpointBound(x, K, false, 28060); }
+int32_t QemtRule28010(RuleScope &, CalcContext &x, const int K) { return UnderMidpointBound(x, K, true, 28010); }
 
 // The 9-bar midline turns down above the 26-bar one, once per fall: 28040
 // while it is below twice its value of 26 bars back, else 20040 on a white
 // candle and 20020 on any other.
-int32_t QemtRule20020(RuleScope &s)
+int32_t QemtRule20020(RuleScope &, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
     const int32_t m9 = M9(x, K);
     if (!(m9 < M9(x, K - 1) && M26(x, K) < m9))
         return x.ASB12;

@@ -1,9 +1,9 @@
 #pragma once
 // The seventeen rules of the daily set D3, the cloud chart, in the order the
-// per-bar step calls them, and the cloud they read. Each rule sets ASB12 to
-// column 12 of bar K, tests its pattern and returns the code it leaves; the
-// step stores the result into column 12 of bar K and calls the next rule only
-// while that code is below kQemtGate. Every code a rule sets is at or above the
+// per-bar step calls them, and the cloud they read. Each rule starts from
+// column 12 of bar K (which the chain has put into ASB12), tests its pattern
+// and returns the code it leaves; the step stores the result into column 12 of
+// bar K and calls the next rule only while that code is below kQemtGate. Every code a rule sets is at or above the
 // gate, so the first rule that sets one ends the chain.
 //
 // Midlines: column 6 is the 9-bar, column 7 the 26-bar and column 5 the 52-bar
@@ -25,29 +25,27 @@ inline constexpr int32_t kQemtGate = 100;
 inline constexpr int32_t kBreadthBuyMark = 101;
 inline constexpr int32_t kBreadthSellMark = 2999;
 
-using QemtRuleFn = int32_t (*)(RuleScope &);
-
 // Calls the seventeen rules in order on bar K while column 12 is below
 // kQemtGate, storing each result into column 12 at once.
 void RunQemtChain(RuleScope &s);
 
-int32_t QemtRuleFirst(RuleScope &s);  // 1: the test of QemtRule19020, made first
-int32_t QemtRule20010(RuleScope &s);
-int32_t QemtRule19060(RuleScope &s);
-int32_t QemtRule18500(RuleScope &s);  // 19010, 18500
-int32_t QemtRule19020(RuleScope &s);  // 19020, 29010
-int32_t QemtRule19030(RuleScope &s);
-int32_t QemtRule19040(RuleScope &s);
-int32_t QemtRule19050(RuleScope &s);
-int32_t QemtRule19080(RuleScope &s);  // 19080, 20060
-int32_t QemtRule28060(RuleScope &s);  // 10
-int32_t QemtRule26010(RuleScope &s);  // 28020, 26010
-int32_t QemtRule28050(RuleScope &s);
-int32_t QemtRule28010(RuleScope &s);
-int32_t QemtRule20020(RuleScope &s);  // 28040, 20040, 20020
-int32_t QemtRule28070(RuleScope &s);
-int32_t QemtRule20030(RuleScope &s);
-int32_t QemtRule19170(RuleScope &s);  // 17: 19170, 27010
+int32_t QemtRuleFirst(RuleScope &s, CalcContext &x, int K);  // 1: the test of QemtRule19020, made first
+int32_t QemtRule20010(RuleScope &s, CalcContext &x, int K);
+int32_t QemtRule19060(RuleScope &s, CalcContext &x, int K);
+int32_t QemtRule18500(RuleScope &s, CalcContext &x, int K);  // 19010, 18500
+int32_t QemtRule19020(RuleScope &s, CalcContext &x, int K);  // 19020, 29010
+int32_t QemtRule19030(RuleScope &s, CalcContext &x, int K);
+int32_t QemtRule19040(RuleScope &s, CalcContext &x, int K);
+int32_t QemtRule19050(RuleScope &s, CalcContext &x, int K);
+int32_t QemtRule19080(RuleScope &s, CalcContext &x, int K);  // 19080, 20060
+int32_t QemtRule28060(RuleScope &s, CalcContext &x, int K);  // 10
+int32_t QemtRule26010(RuleScope &s, CalcContext &x, int K);  // 28020, 26010
+int32_t QemtRule28050(RuleScope &s, CalcContext &x, int K);
+int32_t QemtRule28010(RuleScope &s, CalcContext &x, int K);
+int32_t QemtRule20020(RuleScope &s, CalcContext &x, int K);  // 28040, 20040, 20020
+int32_t QemtRule28070(RuleScope &s, CalcContext &x, int K);
+int32_t QemtRule20030(RuleScope &s, CalcContext &x, int K);
+int32_t QemtRule19170(RuleScope &s, CalcContext &x, int K);  // 17: 19170, 27010
 
 namespace qemt {
 

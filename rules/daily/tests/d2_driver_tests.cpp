@@ -140,7 +140,7 @@ TEST(DaysFinalBuyFilter, RestrictsBuyCodesWhileTheSetsSwitchSaysSo)
         c.change(b);
         b.x.IntRef(K, 12) = c.incoming;
         RuleScope s{b.view, b.x, K};
-        EXPECT_EQ(DaysFinalBuyFilter(s), c.expected) << c.what;
+        EXPECT_EQ(CallRule(DaysFinalBuyFilter, s), c.expected) << c.what;
         EXPECT_EQ(b.x.ASB12, c.expected) << c.what;
     }
 }

@@ -22,7 +22,7 @@ inline constexpr int K = 200;
 // the trend class 9, as the chain hands it over when no earlier rule acted.
 inline constexpr int32_t kTrend = 9;
 
-using Rule = int32_t (*)(RuleScope &);
+using Rule = RuleFn;
 
 struct DaysBench {
     ProgramState view;
@@ -94,15 +94,15 @@ struct DaysBench {
     void code(int back, int32_t c) { x.IntRef(K - back, 12) = c; }
     void roc12(double v) { x.IndRef(K, 14) = v; }
 
-    // Calls `rule` with code[K] := incoming and ASB12 := asb12 (by default the
-    // same), as the chain calls it.
+    // Calls `rule` with code[K] := incoming and ASB12 := asb12; by default the
+    // same, as the chain calls it (CallRule).
     int32_t call(Rule rule, int32_t incoming = kTrend) { return call(rule, incoming, incoming); }
     int32_t call(Rule rule, int32_t incoming, int32_t asb12)
     {
         x.IntRef(K, 12) = incoming;
         x.ASB12 = asb12;
         RuleScope s{view, x, K};
-        return rule(s);
+        return rule(s, x, K);
     }
 };
 

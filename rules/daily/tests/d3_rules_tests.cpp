@@ -170,7 +170,7 @@ TEST(QemtRule18500, ARisingNineBarMidlineUnderTheCloudOncePerRise)
 
 TEST(QemtRule19020, TheMidpointCrossesTheFiftyTwoBarMidline)
 {
-    for (const QemtRuleFn rule : {QemtRule19020, QemtRuleFirst}) {
+    for (const RuleFn rule : {QemtRule19020, QemtRuleFirst}) {
         CheckQemtRule(rule, MidpointCrossesUp, {
             {"crosses up", Unchanged, 19020},
             {"reaches the 52-bar midline", [](QemtBench &b) { b.midlines(K, 1000, 1000, 1000); }, 19020},

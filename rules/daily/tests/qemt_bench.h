@@ -73,12 +73,12 @@ struct QemtBench {
 
     // Runs `rule` on bar K holding `incoming`, with the rule variables of bars
     // K to K-3 taken from the tables.
-    int32_t call(QemtRuleFn rule, int32_t incoming)
+    int32_t call(RuleFn rule, int32_t incoming)
     {
         SetBarRuleVariables(x, K);
         x.IntRef(K, 12) = incoming;
         RuleScope s{view, x, K};
-        return rule(s);
+        return CallRule(rule, s);
     }
 };
 
@@ -94,7 +94,7 @@ struct QemtCase {
 
 // Every case on a fresh bench: the table's base, then the case's change; the
 // rule must return the expected code and leave it in ASB12.
-inline void CheckQemtRule(QemtRuleFn rule, const std::function<void(QemtBench &)> &base,
+inline void CheckQemtRule(RuleFn rule, const std::function<void(QemtBench &)> &base,
                           std::initializer_list<QemtCase> cases)
 {
     for (const QemtCase &c : cases) {

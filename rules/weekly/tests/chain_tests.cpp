@@ -216,10 +216,10 @@ TEST(ChainTables, HoldEveryRuleOnceInItsPlace)
 TEST(RunChain, CallsRulesOnlyBelowTheGateAndPassesEachResultOn)
 {
     static constexpr ChainEntry chain[] = {
-        {"interim", [](RuleScope &s) { return s.x.sign(s.K) + 110; }},
-        {"adds ten", [](RuleScope &s) { return s.x.sign(s.K) + 10; }},
-        {"sign", [](RuleScope &) { return int32_t{20000}; }},
-        {"after the gate", [](RuleScope &) { return int32_t{5}; }},
+        {"interim", [](RuleScope &, CalcContext &x, int K) { return x.sign(K) + 110; }},
+        {"adds ten", [](RuleScope &, CalcContext &x, int K) { return x.sign(K) + 10; }},
+        {"sign", [](RuleScope &, CalcContext &, int) { return int32_t{20000}; }},
+        {"after the gate", [](RuleScope &, CalcContext &, int) { return int32_t{5}; }},
     };
     RuleBench b;
     RecordingObserver observer;
@@ -347,7 +347,7 @@ TEST(FinalBuyFilter, RestrictsOnlyWhileRestrictOnIsOn)
         x.AX = 1001, x.AK = 200, x.AXKE = 18, x.AKKE = 20, x.AXO = 1000, x.STK = kNoLimitDay;
         x.ASB12 = 0;
         RuleScope s = b.scope();
-        EXPECT_EQ(FinalBuyFilter(s), restrictOn ? 19900 : 10010);
+        EXPECT_EQ(CallRule(FinalBuyFilter, s), restrictOn ? 19900 : 10010);
     }
 }
 

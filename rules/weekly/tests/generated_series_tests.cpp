@@ -259,7 +259,7 @@ void RunAndProbe(const ProgramState &view, CalcContext &x, bool monthly, CodeChe
             for (int32_t incoming : kIncomingCodes) {
                 x.IntRef(K, 12) = incoming;
                 RuleScope s{view, x, K};
-                checker.check(rule.name, incoming, rule.rule(s));
+                checker.check(rule.name, incoming, CallRule(rule.rule, s));
             }
         }
         x.IntRef(K, 12) = sign;

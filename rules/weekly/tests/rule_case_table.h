@@ -32,7 +32,7 @@ struct RuleCase {
 
 // Runs every case on a fresh bench (base, then the case's change) with the
 // incoming code, checking the code returned and the one left in ASB12.
-inline void CheckRuleCases(VoskRuleFn rule, const BenchSetup &base, std::initializer_list<RuleCase> cases,
+inline void CheckRuleCases(RuleFn rule, const BenchSetup &base, std::initializer_list<RuleCase> cases,
                            int32_t incoming = kIncomingTrend)
 {
     for (const RuleCase &c : cases) {
@@ -44,7 +44,7 @@ inline void CheckRuleCases(VoskRuleFn rule, const BenchSetup &base, std::initial
     }
 }
 
-inline void CheckRule(VoskRuleFn rule, const BenchSetup &base, std::initializer_list<RuleCase> cases)
+inline void CheckRule(RuleFn rule, const BenchSetup &base, std::initializer_list<RuleCase> cases)
 {
     CheckRuleCases(rule, base, cases);
 }

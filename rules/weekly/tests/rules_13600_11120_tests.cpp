@@ -20,11 +20,11 @@ void PlainBars(RuleBench &b, int from, int to)
 }
 
 // The rule on bar `k` of the bench instead of RuleBench::K, with sign(k) := kIncoming.
-int32_t CallAt(RuleBench &b, VoskRuleFn rule, int k)
+int32_t CallAt(RuleBench &b, RuleFn rule, int k)
 {
     b.x.IntRef(k, 12) = kIncoming;
     RuleScope s{b.view, b.x, k};
-    return rule(s);
+    return CallRule(rule, s);
 }
 
 }  // namespace

@@ -89,11 +89,11 @@ void RuleBench::setCandle(int j, int32_t open, int32_t high, int32_t low, int32_
     x.IntRef(j, 4) = close;
 }
 
-int32_t RuleBench::call(VoskRuleFn rule, int32_t incoming)
+int32_t RuleBench::call(RuleFn rule, int32_t incoming)
 {
     x.IntRef(K, 12) = incoming;
     RuleScope s = scope();
-    return rule(s);
+    return CallRule(rule, s);
 }
 
 namespace {

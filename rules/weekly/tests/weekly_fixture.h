@@ -51,7 +51,7 @@ struct RuleBench {
     // The bar j as (open, high, low, close).
     void setCandle(int j, int32_t open, int32_t high, int32_t low, int32_t close);
     // Runs `rule` with sign(K) := incoming and returns its result.
-    int32_t call(VoskRuleFn rule, int32_t incoming = 0);
+    int32_t call(RuleFn rule, int32_t incoming = 0);
 };
 
 // Every column of rows 0..BarCount, for comparing two computations.
