@@ -85,6 +85,7 @@ function(tilm_add_pch_hosts)
   add_library(tilm_pch_widgets OBJECT ${CMAKE_BINARY_DIR}/pch_host.cpp)
   target_link_libraries(tilm_pch_widgets PRIVATE Qt6::Widgets)
   target_precompile_headers(tilm_pch_widgets PRIVATE ${TILM_PCH_WIDGETS})
+  set_target_properties(tilm_pch_core tilm_pch_gtest tilm_pch_widgets PROPERTIES AUTOMOC OFF)
 endfunction()
 
 option(TILM_UNITY "Compile each target's sources in batches (CI)" OFF)
