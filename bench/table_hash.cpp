@@ -1,8 +1,10 @@
-// table_hash: a fingerprint of what the daily passes compute, for checking that a
-// change meant to make a pass faster leaves every result as it was.
+// table_hash: a fingerprint of what the daily, weekly and monthly passes compute,
+// for checking that a change meant to make a pass faster leaves every result as it
+// was.
 //
 // Generates a sample edition (or uses --drive DIR), then for each daily mode D1,
-// D2 and D3 loads every registered entry's whole history and its last 260 bars
+// D2 and D3 and for the weekly and the monthly bars (lines W and M) loads every
+// registered entry's whole history and its last 260 bars
 // on one reused context and prints an FNV-1a hash of the BarInts, BarInds and
 // BarVols rows 0 .. BarCount of every load, one line a mode. Two builds agree on
 // the results of these passes when they print the same lines.
@@ -58,7 +60,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Hash of every table of the daily passes."));
+    parser.setApplicationDescription(QStringLiteral("Hash of every table of the daily, weekly and monthly passes."));
     parser.addHelpOption();
     const SampleDriveOptions market(QStringLiteral("40"), QStringLiteral("3000"));
     const QCommandLineOption check(QStringLiteral("check"),
@@ -90,10 +92,12 @@ int main(int argc, char *argv[])
         return 1;
     }
     QByteArray lines;
-    for (const int mode : {1, 2, 3}) {
+    // The daily modes, then the weekly (0) and the monthly (-1) bars.
+    for (const int mode : {1, 2, 3, 0, -1}) {
+        const QString name = mode > 0 ? QStringLiteral("D%1").arg(mode) : QString(mode == 0 ? 'W' : 'M');
         state.barKind.CalcMode = mode;
         if (!SelectBarKind(state)) {
-            std::fprintf(stderr, "table_hash: D%d did not select\n", mode);
+            std::fprintf(stderr, "table_hash: %s did not select\n", qPrintable(name));
             return 1;
         }
         const int days = state.dates.DateCount;
@@ -105,8 +109,8 @@ int main(int argc, char *argv[])
             if (LoadStockBars(state, ctx, i, days, 260) > 0)
                 AddRows(input, ctx);
         }
-        lines += QStringLiteral("D%1 whole %2  260 bars %3\n")
-                     .arg(mode)
+        lines += QStringLiteral("%1 whole %2  260 bars %3\n")
+                     .arg(name)
                      .arg(whole.h, 16, 16, QLatin1Char('0'))
                      .arg(input.h, 16, 16, QLatin1Char('0'))
                      .toLatin1();
@@ -124,7 +128,7 @@ int main(int argc, char *argv[])
     if (expected == lines)
         return 0;
     std::fprintf(stderr,
-                 "table_hash: the tables of the daily passes differ from %s.\n"
+                 "table_hash: the tables of the passes differ from %s.\n"
                  "expected:\n%s"
                  "computed:\n%s"
                  "A change meant only to make a pass faster must leave them as they were. If the change\n"

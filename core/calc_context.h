@@ -6,7 +6,6 @@
 // Rows and columns are 1-based as in the rules' own notation; row 0 exists and
 // reads 0. Reading a row outside the tables reads 0 (never out of bounds).
 #include "core/bar_record.h"
-#include "core/window_track.h"
 
 #include <QString>
 #include <array>
@@ -42,16 +41,20 @@ struct StepScratch {
 class StepScratchSlot {
 public:
     StepScratchSlot() = default;
-    StepScratchSlot(const StepScratchSlot &) {}
-    StepScratchSlot &operator=(const StepScratchSlot &)
+    StepScratchSlot(const StepScratchSlot &other) : rescanEachBar(other.rescanEachBar) {}
+    StepScratchSlot &operator=(const StepScratchSlot &other)
     {
         held.reset();
+        rescanEachBar = other.rescanEachBar;
         return *this;
     }
     StepScratchSlot(StepScratchSlot &&) noexcept = default;
     StepScratchSlot &operator=(StepScratchSlot &&) noexcept = default;
 
     std::unique_ptr<StepScratch> held;
+    // Every bar works its window out from the tables instead of carrying it:
+    // for the tests that compare the two ways.
+    bool rescanEachBar = false;
 };
 
 // What the standard indicators of a pass take from the prices and volumes
@@ -149,9 +152,6 @@ struct CalcContext {
     int32_t RSI = 0;
     double RSIX = 0, RSIL = 0;  // RSI range of the daily window (D1)
     int32_t AvgLengthFlag = 0;
-
-    // What the weekly per-bar step carries from bar to bar of a pass.
-    WindowTrack windows;
 
     // Not calculation state: kept by reset() (the scratch marked stale).
     RuleObserver *ruleObserver = nullptr;

@@ -10,6 +10,7 @@
 #include "platform/textfile.h"
 #include "program/maintenance_menu.h"
 #include "program/tests/window_test_support.h"
+#include "platform/ui/qt_host.h"
 #include "program/ui/days_others.h"
 
 #include <QAction>
@@ -21,7 +22,10 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QtTest>
+#include <memory>
+#include <vector>
 
 using namespace tilm;
 using namespace tilm::testing;
@@ -60,6 +64,8 @@ QString memoText(QWidget *window)
 class RegisteredListWindowsTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { InstallFontSubstitutions(); }
+
     void windowsHaveTheirCaptionsAndPlaces()
     {
         ListDrive d({"1301"});
@@ -69,6 +75,39 @@ private slots:
                                       "TDaysOthersExchange", "TDaysOthersSeiretu", "TDaysOthersAllistToMei"};
         const QStringList faults = WindowTableFaults(windows, expected);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(" | ")));
+    }
+
+    // A list longer than the memo: every window keeps its controls inside, and
+    // its memo shows whole lines at the top and scrolled to any line.
+    void aLongListShowsWholeLinesInsideTheWindow()
+    {
+        QStringList codes;
+        for (int code = 1301; code < 1341; ++code)
+            codes << QString::number(code);
+        ListDrive d(codes);
+        const std::vector<std::unique_ptr<MeiAliWindow>> windows = [&] {
+            std::vector<std::unique_ptr<MeiAliWindow>> made;
+            made.emplace_back(new TDaysOthersDel(d.state));
+            made.emplace_back(new TDaysOthersInsert(d.state));
+            made.emplace_back(new TDaysOthersRename(d.state));
+            made.emplace_back(new TDaysOthersExchange(d.state));
+            return made;
+        }();
+        for (const auto &window : windows) {
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+            const QString name = window->objectName();
+            QCOMPARE(Misplaced(window.get()), QStringList());
+            QCOMPARE(ClippedLabels(window.get()), QStringList());
+            QScrollBar *bar = window->Memo1->verticalScrollBar();
+            QVERIFY2(bar->maximum() > 0, qPrintable(name));
+            for (const int at : {0, 1, bar->maximum() / 2, bar->maximum()}) {
+                bar->setValue(at);
+                QVERIFY2(CutLines(window.get()).isEmpty(),
+                         qPrintable(name + " at " + QString::number(at) + ": " + CutLines(window.get()).join(", ")));
+            }
+            window->close();
+        }
     }
 
     void deleteShowsTheListAndTheListAfterEachDeletion()

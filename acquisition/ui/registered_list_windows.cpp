@@ -23,7 +23,8 @@ namespace tilm {
 
 namespace {
 
-// The width the memo windows give their memo, and the room around it.
+// The width the memo windows give their memo, the room around it, and the
+// height the memo may take at most.
 constexpr int kMemoWidth = 440;
 constexpr int kMargin = 16;
 constexpr int kMemoHeight = 360;
@@ -55,11 +56,16 @@ MeiAliWindow::MeiAliWindow(ProgramState &state, QWidget *parent, const char *nam
     const int buttonTop = memoTop - 36;
     Button1 = MakeButton(this, "Button1", kMargin, buttonTop, QStringLiteral("実行"));
     Button2 = MakeButton(this, "Button2", kMargin + 88, buttonTop, QStringLiteral("中止"));
-    Memo1 = PlaceControl(new QPlainTextEdit(this), "Memo1", kMargin, memoTop, kMemoWidth, kMemoHeight);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // One Japanese face draws the digits too, so every line of the list is as
+    // tall as the next.
+    auto *memo = PlaceControl(new WholeLineMemo(this), "Memo1", kMargin, memoTop, kMemoWidth, kMemoHeight);
+    memo->setFont(PixelFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    const int memoHeight = memo->fitHeight(kMemoHeight);
+    Memo1 = memo;
     UseCheckedPaste(Memo1);
     connect(Button2, &QPushButton::clicked, this, &MeiAliWindow::Button2Click);
-    setFixedSize(kMemoWidth + 2 * kMargin, memoTop + kMemoHeight + kMargin);
+    setFixedSize(kMemoWidth + 2 * kMargin, memoTop + memoHeight + kMargin);
 }
 
 void MeiAliWindow::showEvent(QShowEvent *event)

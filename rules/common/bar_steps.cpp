@@ -17,19 +17,20 @@ void RepairBarWithoutTrades(CalcContext &x, int K)
 
 void StoreWindowColumns(CalcContext &x, int K, bool withLines)
 {
-    x.IndRef(K, 22) = x.AX;
-    x.IndRef(K, 23) = x.AXKE;
-    x.IndRef(K, 25) = x.AK;
-    x.IndRef(K, 26) = x.AKKE;
-    x.IndRef(K, 27) = x.BBX;
-    x.IndRef(K, 28) = x.BAK;
+    std::array<double, 42> &ind = x.bars.BarInds.at(K);
+    ind[22] = x.AX;
+    ind[23] = x.AXKE;
+    ind[25] = x.AK;
+    ind[26] = x.AKKE;
+    ind[27] = x.BBX;
+    ind[28] = x.BAK;
     if (!withLines)
         return;
-    x.IndRef(K, 31) = x.AKO;
-    x.IndRef(K, 32) = x.AKKEO;
-    x.IndRef(K, 33) = x.AXO;
-    x.IndRef(K, 34) = x.AXKEO;
-    x.IndRef(K, 35) = x.SHKE;
+    ind[31] = x.AKO;
+    ind[32] = x.AKKEO;
+    ind[33] = x.AXO;
+    ind[34] = x.AXKEO;
+    ind[35] = x.SHKE;
 }
 
 void ScanAfterWindowHigh(CalcContext &x, int K, int first)

@@ -1,650 +1,81 @@
 #include "rules/daily/daily_frame.h"
 
-#include "core/helpers.h"
 #include "rules/common/bar_steps.h"
 #include "rules/common/run_scores.h"
-
-#include <algorithm>
-#include <memory>
-#include <typeinfo>
-#include <vector>
 
 namespace tilm {
 
 namespace {
 
-using IntRow = std::array<int32_t, 14>;
-using VolRow = std::array<double, 6>;
 using IndRow = std::array<double, 42>;
+using VolRow = std::array<double, 6>;
 
-// D3's start values of the window low and the lowest line: above any price, so
-// only a valid bar of the window sets them.
-constexpr int32_t kNeutralLow = 1000000000;
-
-// What the averages read of the newest j window bars: the sum of their valid
-// closes, how many are valid, and (for D3) the extremes from the neutral start
-// values.
-struct NewestBars {
-    int64_t sum = 0;
-    int valid = 0;
-    int32_t high = 0, low = 0;
-};
-
-// The value of an average column once the newest j window bars are visited:
-// the rounded mean of the valid closes (D2's 52-bar average always over 52
-// bars), or D3's rounded midline of their extremes; while the close sum is not
-// positive, the previous bar's value.
-double WindowAverage(DailySet set, int j, const NewestBars &newest, double previous)
+// The window of each set: D1 with the RSI range, D2 with its 52-bar average over
+// 52 bars, D3 with midlines, a look-back as long as the window and no line count.
+const WindowShape &ShapeOf(DailySet set)
 {
-    if (newest.sum <= 0)
-        return previous;
-    if (set == DailySet::Qemt)
-        return static_cast<double>(RoundHalfAway((static_cast<double>(newest.high) + newest.low) / 2));
-    const int divisor = (set == DailySet::Days && j == 52) ? 52 : std::min(newest.valid, j);
-    return static_cast<double>(RoundHalfAway(static_cast<double>(newest.sum) / divisor));
+    static constexpr WindowShape kDivi{kDailyWindow - 1, true, true, WindowAverages::Means};
+    static constexpr WindowShape kDays{kDailyWindow - 1, true, false, WindowAverages::Means52Of52};
+    static constexpr WindowShape kQemt{kDailyWindow, false, false, WindowAverages::Midlines};
+    return set == DailySet::Divi ? kDivi : set == DailySet::Days ? kDays : kQemt;
 }
 
-void StoreAverage(CalcContext &x, int K, DailySet set, int j, const NewestBars &newest)
-{
-    switch (j) {
-    case 9:
-        x.IntRef(K, 6) = static_cast<int32_t>(WindowAverage(set, j, newest, x.MA9(K - 1)));
-        if (set != DailySet::Qemt)
-            x.AvgLengthFlag = 9;
-        break;
-    case 26:
-        x.IntRef(K, 7) = static_cast<int32_t>(WindowAverage(set, j, newest, x.MA26(K - 1)));
-        break;
-    case 52:
-        x.IntRef(K, 5) = static_cast<int32_t>(WindowAverage(set, j, newest, x.MA52(K - 1)));
-        break;
-    case 75:
-        x.IndRef(K, 24) = WindowAverage(set, j, newest, x.MA75(K - 1));
-        break;
-    default:
-        break;
-    }
-}
-
-// The start values of the window statistics, taken from bar K before the
-// repair of a bar without trades.
-void SetStartValues(CalcContext &x, int K, DailySet set)
-{
-    x.AS8 = x.line(K);
-    if (set == DailySet::Qemt) {
-        x.AX = 0;
-        x.AK = kNeutralLow;
-        x.AXO = 0;
-        x.AKO = kNeutralLow;
-    } else {
-        x.AX = x.high(K);
-        x.AK = x.low(K);
-        x.AXO = x.AKO = x.line(K);
-        x.SHKE = 0;
-    }
-    x.AXKE = x.AKKE = x.AXKEO = x.AKKEO = 0;
-    x.MACX = x.MACL = x.ind(K, 10);
-    x.MACXK = x.MACLK = 0;
-    x.BBX = x.BBL = x.volume(K);
-    x.BAK = x.BLK = 0;
-    if (set == DailySet::Divi) {
-        x.RSIX = 0;
-        x.RSIL = x.ind(K, 1);
-    }
-}
-
-// Bars of the window, the look-back and the RSI range of bar K: window bars
-// from windowFrom to K, look-back bars from lookFrom to K-1, RSI bars from
-// rsiFrom to K-1 (row 0 while K is below 130).
-struct WindowSpan {
-    int n, windowFrom, lookFrom, rsiFrom;
-};
-
-WindowSpan SpanOf(int K, DailySet set)
-{
-    const int n = std::min(K, kDailyWindow);
-    // D1 and D2 look back at most 129 bars; D3 as far as the window reaches.
-    const int lookBack = set == DailySet::Qemt ? n : std::min(n, kDailyWindow - 1);
-    return WindowSpan{n, K - n + 1, K - lookBack, K - n};
-}
-
-// One pass over the window bars K .. K-n+1 and the look-back bars K-1 .. K-n,
-// from the start values. Every row it reads lies in 0 .. K, so it reads the
-// rows directly.
-void ScanWindow(CalcContext &x, int K, DailySet set)
-{
-    const bool qemt = set == DailySet::Qemt;
-    const bool rsiRange = set == DailySet::Divi;
-    const IntRow *ints = x.bars.BarInts.data();
-    const VolRow *vols = x.bars.BarVols.data();
-    const IndRow *inds = x.bars.BarInds.data();
-
-    // The running values are kept in locals: the tables' int32 and double cells
-    // could alias the context's members, which would keep the compiler from
-    // holding them in registers.
-    int32_t AX = x.AX, AK = x.AK, AXO = x.AXO, AKO = x.AKO;
-    int32_t AXKE = 0, AKKE = 0, AXKEO = 0, AKKEO = 0, SHKE = x.SHKE, BAK = 0, BLK = 0, MACXK = 0, MACLK = 0;
-    double BBX = x.BBX, BBL = x.BBL, MACX = x.MACX, MACL = x.MACL, RSIX = x.RSIX, RSIL = x.RSIL;
-    const int32_t line = x.AS8;
-
-    const WindowSpan span = SpanOf(K, set);
-    const int n = span.n;
-    const int lookBack = K - span.lookFrom;
-    int64_t sum = 0;  // closes of the valid window bars (64 bits: 130 large prices)
-    int valid = 0;
-    for (int j = 1; j <= n; ++j) {
-        const int back = K - j;
-        if (j <= lookBack) {
-            const double volume = vols[back][1];
-            if (volume > BBX) {
-                BBX = volume;
-                BAK = j;
-            }
-            if (BBL > volume) {
-                BBL = volume;
-                BLK = j;
-            }
-            const double macd = inds[back][10];
-            if (macd > MACX) {
-                MACX = macd;
-                MACXK = j;
-            }
-            if (MACL > macd) {
-                MACL = macd;
-                MACLK = j;
-            }
-            SHKE += ints[back][8] == line;
-        }
-
-        const int b = K + 1 - j;
-        const IntRow &w = ints[b];
-        if (w[3] > 0) {
-            ++valid;
-            if (w[2] > AX) {
-                AX = w[2];
-                AXKE = j - 1;
-            }
-            if (w[3] <= AK) {  // among equal lows the oldest
-                AK = w[3];
-                AKKE = j - 1;
-            }
-            if (w[8] > AXO) {
-                AXO = w[8];
-                AXKEO = j - 1;
-            }
-            if (w[8] < AKO) {
-                AKO = w[8];
-                AKKEO = j - 1;
-            }
-            sum += w[4];
-        }
-
-        if (j == 9 || j == 26 || j == 52 || j == 75)
-            StoreAverage(x, K, set, j, NewestBars{sum, valid, AX, AK});
-
-        if (rsiRange) {
-            const double rsi = inds[back][1];
-            RSIX = rsi > RSIX ? rsi : RSIX;
-            RSIL = RSIL > rsi ? rsi : RSIL;
-        }
-    }
-
-    x.AX = AX, x.AK = AK, x.AXO = AXO, x.AKO = AKO;
-    x.AXKE = AXKE, x.AKKE = AKKE, x.AXKEO = AXKEO, x.AKKEO = AKKEO;
-    x.BBX = BBX, x.BBL = BBL, x.BAK = BAK, x.BLK = BLK;
-    x.MACX = MACX, x.MACL = MACL, x.MACXK = MACXK, x.MACLK = MACLK;
-    if (!qemt)
-        x.SHKE = SHKE;
-    if (rsiRange) {
-        x.RSIX = RSIX;
-        x.RSIL = RSIL;
-    }
-}
-
-// A queue of (bar, value), oldest bar first, whose front holds the extreme of
-// its bars: a new value drops the entries behind it that `Drops(entry, value)`
-// names, since they can no longer be the extreme while the new bar is in.
-template <class T, class Drops>
-class ExtremeQueue {
-public:
-    void clear() { head_ = tail_ = 0; }
-    void push(int32_t bar, T value)
-    {
-        while (tail_ != head_ && Drops()(value_[(tail_ - 1) & kMask], value))
-            --tail_;
-        bar_[tail_ & kMask] = bar;
-        value_[tail_ & kMask] = value;
-        ++tail_;
-    }
-    void dropBefore(int32_t bar)
-    {
-        while (head_ != tail_ && bar_[head_ & kMask] < bar)
-            ++head_;
-    }
-    bool empty() const { return head_ == tail_; }
-    int32_t bar() const { return bar_[head_ & kMask]; }
-    T value() const { return value_[head_ & kMask]; }
-
-private:
-    static constexpr uint32_t kMask = 255;  // room for more than the 131 bars of a span
-    std::array<int32_t, kMask + 1> bar_{};
-    std::array<T, kMask + 1> value_{};
-    uint32_t head_ = 0, tail_ = 0;
-};
-
-// Highest value, the newest of equal ones; lowest, the newest or the oldest of equal ones.
-struct NewestHighest {
-    template <class T>
-    bool operator()(T entry, T value) const { return entry <= value; }
-};
-struct NewestLowest {
-    template <class T>
-    bool operator()(T entry, T value) const { return entry >= value; }
-};
-struct OldestLowest {
-    template <class T>
-    bool operator()(T entry, T value) const { return entry > value; }
-};
-
-// How many look-back bars hold each sideways line: an open-addressed table of
-// (line, count). A count that falls to 0 keeps its slot (it reads as 0 all the
-// same), so the table is refilled from the look-back bars once too many slots
-// are taken; the window holds at most 130 lines at a time.
-class LineCounts {
-public:
-    void clear()
-    {
-        for (Slot &slot : slots_)
-            slot = Slot{};
-        taken_ = 0;
-    }
-    void add(int32_t line) { ++slotOf(line).count; }
-    void remove(int32_t line) { --slotOf(line).count; }
-    int32_t count(int32_t line) const
-    {
-        for (uint32_t i = hash(line);; i = (i + 1) & kMask) {
-            if (slots_[i].count < 0)
-                return 0;
-            if (slots_[i].line == line)
-                return slots_[i].count;
-        }
-    }
-    bool crowded() const { return taken_ > kSlots / 2; }
-
-private:
-    struct Slot {
-        int32_t line = 0;
-        int32_t count = -1;  // -1: a free slot
-    };
-    static constexpr uint32_t kSlots = 512, kMask = kSlots - 1;
-    static uint32_t hash(int32_t line) { return (static_cast<uint32_t>(line) * 2654435761u) >> 23; }
-    Slot &slotOf(int32_t line)
-    {
-        for (uint32_t i = hash(line);; i = (i + 1) & kMask) {
-            Slot &slot = slots_[i];
-            if (slot.count < 0) {
-                ++taken_;
-                slot = Slot{line, 0};
-                return slot;
-            }
-            if (slot.line == line)
-                return slot;
-        }
-    }
-    std::array<Slot, kSlots> slots_{};
-    uint32_t taken_ = 0;
-};
-
-// The window statistics carried from bar K-1 to bar K: each bar enters once and
-// leaves once instead of every bar being visited 130 times. Gives the same
-// values as ScanWindow, which serves the tests as the reference.
-struct SlidingWindow final : StepScratch {
-    DailySet set = DailySet::Divi;
-    int lastK = -1;
-    WindowSpan span{};
-    ExtremeQueue<int32_t, NewestHighest> highs, linesHigh;
-    ExtremeQueue<int32_t, OldestLowest> lows;
-    ExtremeQueue<int32_t, NewestLowest> linesLow;
-    ExtremeQueue<double, NewestHighest> volumesHigh, macdHigh, rsiHigh;
-    ExtremeQueue<double, NewestLowest> volumesLow, macdLow, rsiLow;
-    // D3: the extremes of the valid bars among the newest 9, 26, 52 and 75.
-    static constexpr std::array<int, 4> kAverageLengths{9, 26, 52, 75};
-    std::array<ExtremeQueue<int32_t, NewestHighest>, 4> newestHighs;
-    std::array<ExtremeQueue<int32_t, NewestLowest>, 4> newestLows;
-    LineCounts lineCounts;                            // look-back bars by sideways line
-    std::vector<int64_t> closeSums;                   // valid closes of bars 0 .. b
-    std::vector<int32_t> validCounts;                 // valid bars among 0 .. b
-    std::vector<int32_t> lineRunStarts;               // first bar of the run of equal lines b is in
-    int32_t newestDown = -1, newestUp = -1;           // newest limit-down and limit-up bars
-    // The scans after the window high of the last bar: the bar of the high, the
-    // bar of ABT (-1: none below AX) and the bar of BTP.
-    int32_t highBar = -1, lowBar = -1, topBar = -1;
-    bool slid = false;  // this bar was reached by a slide from the bar before
-
-    void addWindowBar(const CalcContext &x, int b)
-    {
-        const IntRow &w = x.bars.BarInts[b];
-        const bool valid = w[3] > 0;
-        closeSums[b] = (b > 0 ? closeSums[b - 1] : 0) + (valid ? w[4] : 0);
-        validCounts[b] = (b > 0 ? validCounts[b - 1] : 0) + (valid ? 1 : 0);
-        lineRunStarts[b] = (b > 0 && x.bars.BarInts[b - 1][8] == w[8]) ? lineRunStarts[b - 1] : b;
-        if (!valid || b < span.windowFrom)
-            return;
-        highs.push(b, w[2]);
-        lows.push(b, w[3]);
-        linesHigh.push(b, w[8]);
-        linesLow.push(b, w[8]);
-        if (set == DailySet::Qemt) {
-            for (size_t i = 0; i < kAverageLengths.size(); ++i) {
-                newestHighs[i].push(b, w[2]);
-                newestLows[i].push(b, w[3]);
-            }
-        }
-    }
-    void addLookBackBar(const CalcContext &x, int b)
-    {
-        const double volume = x.bars.BarVols[b][1], macd = x.bars.BarInds[b][10];
-        volumesHigh.push(b, volume);
-        volumesLow.push(b, volume);
-        macdHigh.push(b, macd);
-        macdLow.push(b, macd);
-        if (set != DailySet::Qemt)
-            lineCounts.add(x.bars.BarInts[b][8]);
-    }
-    void addRsiBar(const CalcContext &x, int b)
-    {
-        const double rsi = x.bars.BarInds[b][1];
-        rsiHigh.push(b, rsi);
-        rsiLow.push(b, rsi);
-    }
-    void addLimitFlags(const RuleScope &s, int b)
-    {
-        const LimitBarFlags flags = LimitFlagsOfBar(s, b);
-        if (flags.down)
-            newestDown = b;
-        if (flags.up)
-            newestUp = b;
-    }
-    void dropOldBars(int lastBar)
-    {
-        highs.dropBefore(span.windowFrom);
-        lows.dropBefore(span.windowFrom);
-        linesHigh.dropBefore(span.windowFrom);
-        linesLow.dropBefore(span.windowFrom);
-        volumesHigh.dropBefore(span.lookFrom);
-        volumesLow.dropBefore(span.lookFrom);
-        macdHigh.dropBefore(span.lookFrom);
-        macdLow.dropBefore(span.lookFrom);
-        rsiHigh.dropBefore(span.rsiFrom);
-        rsiLow.dropBefore(span.rsiFrom);
-        for (size_t i = 0; i < kAverageLengths.size() && set == DailySet::Qemt; ++i) {  // D3's alone
-            newestHighs[i].dropBefore(lastBar - kAverageLengths[i] + 1);
-            newestLows[i].dropBefore(lastBar - kAverageLengths[i] + 1);
-        }
-    }
-
-    void rebuild(const RuleScope &s, DailySet forSet)
-    {
-        const CalcContext &x = s.x;
-        const int K = s.K;
-        set = forSet;
-        span = SpanOf(K, set);
-        highs.clear();
-        linesHigh.clear();
-        lows.clear();
-        linesLow.clear();
-        for (auto *q : {&volumesHigh, &macdHigh, &rsiHigh})
-            q->clear();
-        for (auto *q : {&volumesLow, &macdLow, &rsiLow})
-            q->clear();
-        for (size_t i = 0; i < kAverageLengths.size(); ++i) {
-            newestHighs[i].clear();
-            newestLows[i].clear();
-        }
-        lineCounts.clear();
-        closeSums.assign(x.bars.rows(), 0);
-        validCounts.assign(x.bars.rows(), 0);
-        lineRunStarts.assign(x.bars.rows(), 0);
-        for (int b = 0; b <= K; ++b)
-            addWindowBar(x, b);
-        dropOldBars(K);
-        for (int b = span.lookFrom; b < K; ++b)
-            addLookBackBar(x, b);
-        if (set == DailySet::Divi)
-            for (int b = span.rsiFrom; b < K; ++b)
-                addRsiBar(x, b);
-        newestDown = newestUp = -1;
-        for (int b = std::max(1, K - kDailyWindow + 1); b <= K; ++b)
-            addLimitFlags(s, b);
-        highBar = -1;
-    }
-
-    // Bar K joins the window, bar K-1 the look-back and the RSI range; the bars
-    // that fall out of them leave.
-    void slide(const RuleScope &s)
-    {
-        const CalcContext &x = s.x;
-        const int K = s.K;
-        const WindowSpan previous = span;
-        span = SpanOf(K, set);
-        addWindowBar(x, K);
-        addLookBackBar(x, K - 1);
-        for (int b = previous.lookFrom; b < span.lookFrom && set != DailySet::Qemt; ++b)
-            lineCounts.remove(x.bars.BarInts[b][8]);
-        if (lineCounts.crowded()) {  // refill with the lines of the look-back bars alone
-            lineCounts.clear();
-            for (int b = span.lookFrom; b < K && set != DailySet::Qemt; ++b)
-                lineCounts.add(x.bars.BarInts[b][8]);
-        }
-        if (set == DailySet::Divi)
-            addRsiBar(x, K - 1);
-        addLimitFlags(s, K);
-        dropOldBars(K);
-    }
-
-    // The statistics of bar K from the start values in the context.
-    void apply(CalcContext &x, int K) const
-    {
-        if (!highs.empty() && highs.value() > x.AX) {
-            x.AX = highs.value();
-            x.AXKE = K - highs.bar();
-        }
-        if (!lows.empty() && lows.value() <= x.AK) {
-            x.AK = lows.value();
-            x.AKKE = K - lows.bar();
-        }
-        if (!linesHigh.empty() && linesHigh.value() > x.AXO) {
-            x.AXO = linesHigh.value();
-            x.AXKEO = K - linesHigh.bar();
-        }
-        if (!linesLow.empty() && linesLow.value() < x.AKO) {
-            x.AKO = linesLow.value();
-            x.AKKEO = K - linesLow.bar();
-        }
-        if (!volumesHigh.empty() && volumesHigh.value() > x.BBX) {
-            x.BBX = volumesHigh.value();
-            x.BAK = K - volumesHigh.bar();
-        }
-        if (!volumesLow.empty() && volumesLow.value() < x.BBL) {
-            x.BBL = volumesLow.value();
-            x.BLK = K - volumesLow.bar();
-        }
-        if (!macdHigh.empty() && macdHigh.value() > x.MACX) {
-            x.MACX = macdHigh.value();
-            x.MACXK = K - macdHigh.bar();
-        }
-        if (!macdLow.empty() && macdLow.value() < x.MACL) {
-            x.MACL = macdLow.value();
-            x.MACLK = K - macdLow.bar();
-        }
-        if (set != DailySet::Qemt) {
-            x.SHKE = lineCounts.count(x.AS8);
-        }
-        if (set == DailySet::Divi) {
-            if (!rsiHigh.empty() && rsiHigh.value() > x.RSIX)
-                x.RSIX = rsiHigh.value();
-            if (!rsiLow.empty() && rsiLow.value() < x.RSIL)
-                x.RSIL = rsiLow.value();
-        }
-        for (size_t i = 0; i < kAverageLengths.size(); ++i) {
-            const int j = kAverageLengths[i];
-            if (j > span.n)
-                continue;
-            NewestBars newest{closeSums[K] - closeSums[K - j], validCounts[K] - validCounts[K - j], 0, kNeutralLow};
-            if (set == DailySet::Qemt) {
-                // From D3's neutral start values, as the scan takes them.
-                if (!newestHighs[i].empty() && newestHighs[i].value() > newest.high)
-                    newest.high = newestHighs[i].value();
-                if (!newestLows[i].empty() && newestLows[i].value() <= newest.low)
-                    newest.low = newestLows[i].value();
-            }
-            StoreAverage(x, K, set, j, newest);
-        }
-    }
-
-    // ABT, ABTK, BTP and BTPK of bar K (ScanAfterWindowHigh from bar `first`).
-    // While the window high stays on the same bar, bar K only extends the bars
-    // after it: a lower low moves ABT to bar K, and while ABT stays, a higher
-    // high moves BTP to bar K (the oldest of equal values stays).
-    void scanAfterHigh(CalcContext &x, int K, int first)
-    {
-        const IntRow *ints = x.bars.BarInts.data();
-        const int32_t nowHighBar = K - x.AXKE;
-        if (nowHighBar != highBar || !slid) {
-            highBar = nowHighBar;
-            ScanAfterWindowHigh(x, K, first);
-            lowBar = x.ABT < x.AX ? K - x.ABTK : -1;
-            topBar = K - x.BTPK;
-            return;
-        }
-        const int32_t previousLowBar = lowBar;
-        if ((lowBar >= 0 ? ints[lowBar][3] : x.AX) > ints[K][3])
-            lowBar = K;
-        x.ABT = lowBar >= 0 ? ints[lowBar][3] : x.AX;
-        x.ABTK = lowBar >= 0 ? K - lowBar : 0;
-        if (x.ABTK == 0) {
-            topBar = K;
-        } else if (lowBar == previousLowBar) {
-            if (!(ints[topBar][2] >= ints[K][2]))
-                topBar = K;
-        } else {
-            ScanAfterWindowHigh(x, K, first);
-            topBar = K - x.BTPK;
-        }
-        x.BTP = ints[topBar][2];
-        x.BTPK = K - topBar;
-    }
-
-    // The age of the newest limit bar no older than lastAge, as BarsSinceLimitDown
-    // and BarsSinceLimitUp count it.
-    static int32_t AgeOf(const CalcContext &x, int K, int32_t newest, int32_t lastAge)
-    {
-        if (newest < 0 || K - newest > lastAge)
-            return kNoLimitDay;
-        return x.low(newest) > 0 ? K - newest : kNoLimitDay;
-    }
-};
-
-// The sliding window the slot holds, or nullptr. The class is final, so the
-// exact type says what a dynamic_cast would, at less cost on every bar.
-SlidingWindow *HeldWindow(const StepScratchSlot &slot)
-{
-    StepScratch *held = slot.held.get();
-    return held && typeid(*held) == typeid(SlidingWindow) ? static_cast<SlidingWindow *>(held) : nullptr;
-}
-
-// The context's sliding window, brought to bar K: slid from bar K-1 when it
-// holds that bar of the same tables and set, else rebuilt.
-SlidingWindow &SlideTo(RuleScope &s, DailySet set)
-{
-    StepScratchSlot &slot = s.x.stepScratch;
-    SlidingWindow *window = HeldWindow(slot);
-    if (!window) {
-        slot.held = std::make_unique<SlidingWindow>();
-        window = static_cast<SlidingWindow *>(slot.held.get());
-    }
-    window->slid = window->fresh && window->set == set && window->lastK == s.K - 1;
-    if (window->slid)
-        window->slide(s);
-    else
-        window->rebuild(s, set);
-    window->fresh = true;
-    window->lastK = s.K;
-    return *window;
-}
-
-void StoreDailyWindowColumns(CalcContext &x, int K, DailySet set)
+// Bar K's window columns (D1 also the doubled close, the RSI range and the
+// limit-day counters) and the lowest low after the window high and the highest
+// high after it, as ScanAfterWindowHigh leaves them (D2 counts the bar of the
+// high too, and stores only ABTK). Row K is written at once, checked once.
+void StoreDailyColumns(CalcContext &x, int K, DailySet set)
 {
     StoreWindowColumns(x, K, set != DailySet::Qemt);
+    IndRow &ind = x.bars.BarInds.at(K);
+    ind[19] = x.ABTK;
+    if (set != DailySet::Days) {
+        ind[20] = x.ABT;
+        ind[29] = x.BTP;
+        ind[30] = x.BTPK;
+    }
     if (set != DailySet::Divi)
         return;
-    x.IndRef(K, 36) = static_cast<double>(2 * int64_t{x.close(K)} - x.close(K - 1));
-    x.IndRef(K, 37) = x.RSIX;
-    x.IndRef(K, 38) = x.RSIL;
-}
-
-// The lowest low after the window high and the highest high after it, as
-// ScanAfterWindowHigh leaves them (D2 counts the bar of the high too, and
-// stores only ABTK).
-void StoreAfterHighColumns(CalcContext &x, int K, DailySet set)
-{
-    x.IndRef(K, 19) = x.ABTK;
-    if (set == DailySet::Days)
-        return;
-    x.IndRef(K, 20) = x.ABT;
-    x.IndRef(K, 29) = x.BTP;
-    x.IndRef(K, 30) = x.BTPK;
+    ind[6] = x.STK;
+    ind[7] = x.STK2;
+    ind[36] = static_cast<double>(2 * int64_t{x.bars.BarInts[K][4]} - x.bars.BarInts[K - 1][4]);
+    ind[37] = x.RSIX;
+    ind[38] = x.RSIL;
 }
 
 }  // namespace
 
-void DailyFrame(RuleScope &s, DailySet set, bool fromScratch)
+void DailyFrame(RuleScope &s, DailySet set)
 {
     CalcContext &x = s.x;
     const int K = s.K;
+    const WindowShape &shape = ShapeOf(set);
     x.CurBar = K;
-    SetStartValues(x, K, set);
+    // The start values come from bar K before the repair of a bar without trades.
+    x.AS8 = x.bars.BarInts.at(K)[8];
+    SetWindowStartValues(x, K, shape);
     RepairBarWithoutTrades(x, K);
-    SlidingWindow *window = nullptr;
-    if (!fromScratch) {
-        window = &SlideTo(s, set);
-        window->apply(x, K);
-    } else {
-        ScanWindow(x, K, set);
-    }
-    StoreDailyWindowColumns(x, K, set);
-    const int afterHigh = K - x.AXKE + (set == DailySet::Days ? 0 : 1);
-    if (window)
-        window->scanAfterHigh(x, K, afterHigh);
-    else
-        ScanAfterWindowHigh(x, K, afterHigh);
-    StoreAfterHighColumns(x, K, set);
-    x.STK = window ? SlidingWindow::AgeOf(x, K, window->newestDown, x.AXKE) : BarsSinceLimitDown(s);
+    SlideBarWindow(s, shape);
+    WindowAfterHigh(s, K - x.AXKE + (set == DailySet::Days ? 0 : 1));
+    x.STK = WindowBarsSinceLimitDown(s);
     if (set != DailySet::Qemt)
-        x.STK2 = window ? SlidingWindow::AgeOf(x, K, window->newestUp, x.AKKE) : BarsSinceLimitUp(s);
-    if (set == DailySet::Divi) {
-        x.IndRef(K, 6) = x.STK;
-        x.IndRef(K, 7) = x.STK2;
-    }
-    x.VolRef(K, 2) = (x.volume(K) + x.volume(K - 1) + x.volume(K - 2) + x.volume(K - 3)) / 4;
+        x.STK2 = WindowBarsSinceLimitUp(s);
+    StoreDailyColumns(x, K, set);
+    // Rows K-3 .. K exist: K is at least 4.
+    const VolRow *vols = x.bars.BarVols.data();
+    x.bars.BarVols[K][2] = (vols[K][1] + vols[K - 1][1] + vols[K - 2][1] + vols[K - 3][1]) / 4;
     SetBarRuleVariables(x, K);
     if (set != DailySet::Days) {
-        x.AS75 = x.MA75(K);
-        x.AL75 = x.MA75(K - 1);
+        x.AS75 = x.bars.BarInds[K][24];
+        x.AL75 = x.bars.BarInds[K - 1][24];
     }
     SetPercentDistances(x, K);
-}
-
-const int32_t *DailyLineRunStarts(const RuleScope &s)
-{
-    const SlidingWindow *window = HeldWindow(s.x.stepScratch);
-    return window && window->fresh && window->lastK == s.K ? window->lineRunStarts.data() : nullptr;
 }
 
 void DailyRunScores(RuleScope &s)
 {
     CalcContext &x = s.x;
-    const int32_t *runStarts = DailyLineRunStarts(s);
+    const int32_t *runStarts = WindowLineRunStarts(s);
     FallRunScore(s, x.AS8, kDailyWindow - 1, runStarts);
     RiseRunScore(s, x.AS8, kDailyWindow - 1, runStarts);
 }

@@ -6,7 +6,7 @@
 // counters, the mean volume, the rule variables of bars K to K-3 and the percent
 // distances. Then the trend class and the one-price stop, which each set calls
 // where its own order puts them.
-#include "rules/common/rule_scope.h"
+#include "rules/common/sliding_window.h"
 
 #include <cstdint>
 
@@ -19,16 +19,13 @@ enum class DailySet : uint8_t {
 };
 
 // Bars of the window once K reaches it.
-inline constexpr int kDailyWindow = 130;
+inline constexpr int kDailyWindow = kWindowLength;
 
 // Runs the frame for bar K = s.K in the way of `set`. Column 12 of bar K is 0
-// afterwards. Bar K must be a row of the tables and at least 4.
-//
-// The window is carried from bar K-1 to bar K in the context's step scratch
-// when bar K-1 was the last bar computed with the same set on the same tables,
-// and rebuilt from the tables otherwise; `fromScratch` scans the whole window
-// for every bar instead (the tests compare the two).
-void DailyFrame(RuleScope &s, DailySet set, bool fromScratch = false);
+// afterwards. Bar K must be a row of the tables and at least 4. The window is
+// the common sliding window (rules/common/sliding_window.h), carried from bar
+// K-1 to bar K within a pass.
+void DailyFrame(RuleScope &s, DailySet set);
 
 // FallRunScore(AS8, 129), then RiseRunScore(AS8, 129) for bar K (D1 and D3),
 // right after DailyFrame of bar K.
@@ -40,11 +37,6 @@ void DailyRunScores(RuleScope &s);
 // on the way: before bar 27, MA9 of bar K-26 at most 1, or a cross code (1 or
 // 6, and 2 in D3), which the bar keeps.
 bool DailyStepToTrendClass(RuleScope &s, DailySet set, void (*runScores)(RuleScope &) = DailyRunScores);
-
-// Within a pass the frame's window knows where each run of equal sideways lines
-// starts, which lets a run score pass the run in one step: the table for the
-// run-score walks of bar K right after DailyFrame of bar K, else nullptr.
-const int32_t *DailyLineRunStarts(const RuleScope &s);
 
 // The trend class of MA9 against MA26 (midlines in D3) on bars K and K-1 from
 // AS6, AS7, AL6, AL7 (and AL12, AL4): 0, 1, 6 or 9, and 2 in D3.

@@ -7,6 +7,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/find_dialog.h"
+#include "platform/ui/qt_host.h"
 #include "platform/ui/run_reporting.h"
 #include "platform/ui/tests/window_placement.h"
 #include "platform/ui/window_slots.h"
@@ -104,14 +105,23 @@ private slots:
         QCOMPARE(memo.toPlainText(), QStringLiteral("7203"));
     }
 
-    void theFindDialogsCaptionIsWhole()
+    // The dialog is a window of its own: it takes the program's font, not its
+    // owner's. Its row is laid out, so the caption fits in every font; its "&N"
+    // shows as an underlined N and takes no room.
+    void theFindDialogsCaptionIsWholeInEveryProgramsFont()
     {
-        QWidget owner;
-        owner.setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
-        FindDialog dialog(&owner);
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        QCOMPARE(ClippedLabels(&dialog), QStringList());
+        InstallFontSubstitutions();
+        const QFont before = QApplication::font();
+        for (const QFont &font : {before, QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9), QFont(QStringLiteral("Tahoma"), 16)}) {
+            QApplication::setFont(font);
+            QWidget owner;
+            FindDialog dialog(&owner);
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            QCOMPARE(ClippedLabels(&dialog), QStringList());
+            QCOMPARE(Misplaced(&dialog), QStringList());
+        }
+        QApplication::setFont(before);
     }
 
     void qtsOwnButtonsReadJapanese()

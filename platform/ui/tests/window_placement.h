@@ -1,9 +1,11 @@
 #pragma once
 // Where a window's controls stand: every named control lies inside the window,
-// no two shown controls overlap, and a label's text fits its label. Shared by
-// the window tests of every folder.
+// no two shown controls overlap, a label's text fits its label, and a memo's
+// text area ends on a whole line. Shared by the window tests of every folder.
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QStringList>
 #include <QWidget>
 
@@ -31,6 +33,8 @@ inline QStringList Misplaced(QWidget *window)
 }
 
 // Labels (anywhere in the window) whose one-line text is wider than the label.
+// The size hint measures the text as shown: a buddy's "&N" shows as an
+// underlined "N", so the text itself with its "&" is wider than what is drawn.
 inline QStringList ClippedLabels(QWidget *window)
 {
     QStringList clipped;
@@ -44,6 +48,28 @@ inline QStringList ClippedLabels(QWidget *window)
                            .arg(label->width());
     }
     return clipped;
+}
+
+// Shown memos (anywhere in the window) whose text area cuts a line at its bottom
+// edge, as they stand scrolled now ("Memo1 line 20").
+inline QStringList CutLines(QWidget *window)
+{
+    QStringList cut;
+    for (QPlainTextEdit *memo : window->findChildren<QPlainTextEdit *>()) {
+        if (!memo->isVisible())
+            continue;
+        const int bottom = memo->viewport()->height();
+        for (QTextBlock block = memo->cursorForPosition(QPoint(0, 0)).block(); block.isValid(); block = block.next()) {
+            const QRect line = memo->cursorRect(QTextCursor(block));
+            if (line.top() >= bottom)
+                break;
+            if (line.top() + line.height() > bottom) {
+                cut << QStringLiteral("%1 line %2").arg(memo->objectName()).arg(block.blockNumber() + 1);
+                break;
+            }
+        }
+    }
+    return cut;
 }
 
 }  // namespace tilm::testing

@@ -210,94 +210,197 @@ bool Holds(const GridItem &item, const CalcContext &x, int K)
     return false;
 }
 
-bool EndsRow(const GridItem &item)
+// ---- The rows compiled once ---------------------------------------------------
+//
+// Each rule's list is turned once into a flat program: its blocks, each with its
+// selector and its rows, each row with its conditions and, for a choice, the
+// choice's tests. A condition of the common forms (a variable against a variable
+// or a number, a variable between two numbers) has its variables resolved and its
+// operator turned into a mask; any other goes to Holds. Evaluating a bar then
+// walks arrays instead of reading the notation item by item.
+
+// Bit (sign of a - b) + 1 of each operator's mask: which outcomes make it hold.
+constexpr uint8_t OpMask(Op op)
 {
-    return item.kind == GridItem::Kind::Row || item.kind == GridItem::Kind::Block ||
-           item.kind == GridItem::Kind::Choice;
+    switch (op) {
+    case Op::Less:
+        return 0b001;
+    case Op::LessEq:
+        return 0b011;
+    case Op::Greater:
+        return 0b100;
+    case Op::GreaterEq:
+        return 0b110;
+    case Op::Equal:
+        return 0b010;
+    }
+    return 0;
 }
 
-// Where the walk over a rule's items goes on past item i: for a block's selector
-// the next block (or the end), for a condition the item that ends its row (or
-// the end). Lets a rule pass a block whose selector fails, and the rest of a row
-// once one of its tests fails, without visiting every item in between.
-std::vector<uint32_t> ItemJumps(std::span<const GridItem> items)
+template <class T>
+int Outcome(T a, T b)
 {
-    std::vector<uint32_t> next(items.size());
-    size_t nextBlock = items.size(), nextEnd = items.size();
-    for (size_t i = items.size(); i-- > 0;) {
-        next[i] = static_cast<uint32_t>(items[i].kind == GridItem::Kind::Block ? nextBlock : nextEnd);
-        if (items[i].kind == GridItem::Kind::Block)
-            nextBlock = i;
-        if (EndsRow(items[i]))
-            nextEnd = i;
-    }
-    return next;
+    return (a > b) - (a < b) + 1;
 }
 
-// Tests the conditions from `i` on up to the end of the row (or of the choice's
-// tests), while `holds` and until one fails; true when all hold. `i` ends at the
-// item that ended the row.
-bool ConditionsHold(std::span<const GridItem> items, const uint32_t *next, size_t &i, const CalcContext &x, int K,
-                    bool holds = true)
+struct FlatTest {
+    enum class Form : uint8_t { VarVar, VarNumber, VarBetween, Other };
+    Form form = Form::Other;
+    uint8_t mask = 0;
+    Var a = Var::AS1, b = Var::AS1;
+    double number = 0, upper = 0;
+    const GridItem *item = nullptr;
+};
+
+FlatTest Flatten(const GridItem &item)
 {
-    if (i >= items.size() || EndsRow(items[i]))
-        return holds;
-    if (!holds) {
-        i = next[i];
-        return false;
+    FlatTest t;
+    t.item = &item;
+    const bool compare = item.kind == GridItem::Kind::Compare || item.kind == GridItem::Kind::Block;
+    if (compare && item.lhs.kind == Operand::Kind::Variable && item.rhs.kind == Operand::Kind::Variable) {
+        t.form = FlatTest::Form::VarVar;
+        t.a = item.lhs.a;
+        t.b = item.rhs.a;
+    } else if (compare && item.lhs.kind == Operand::Kind::Variable && item.rhs.kind == Operand::Kind::Number) {
+        t.form = FlatTest::Form::VarNumber;
+        t.a = item.lhs.a;
+        t.number = item.rhs.number;
+    } else if (item.kind == GridItem::Kind::Range && item.lhs.kind == Operand::Kind::Variable) {
+        t.form = FlatTest::Form::VarBetween;
+        t.a = item.lhs.a;
+        t.number = item.rhs.number;
+        t.upper = item.upper;
     }
-    for (; i < items.size() && !EndsRow(items[i]); ++i) {
-        if (!Holds(items[i], x, K)) {
-            i = next[i];
-            return false;
+    t.mask = OpMask(item.op);
+    return t;
+}
+
+// The same answer as Holds(*t.item, x, K): integers compare exactly as the
+// doubles they convert to, and a number against a variable compares as doubles.
+bool FlatHolds(const FlatTest &t, const CalcContext &x, int K)
+{
+    switch (t.form) {
+    case FlatTest::Form::VarVar:
+        return (t.mask >> Outcome(VarValue(x, t.a), VarValue(x, t.b))) & 1;
+    case FlatTest::Form::VarNumber:
+        return (t.mask >> Outcome(static_cast<double>(VarValue(x, t.a)), t.number)) & 1;
+    case FlatTest::Form::VarBetween: {
+        const double v = VarValue(x, t.a);
+        return t.number < v && v < t.upper;
+    }
+    case FlatTest::Form::Other:
+        break;
+    }
+    return Holds(*t.item, x, K);
+}
+
+struct FlatRow {
+    int32_t code = 0, choice = 0;
+    bool hasChoice = false;
+    uint32_t tests = 0, choiceTests = 0, end = 0;  // [tests, choiceTests) the row's, [choiceTests, end) the choice's
+};
+
+struct FlatBlock {
+    FlatTest selector;
+    uint32_t rows = 0, rowsEnd = 0;
+};
+
+struct FlatRule {
+    std::vector<FlatBlock> blocks;
+    std::vector<FlatRow> rows;
+    std::vector<FlatTest> tests;
+};
+
+// Items the walk over the list never reaches are left out: rows before the
+// first block, and the rest of a block after an item out of place (tests before
+// its first row, a second choice), as the walk ends the block there.
+FlatRule Compile(std::span<const GridItem> items)
+{
+    FlatRule rule;
+    bool blockOpen = false, inRow = false;
+    for (const GridItem &item : items) {
+        switch (item.kind) {
+        case GridItem::Kind::Block:
+            rule.blocks.push_back(FlatBlock{Flatten(item), static_cast<uint32_t>(rule.rows.size()),
+                                            static_cast<uint32_t>(rule.rows.size())});
+            blockOpen = true;
+            inRow = false;
+            break;
+        case GridItem::Kind::Row: {
+            inRow = blockOpen;
+            if (!inRow)
+                break;
+            FlatRow row;
+            row.code = item.code;
+            row.tests = row.choiceTests = row.end = static_cast<uint32_t>(rule.tests.size());
+            rule.rows.push_back(row);
+            ++rule.blocks.back().rowsEnd;
+            break;
         }
+        case GridItem::Kind::Choice:
+            if (inRow && !rule.rows.back().hasChoice) {
+                rule.rows.back().hasChoice = true;
+                rule.rows.back().choice = item.code;
+            } else {
+                blockOpen = inRow = false;
+            }
+            break;
+        default:
+            if (!inRow) {
+                blockOpen = false;
+                break;
+            }
+            rule.tests.push_back(Flatten(item));
+            if (!rule.rows.back().hasChoice)
+                ++rule.rows.back().choiceTests;
+            ++rule.rows.back().end;
+            break;
+        }
+    }
+    return rule;
+}
+
+bool AllHold(const FlatRule &rule, uint32_t from, uint32_t to, const CalcContext &x, int K)
+{
+    for (uint32_t i = from; i < to; ++i) {
+        if (!FlatHolds(rule.tests[i], x, K))
+            return false;
     }
     return true;
 }
 
-// The code the rows give on bar K; `base` when no block is selected or no row holds.
-int32_t RefinedCode(std::span<const GridItem> items, const uint32_t *next, int32_t base, const CalcContext &x, int K)
+// The code the rows give on bar K; `base` when no block is selected or no row
+// holds. Only the first block whose selector holds is looked at; in it the
+// first row whose conditions hold sets its code (a choice's code when the
+// choice's tests hold too).
+int32_t RefinedCode(const FlatRule &rule, int32_t base, const CalcContext &x, int K)
 {
-    size_t i = 0;
-    // The first block whose selector holds; the others are not looked at.
-    while (i < items.size()) {
-        if (items[i].kind != GridItem::Kind::Block)
-            ++i;
-        else if (Holds(items[i], x, K))
-            break;
-        else
-            i = next[i];
-    }
-    if (i == items.size())
-        return base;
-    ++i;
-    while (i < items.size() && items[i].kind == GridItem::Kind::Row) {
-        const int32_t code = items[i].code;
-        ++i;
-        const bool rowHolds = ConditionsHold(items, next, i, x, K);
-        if (i < items.size() && items[i].kind == GridItem::Kind::Choice) {
-            const int32_t choice = items[i].code;
-            ++i;
-            const bool choiceHolds = ConditionsHold(items, next, i, x, K, rowHolds);
-            if (rowHolds)
-                return choiceHolds ? choice : code;
-        } else if (rowHolds) {
-            return code;
+    for (const FlatBlock &block : rule.blocks) {
+        if (!FlatHolds(block.selector, x, K))
+            continue;
+        for (uint32_t r = block.rows; r < block.rowsEnd; ++r) {
+            const FlatRow &row = rule.rows[r];
+            if (!AllHold(rule, row.tests, row.choiceTests, x, K))
+                continue;
+            if (row.hasChoice && AllHold(rule, row.choiceTests, row.end, x, K))
+                return row.choice;
+            return row.code;
         }
+        return base;
     }
     return base;
 }
 
-// The jumps of the rules of the chain, worked out once.
-const std::vector<std::vector<uint32_t>> &ChainJumps()
+// The programs of the rules of the chain, compiled once.
+const std::vector<FlatRule> &ChainPrograms()
 {
-    static const std::vector<std::vector<uint32_t>> jumps = [] {
-        std::vector<std::vector<uint32_t>> all;
+    static const std::vector<FlatRule> programs = [] {
+        std::vector<FlatRule> all;
         for (const GridRule &rule : kGrid)
-            all.push_back(ItemJumps(rule.rows->items));
+            all.push_back(Compile(rule.rows->items));
         return all;
     }();
-    return jumps;
+    return programs;
 }
 
 }  // namespace
@@ -336,12 +439,10 @@ int32_t EvaluateGridRule(const GridRule &rule, CalcContext &x, int K)
         return x.ASB12;
     const auto items = rule.rows->items;
     const std::less<const GridRule *> before;
-    if (!before(&rule, std::begin(kGrid)) && before(&rule, std::end(kGrid))) {
-        x.ASB12 = RefinedCode(items, ChainJumps()[&rule - kGrid].data(), rule.baseCode, x, K);
-    } else {  // a rule outside the chain (the tests make their own)
-        const std::vector<uint32_t> next = ItemJumps(items);
-        x.ASB12 = RefinedCode(items, next.data(), rule.baseCode, x, K);
-    }
+    if (!before(&rule, std::begin(kGrid)) && before(&rule, std::end(kGrid)))
+        x.ASB12 = RefinedCode(ChainPrograms()[&rule - kGrid], rule.baseCode, x, K);
+    else  // a rule outside the chain (the tests make their own)
+        x.ASB12 = RefinedCode(Compile(items), rule.baseCode, x, K);
     return x.ASB12;
 }
 

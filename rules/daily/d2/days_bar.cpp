@@ -88,12 +88,12 @@ void DaysRunScores(RuleScope &s)
 
 void DaysFallRunScore(RuleScope &s, int32_t line, int bars)
 {
-    FallRunScore(s, line, bars, DailyLineRunStarts(s), kDaysRunScoreLimit);
+    FallRunScore(s, line, bars, WindowLineRunStarts(s), kDaysRunScoreLimit);
 }
 
 void DaysRiseRunScore(RuleScope &s, int32_t line, int bars)
 {
-    RiseRunScore(s, line, bars, DailyLineRunStarts(s), kDaysRunScoreLimit);
+    RiseRunScore(s, line, bars, WindowLineRunStarts(s), kDaysRunScoreLimit);
 }
 
 std::span<const DaysChainEntry> DaysChain() { return kChain; }

@@ -150,10 +150,8 @@ bool NoBuyAfterThreeBlackBars(const CalcContext &x)
 
 // Three falling black bars after a trend class other than 0 and without three
 // gap-down opens, bar K-4 opening at least 30 % above bar K's close.
-void FarAboveOnFourBack(const RuleScope &s, int32_t &code)
+void FarAboveOnFourBack(const RuleScope &s, const CalcContext &x, const int K, int32_t &code)
 {
-    const CalcContext &x = s.x;
-    const int K = s.K;
     if (x.LCN == 2) {
         code = x.volume(K - 1) == x.BBX ? 20110 : 19390;
         return;
@@ -203,7 +201,7 @@ int32_t DaysRule10130(RuleScope &s, CalcContext &x, const int K)
     } else if (GapsDown(x, K, 3)) {
         code = 19310;
     } else if (x.open(K - 4) >= 1.3 * x.close(K)) {
-        FarAboveOnFourBack(s, code);
+        FarAboveOnFourBack(s, x, K, code);
     } else {
         code = x.open(K - 4) >= 1.2 * x.close(K) ? 19580 : 19510;
     }

@@ -325,12 +325,13 @@ TEST(DailyFrame, CarryingTheWindowGivesWhatScanningItGives)
             CalcContext carried, scanned;
             ASSERT_EQ(LoadStockBars(state, carried, i, 700, 700), 700);
             ASSERT_EQ(LoadStockBars(state, scanned, i, 700, 700), 700);
+            scanned.stepScratch.rescanEachBar = true;
             for (int K = 105; K <= 700; ++K) {
                 CalcStandardIndicators(carried, K);
                 CalcStandardIndicators(scanned, K);
                 RuleScope a{state, carried, K}, b{state, scanned, K};
                 DailyFrame(a, set);
-                DailyFrame(b, set, true);
+                DailyFrame(b, set);
                 if (set != DailySet::Days) {
                     DailyRunScores(a);
                     FallRunScore(b, scanned.AS8, 129);
@@ -380,10 +381,11 @@ TEST(DailyFrame, CarriedLineCountsThroughManyDistinctLines)
             carried.VolRef(j, 1) = 1000 + j % 11;
         }
         CalcContext scanned = carried;
+        scanned.stepScratch.rescanEachBar = true;
         for (int K = 4; K <= kBars; ++K) {
             RuleScope a{view, carried, K}, b{view, scanned, K};
             DailyFrame(a, set);
-            DailyFrame(b, set, true);
+            DailyFrame(b, set);
             ASSERT_EQ(carried.SHKE, scanned.SHKE) << "bar " << K << " set " << int(set);
         }
         EXPECT_GT(carried.SHKE, 0);  // the last bar's line recurs in its look-back

@@ -47,7 +47,7 @@ TEST(WindowTrack, SameValuesAsARescanOfEveryBar)
         FillGeneratedSeries(tracked, view.limits, n, seed);
         FillGeneratedSeries(rescanned, view.limits, n, seed);
         tracked.CurStockIdx = rescanned.CurStockIdx = 1;
-        rescanned.windows.rescanEachBar = true;
+        rescanned.stepScratch.rescanEachBar = true;
         for (int K = 105; K <= n; ++K) {
             Step(view, tracked, K, monthly);
             Step(view, rescanned, K, monthly);
@@ -68,7 +68,7 @@ TEST(WindowTrack, ABarEvaluatedAgainOrOutOfOrderRescans)
         CalcContext tracked, rescanned;
         FillGeneratedSeries(tracked, view.limits, 320, seed);
         FillGeneratedSeries(rescanned, view.limits, 320, seed);
-        rescanned.windows.rescanEachBar = true;
+        rescanned.stepScratch.rescanEachBar = true;
         // A pass, bar 200 again after a change to an older bar, then on from there.
         for (CalcContext *x : {&tracked, &rescanned}) {
             RunBars(view, *x);

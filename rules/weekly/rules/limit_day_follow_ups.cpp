@@ -96,10 +96,8 @@ int32_t VoskRule10070(RuleScope &s, CalcContext &x, const int K)
 namespace {
 
 // Stage 3 of VoskRule17160: two rising bars of 8 % and 10 %.
-void TwoLargeRisingBars(RuleScope &s)
+void TwoLargeRisingBars(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     x.ASB12 = 29530;
     // Where the fall run of bar K-2 began.
     const int m = K - 2 - TruncToInt32(x.ind(K - 2, 16));
@@ -137,7 +135,7 @@ int32_t VoskRule17160(RuleScope &s, CalcContext &x, const int K)
         x.ASB12 = (x.AXKE < 10 && x.AXKEO > 18 && x.BAK == x.AXKEO && x.ind(K - x.BAK, 35) == 0) ? 29995 : 17160;
 
     if (x.AS4 > x.AS1 * 1.08 && x.AL4 > x.AL1 * 1.1)
-        TwoLargeRisingBars(s);
+        TwoLargeRisingBars(s, x, K);
     return x.ASB12;
 }
 

@@ -15,10 +15,8 @@ namespace tilm {
 namespace {
 
 // A, with gap-down opens on bars K and K-1: base code 19640.
-void FourFallsWithGaps(RuleScope &s)
+void FourFallsWithGaps(CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
     const int j = K - x.KKE;
     code = 19640;
@@ -41,10 +39,8 @@ void FourFallsWithGaps(RuleScope &s)
 }
 
 // A, without the gaps: base code 19450.
-void FourFalls(RuleScope &s)
+void FourFalls(CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
     const int j = K - x.KKE;
     code = 19450;
@@ -76,10 +72,8 @@ void FourFalls(RuleScope &s)
 }
 
 // B: open(K-2) at least 1.3 x close(K): base code 29410.
-void DeepFall(RuleScope &s)
+void DeepFall(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
     code = 29410;
     if (x.high(K - 7) > 1.7 * x.close(K)) {
@@ -114,10 +108,8 @@ void DeepFall(RuleScope &s)
 }
 
 // C: gap-down opens on bars K and K-1: base code 19560.
-void GapDownFall(RuleScope &s)
+void GapDownFall(CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
     code = 19560;
     if (x.LCN > 4) {
@@ -155,13 +147,13 @@ int32_t VoskRule10050(RuleScope &s, CalcContext &x, const int K)
         code = 19720;
         if (0.9765 * x.open(K - 3) > x.close(K - 3)) {
             if (x.open(K) < x.close(K - 1) && x.open(K - 1) < x.close(K - 2))
-                FourFallsWithGaps(s);
+                FourFallsWithGaps(x, K);
             else
-                FourFalls(s);
+                FourFalls(x, K);
         } else if (x.open(K - 2) >= 1.3 * x.close(K)) {
-            DeepFall(s);
+            DeepFall(s, x, K);
         } else if (x.open(K) < x.close(K - 1) && x.open(K - 1) < x.close(K - 2)) {
-            GapDownFall(s);
+            GapDownFall(x, K);
         } else if (0.85 * x.high(K - 2) > x.low(K - 2) && x.LCN == 3 && x.KKE < 3 && x.open(K - 1) < x.open(K - 2)) {
             if (x.open(K - 3) == x.close(K - 3))
                 code = 10750;

@@ -16,10 +16,8 @@ namespace {
 constexpr int32_t kStageGate = 10000;
 
 // A volume spike on the line's low: returns false when the block does not apply.
-bool LineLowSpike(RuleScope &s)
+bool LineLowSpike(CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     if (!(x.LCN2 > 0 && x.AL8 == x.AKO && x.AS2 > x.AS3 * 1.1 && x.ASV == x.BBX))
         return false;
     x.ASB12 = 19910;
@@ -35,10 +33,8 @@ bool LineLowSpike(RuleScope &s)
 // The tests of a rising (or unchanged) bar K in the modest-rise block, in their
 // order: true when the bar is a candidate (marker 110), false on a stop.
 // h is the rise-run score stored at the window high.
-bool ModestRiseCandidate(const RuleScope &s, double h)
+bool ModestRiseCandidate(const RuleScope &s, const CalcContext &x, const int K, double h)
 {
-    const CalcContext &x = s.x;
-    const int K = s.K;
     const int hi = K - x.AXKEO;  // the bar of the line's window high
     const int lo = K - x.AKKEO;  // the bar of the line's window low
     // Tests reading rows past the last loaded bar are not met (no stop).
@@ -89,10 +85,8 @@ bool ModestRiseCandidate(const RuleScope &s, double h)
 }
 
 // A modest rise of the line inside its range: returns false when the block does not apply.
-bool ModestLineRise(RuleScope &s)
+bool ModestLineRise(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     if (!(x.AS2 < x.AX && 1 <= x.LCN2 && x.LCN2 <= 2 && x.AS8 > x.AL8 && x.AS2 > x.AL8 * (1 + x.LCN2 / 10.0)
           && x.AXKEO < 40 && x.AXKE < 40 && x.AL8 > x.AKO && x.AXO >= x.AL8 * 1.15 && x.AL8 * 1.6 > x.AXO
           && x.AXKE > 16 && x.ind(K - 1, 15) > 1 && x.ind(K - x.AXKE, 17) > 3 && x.AXO <= 2 * x.AKO
@@ -107,7 +101,7 @@ bool ModestLineRise(RuleScope &s)
             x.ASB12 = 21070;
         else
             x.ASB12 = kMarker110;
-    } else if (ModestRiseCandidate(s, h)) {
+    } else if (ModestRiseCandidate(s, x, K, h)) {
         x.ASB12 = kMarker110;
     }
     // A candidate, also one the code held when the rule started, becomes the buy.
@@ -117,10 +111,8 @@ bool ModestLineRise(RuleScope &s)
 }
 
 // A gap-up rise run that starts at the line's window low.
-void RiseFromLineLow(RuleScope &s)
+void RiseFromLineLow(CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     if (!(x.LCN2 >= 4 && x.AS8 > x.AL8 && x.KKE2 == x.AKKEO))
         return;
     x.ASB12 = 29960;
@@ -131,10 +123,8 @@ void RiseFromLineLow(RuleScope &s)
 }
 
 // Runs of rising bars before a rise (D1).
-void RisingRunsToTheHigh(RuleScope &s)
+void RisingRunsToTheHigh(CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     if (x.AS2 == x.AX && x.BAK < 6 && x.AKKE > 120 && (x.KKE2 <= 100 || x.LCN2 <= 6)) {
         x.ASB12 = 16810;
         return;
@@ -153,10 +143,8 @@ void RisingRunsToTheHigh(RuleScope &s)
 }
 
 // A close far below or far above the 26-bar average.
-void FarFromTheAverage(RuleScope &s)
+void FarFromTheAverage(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     if (x.AS7 * 0.7 > x.AS4 && x.close(K - 50) > 0) {
         x.ASB12 = 18320;
         if (x.AS4 < x.AS1)
@@ -170,7 +158,7 @@ void FarFromTheAverage(RuleScope &s)
     // The first block whose entry holds decides.
     if (x.AS4 > x.AS1 && x.AL4 > x.AL1 && Rising(x, K - 2) && Rising(x, K - 3) && Falling(x, K - 4) && x.AS2 == x.AX
         && x.AL3 > x.high(K - 2)) {
-        RisingRunsToTheHigh(s);
+        RisingRunsToTheHigh(x, K);
         return;
     }
     if (x.AL1 * 0.9 > x.AL4 && x.AS1 * 0.94 > x.AS4 && x.ind(K - 1, 17) > 5) {
@@ -218,11 +206,11 @@ void FarFromTheAverage(RuleScope &s)
 int32_t VoskRule11160(RuleScope &s, CalcContext &x, const int K)
 {
     // Stage 1: exactly one of the three blocks applies.
-    if (!LineLowSpike(s) && !ModestLineRise(s))
-        RiseFromLineLow(s);
+    if (!LineLowSpike(x, K) && !ModestLineRise(s, x, K))
+        RiseFromLineLow(x, K);
 
     if (x.ASB12 < kStageGate)
-        FarFromTheAverage(s);
+        FarFromTheAverage(s, x, K);
 
     // Stage 3: a sharp two-bar fall after two rising bars, soon after the window high.
     if (x.ASB12 < kStageGate && x.open(K) * 0.94 > x.close(K) && x.open(K - 1) * 0.9 > x.close(K - 1)

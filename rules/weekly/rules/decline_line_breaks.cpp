@@ -37,10 +37,8 @@ int32_t PriceDivisor(const RuleScope &s)
 
 // Steps 1 to 4: bar K a black bar breaking below the decline line of the closes
 // before it and below the lowest low of those bars.
-bool BreaksBelowDeclineLine(const RuleScope &s)
+bool BreaksBelowDeclineLine(const RuleScope &s, const CalcContext &x, const int K)
 {
-    const CalcContext &x = s.x;
-    const int K = s.K;
     const bool highPriced = static_cast<double>(x.close(K)) / PriceDivisor(s) > 400;
     const int t = highPriced ? 16 : 25;           // window length
     const double f = highPriced ? 0.125 : 0.159;  // least fall from the start bar to bar K-1
@@ -165,7 +163,7 @@ void NoPatternOpened10380(CalcContext &x, int K)
 
 int32_t VoskRule10380(RuleScope &s, CalcContext &x, const int K)
 {
-    if (!BreaksBelowDeclineLine(s))
+    if (!BreaksBelowDeclineLine(s, x, K))
         return x.ASB12;
     x.ASB12 = kBase19470;
 

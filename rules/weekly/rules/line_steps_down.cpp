@@ -19,10 +19,8 @@ namespace {
 constexpr int32_t kMark130 = 130;  // branch C not decided yet
 
 // Branch A: below the line, a young run, bar K down more than 3.5 %.
-void BranchA(RuleScope &s)
+void BranchA(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
     const int j = K - x.KKE;  // where the fall run began
 
@@ -94,10 +92,8 @@ void BranchA(RuleScope &s)
 }
 
 // Branch B: below the line, a young run, bar K and bar K-1 black but bar K down at most 3.5 %.
-void BranchB(RuleScope &s)
+void BranchB(CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
     const int j = K - x.KKE;
     if (0.99 * x.AS1 > x.AS4) {
@@ -116,10 +112,8 @@ void BranchB(RuleScope &s)
 }
 
 // Branch C: below the line, a run 8 to 20 bars old, bar K down 2 % to 5 %.
-void BranchC(RuleScope &s)
+void BranchC(CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
     const int j = K - x.KKE;
     code = kMark130;
@@ -170,10 +164,8 @@ void BranchC(RuleScope &s)
 }
 
 // Branch D, with gap-down opens on bars K and K-1: base code 19580.
-void BranchDWithGaps(RuleScope &s)
+void BranchDWithGaps(CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
     const int j = K - x.KKE;
     code = 19580;
@@ -230,15 +222,13 @@ int32_t LineBackByRiseAge(const CalcContext &x, int K, int j)
 }
 
 // Branch D: below the line, a run that scored exactly 3, bar K black: base code 19700.
-void BranchD(RuleScope &s)
+void BranchD(CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
     const int j = K - x.KKE;
     code = 19700;
     if (x.open(K) < x.close(K - 1) && x.open(K - 1) < x.close(K - 2)) {
-        BranchDWithGaps(s);
+        BranchDWithGaps(x, K);
     } else if (x.KKE < 12 && x.AS3 < x.AS4 && x.AS1 < x.AS2 && 0.88 * x.AS1 > x.AS4) {
         if (x.KKE > 3) {
             if (x.close(j) > x.MA9(j) && x.MA9(j) > x.MA26(j) && x.AS1 < x.AL1)
@@ -302,10 +292,8 @@ void BranchD(RuleScope &s)
 }
 
 // Branch E: at or above the line, a young run, bar K down more than 3.5 % from a gap-down open.
-void BranchE(RuleScope &s)
+void BranchE(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
     if (x.high(K - 3) > 1.45 * x.low(K)) {
         if (x.close(K) < x.MA26(K) && x.AS1 > LimitDownPrice(s, x.AL4)) {
@@ -347,17 +335,17 @@ int32_t VoskRule10080(RuleScope &s, CalcContext &x, const int K)
 
     const bool belowLine = x.close(K) < x.line(K);
     if (belowLine && x.LCN > 3 && x.KKE < 8 && 0.965 * x.open(K) > x.close(K))
-        BranchA(s);
+        BranchA(s, x, K);
     else if (belowLine && x.LCN > 3 && x.KKE < 8 && 0.965 * x.open(K) <= x.close(K) && x.AS4 < x.AS1
              && x.close(K - 1) < x.open(K - 1))
-        BranchB(s);
+        BranchB(x, K);
     else if (belowLine && x.LCN > 3 && 8 <= x.KKE && x.KKE < 21 && 0.98 * x.open(K) > x.close(K)
              && x.close(K) > 0.95 * x.open(K))
-        BranchC(s);
+        BranchC(x, K);
     else if (belowLine && x.LCN == 3 && x.close(K) < x.open(K))
-        BranchD(s);
+        BranchD(x, K);
     else if (!belowLine && x.KKE < 8 && 0.965 * x.open(K) > x.close(K) && x.open(K) < x.close(K - 1))
-        BranchE(s);
+        BranchE(s, x, K);
 
     // Closing tests for a bar that got no code.
     if (code < kChainGate && 0.5 * x.AX > x.AS4 && x.AS8 < x.AL8 && x.KKE < 15) {

@@ -15,10 +15,8 @@ namespace tilm {
 namespace {
 
 // VoskRule11820, branch G with the fall run starting less than 88 bars back.
-int32_t GapDownRecentRun(RuleScope &s)
+int32_t GapDownRecentRun(CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     if (x.LCN > 6) {
         x.ASB12 = (x.KKE < 40 && x.AXKE < 126 && x.AXKEO > 117 && x.AXKEO > x.KKE && x.AKKE == 0) ? 29995 : 16890;
     } else if (x.AL3 < x.AL4 && x.low(K - 2) < x.close(K - 2) && x.close(K - 3) < x.high(K - 3) && x.AS4 < x.AL4
@@ -62,10 +60,8 @@ int32_t GapDownRecentRun(RuleScope &s)
 }
 
 // VoskRule11820, branch G with the fall run starting 88 or more bars back.
-int32_t GapDownLongRun(RuleScope &s)
+int32_t GapDownLongRun(CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     if (x.LCN == 4) {
         if (0.98 * x.AS1 > x.AS4 && 0.98 * x.AL1 > x.AL4 && x.AXKE > 88 && x.AKKE == 0 && x.AXKEO == x.KKE
             && x.SHKE == 0 && x.KKE < 129)
@@ -92,13 +88,13 @@ int32_t GapDownLongRun(RuleScope &s)
 
 }  // namespace
 
-int32_t VoskRule11820(RuleScope &s, CalcContext &x, const int K)
+int32_t VoskRule11820(RuleScope &, CalcContext &x, const int K)
 {
     // Branch G: a black bar after a gap down between bars K-2 and K-1, the slow stochastic low.
     if (x.AS4 < x.AS1 && x.AL4 < x.AL1 && x.AL2 < x.low(K - 2) && x.AS6 < x.AS7
         && (x.ind(K, 21) + x.ind(K - 1, 21) + x.ind(K - 2, 21)) / 3.0 < 20.0 && x.LCN > 2) {
         x.ASB12 = 19810;
-        return x.KKE < 88 ? GapDownRecentRun(s) : GapDownLongRun(s);
+        return x.KKE < 88 ? GapDownRecentRun(x, K) : GapDownLongRun(x, K);
     }
 
     // Branch H: a black bar long after the window high.

@@ -14,10 +14,8 @@ namespace tilm {
 
 namespace {
 
-void ColourBlocks(RuleScope &s)
+void ColourBlocks(CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     const int64_t ak = x.AK;
     const int riseStart = K - x.KKE2;  // the bar where the current rise run's last step was
 
@@ -137,9 +135,9 @@ void ColourBlocks(RuleScope &s)
 
 }  // namespace
 
-int32_t VoskRule11750(RuleScope &s, CalcContext &x, const int K)
+int32_t VoskRule11750(RuleScope &, CalcContext &x, const int K)
 {
-    ColourBlocks(s);
+    ColourBlocks(x, K);
 
     if (Rising(x, K) && 0.95 * x.AL1 > x.AL4 && 0.95 * x.open(K - 2) > x.close(K - 2) && x.KKE == 2 && x.AXKE == 2
         && x.AX > 2 * int64_t{x.AK}) {

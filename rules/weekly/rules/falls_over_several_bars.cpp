@@ -60,10 +60,8 @@ int32_t VoskRule10020(RuleScope &, CalcContext &x, const int K)
 namespace {
 
 // The closing tests of the three gap-down bars after a deep fall.
-void DeepFallClosingTests(RuleScope &s)
+void DeepFallClosingTests(CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
 
     if (FellThroughRisingAverage(x) && AveragesPartedOverSixBars(x, K))
@@ -123,7 +121,7 @@ int32_t VoskRule10230(RuleScope &s, CalcContext &x, const int K)
             else if (x.LCN != 6 && x.BAK > 2)
                 code = 11670;
         }
-        DeepFallClosingTests(s);
+        DeepFallClosingTests(x, K);
         return code;
     }
 

@@ -69,10 +69,8 @@ int32_t VoskRule11650(RuleScope &, CalcContext &x, const int K)
 namespace {
 
 // VoskRule10710 with a fall-run score of 3.
-int32_t FallScore3(RuleScope &s)
+int32_t FallScore3(CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     x.ASB12 = 19710;
     if (!(x.AXKE < x.AKKE && x.AXKE > x.BAK))
         return x.ASB12;
@@ -97,10 +95,8 @@ int32_t FallScore3(RuleScope &s)
 }
 
 // VoskRule10710 with a fall-run score of 4.
-int32_t FallScore4(RuleScope &s)
+int32_t FallScore4(CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     x.ASB12 = 19590;
     if (x.AXKE < x.AKKE && x.AXKE < 26 && x.AS8 < x.AL8 && x.BAK < 26 && x.AS4 > 0.99 * x.AS1 && x.AKKE > 26) {
         x.ASB12 = Rising(x, K - x.KKE) ? 21150 : 17640;
@@ -143,16 +139,16 @@ int32_t FallScore4(RuleScope &s)
 
 }  // namespace
 
-int32_t VoskRule10710(RuleScope &s, CalcContext &x, int)
+int32_t VoskRule10710(RuleScope &, CalcContext &x, const int K)
 {
     // Black bars shortly after a step down of the sideways line.
     if (!(x.AS4 < x.AS1 && x.KKE < 21))
         return x.ASB12;
     switch (x.LCN) {
     case 3:
-        return FallScore3(s);
+        return FallScore3(x, K);
     case 4:
-        return FallScore4(s);
+        return FallScore4(x, K);
     case 5:
         x.ASB12 = 19480;
         break;

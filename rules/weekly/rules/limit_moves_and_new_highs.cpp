@@ -30,10 +30,8 @@ void YoungRunFall(CalcContext &x, int K)
 }
 
 // Branch D of VoskRule10850: a strong rising bar on a rise run of score 4.
-void StrongRiseOnRun(RuleScope &s)
+void StrongRiseOnRun(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     x.ASB12 = 29040;
     if (!(x.ind(K, 1) > 77 && x.ind(K, 4) > 1.71 && x.ind(K, 12) > 0.74 && x.ind(K, 13) > 196 && x.ind(K, 8) < 47))
         return;
@@ -106,7 +104,7 @@ int32_t VoskRule10850(RuleScope &s, CalcContext &x, const int K)
         return x.ASB12;
     }
     if (x.LCN2 == 4 && x.KKE2 < 20 && x.AS8 > x.AL8 && x.AS4 > x.AS1 * 1.05 && x.ind(K, 1) < 80) {
-        StrongRiseOnRun(s);
+        StrongRiseOnRun(s, x, K);
         return x.ASB12;
     }
     LongRunHighRsi(x, K);

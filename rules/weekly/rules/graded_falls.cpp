@@ -89,10 +89,8 @@ void LongFallRun11510(CalcContext &x, int K)
 }
 
 // Stage 1 of VoskRule11510 with a fall run scoring 6 or less.
-void ShortFallRun11510(const RuleScope &s)
+void ShortFallRun11510(const RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     if (x.LCN == 6 && 0.95 * x.AS1 > x.AS4 && x.AL4 <= x.AL1 && x.AL3 < x.AL4 && x.AL2 > x.AL4 && 19 < x.KKE
         && x.KKE < 64) {
         x.ASB12 = 15920;
@@ -126,7 +124,7 @@ int32_t VoskRule11510(RuleScope &s, CalcContext &x, const int K)
         if (x.LCN >= 7)
             LongFallRun11510(x, K);
         else
-            ShortFallRun11510(s);
+            ShortFallRun11510(s, x, K);
     }
 
     // Stage 2: a black bar at the window low after the top volume.
@@ -148,10 +146,8 @@ constexpr int32_t kBase19420 = 19420;
 
 // Step 7 of VoskRule11120, when bars K-4 to K-12 closed above their lows and
 // bar K-4's low stayed above a limit-down from close(K-5).
-void NoLimitDownBefore11120(const RuleScope &s)
+void NoLimitDownBefore11120(const RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     if (x.LCN >= 7) {
         if (x.line(K - 7) > x.AS8 || 0.98 * x.AS1 > x.AS4)
             x.ASB12 = (x.AKKE > 122 && x.BAK == x.AXKE && RatioAbove(x.AX, x.AK, 2.97) && x.AXKE > 9
@@ -243,7 +239,7 @@ int32_t VoskRule11120(RuleScope &s, CalcContext &x, const int K)
     } else if (!s.limitBelow(x.low(K - 4), x.close(K - 5)) && x.close(K - 5) > x.low(K - 5)
                && x.close(K - 6) > x.low(K - 6) && x.close(K - 12) > x.low(K - 12)) {
         // low(K-4) > close(K-5) - width(close(K-5)) and three of the bars before closed above their lows.
-        NoLimitDownBefore11120(s);
+        NoLimitDownBefore11120(s, x, K);
     } else if (x.LCN > 5 && x.AXKE < x.AKKE && x.AS4 < x.AL4) {
         x.ASB12 = 22910;
     }

@@ -16,10 +16,8 @@ namespace {
 constexpr int32_t kShortRun = 22180;  // pattern 1's base code
 
 // Pattern 1: a short fall run with bars that fell 9 %, 5 % and 4 %.
-void ShortRunFall(RuleScope &s)
+void ShortRunFall(CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
     code = kShortRun;
     if (x.open(K) > x.close(K - 1) && x.open(K - 1) > x.close(K - 2)) {
@@ -53,10 +51,8 @@ void ShortRunFall(RuleScope &s)
 }
 
 // Pattern 3 B1: bar K-3 fell too.
-void FourthFallingBar(RuleScope &s)
+void FourthFallingBar(CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
     const int j = K - x.KKE;  // where the fall run starts
     code = kMarker120;
@@ -97,10 +93,8 @@ void FourthFallingBar(RuleScope &s)
 }
 
 // Pattern 3 B2 after its first alternatives: the base code 19490.
-void FallUnderTheAverages(RuleScope &s)
+void FallUnderTheAverages(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
     const int j = K - x.KKE;
     code = 19490;
@@ -140,10 +134,8 @@ void FallUnderTheAverages(RuleScope &s)
 }
 
 // Pattern 3 B2: the 9-bar average below the 26-bar one.
-void FallBelowNineBarAverage(RuleScope &s)
+void FallBelowNineBarAverage(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
     if (0.9 * x.open(K) > x.close(K)) {
         code = 18210;
@@ -162,15 +154,13 @@ void FallBelowNineBarAverage(RuleScope &s)
         if (x.LCN != 5 || x.close(K - 3) < x.open(K - 3) || x.KKE != 7)
             code = 15380;
     } else {
-        FallUnderTheAverages(s);
+        FallUnderTheAverages(s, x, K);
     }
 }
 
 // Pattern 3 B4: open(K-4) at least 1.3 x close(K).
-void FallFromOpenFourBack(RuleScope &s)
+void FallFromOpenFourBack(CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
     if (x.LCN > 3 && x.KKE < 9) {
         if (x.KKE < 4 && 4 < x.LCN && x.LCN < 7)
@@ -193,10 +183,8 @@ void FallFromOpenFourBack(RuleScope &s)
 }
 
 // Pattern 3: three bars that each fell more than 3.5 %.
-void ThreeFallingBars(RuleScope &s)
+void ThreeFallingBars(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
     if (0.9 * x.open(K) > x.close(K) && 0.93 * x.open(K - 1) > x.close(K - 1) && 0.9 * x.open(K - 2) > x.close(K - 2)
         && x.close(K) < x.close(K - 1) && x.close(K - 1) < x.close(K - 2) && 0.73 * x.open(K - 2) > x.close(K)) {
@@ -207,9 +195,9 @@ void ThreeFallingBars(RuleScope &s)
     if (!(x.LCN >= 2 && x.close(K) < x.close(K - 1) && x.close(K - 1) < x.close(K - 2)))
         return;
     if (0.965 * x.open(K - 3) > x.close(K - 3) && x.LCN > 2) {
-        FourthFallingBar(s);
+        FourthFallingBar(x, K);
     } else if (x.MA9(K) < x.MA26(K)) {
-        FallBelowNineBarAverage(s);
+        FallBelowNineBarAverage(s, x, K);
     } else if (x.open(K) < x.close(K - 1) && x.open(K - 1) < x.close(K - 2) && x.open(K - 2) < x.close(K - 3)) {
         if (x.LCN > 2 && x.KKE < 7) {
             if (Diff(x.high(K - 3), x.open(K - 3)) > Diff(x.open(K - 3), x.low(K - 3)))
@@ -218,7 +206,7 @@ void ThreeFallingBars(RuleScope &s)
             code = 29640;
         }
     } else if (x.open(K - 4) >= 1.3 * x.close(K)) {
-        FallFromOpenFourBack(s);
+        FallFromOpenFourBack(x, K);
     } else if (x.open(K - 4) >= 1.2 * x.close(K)) {
         const bool notOnePrice = x.AS1 != x.AS2 || x.AS3 != x.AS4;
         if (x.LCN > 3 && x.KKE < 5 && 0.91 * x.AS1 > x.AS4 && notOnePrice)
@@ -240,7 +228,7 @@ int32_t VoskRule10140(RuleScope &s, CalcContext &x, const int K)
 
     if (0.91 * x.open(K - 2) > x.close(K - 2) && 0.95 * x.open(K - 1) > x.close(K - 1)
         && 0.96 * x.open(K) > x.close(K) && x.LCN == 2 && x.KKE < 4) {
-        ShortRunFall(s);
+        ShortRunFall(x, K);
         return code;
     }
 
@@ -256,7 +244,7 @@ int32_t VoskRule10140(RuleScope &s, CalcContext &x, const int K)
     }
 
     if (AllFellBelow(x, K, K - 2, 0.965)) {
-        ThreeFallingBars(s);
+        ThreeFallingBars(s, x, K);
         // Closing test: bar K against its 26-bar average.
         if (FellThroughRisingAverage(x)) {
             const bool decided = (1.6 * x.AK > x.AX && (x.AXKE < 7 || x.AKKE < 43 || x.BAK == x.AKKE))

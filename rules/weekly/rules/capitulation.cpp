@@ -30,10 +30,8 @@ bool AfterLimitDownNotRising10(const CalcContext &x, int K)
 }
 
 // Step 2 of VoskRule10100: the first pattern that opens sets the code.
-void BelowFourCloses10100(const RuleScope &s)
+void BelowFourCloses10100(const RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     if (x.LCN == 2 && 1.3 * x.AS8 > x.line(K - x.AXKEO) && x.KKE < 3
         && 2.2 * (x.AS4 - x.AS3) > x.AS1 - x.AS4) {
         x.ASB12 = x.AX > int64_t{2} * x.AK ? 13310 : 11780;
@@ -115,7 +113,7 @@ int32_t VoskRule10100(RuleScope &s, CalcContext &x, const int K)
     if (0.9 * x.open(K - 5) > x.close(K) && 0.95 * x.open(K) > x.close(K) && x.close(K) < x.close(K - 1)
         && x.close(K) < x.close(K - 2) && x.close(K) < x.close(K - 3) && x.close(K) < x.close(K - 4)
         && x.MA26(K) < x.MA9(K - 5) && x.low(K - 6) >= x.low(K - 5) && x.AL2 > x.AL3) {
-        BelowFourCloses10100(s);
+        BelowFourCloses10100(s, x, K);
         if (x.ASB12 < kSignFrom)
             BaseCode10100(x, K);
         if (K > x.STK && x.AS8 < x.AL8 && x.AL4 < x.AL1 && 0.95 * x.AS1 > x.AS4 && 0.9 * x.AS1 > x.AS3 && x.LCN > 3

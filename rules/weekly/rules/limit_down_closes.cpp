@@ -22,10 +22,8 @@ namespace {
 constexpr int32_t kRefineBelow = 10000;
 
 // A: bar K closed at the limit-down price.
-void LimitDownOnBarK(RuleScope &s)
+void LimitDownOnBarK(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
 
     if (x.close(K) < x.open(K)) {
@@ -79,10 +77,8 @@ void LimitDownOnBarK(RuleScope &s)
 }
 
 // B: bars K-1 and K-2 closed at the limit-down price.
-void LimitDownOnBarsBefore(RuleScope &s)
+void LimitDownOnBarsBefore(CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
     if (0.8 * x.open(K - 2) >= x.close(K - 2)) {
         if (x.AL2 > x.AL3 && x.AL1 > x.AL4 && x.AS4 < x.AS1)
@@ -96,10 +92,8 @@ void LimitDownOnBarsBefore(RuleScope &s)
 }
 
 // C: bar K-3 closed at the limit-down price.
-void LimitDownThreeBack(RuleScope &s)
+void LimitDownThreeBack(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
     const bool k2LimitDown = s.limitBelow(x.close(K - 2), x.close(K - 3));
     if (x.LCN > 3 && 0.99 * x.AS1 > x.AS4 && 0.95 * x.open(K - 2) > x.close(K - 2)) {
@@ -131,10 +125,8 @@ void LimitDownThreeBack(RuleScope &s)
 }
 
 // Step 3: three limit-down closes in a row, or a gap below a limit-down bar.
-void LimitDownRuns(RuleScope &s)
+void LimitDownRuns(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
     const bool k0 = s.limitBelow(x.close(K), x.close(K - 1));
     const bool k1 = s.limitBelow(x.close(K - 1), x.close(K - 2));
@@ -156,10 +148,8 @@ void LimitDownRuns(RuleScope &s)
 }
 
 // Step 4: bar K fell below its rising 26-bar average; the code by the fall run.
-void FallBelowRisingAverage(RuleScope &s)
+void FallBelowRisingAverage(CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
     if (!(FellThroughRisingAverage(x) && AveragesPartedOverSixBars(x, K)
           && ((0.99 * x.open(K - 2) > x.close(K - 2) && 0.99 * x.open(K - 3) > x.close(K - 3))
@@ -193,15 +183,15 @@ int32_t VoskRule10060(RuleScope &s, CalcContext &x, const int K)
     int32_t &code = x.ASB12;
 
     if (s.limitBelow(x.close(K), x.close(K - 1)))
-        LimitDownOnBarK(s);
+        LimitDownOnBarK(s, x, K);
     else if (s.limitBelow(x.close(K - 2), x.close(K - 3)) && s.limitBelow(x.close(K - 1), x.close(K - 2)))
-        LimitDownOnBarsBefore(s);
+        LimitDownOnBarsBefore(x, K);
     else if (s.limitBelow(x.close(K - 3), x.close(K - 4)))
-        LimitDownThreeBack(s);
+        LimitDownThreeBack(s, x, K);
 
     if (code < kRefineBelow) {
-        LimitDownRuns(s);
-        FallBelowRisingAverage(s);
+        LimitDownRuns(s, x, K);
+        FallBelowRisingAverage(x, K);
     }
 
     // A close exactly at the limit-down price, at the bar's low.

@@ -71,10 +71,8 @@ int32_t VoskRule10640(RuleScope &, CalcContext &x, const int K)
 namespace {
 
 // Step 2, after four gap-down black bars with open(K-4) more than 1.2 x close(K): base code 19690.
-void GapDownRunFromHigherOpen(RuleScope &s)
+void GapDownRunFromHigherOpen(CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
     code = 19690;
     if (x.LCN > 3 && x.AL8 > x.AS8 && 0.98 * x.AL1 > x.AL4) {
@@ -110,10 +108,8 @@ void GapDownRunFromHigherOpen(RuleScope &s)
 }
 
 // Step 3 A: open(K-3) more than 1.4 x close(K).
-void FourBlackFromFortyPercent(RuleScope &s)
+void FourBlackFromFortyPercent(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
     if (x.close(K - 2) < x.open(K - 2) && x.close(K - 1) < x.open(K - 1)) {
         if (x.LCN > 5 && x.KKE < 4 && 0.985 * x.AS1 > x.AS4)
@@ -141,10 +137,8 @@ void FourBlackFromFortyPercent(RuleScope &s)
 }
 
 // Step 3 B: open(K-3) more than 1.3 x close(K): base code 29660.
-void FourBlackFromThirtyPercent(RuleScope &s)
+void FourBlackFromThirtyPercent(RuleScope &s, CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
     code = 29660;
     if (x.LCN > 4 && x.KKE < 5) {
@@ -200,10 +194,8 @@ void FourBlackFromThirtyPercent(RuleScope &s)
 }
 
 // Step 3 C: open(K-3) more than 1.2 x close(K) and bar K down more than 7 %.
-void FourBlackFromTwentyPercent(RuleScope &s)
+void FourBlackFromTwentyPercent(CalcContext &x, const int K)
 {
-    CalcContext &x = s.x;
-    const int K = s.K;
     int32_t &code = x.ASB12;
     if (x.LCN > 4) {
         if ((x.BAK > 113 && x.AXKE < 58)
@@ -255,7 +247,7 @@ int32_t VoskRule10260(RuleScope &s, CalcContext &x, const int K)
         if (x.open(K - 4) > 1.28 * x.close(K) && 0.935 * x.AS1 > x.AS4)
             code = 18150;
         else if (x.open(K - 4) > 1.2 * x.close(K))
-            GapDownRunFromHigherOpen(s);
+            GapDownRunFromHigherOpen(x, K);
         return code;
     }
 
@@ -263,11 +255,11 @@ int32_t VoskRule10260(RuleScope &s, CalcContext &x, const int K)
     if (x.close(K) < x.open(K) && x.close(K - 1) <= x.open(K - 1) && x.close(K - 2) <= x.open(K - 2)
         && x.close(K - 3) < x.open(K - 3)) {
         if (x.open(K - 3) > 1.4 * x.close(K))
-            FourBlackFromFortyPercent(s);
+            FourBlackFromFortyPercent(s, x, K);
         else if (x.open(K - 3) > 1.3 * x.close(K))
-            FourBlackFromThirtyPercent(s);
+            FourBlackFromThirtyPercent(s, x, K);
         else if (x.open(K - 3) > 1.2 * x.close(K) && 0.93 * x.AS1 > x.AS4)
-            FourBlackFromTwentyPercent(s);
+            FourBlackFromTwentyPercent(x, K);
     }
 
     // Closing tests for a bar that got no code.
