@@ -13,8 +13,14 @@
 # more than the headers save. CMAKE_DISABLE_PRECOMPILE_HEADERS=ON turns them off
 # anywhere; every source still includes what it uses.
 #
-# Unity builds (TILM_UNITY, see ARCHITECTURE.md): the sources of a target compile in
-# batches of TILM_UNITY_BATCH files.
+# Unity builds (TILM_UNITY, on in CI's builds only): the sources of a target compile
+# in batches of TILM_UNITY_BATCH files, which saves the repeated parsing of the
+# project's own headers. Developers build file by file, so a one-file change stays
+# a one-file rebuild. The rule sets and the window libraries (`*_ui`) stay out:
+# each rule file keeps its own small helpers and each window file its own layout
+# constants, the same names in several files by design. Another target whose
+# sources repeat a file-local name goes into TILM_UNITY_SKIP_TARGETS; a clash
+# shows as a compile error in `CI=true scripts/test`.
 
 set(TILM_PCH_CORE
   <algorithm> <array> <cmath> <cstdint> <cstring> <functional> <limits> <map> <memory>
@@ -79,17 +85,60 @@ function(tilm_add_pch_hosts)
   add_library(tilm_pch_widgets OBJECT ${CMAKE_BINARY_DIR}/pch_host.cpp)
   target_link_libraries(tilm_pch_widgets PRIVATE Qt6::Widgets)
   target_precompile_headers(tilm_pch_widgets PRIVATE ${TILM_PCH_WIDGETS})
+  set_target_properties(tilm_pch_core tilm_pch_gtest tilm_pch_widgets PROPERTIES AUTOMOC OFF)
+endfunction()
+
+option(TILM_UNITY "Compile each target's sources in batches (CI)" OFF)
+set(TILM_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+# Targets whose sources repeat a file-local name, so they compile file by file.
+set(TILM_UNITY_SKIP_TARGETS tilm_verification tilm_statistics)
+
+function(tilm_unity_build target)
+  get_target_property(dir ${target} SOURCE_DIR)
+  file(RELATIVE_PATH dir ${CMAKE_SOURCE_DIR} ${dir})
+  if(dir MATCHES "^rules(/|$)" OR target MATCHES "_ui$" OR target IN_LIST TILM_UNITY_SKIP_TARGETS)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TILM_UNITY_BATCH})
+endfunction()
+
+# In a one-shot build, a target none of whose sources (or the headers beside them)
+# declares a Qt object goes without the meta-object compiler: its empty generated
+# source would otherwise cost a precompiled-header load. A developer build keeps
+# it everywhere, since adding Q_OBJECT to a file would not reconfigure the build.
+function(tilm_drop_empty_moc target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  foreach(source IN LISTS sources)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir})
+    cmake_path(REPLACE_EXTENSION source LAST_ONLY .h OUTPUT_VARIABLE header)
+    foreach(file IN ITEMS ${source} ${header})
+      if(EXISTS ${file})
+        file(STRINGS ${file} qt_objects REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+        if(qt_objects)
+          return()
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
 endfunction()
 
 function(tilm_speed_up_build)
-  if(CMAKE_DISABLE_PRECOMPILE_HEADERS)
-    return()
-  endif()
-  tilm_add_pch_hosts()
   tilm_targets_below(${CMAKE_SOURCE_DIR} targets)
+  if(NOT CMAKE_DISABLE_PRECOMPILE_HEADERS)
+    tilm_add_pch_hosts()
+  endif()
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     if(NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    if(TILM_UNITY)
+      tilm_unity_build(${target})
+      tilm_drop_empty_moc(${target})
+    endif()
+    if(CMAKE_DISABLE_PRECOMPILE_HEADERS)
       continue()
     endif()
     tilm_link_closure(${target} links)
