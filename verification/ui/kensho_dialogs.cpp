@@ -31,15 +31,16 @@ KenshoDialog::KenshoDialog(ProgramState &state, const char *name, const QString 
     setFont(PixelFont(QStringLiteral("ＭＳ Ｐゴシック"), 13));
 }
 
-QLineEdit *KenshoDialog::addField(int number, const QString &label)
+void KenshoDialog::addFields(const QString &(*caption)(int), std::initializer_list<int> numbers)
 {
-    const QByteArray labelName = "Label" + QByteArray::number(number);
-    const QByteArray editName = "Edit" + QByteArray::number(number);
-    PlaceControl(new QLabel(label, this), labelName.constData(), kLabelLeft, nextTop_ + 3, kEditLeft - kLabelLeft - 8, 20);
-    QLineEdit *edit = PlaceControl(new QLineEdit(this), editName.constData(), kEditLeft, nextTop_, kEditWidth, 24);
-    edits_[size_t(number)] = edit;
-    nextTop_ += kRow;
-    return edit;
+    for (const int number : numbers) {
+        const QByteArray labelName = "Label" + QByteArray::number(number);
+        const QByteArray editName = "Edit" + QByteArray::number(number);
+        PlaceControl(new QLabel(caption(number), this), labelName.constData(), kLabelLeft, nextTop_ + 3,
+                     kEditLeft - kLabelLeft - 8, 20);
+        edits_[size_t(number)] = PlaceControl(new QLineEdit(this), editName.constData(), kEditLeft, nextTop_, kEditWidth, 24);
+        nextTop_ += kRow;
+    }
 }
 
 QLineEdit *KenshoDialog::addTitle(int number, const QString &title)
@@ -88,20 +89,11 @@ TDaysCalcKensho::TDaysCalcKensho(ProgramState &state, QWidget *parent)
     : KenshoDialog(state, "DaysCalcKensho", QStringLiteral("CalcKensho"), parent)
 {
     addTitle(12, QStringLiteral("の売買指示の成功率"));
-    addField(1, KenshoCaption(1));
-    addField(2, KenshoCaption(2));
-    addField(3, KenshoCaption(3));
-    addField(4, KenshoCaption(4));
+    addFields(KenshoCaption, {1, 2, 3, 4});
     RadioButton1 = PlaceControl(new QRadioButton(QStringLiteral("半年前まで"), this), "RadioButton1", kEditLeft - 200, nextTop_, 110, 22);
     RadioButton2 = PlaceControl(new QRadioButton(QStringLiteral("現在まで"), this), "RadioButton2", kEditLeft, nextTop_, 110, 22);
     nextTop_ += kRow;
-    addField(5, KenshoCaption(5));
-    addField(6, KenshoCaption(6));
-    addField(7, KenshoCaption(7));
-    addField(8, KenshoCaption(8));
-    addField(11, KenshoCaption(11));
-    addField(9, KenshoCaption(9));
-    addField(10, KenshoCaption(10));
+    addFields(KenshoCaption, {5, 6, 7, 8, 11, 9, 10});
     addButtons();
 
     f_ = KenshoOnCreate(state_);
@@ -169,16 +161,7 @@ TDaysCalcKensho2::TDaysCalcKensho2(ProgramState &state, QWidget *parent)
     : KenshoDialog(state, "DaysCalcKensho2", QStringLiteral("CalcKensho2"), parent)
 {
     addTitle(5, QStringLiteral("の日数指定売買指示の成功率"));
-    addField(1, Kensho2Caption(1));
-    addField(2, Kensho2Caption(2));
-    addField(3, Kensho2Caption(3));
-    addField(4, Kensho2Caption(4));
-    addField(6, Kensho2Caption(6));
-    addField(7, Kensho2Caption(7));
-    addField(8, Kensho2Caption(8));
-    addField(11, Kensho2Caption(11));
-    addField(9, Kensho2Caption(9));
-    addField(10, Kensho2Caption(10));
+    addFields(Kensho2Caption, {1, 2, 3, 4, 6, 7, 8, 11, 9, 10});
     addButtons();
 
     f_ = Kensho2OnCreate(state_);

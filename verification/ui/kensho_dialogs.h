@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <array>
+#include <initializer_list>
 #include <vector>
 
 class QLabel;
@@ -24,7 +25,8 @@ class KenshoDialog : public QDialog {
     Q_OBJECT
 protected:
     KenshoDialog(ProgramState &state, const char *name, const QString &caption, QWidget *parent);
-    QLineEdit *addField(int number, const QString &label);
+    // A caption and its box per number, one row each, in the order given.
+    void addFields(const QString &(*caption)(int), std::initializer_list<int> numbers);
     // The bar-kind field and its title beside it.
     QLineEdit *addTitle(int number, const QString &title);
     void addButtons();
