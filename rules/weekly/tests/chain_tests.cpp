@@ -170,8 +170,9 @@ TEST(ChainTables, HoldEveryRuleOnceInItsPlace)
     EXPECT_EQ(all.size(), 136u);
     EXPECT_EQ(all, (std::set<std::string>{"VoskRule30001", "VoskRule28995", "VoskRule11200", "VoskRule20820",
                                             "VoskRule11110", "VoskRule10400", "VoskRule20800", "VoskRule12920",
-                                            // rule_11160, rules_16230_22580, rule_11130, rules_14000_28730,
-                                            // rules_10850_12070, rules_20160_13010
+                                            // line_at_window_extremes, rises_and_staircases,
+                                            // rise_runs_near_the_high, rises_and_tops,
+                                            // limit_moves_and_new_highs, limit_day_follow_ups
                                             "VoskRule11160", "VoskRule16230", "VoskRule13450", "VoskRule28850",
                                             "VoskRule17430", "VoskRule15440", "VoskRule22360", "VoskRule14660",
                                             "VoskRule22580", "VoskRule11130", "VoskRule14000", "VoskRule22540",
@@ -180,7 +181,7 @@ TEST(ChainTables, HoldEveryRuleOnceInItsPlace)
                                             "VoskRule12290", "VoskRule13030", "VoskRule12070", "VoskRule20160",
                                             "VoskRule10160", "VoskRule10290", "VoskRule10070", "VoskRule17160",
                                             "VoskRule20790", "VoskRule10800", "VoskRule13010",
-                                            // rules_11890_11410.cpp to rules_10100_10150.cpp
+                                            // two_bar_patterns.cpp to capitulation.cpp
                                             "VoskRule11890", "VoskRule11730", "VoskRule15880", "VoskRule13730",
                                             "VoskRule12570", "VoskRule11410", "VoskRule10580", "VoskRule16560",
                                             "VoskRule10680", "VoskRule13390", "VoskRule10700", "VoskRule10780",
@@ -188,7 +189,7 @@ TEST(ChainTables, HoldEveryRuleOnceInItsPlace)
                                             "VoskRule11340", "VoskRule10790", "VoskRule10090", "VoskRule19620",
                                             "VoskRule11180", "VoskRule10380", "VoskRule10100", "VoskRule10360",
                                             "VoskRule10030", "VoskRule10150",
-                                            // rules_11930_12200.cpp to rules_11820_15060.cpp
+                                            // line_steps_and_white_runs.cpp to gaps_and_inside_bodies.cpp
                                             "VoskRule11930", "VoskRule12770", "VoskRule17490", "VoskRule12200",
                                             "VoskRule11610", "VoskRule15770", "VoskRule14610", "VoskRule16870",
                                             "VoskRule15900", "VoskRule12530", "VoskRule16760", "VoskRule13810",
@@ -196,12 +197,12 @@ TEST(ChainTables, HoldEveryRuleOnceInItsPlace)
                                             "VoskRule20070", "VoskRule12420", "VoskRule10620", "VoskRule11650",
                                             "VoskRule10710", "VoskRule20530", "VoskRule15800", "VoskRule11820",
                                             "VoskRule14120", "VoskRule15060",
-                                            // rule_10080, rules_10640_10260, rule_10050, rule_10140,
-                                            // rules_10020_10230_10120, rule_10060
+                                            // line_steps_down, falling_bar_runs, deep_three_bar_falls, three_bar_falls,
+                                            // falls_over_several_bars, limit_down_closes
                                             "VoskRule10080", "VoskRule10640", "VoskRule10260", "VoskRule10050",
                                             "VoskRule10140", "VoskRule10020", "VoskRule10230", "VoskRule10120",
                                             "VoskRule10060",
-                                            // rules_20290_14500.cpp to rules_12260_14910.cpp
+                                            // far_above_the_average.cpp to candles_against_the_window.cpp
                                             "VoskRule20290", "VoskRule16410", "VoskRule10130", "VoskRule29100",
                                             "VoskRule20020", "VoskRule14500", "VoskRule10720", "VoskRule10830",
                                             "VoskRule20060", "VoskRule20610", "VoskRule20100", "VoskRule16300",
