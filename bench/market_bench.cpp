@@ -23,7 +23,7 @@
 // trial day of the store; and, when the market has its weekly and monthly files,
 // the whole-history load and verification again in W, and the whole-history load
 // in M (every bar through the per-bar step and the sign chain of the weekly and
-// the monthly set).
+// the monthly set). With --periods-only it times only those two passes.
 //
 // With --optimise it only times the priority optimisation by simulation from the
 // top sign (日数 1, 利益 100, 損切 100, "3", "2") on a made-up buy list of --lines
@@ -446,6 +446,45 @@ void TimeOtherDailyModes(ProgramState &state, CalcContext &ctx, const QString &m
     SelectBarKind(state);
 }
 
+// The whole-history passes of the weekly and monthly bars (every bar through the per-bar
+// step and the full sign chain), when the market has their files; with the weekly
+// verification after the weekly pass when asked.
+static int MeasurePeriodPasses(ProgramState &state, CalcContext &ctx, int contexts, bool verification)
+{
+    // The weekly bars, when the market has them.
+    state.barKind.CalcMode = 0;
+    if (!SelectBarKind(state)) {
+        std::printf("no weekly files: the weekly passes are left out\n");
+        return 0;
+    }
+    const int weeks = state.dates.DateCount;
+    std::printf("%d weekly bars\n", weeks);
+    PlainRead(state, weeks);
+    const Pass readWeeks = Timed([&] { return PlainRead(state, weeks); });
+    const Pass loadWeeks = Timed([&] { return LoadEveryStock(state, ctx, weeks, 1, 1); });
+    const Pass loadWeeksParallel = contexts > 1 ? LoadWholeOn(state, contexts) : loadWeeks;
+    ReportSideBySide(QStringLiteral("W whole history, load + calc"), loadWeeks,
+                     contexts > 1 ? &loadWeeksParallel : nullptr, contexts, readWeeks);
+    if (verification)
+        MeasureVerification(state, QStringLiteral("W"), contexts, readWeeks, loadWeeks, loadWeeksParallel);
+
+    // The monthly bars, when the market has them.
+    state.barKind.CalcMode = -1;
+    if (!SelectBarKind(state)) {
+        std::printf("no monthly files: the monthly pass is left out\n");
+        return 0;
+    }
+    const int months = state.dates.DateCount;
+    std::printf("%d monthly bars\n", months);
+    PlainRead(state, months);
+    const Pass readMonths = Timed([&] { return PlainRead(state, months); });
+    const Pass loadMonths = Timed([&] { return LoadEveryStock(state, ctx, months, 1, 1); });
+    const Pass loadMonthsParallel = contexts > 1 ? LoadWholeOn(state, contexts) : loadMonths;
+    ReportSideBySide(QStringLiteral("M whole history, load + calc"), loadMonths,
+                     contexts > 1 ? &loadMonthsParallel : nullptr, contexts, readMonths);
+    return 0;
+}
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -469,7 +508,10 @@ int main(int argc, char *argv[])
                                       QStringLiteral("Only time the priority optimisation by simulation on a made-up buy list."));
     const QCommandLineOption divination(QStringLiteral("divination"),
                                         QStringLiteral("Only time the divination search against the whole-history load."));
-    parser.addOptions({stocks, bars, threads, drive, simulate, listLines, modes, passesOnly, optimise, divination});
+    const QCommandLineOption periodsOnly(QStringLiteral("periods-only"),
+                                         QStringLiteral("Only time the weekly and monthly whole-history passes."));
+    parser.addOptions({stocks, bars, threads, drive, simulate, listLines, modes, passesOnly, optimise, divination,
+                       periodsOnly});
     parser.process(app);
 
     QTemporaryDir temporary;
@@ -513,13 +555,16 @@ int main(int argc, char *argv[])
     if (parser.isSet(divination))
         return MeasureDivinationOnly(state, std::max(1, parser.value(threads).toInt()));
 
-    PlainRead(state, days);  // the files are in the page cache from here on, for every pass alike
     CalcContext ctx;
+    const int contexts = std::max(1, parser.value(threads).toInt());
+    if (parser.isSet(periodsOnly))
+        return MeasurePeriodPasses(state, ctx, contexts, false);
+
+    PlainRead(state, days);  // the files are in the page cache from here on, for every pass alike
     const Pass readWhole = Timed([&] { return PlainRead(state, days); });
     const Pass loadWhole = Timed([&] { return LoadEveryStock(state, ctx, days, 1, 1); });
     const Pass readInput = Timed([&] { return PlainRead(state, 260); });
     const Pass loadInput = Timed([&] { return LoadEveryStock(state, ctx, 260, 1, 1); });
-    const int contexts = std::max(1, parser.value(threads).toInt());
     std::printf("each pass on 1 context and on %d at once (%d cores), with the ratio to the plain read\n", contexts,
                 int(std::thread::hardware_concurrency()));
     Pass loadParallel = loadWhole, inputParallel = loadInput;
@@ -597,35 +642,5 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    // The weekly bars, when the market has them.
-    state.barKind.CalcMode = 0;
-    if (!SelectBarKind(state)) {
-        std::printf("no weekly files: the weekly passes are left out\n");
-        return 0;
-    }
-    const int weeks = state.dates.DateCount;
-    std::printf("%d weekly bars\n", weeks);
-    PlainRead(state, weeks);
-    const Pass readWeeks = Timed([&] { return PlainRead(state, weeks); });
-    const Pass loadWeeks = Timed([&] { return LoadEveryStock(state, ctx, weeks, 1, 1); });
-    const Pass loadWeeksParallel = contexts > 1 ? LoadWholeOn(state, contexts) : loadWeeks;
-    ReportSideBySide(QStringLiteral("W whole history, load + calc"), loadWeeks,
-                     contexts > 1 ? &loadWeeksParallel : nullptr, contexts, readWeeks);
-    MeasureVerification(state, QStringLiteral("W"), contexts, readWeeks, loadWeeks, loadWeeksParallel);
-
-    // The monthly bars, when the market has them.
-    state.barKind.CalcMode = -1;
-    if (!SelectBarKind(state)) {
-        std::printf("no monthly files: the monthly pass is left out\n");
-        return 0;
-    }
-    const int months = state.dates.DateCount;
-    std::printf("%d monthly bars\n", months);
-    PlainRead(state, months);
-    const Pass readMonths = Timed([&] { return PlainRead(state, months); });
-    const Pass loadMonths = Timed([&] { return LoadEveryStock(state, ctx, months, 1, 1); });
-    const Pass loadMonthsParallel = contexts > 1 ? LoadWholeOn(state, contexts) : loadMonths;
-    ReportSideBySide(QStringLiteral("M whole history, load + calc"), loadMonths,
-                     contexts > 1 ? &loadMonthsParallel : nullptr, contexts, readMonths);
-    return 0;
+    return MeasurePeriodPasses(state, ctx, contexts, true);
 }
