@@ -60,23 +60,75 @@ const std::array<double, 13> kPsychoValues = [] {
     return values;
 }();
 
+// The stochastic's extremes of the 9 rows before each of n bars, from the highs
+// and lows of rows -9..n-1 (row 0 the first bar): a highest high and a lowest
+// low of 9 rows made of ones of 2, 4 and 8, a few operations a bar. A low of 0
+// or less never counts, so the lowest is the smallest low above 0 in any order.
+void StochasticExtremes(IndicatorScratch &s, const int32_t *highs, const int32_t *lows, int n)
+{
+    const int rows = n + 9;  // rows -9 .. n-1
+    for (auto *column : {&s.spanHighs, &s.spanLows, &s.spanHighs2, &s.spanLows2})
+        column->resize(size_t(rows));
+    int32_t *hi = s.spanHighs.data(), *lo = s.spanLows.data();
+    int32_t *hi2 = s.spanHighs2.data(), *lo2 = s.spanLows2.data();
+    for (int r = 0; r < rows; ++r) {
+        hi[r] = highs[r - 9];
+        lo[r] = lows[r - 9] > 0 ? lows[r - 9] : INT32_MAX;
+    }
+    // After the step of width w, entry r covers rows r .. r + 2w - 1 (those past
+    // the end cover fewer and are never used).
+    for (int w = 1; w <= 4; w *= 2) {
+        for (int r = 0; r < rows - w; ++r) {
+            hi2[r] = std::max(hi[r], hi[r + w]);
+            lo2[r] = std::min(lo[r], lo[r + w]);
+        }
+        std::copy(hi + rows - w, hi + rows, hi2 + rows - w);
+        std::copy(lo + rows - w, lo + rows, lo2 + rows - w);
+        std::swap(hi, hi2);
+        std::swap(lo, lo2);
+    }
+    // Bar k: rows k-9..k-2 (entry k) and row k-1.
+    for (int k = 0; k < n; ++k) {
+        s.highBefore[size_t(k)] = std::max(hi[k], highs[k - 1]);
+        s.lowBefore[size_t(k)] = std::min(lo[k], lows[k - 1] > 0 ? lows[k - 1] : INT32_MAX);
+    }
+}
+
 void PrepareScratch(const CalcContext &ctx, IndicatorScratch &s, int first, int last)
 {
     const int n = last - first + 1;
     s.first = first;
     s.last = last;
-    s.closes.resize(size_t(n + kLookBack));
+    for (auto *column : {&s.closes, &s.highs, &s.lows})
+        column->resize(size_t(n + kLookBack));
     s.volumes.resize(size_t(n + kLookBack));
-    for (auto *column : {&s.rsiUp, &s.rsiDown, &s.mean, &s.squares, &s.psycho, &s.volumeRatio, &s.roc})
+    for (auto *column : {&s.mean, &s.deviation, &s.bandDistance, &s.psycho, &s.volumeRatio, &s.roc})
+        column->resize(size_t(n));
+    for (auto *column : {&s.rsi, &s.highBefore, &s.lowBefore})
         column->resize(size_t(n));
 
     const BarTables &t = ctx.bars;
     const bool inside = first - kLookBack >= 0 && last < t.rows();
+    s.inside = inside;
     int32_t *closes = s.closes.data() + kLookBack - first;  // closes[j] is row j's close
+    int32_t *highs = s.highs.data() + kLookBack - first;
+    int32_t *lows = s.lows.data() + kLookBack - first;
     double *volumes = s.volumes.data() + kLookBack - first;
-    for (int j = first - kLookBack; j <= last; ++j) {
-        closes[j] = inside ? t.BarInts[j][4] : ctx.close(j);
-        volumes[j] = inside ? t.BarVols[j][1] : ctx.volume(j);
+    if (inside) {
+        for (int j = first - kLookBack; j <= last; ++j) {
+            const std::array<int32_t, 14> &row = t.BarInts[size_t(j)];
+            highs[j] = row[2];
+            lows[j] = row[3];
+            closes[j] = row[4];
+            volumes[j] = t.BarVols[size_t(j)][1];
+        }
+    } else {
+        for (int j = first - kLookBack; j <= last; ++j) {
+            highs[j] = ctx.high(j);
+            lows[j] = ctx.low(j);
+            closes[j] = ctx.close(j);
+            volumes[j] = ctx.volume(j);
+        }
     }
     const auto volume = [&](int j) { return volumes[j]; };
 
@@ -122,8 +174,9 @@ void PrepareScratch(const CalcContext &ctx, IndicatorScratch &s, int first, int 
             volumeRow(K - 14, -1);
         }
         const size_t k = size_t(K - first);
-        s.rsiUp[k] = double(up);
-        s.rsiDown[k] = double(down);
+        const double rises = double(up), falls = double(down);
+        s.rsi[k] = rises + falls > 0 ? int32_t(std::trunc(100 * rises / (rises + falls) + 0.5))
+                                     : IndicatorScratch::kRsiUnchanged;
         s.mean[k] = double(sum) / 20;
         s.psycho[k] = kPsychoValues[size_t(rising)];
 
@@ -147,10 +200,12 @@ void PrepareScratch(const CalcContext &ctx, IndicatorScratch &s, int first, int 
         s.roc[k] = base > 0 ? std::trunc(100 * (closes[K] - base) / base) : 0;
     }
 
+    StochasticExtremes(s, highs + first, lows + first, n);
+
     // The band's squared distances, each bar's in the order of its window (i = 0
     // is bar K), eight bars side by side so that one bar's additions need not
     // wait for each other.
-    double *squares = s.squares.data();
+    double *squares = s.deviation.data();
     const double *mean = s.mean.data();
     const int32_t *at = closes + first;  // at[k] is bar first + k's close
     int k = 0;
@@ -175,6 +230,14 @@ void PrepareScratch(const CalcContext &ctx, IndicatorScratch &s, int first, int 
         }
         squares[k] = sum;
     }
+    // The deviation and the close's distance in deviations, where there is one
+    // (the bar takes the one before it otherwise).
+    double *distance = s.bandDistance.data();
+    for (k = 0; k < n; ++k) {
+        const double sd = std::sqrt(squares[k] / 20);
+        squares[k] = sd;
+        distance[k] = sd > 0 ? std::trunc(100 * (at[k] - mean[k]) / sd) / 100 : 0;
+    }
 }
 
 // One indicator of bar K on its own, outside a pass: its windows worked out for K alone.
@@ -189,22 +252,22 @@ void OnItsOwn(CalcContext &ctx, int K, Indicator indicator)
 // Bars worked out at a time in a pass.
 constexpr int kBlock = 512;
 
-// Whether row j's close or volume is no longer what the scratch read.
+// Whether row j's high, low, close or volume is no longer what the scratch read.
 bool RowChanged(const CalcContext &ctx, const IndicatorScratch &s, int j)
 {
     if (j < s.first - kLookBack || j > s.last || j < 0)
         return false;
     const size_t at = size_t(j - s.first + kLookBack);
     const double volume = ctx.volume(j);
-    return s.closes[at] != ctx.close(j) || std::memcmp(&s.volumes[at], &volume, sizeof volume) != 0;
+    return s.closes[at] != ctx.close(j) || s.highs[at] != ctx.high(j) || s.lows[at] != ctx.low(j)
+           || std::memcmp(&s.volumes[at], &volume, sizeof volume) != 0;
 }
 
 void Rsi(CalcContext &ctx, const IndicatorScratch &s, int K)
 {
-    const size_t k = size_t(K - s.first);
-    const double up = s.rsiUp[k], down = s.rsiDown[k];
-    if (up + down > 0)
-        ctx.RSI = int32_t(std::trunc(100 * up / (up + down) + 0.5));
+    const int32_t rsi = s.rsi[size_t(K - s.first)];
+    if (rsi != IndicatorScratch::kRsiUnchanged)
+        ctx.RSI = rsi;
     else
         ctx.RSI = int32_t(RoundHalfAway(ctx.ind(K - 1, 1)));
     ctx.IndRef(K, 1) = ctx.RSI;
@@ -213,12 +276,11 @@ void Rsi(CalcContext &ctx, const IndicatorScratch &s, int K)
 void Band(CalcContext &ctx, const IndicatorScratch &s, int K)
 {
     const size_t k = size_t(K - s.first);
-    const double mean = s.mean[k];
-    const double sd = std::sqrt(s.squares[k] / 20);
+    const double sd = s.deviation[k];
     auto &row = ctx.bars.BarInds.at(K);
-    row[2] = mean;
+    row[2] = s.mean[k];
     row[3] = sd;
-    row[4] = sd > 0 ? std::trunc(100 * (ctx.close(K) - mean) / sd) / 100 : ctx.ind(K - 1, 4);
+    row[4] = sd > 0 ? s.bandDistance[k] : ctx.ind(K - 1, 4);
 }
 
 // MACD of row j over 9, remembered for the next bars of the pass.
@@ -422,22 +484,13 @@ void CalcRoc12(CalcContext &ctx, int K)
     OnItsOwn(ctx, K, Roc);
 }
 
-void CalcStochastic9(CalcContext &ctx, int K)
+namespace {
+
+// The stochastic of bar K from the highest high hh and the lowest low ll of its
+// 9 bars before and itself.
+void Stochastic(CalcContext &ctx, int K, int32_t hh, int32_t ll)
 {
-    const Rows rows(ctx, K, 9);
-    int32_t hh = ctx.AS2, ll = ctx.AS3;
-    const auto visit = [&](int32_t high, int32_t low) {
-        hh = std::max(hh, high);
-        ll = low < ll && low > 0 ? low : ll;
-    };
-    if (rows.inside()) {
-        const auto *ints = ctx.bars.BarInts.data();
-        for (int i = 1; i <= 9; ++i)
-            visit(ints[K - i][2], ints[K - i][3]);
-    } else {
-        for (int i = 1; i <= 9; ++i)
-            visit(rows.high(K - i), rows.low(K - i));
-    }
+    const Rows rows(ctx, K, 2);
     auto &row = ctx.bars.BarInds.at(K);
     row[19] = double(ctx.AS4) - ll;
     row[20] = double(hh) - ll;
@@ -445,6 +498,19 @@ void CalcStochastic9(CalcContext &ctx, int K)
     if (d == 0)
         d = 1;
     row[21] = 100 * (row[19] + rows.ind(K - 1, 19) + rows.ind(K - 2, 19)) / d;
+}
+
+void Stochastic(CalcContext &ctx, const IndicatorScratch &s, int K)
+{
+    const size_t k = size_t(K - s.first);
+    Stochastic(ctx, K, std::max(ctx.AS2, s.highBefore[k]), std::min(ctx.AS3, s.lowBefore[k]));
+}
+
+}  // namespace
+
+void CalcStochastic9(CalcContext &ctx, int K)
+{
+    OnItsOwn(ctx, K, [](CalcContext &c, const IndicatorScratch &s, int bar) { Stochastic(c, s, bar); });
 }
 
 namespace {
@@ -458,7 +524,7 @@ void StandardIndicators(CalcContext &ctx, IndicatorScratch &s, int K)
     Psycho(ctx, s, K);
     VolumeRatio(ctx, s, K);
     Roc(ctx, s, K);
-    CalcStochastic9(ctx, K);
+    Stochastic(ctx, s, K);
 }
 
 }  // namespace

@@ -67,11 +67,21 @@ struct IndicatorScratch {
     bool inPass = false;  // a pass is running, up to bar passLast
     int passLast = 0;
     int first = 0, last = -1;              // the bars worked out
+    bool inside = false;                   // rows first - 20 .. last all lie inside the tables
     std::vector<int32_t> closes;           // rows first - 20 .. last, as they were read
+    std::vector<int32_t> highs, lows;      // the same rows
     std::vector<double> volumes;           // the same rows
-    std::vector<double> rsiUp, rsiDown;    // the RSI's sums of rises and of falls
-    std::vector<double> mean, squares;     // the band's mean and sum of squared distances
+    // The RSI; kRsiUnchanged where nothing rose or fell (the bar takes the one before).
+    static constexpr int32_t kRsiUnchanged = INT32_MIN;
+    std::vector<int32_t> rsi;
+    // The band's mean and deviation, and the close's distance in deviations
+    // where the deviation is above 0.
+    std::vector<double> mean, deviation, bandDistance;
     std::vector<double> psycho, volumeRatio, roc;  // columns 12, 13 and 14
+    // The stochastic's extremes of the 9 rows before the bar: the highest high
+    // and the lowest low above 0 (INT32_MAX when there is none).
+    std::vector<int32_t> highBefore, lowBefore;
+    std::vector<int32_t> spanHighs, spanLows, spanHighs2, spanLows2;  // their working rows
     // MACD / 9 of the last 16 rows, so that each quotient is worked out once:
     // row, MACD and quotient.
     struct Quotient {

@@ -296,12 +296,18 @@ TEST_P(Equivalence, EveryColumnOfEveryLoadIsTheDirectFormsBitForBit)
         }
         WithoutTrades(fast, 1, 150);
         WithoutTrades(slow, 1, 150);
-        // The mode's step, and now and then a directional movement that is not a whole number.
+        // The mode's step, now and then a directional movement that is not a whole
+        // number, and a high or a low moved after the indicators with the close left
+        // as it was (the next bars' stochastic must see the moved one).
         state.hooks.barStep = [step = RuleSetBarOf(state)](const ProgramState &view, CalcContext &x, int K) {
             if (step)
                 step(view, x, K);
             if (K % 9 == 0)
                 x.IndRef(K, 6) += 0.25;
+            if (K % 7 == 0)
+                x.IntRef(K, 2) += 50;
+            if (K % 11 == 0)
+                x.IntRef(K, 3) = std::max(1, x.low(K) - 40);
         };
         CalcBarsFrom(state, fast, 1);
         direct::Pass(state, slow, 1);
