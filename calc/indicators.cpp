@@ -147,13 +147,12 @@ void PrepareScratch(const CalcContext &ctx, IndicatorScratch &s, int first, int 
             notWhole += by;
             return;
         }
+        // Rises and falls come in no order a branch could learn: selects instead.
         const int64_t whole = int64_t(v) * by;
-        if (closes[j] > closes[j - 1])
-            volUp += whole;
-        else if (closes[j] < closes[j - 1])
-            volDown += whole;
-        else
-            volFlat += whole;
+        const bool rise = closes[j] > closes[j - 1], fall = closes[j] < closes[j - 1];
+        volUp += rise ? whole : 0;
+        volDown += fall ? whole : 0;
+        volFlat += rise || fall ? 0 : whole;
     };
     for (int K = first; K <= last; ++K) {
         if (K == first) {
@@ -283,20 +282,6 @@ void Band(CalcContext &ctx, const IndicatorScratch &s, int K)
     row[4] = sd > 0 ? s.bandDistance[k] : ctx.ind(K - 1, 4);
 }
 
-// MACD of row j over 9, remembered for the next bars of the pass.
-double MacdNinth(IndicatorScratch &s, int j, double macd)
-{
-    // Equal values give equal quotients but for the sign of a zero, which no
-    // sum starting from +0 can tell.
-    IndicatorScratch::Quotient &q = s.macdNinths[size_t(j) & 15];
-    if (q.row != j || !(q.value == macd)) {
-        q.row = j;
-        q.value = macd;
-        q.quotient = macd / 9;
-    }
-    return q.quotient;
-}
-
 void Macd(CalcContext &ctx, IndicatorScratch &s, int K)
 {
     const Rows rows(ctx, K, 8);
@@ -309,9 +294,33 @@ void Macd(CalcContext &ctx, IndicatorScratch &s, int K)
     ctx.MACD = e1 - e2;
     auto &row = ctx.bars.BarInds.at(K);
     row[10] = ctx.MACD;
+    // Rows K-8..K-1 as they stand: worked out from the tables for the first bar
+    // of a pass, else kept from bar K-1 but for row K-1, whose step ran since.
+    // Equal values give equal quotients but for the sign of a zero, which no sum
+    // starting from +0 can tell.
+    IndicatorScratch::MacdWindow &w = s.macd;
+    const auto keep = [&w](int j, double macd) {
+        const size_t at = size_t(j) & 15;
+        if (!(w.values[at] == macd)) {
+            w.values[at] = macd;
+            w.quotients[at] = macd / 9;
+        }
+    };
+    if (w.lastBar != K - 1) {
+        for (int j = K - 8; j < K; ++j) {
+            const size_t at = size_t(j) & 15;
+            w.values[at] = rows.ind(j, 10);
+            w.quotients[at] = w.values[at] / 9;
+        }
+    } else {
+        keep(K - 1, rows.ind(K - 1, 10));
+    }
+    w.values[size_t(K) & 15] = ctx.MACD;
+    w.quotients[size_t(K) & 15] = ctx.MACD / 9;
+    w.lastBar = K;
     double signal = 0;
     for (int i = 0; i < 9; ++i)
-        signal += MacdNinth(s, K - i, rows.ind(K - i, 10));
+        signal += w.quotients[size_t(K - i) & 15];
     row[11] = signal;
     row[9] = ctx.MACD - signal;
 }
@@ -337,7 +346,9 @@ void Roc(CalcContext &ctx, const IndicatorScratch &s, int K)
 // from bar to bar (a step writes only its own bar's row); when all are whole
 // numbers their sums are exact in any order, otherwise the rows are added up one
 // by one in the window's order.
-void DmiSums(const CalcContext &ctx, IndicatorScratch *s, int K, double &str, double &sup, double &sdn)
+// Row K's own columns are `now`: differences of two prices, whole numbers.
+void DmiSums(const CalcContext &ctx, IndicatorScratch *s, int K, const double (&now)[3], double &str, double &sup,
+             double &sdn)
 {
     const Rows rows(ctx, K, 13);
     const auto direct = [&] {
@@ -382,8 +393,7 @@ void DmiSums(const CalcContext &ctx, IndicatorScratch *s, int K, double &str, do
         settle(K - 1, 1);
     }
     w.lastBar = K;
-    const double now[3] = {rows.ind(K, 5), rows.ind(K, 6), rows.ind(K, 7)};
-    if (w.notWhole != 0 || !WholeNumber(now[0]) || !WholeNumber(now[1]) || !WholeNumber(now[2])) {
+    if (w.notWhole != 0) {
         direct();
         return;
     }
@@ -415,7 +425,7 @@ void Dmi(CalcContext &ctx, IndicatorScratch *s, int K)
     row[7] = dn;
 
     double str = 0, sup = 0, sdn = 0;
-    DmiSums(ctx, s, K, str, sup, sdn);
+    DmiSums(ctx, s, K, {tr, up, dn}, str, sup, sdn);
     if (str > 0) {
         const double p = sup / str;
         const double m = sdn / str;
@@ -435,8 +445,7 @@ void BeginIndicatorPass(CalcContext &ctx, int last)
     s.passLast = last;
     s.first = 0;
     s.last = -1;
-    for (auto &q : s.macdNinths)
-        q.row = -1;
+    s.macd.lastBar = -1;
     s.dmi = {};
 }
 

@@ -82,13 +82,13 @@ struct IndicatorScratch {
     // and the lowest low above 0 (INT32_MAX when there is none).
     std::vector<int32_t> highBefore, lowBefore;
     std::vector<int32_t> spanHighs, spanLows, spanHighs2, spanLows2;  // their working rows
-    // MACD / 9 of the last 16 rows, so that each quotient is worked out once:
-    // row, MACD and quotient.
-    struct Quotient {
-        int row = -1;
-        double value = 0, quotient = 0;
-    };
-    std::array<Quotient, 16> macdNinths{};
+    // MACD / 9 of rows lastBar-15..lastBar, so that each quotient is worked out
+    // once: the MACD each was worked out from and the quotient. The rows before
+    // the bar are taken as their steps left them (a step writes only its own row).
+    struct MacdWindow {
+        int lastBar = -1;
+        std::array<double, 16> values{}, quotients{};
+    } macd;
     // Columns 5, 6 and 7 of the directional movement's window rows before the
     // bar, as their steps left them, and their sums while all are whole numbers.
     struct DmiRow {

@@ -297,13 +297,16 @@ TEST_P(Equivalence, EveryColumnOfEveryLoadIsTheDirectFormsBitForBit)
         WithoutTrades(fast, 1, 150);
         WithoutTrades(slow, 1, 150);
         // The mode's step, now and then a directional movement that is not a whole
-        // number, and a high or a low moved after the indicators with the close left
-        // as it was (the next bars' stochastic must see the moved one).
+        // number, a MACD changed after the indicators (the next bars' signal must
+        // add the changed one), and a high or a low moved with the close left as it
+        // was (the next bars' stochastic must see the moved one).
         state.hooks.barStep = [step = RuleSetBarOf(state)](const ProgramState &view, CalcContext &x, int K) {
             if (step)
                 step(view, x, K);
             if (K % 9 == 0)
                 x.IndRef(K, 6) += 0.25;
+            if (K % 13 == 0)
+                x.IndRef(K, 10) += 0.5;
             if (K % 7 == 0)
                 x.IntRef(K, 2) += 50;
             if (K % 11 == 0)
