@@ -143,8 +143,9 @@ void OldVolume11180(CalcContext &x, int K)
 
 int32_t VoskRule11180(RuleScope &, CalcContext &x, const int K)
 {
-    // Below half the window high, at the lowest low since it.
-    if (!(0.5 * x.AX > x.AS4 && x.AS3 == x.ABT))
+    // Below half the window high, at the lowest low since it; every branch
+    // needs the high or the top volume more than 100 bars back.
+    if (!((x.AXKE > 100 || x.BAK > 100) && x.AS3 == x.ABT && 0.5 * x.AX > x.AS4))
         return x.ASB12;
     if (x.AXKE > 100 && x.BAK > 100)
         OldHighAndVolume11180(x, K);

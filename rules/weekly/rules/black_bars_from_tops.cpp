@@ -16,6 +16,11 @@ namespace tilm {
 
 int32_t VoskRule10350(RuleScope &, CalcContext &x, const int K)
 {
+    // Every stage needs a fall score of 1, 2 or 4 or a rise score of 5; no
+    // stage reads the code before it sets one, so without them none acts.
+    if (!(x.LCN == 1 || x.LCN == 2 || x.LCN == 4 || x.LCN2 == 5))
+        return x.ASB12;
+
     const int h = K - x.AXKE;  // the bar of the window high
 
     // Stage 1: the window high a black bar, the line stepped down from its level.
@@ -67,7 +72,7 @@ int32_t VoskRule10350(RuleScope &, CalcContext &x, const int K)
         x.ASB12 = 10350;
 
     // Stage 5. Row K-130 is row 0 (no bar) for K = 130: the test then fails.
-    if (0.96 * x.AS1 > x.AS4 && x.LCN == 1 && x.AKKE <= x.AXKE && x.AXKE < 26 && x.ind(K - x.KKE, 16) == 0.0
+    if (x.LCN == 1 && 0.96 * x.AS1 > x.AS4 && x.AKKE <= x.AXKE && x.AXKE < 26 && x.ind(K - x.KKE, 16) == 0.0
         && x.ind(K - x.KKE, 18) == 0.0 && x.AS3 > 0.97 * x.AS4 && x.close(K - 130) > 0)
         x.ASB12 = 15420;
 
@@ -79,14 +84,14 @@ int32_t VoskRule10350(RuleScope &, CalcContext &x, const int K)
         x.ASB12 = 17550;
 
     // Stage 7.
-    if (x.high(K - 5) == x.AX && x.open(K - 5) >= x.open(K - 6) && x.AS4 < x.AS1 && x.LCN == 2 && x.AS8 < x.AL8
+    if (x.LCN == 2 && x.AS4 < x.AS1 && x.AS8 < x.AL8 && x.high(K - 5) == x.AX && x.open(K - 5) >= x.open(K - 6)
         && x.line(K - x.KKE) == x.AXO && x.ind(K - 1, 19) == 0.0 && x.ind(K - 3, 19) == 0.0 && x.ind(K - 2, 19) == 0.0
         && Falling(x, K - 5))
         x.ASB12 = 14930;
 
     // Stage 8: a rise-run score of 5 with the line at its high.
-    if (0.9 * x.AX > x.AS4 && 0.97 * x.AS1 > x.AS4 && 0.98 * x.open(h) > x.close(h) && x.AXO == x.AS8 && x.AXKE > 9
-        && x.AS4 < x.AS7 && x.AX < 2LL * x.AK && x.LCN2 == 5) {
+    if (x.LCN2 == 5 && 0.9 * x.AX > x.AS4 && 0.97 * x.AS1 > x.AS4 && 0.98 * x.open(h) > x.close(h) && x.AXO == x.AS8
+        && x.AXKE > 9 && x.AS4 < x.AS7 && x.AX < 2LL * x.AK) {
         if (x.AKKE > 64 && x.AS6 > x.AS7 && x.line(K - 19) < x.AS8)
             x.ASB12 = kMarker120;
         else if (x.AXKE < 23 && x.high(h) > x.high(h - 1))
@@ -150,9 +155,8 @@ int32_t VoskRule13900(RuleScope &, CalcContext &x, const int K)
 int32_t VoskRule20070(RuleScope &, CalcContext &x, const int K)
 {
     // A black bar with a long upper shadow after a white bar of more than 10 %.
-    if (!(x.close(K - 60) > 0 && x.AL4 < x.AS1 && x.AL4 == x.AS4 && x.AS8 >= x.AL8
-          && x.AS2 - x.AS1 > 2LL * (x.AS1 - x.AS4) && x.AS2 - x.AS1 > x.AS4 - x.AS3 && x.AL4 > 1.1 * x.AL1
-          && 2 < x.LCN2 && x.LCN2 < 6))
+    if (!(2 < x.LCN2 && x.LCN2 < 6 && x.AL4 == x.AS4 && x.close(K - 60) > 0 && x.AL4 < x.AS1 && x.AS8 >= x.AL8
+          && x.AS2 - x.AS1 > 2LL * (x.AS1 - x.AS4) && x.AS2 - x.AS1 > x.AS4 - x.AS3 && x.AL4 > 1.1 * x.AL1))
         return x.ASB12;
     x.ASB12 = 22270;
     if (x.BBX == x.volume(K)) {  // bar K holds the window's highest volume

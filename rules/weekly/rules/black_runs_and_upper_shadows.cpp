@@ -16,8 +16,9 @@ int32_t VoskRule12530(RuleScope &s, CalcContext &x, const int K)
 {
     const bool branchA = x.AS4 < x.AS1 && x.AL4 < x.AL1 && Falling(x, K - 2) && Rising(x, K - 3)
                          && x.close(K - 3) < x.open(K - 2) && x.open(K - 3) > x.close(K - 2);
-    const bool branchB = !branchA && 0.98 * x.open(K) > x.low(K) && 0.98 * x.open(K - 1) > x.close(K - 1)
-                         && 0.98 * x.open(K - 2) > x.close(K - 2);
+    // Bars K-1 and K-2 falling 2 % reject more bars than bar K's lower shadow: tested first.
+    const bool branchB = !branchA && 0.98 * x.open(K - 1) > x.close(K - 1) && 0.98 * x.open(K - 2) > x.close(K - 2)
+                         && 0.98 * x.open(K) > x.low(K);
     if (branchA) {
         // A black bar K-2 whose body holds the white body of bar K-3.
         if (x.AX > 2LL * x.AK && x.AXKE < 4 && x.LCN < 2 && x.ind(K - 2, 17) < 3.0) {
@@ -82,15 +83,15 @@ int32_t VoskRule12530(RuleScope &s, CalcContext &x, const int K)
                 x.ASB12 = (x.AXKE > 117 && x.KKE < 32 && x.BAK < 13) ? 29995 : 13440;
             }
         }
-    } else if (0.97 * x.AS1 > x.AS4 && x.LCN == 1 && x.AKKE == 0 && x.AS8 == x.AL8 && x.AL3 > x.AS2 && x.AL4 > x.AL1
+    } else if (x.LCN == 1 && x.AKKE == 0 && 0.97 * x.AS1 > x.AS4 && x.AS8 == x.AL8 && x.AL3 > x.AS2 && x.AL4 > x.AL1
                && x.close(K - 2) > x.AL1 && x.AXKE > 70 && x.AXO == x.line(K - x.KKE)) {
         x.ASB12 = (x.KKE > 48 && x.AXKE < 96 && x.AXKEO == x.KKE && x.BAK == 0) ? 29995 : 17510;
     }
 
     // Final stage: a doji after three black bars.
-    if (0.98 * x.open(K - 1) > x.close(K - 1) && 0.98 * x.open(K - 2) > x.close(K - 2)
-        && 0.98 * x.open(K - 3) > x.close(K - 3) && Falling(x, K - 4) && x.AS1 == x.AS4 && x.AL4 < x.AS1
-        && x.AS1 < x.AL1 && x.AKKE > x.AXKE && x.LCN == 2 && x.AX > 1.7 * x.AK && Rising(x, K - 5))
+    if (x.AS1 == x.AS4 && x.LCN == 2 && x.AL4 < x.AS1 && x.AS1 < x.AL1 && x.AKKE > x.AXKE
+        && 0.98 * x.open(K - 1) > x.close(K - 1) && 0.98 * x.open(K - 2) > x.close(K - 2)
+        && 0.98 * x.open(K - 3) > x.close(K - 3) && Falling(x, K - 4) && x.AX > 1.7 * x.AK && Rising(x, K - 5))
         x.ASB12 = 17570;
     return x.ASB12;
 }
@@ -98,8 +99,8 @@ int32_t VoskRule12530(RuleScope &s, CalcContext &x, const int K)
 int32_t VoskRule16760(RuleScope &, CalcContext &x, const int K)
 {
     // Stage 1: a white bar with a long upper shadow above the high of bar K-1.
-    if (x.AS2 - x.AS4 > 4LL * (x.AS4 - x.AS1) && x.AS2 - x.AS4 > 2LL * (x.AS1 - x.AS3) && x.AS1 < x.AS4
-        && x.AS2 > x.AL2) {
+    if (x.AS1 < x.AS4 && x.AS2 > x.AL2 && x.AS2 - x.AS4 > 4LL * (x.AS4 - x.AS1)
+        && x.AS2 - x.AS4 > 2LL * (x.AS1 - x.AS3)) {
         if (x.AS2 == x.AX) {
             x.ASB12 = 29860;
             if (x.AL4 < x.AL1 && Falling(x, K - 2) && x.AS4 > 2LL * x.AK && x.AL4 > 0.98 * x.AL1) {
@@ -135,9 +136,9 @@ int32_t VoskRule16760(RuleScope &, CalcContext &x, const int K)
         x.ASB12 = 29890;
 
     // Stage 2: a black bar with a long upper shadow at a new window high.
-    if (x.AS2 - x.AS1 > 4LL * (x.AS1 - x.AS4) && x.AS2 - x.AS1 > 2LL * (x.AS4 - x.AS3) && x.AS1 > x.AS4
-        && x.AX == x.AS2 && x.AS2 > x.AL2 && 76 < x.BAK && x.BAK < x.AKKE && x.AX > 1.5 * x.AK && x.AS6 > x.AS7
-        && x.AS7 > x.AS75) {
+    if (x.AX == x.AS2 && x.AS1 > x.AS4 && x.AS2 - x.AS1 > 4LL * (x.AS1 - x.AS4)
+        && x.AS2 - x.AS1 > 2LL * (x.AS4 - x.AS3) && x.AS2 > x.AL2 && 76 < x.BAK && x.BAK < x.AKKE && x.AX > 1.5 * x.AK
+        && x.AS6 > x.AS7 && x.AS7 > x.AS75) {
         x.ASB12 = 29920;
         if (x.AL4 > x.AL1 && x.AL2 > x.high(K - 2) && x.AS4 > x.AL4 && 0.99 * x.open(K - 3) > x.close(K - 3)) {
             if (x.close(K - 2) != x.open(K - 2) && x.AL1 > x.open(K - 2) && x.AL3 < x.high(K - 2)
@@ -174,8 +175,8 @@ int32_t VoskRule16760(RuleScope &, CalcContext &x, const int K)
 int32_t VoskRule13810(RuleScope &, CalcContext &x, const int K)
 {
     // A black bar more than two standard deviations below the 20-bar mean.
-    if (!(x.ind(K, 3) > 0.0 && x.ind(K, 4) < -2.0 && 0.98 * x.AS1 > x.AS4 && 0.98 * x.AL1 > x.AL4 && x.LCN == 1
-          && x.AXKE < 26 && x.BAK > 36 && x.AS8 < x.AL8 && x.AX > 1.8 * x.AK && x.ind(K - 1, 17) < 6.0))
+    if (!(x.LCN == 1 && x.AXKE < 26 && x.BAK > 36 && x.AS8 < x.AL8 && x.ind(K, 3) > 0.0 && x.ind(K, 4) < -2.0
+          && 0.98 * x.AS1 > x.AS4 && 0.98 * x.AL1 > x.AL4 && x.AX > 1.8 * x.AK && x.ind(K - 1, 17) < 6.0))
         return x.ASB12;
     if (x.line(K - 36) == x.AL8 || x.AX > 2.5 * x.AK || x.AXKE < 8) {
         if (!(x.AS4 > 0.95 * x.AS1 && x.AL4 > 0.9 * x.AL1))

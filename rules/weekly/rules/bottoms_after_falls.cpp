@@ -243,6 +243,15 @@ constexpr int32_t kInterim120 = 120;
 
 int32_t VoskRule10090(RuleScope &, CalcContext &x, const int K)
 {
+    // Every code of this rule needs bar K to have fallen about 9 % or more, or
+    // the low of bar K at most 32 % of the top high the scan finds. That top is
+    // low(K) or the high of a valid bar of the window before bar K, so it cannot
+    // exceed AX, the highest high of the valid window bars: when neither can
+    // hold, the scan would end in returning the incoming code, and is skipped.
+    if (!(0.884 * x.AS1 > x.AS4 || 0.91 * x.AS1 > x.AS4 || 0.914 * x.AS1 > x.AS4)
+        && 0.32 * std::max(x.AS3, x.AX) < x.low(K))
+        return x.ASB12;
+
     const LineAndTopScan scan = ScanLineAndTop(x, K);
 
     if (scan.lineScore >= 5 && 0.884 * x.AS1 > x.AS4) {

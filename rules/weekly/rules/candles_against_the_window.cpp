@@ -65,15 +65,15 @@ int32_t VoskRule11810(RuleScope &, CalcContext &x, const int K)
         return x.ASB12;
     }
     // Bar K-1's run.
-    if (x.ind(K - 1, 15) == 5.0 && x.ind(K - 1, 16) > 100.0 && x.AS4 > x.AS1 && x.AL4 > x.AL1
-        && x.close(K - 2) > x.open(K - 2) && x.low(K - 2) > x.high(K - 3) && x.AKKE == 3) {
+    if (x.AKKE == 3 && x.AS4 > x.AS1 && x.AL4 > x.AL1 && x.ind(K - 1, 15) == 5.0 && x.ind(K - 1, 16) > 100.0
+        && x.close(K - 2) > x.open(K - 2) && x.low(K - 2) > x.high(K - 3)) {
         const double t = x.ind(K - 1, 16);
         x.ASB12 = x.line(AgedRow(K, t, 1)) == x.line(AgedRow(K, t, 82)) ? 29995 : 11810;
         return x.ASB12;
     }
     // A black bar at a new high after four white bars.
-    if (x.AS4 < x.AS1 && x.AL4 > x.AL1 && Rising(x, K - 2) && Rising(x, K - 3) && Rising(x, K - 4)
-        && Rising(x, K - 5) && x.LCN2 == 4 && x.KKE2 < 15 && x.AX > 2.5 * x.AK && x.AXKE == 0) {
+    if (x.AXKE == 0 && x.LCN2 == 4 && x.KKE2 < 15 && x.AS4 < x.AS1 && x.AL4 > x.AL1 && Rising(x, K - 2)
+        && Rising(x, K - 3) && Rising(x, K - 4) && Rising(x, K - 5) && x.AX > 2.5 * x.AK) {
         const int v = K - x.BAK;  // the bar of the top volume
         const bool any = x.AKKE <= 104 || x.AKKEO <= 63 || x.KKE2 <= 2 || x.BAK <= 0 || x.BAK >= 83;
         x.ASB12 = (x.close(v) <= 2 * int64_t{x.open(v)} && any) ? 22060 : 15110;
@@ -109,13 +109,17 @@ int32_t VoskRule13420(RuleScope &, CalcContext &x, const int K)
 
 int32_t VoskRule11520(RuleScope &, CalcContext &x, const int K)
 {
+    // Every code needs a white bar K at the window high.
+    if (!(x.AS4 > x.AS1 && x.AXKE == 0))
+        return x.ASB12;
+
     // The age of the window high as it stood for bar K-1: bar K-t-1 is that high.
     const double highAgeBefore = x.ind(K - 1, 23);
     const int32_t t = TruncToInt32(highAgeBefore);
     const int highBar = AgedRow(K, highAgeBefore, -1);
     const int afterHighBar = AgedRow(K, highAgeBefore);
 
-    if (!(x.AS4 > x.AS1 && x.AXKE == 0 && highAgeBefore > 9.0))
+    if (!(highAgeBefore > 9.0))
         return x.ASB12;
 
     if (highAgeBefore < 12.0) {
@@ -244,14 +248,14 @@ int32_t VoskRule11370(RuleScope &, CalcContext &x, const int K)
         }
     }
     // Stage 2: black, white, white, white after a gap down.
-    if (0.98 * x.AS1 > x.AS4 && x.AL4 > x.AL1 && Rising(x, K - 2) && Rising(x, K - 3)
-        && 0.98 * x.open(K - 4) > x.close(K - 4) && x.low(K - 4) > x.high(K - 3) && x.AX > 2 * ak && 1 < x.AXKE
-        && x.AXKE < 7 && x.ABT > 0.8 * x.AX) {
+    if (1 < x.AXKE && x.AXKE < 7 && x.AL4 > x.AL1 && 0.98 * x.AS1 > x.AS4 && Rising(x, K - 2) && Rising(x, K - 3)
+        && 0.98 * x.open(K - 4) > x.close(K - 4) && x.low(K - 4) > x.high(K - 3) && x.AX > 2 * ak
+        && x.ABT > 0.8 * x.AX) {
         x.ASB12 = 13690;
         return x.ASB12;
     }
     // Stage 3
-    if (x.ABT > 0.68 * x.AX && x.AX > 4 * ak && 7 < x.AXKE && x.AXKE < 27 && 0.98 * x.AS1 > x.AS4 && x.AL4 > x.AL1
+    if (7 < x.AXKE && x.AXKE < 27 && x.AL4 > x.AL1 && x.ABT > 0.68 * x.AX && x.AX > 4 * ak && 0.98 * x.AS1 > x.AS4
         && Rising(x, K - 2) && 0.98 * x.open(K - 3) > x.close(K - 3) && x.low(K - 3) > x.high(K - 2))
         x.ASB12 = 11370;
     return x.ASB12;
@@ -285,7 +289,8 @@ int32_t VoskRule16140(RuleScope &, CalcContext &x, const int K)
 
 int32_t VoskRule17750(RuleScope &s, CalcContext &x, const int K)
 {
-    if (!(s.limitAbove(x.AS2, x.AL4) && x.AS4 < x.AS1 && x.AXKE > x.AKKE && x.AKKEO == 1 && x.LCN2 > 1))
+    // The ages and the colour first: the limit test walks the limit table.
+    if (!(x.AKKEO == 1 && x.AS4 < x.AS1 && x.AXKE > x.AKKE && x.LCN2 > 1 && s.limitAbove(x.AS2, x.AL4)))
         return x.ASB12;
 
     if (int64_t{x.AS2} - x.AS1 < int64_t{x.AS4} - x.AS3) {
@@ -308,10 +313,10 @@ int32_t VoskRule17750(RuleScope &s, CalcContext &x, const int K)
 int32_t VoskRule14910(RuleScope &, CalcContext &x, const int K)
 {
     // Only bars dated after 3 August 2020; the texts compare ordinally, so a
-    // trial bar "nissoku" is judged too.
-    if (!(x.AXKE < 89 && x.high(K - x.AXKE - 1) == x.low(K - x.AXKE - 1)
-          && x.high(K - x.AXKE - 2) == x.low(K - x.AXKE - 2) && x.date(K) > QLatin1String("20200803") && x.LCN > 2
-          && x.AXKE < 31 && x.AS4 < x.AS1 && x.AS8 < x.AL8 && x.ABTK == 0 && x.KKE > 2))
+    // trial bar "nissoku" is judged too. The date is copied last.
+    if (!(x.AXKE < 31 && x.LCN > 2 && x.AS4 < x.AS1 && x.AS8 < x.AL8 && x.ABTK == 0 && x.KKE > 2
+          && x.high(K - x.AXKE - 1) == x.low(K - x.AXKE - 1) && x.high(K - x.AXKE - 2) == x.low(K - x.AXKE - 2)
+          && x.date(K) > QLatin1String("20200803")))
         return x.ASB12;
     x.ASB12 = (RatioAbove(x.AX, x.AK, 3.31) && x.AXKE < 4 && x.AKKE < 42 && x.BAK < 3) ? 29995 : 14910;
     return x.ASB12;

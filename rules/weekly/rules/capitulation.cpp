@@ -109,8 +109,9 @@ void BaseCode10100(CalcContext &x, int K)
 
 int32_t VoskRule10100(RuleScope &s, CalcContext &x, const int K)
 {
-    // A close below the four closes before it after a fall from bar K-5.
-    if (0.9 * x.open(K - 5) > x.close(K) && 0.95 * x.open(K) > x.close(K) && x.close(K) < x.close(K - 1)
+    // A close below the four closes before it after a fall from bar K-5. Bar K's
+    // fall of 5 % rejects most bars and is tested first.
+    if (0.95 * x.open(K) > x.close(K) && 0.9 * x.open(K - 5) > x.close(K) && x.close(K) < x.close(K - 1)
         && x.close(K) < x.close(K - 2) && x.close(K) < x.close(K - 3) && x.close(K) < x.close(K - 4)
         && x.MA26(K) < x.MA9(K - 5) && x.low(K - 6) >= x.low(K - 5) && x.AL2 > x.AL3) {
         BelowFourCloses10100(s, x, K);
@@ -230,6 +231,11 @@ int32_t VoskRule10030(RuleScope &, CalcContext &x, const int K)
 
 int32_t VoskRule10150(RuleScope &s, CalcContext &x, const int K)
 {
+    // Either code needs bar K to fall 5 % or more: tested before the limit
+    // table is walked.
+    if (!(0.94 * x.open(K) > x.close(K) || 0.95 * x.open(K) > x.close(K)))
+        return x.ASB12;
+
     // Bar K-1 touched the limit down from close(K-2).
     if (!s.limitBelow(x.low(K - 1), x.close(K - 2)))
         return x.ASB12;

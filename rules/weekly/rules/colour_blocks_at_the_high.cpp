@@ -16,6 +16,12 @@ namespace {
 
 void ColourBlocks(CalcContext &x, const int K)
 {
+    // Blocks 1 and 3 to 10 need the window high on bar K, block 2 a fall score
+    // of 1 with the high more than 5 bars back, block 11 the high on bar K-1
+    // with a fall score of 1 one bar back: tested before any bar is read.
+    if (!(x.AXKE == 0 || (x.LCN == 1 && x.AXKE > 5) || (x.AXKE == 1 && x.KKE == 1 && x.LCN == 1)))
+        return;
+
     const int64_t ak = x.AK;
     const int riseStart = K - x.KKE2;  // the bar where the current rise run's last step was
 
@@ -139,7 +145,7 @@ int32_t VoskRule11750(RuleScope &, CalcContext &x, const int K)
 {
     ColourBlocks(x, K);
 
-    if (Rising(x, K) && 0.95 * x.AL1 > x.AL4 && 0.95 * x.open(K - 2) > x.close(K - 2) && x.KKE == 2 && x.AXKE == 2
+    if (x.KKE == 2 && x.AXKE == 2 && Rising(x, K) && 0.95 * x.AL1 > x.AL4 && 0.95 * x.open(K - 2) > x.close(K - 2)
         && x.AX > 2 * int64_t{x.AK}) {
         if (x.LCN == 1 && x.AS8 == x.AL8 && x.AKKE > 104 && x.high(K - 3) > x.low(K - 3) && x.AS4 < x.AL1
             && x.high(K - 4) < 1.15 * x.low(K - 4) && x.ind(K - 3, 23) < 5)

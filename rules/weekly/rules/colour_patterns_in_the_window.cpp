@@ -15,6 +15,12 @@ namespace tilm {
 
 int32_t VoskRule13240(RuleScope &, CalcContext &x, const int K)
 {
+    // Every block needs bar K near the window low (AKKE < 26), far from the
+    // window high (AXKE > 52) and the rise run's last step at the line low:
+    // tested first, before any bar is read.
+    if (!(x.AKKE < 26 && x.AXKE > 52 && x.KKE2 == x.AKKEO))
+        return x.ASB12;
+
     // The bar where the rise run's last step was, and the fall run that ended there.
     const int r = K - x.KKE2;
     const double fallScore = x.ind(r, 15);
@@ -88,6 +94,9 @@ int32_t VoskRule13240(RuleScope &, CalcContext &x, const int K)
 
 int32_t VoskRule17340(RuleScope &, CalcContext &x, const int K)
 {
+    // Both blocks need these rise-run and window ages.
+    if (!(x.LCN2 == 2 && x.AKKE < 26 && x.AXKE > 100 && x.BAK > 26))
+        return x.ASB12;
     if (x.BTPK == 0 && x.LCN2 == 2 && x.AKKE < 26 && x.AXKE > 100 && x.BAK > 26 && Falling(x, K) && Rising(x, K - 1)
         && Falling(x, K - 2) && Rising(x, K - 3) && Rising(x, K - 4) && Falling(x, K - 5)) {
         if (x.ind(K - x.KKE2, 15) > 3 && x.ind(K - x.KKE2, 16) > 22 && x.BAK < x.AXKE)
@@ -103,6 +112,11 @@ int32_t VoskRule17340(RuleScope &, CalcContext &x, const int K)
 
 int32_t VoskRule13130(RuleScope &, CalcContext &x, const int K)
 {
+    // The scores and ages each block needs, before any bar is read.
+    if (!((x.LCN == 2 && x.ABTK == 0) || (x.LCN2 == 2 && (x.AXKE == 2 || x.AXKE == 4))
+          || (x.LCN2 == 1 && x.AXKE > 52)))
+        return x.ASB12;
+
     const int64_t ak = x.AK;
 
     // 1
@@ -146,6 +160,16 @@ int32_t VoskRule13130(RuleScope &, CalcContext &x, const int K)
 
 int32_t VoskRule14600(RuleScope &, CalcContext &x, const int K)
 {
+    // The scores and ages each block needs, before any bar is read: blocks 1
+    // and 2 a fall score of 1 with the window low 0 to 2 bars back or no bar
+    // after the window high, blocks 3, 5 and 7 to 10 a fall score of 2, block 4
+    // a rise score of 1 with an old window high and low, block 6 the window low
+    // on bar K.
+    if (!(x.AKKE == 0 || (x.LCN == 1 && (x.AKKE < 3 || x.ABTK == 0))
+          || (x.LCN == 2 && (x.AXKE > 104 || x.ABTK == 0 || x.AKKE == 1))
+          || (x.LCN2 == 1 && x.AXKE > 78 && x.AKKE > 104)))
+        return x.ASB12;
+
     const int64_t ak = x.AK;
 
     // 1

@@ -16,12 +16,14 @@ int32_t VoskRule10020(RuleScope &, CalcContext &x, const int K)
     int32_t &code = x.ASB12;
 
     // Three falling bars with falling closes whose opening gaps below the close
-    // before them add up to more than 3.1 % of close(K).
+    // before them add up to more than 3.1 % of close(K). The falling closes
+    // reject most bars and are tested first.
+    if (!(x.close(K) < x.close(K - 1) && x.close(K - 1) < x.close(K - 2) && x.close(K - 2) < x.close(K - 3)
+          && x.close(K - 3) < x.close(K - 4) && AllFellBelow(x, K, K - 2, 0.965) && x.open(K - 1) < x.open(K - 2)))
+        return code;
     const int64_t gaps = Diff(x.close(K - 3), x.open(K - 2)) + Diff(x.close(K - 2), x.open(K - 1))
                          + Diff(x.close(K - 1), x.open(K));
-    if (!(AllFellBelow(x, K, K - 2, 0.965) && x.open(K - 1) < x.open(K - 2) && gaps > 0.031 * x.close(K)
-          && x.close(K) < x.close(K - 1) && x.close(K - 1) < x.close(K - 2) && x.close(K - 2) < x.close(K - 3)
-          && x.close(K - 3) < x.close(K - 4)))
+    if (!(gaps > 0.031 * x.close(K)))
         return code;
 
     code = 29900;
@@ -98,6 +100,11 @@ int32_t VoskRule10230(RuleScope &s, CalcContext &x, const int K)
 {
     int32_t &code = x.ASB12;
 
+    // Each of A, B and C needs bars K-1 and K-2 to open at or below the close
+    // before them.
+    if (!(x.open(K - 1) <= x.close(K - 2) && x.open(K - 2) <= x.close(K - 3)))
+        return code;
+
     // A. Four falling bars, each opening at or below the close before it.
     if (x.open(K) <= x.close(K - 1) && x.open(K - 1) <= x.close(K - 2) && x.open(K - 2) <= x.close(K - 3)
         && x.open(K - 3) <= x.close(K - 4) && x.close(K) < x.open(K) && AllFellBelow(x, K - 1, K - 4, 0.98)) {
@@ -144,7 +151,7 @@ int32_t VoskRule10120(RuleScope &s, CalcContext &x, const int K)
 {
     int32_t &code = x.ASB12;
 
-    if ((x.high(K - 1) == x.low(K - 1) || x.high(K - 2) == x.low(K - 2)) && x.AS1 > x.AS4) {
+    if (x.AS1 > x.AS4 && (x.high(K - 1) == x.low(K - 1) || x.high(K - 2) == x.low(K - 2))) {
         if (x.LCN > 4 && 1 < x.KKE && x.KKE < 20 && x.close(K - 2) > x.close(K - 1) && x.close(K - 1) > x.close(K)
             && (0.99 * x.open(K - 3) > x.close(K - 3) || x.close(K - 3) >= x.open(K - 3))) {
             code = (x.AXKE < 24 && x.AKKE > 123 && x.BAK < 2 && x.AKKEO > 102 && RatioAbove(x.AX, x.AK, 2.01)
@@ -160,7 +167,7 @@ int32_t VoskRule10120(RuleScope &s, CalcContext &x, const int K)
         }
     }
 
-    if (x.high(K - 2) == x.low(K - 2) && x.high(K - 3) == x.low(K - 3) && x.AS1 > x.AS4) {
+    if (x.AS1 > x.AS4 && x.high(K - 2) == x.low(K - 2) && x.high(K - 3) == x.low(K - 3)) {
         code = 19770;
     } else if (x.LCN > 3 && x.KKE > 3 && x.AS4 > x.AS1 && x.AL1 == x.AL4 && x.STK == 1 && AllBlack(x, K - 2, K - 4)
                && x.low(K - 2) < x.close(K - 2)) {

@@ -91,14 +91,14 @@ int32_t GapDownLongRun(CalcContext &x, const int K)
 int32_t VoskRule11820(RuleScope &, CalcContext &x, const int K)
 {
     // Branch G: a black bar after a gap down between bars K-2 and K-1, the slow stochastic low.
-    if (x.AS4 < x.AS1 && x.AL4 < x.AL1 && x.AL2 < x.low(K - 2) && x.AS6 < x.AS7
-        && (x.ind(K, 21) + x.ind(K - 1, 21) + x.ind(K - 2, 21)) / 3.0 < 20.0 && x.LCN > 2) {
+    if (x.LCN > 2 && x.AS4 < x.AS1 && x.AL4 < x.AL1 && x.AS6 < x.AS7 && x.AL2 < x.low(K - 2)
+        && (x.ind(K, 21) + x.ind(K - 1, 21) + x.ind(K - 2, 21)) / 3.0 < 20.0) {
         x.ASB12 = 19810;
         return x.KKE < 88 ? GapDownRecentRun(x, K) : GapDownLongRun(x, K);
     }
 
     // Branch H: a black bar long after the window high.
-    if (0.98 * x.AS1 > x.AS4 && x.AXKE > 104 && x.AKKE == 0 && x.LCN > 2 && x.AXKEO == x.KKE && x.KKE > 104) {
+    if (x.AKKE == 0 && x.AXKE > 104 && x.KKE > 104 && x.LCN > 2 && x.AXKEO == x.KKE && 0.98 * x.AS1 > x.AS4) {
         if (0.98 * x.AL1 > x.AL4 && x.AS2 < x.AL3 && x.AS8 < x.AL8 && x.AXKE > x.AXKEO && x.LCN < 6
             && (x.LCN == 3 || (x.AX > x.AXO && x.BAK < 104))) {
             x.ASB12 = 12160;
@@ -113,8 +113,8 @@ int32_t VoskRule11820(RuleScope &, CalcContext &x, const int K)
         x.ASB12 = (x.AXKE > 128 && x.BAK > 92 && RatioBelow(x.AX, x.AK, 1.34)) ? 29995 : 16910;
         return x.ASB12;
     }
-    if (x.AS4 < x.AS1 && x.AL4 < x.AL1 && 0.98 * x.open(K - 2) > x.close(K - 2) && x.AXKE > 104 && x.AKKE == 1
-        && x.KKE > 104 && x.LCN == 3 && x.line(K - 52) == x.line(K - 3) && x.line(K - 2) < x.line(K - 3)
+    if (x.AKKE == 1 && x.LCN == 3 && x.AXKE > 104 && x.KKE > 104 && x.AS4 < x.AS1 && x.AL4 < x.AL1
+        && 0.98 * x.open(K - 2) > x.close(K - 2) && x.line(K - 52) == x.line(K - 3) && x.line(K - 2) < x.line(K - 3)
         && x.AS8 == x.AL8)
         x.ASB12 = 11820;
     return x.ASB12;

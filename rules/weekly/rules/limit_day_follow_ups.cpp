@@ -42,8 +42,9 @@ int32_t VoskRule20160(RuleScope &, CalcContext &x, const int K)
 int32_t VoskRule10160(RuleScope &s, CalcContext &x, const int K)
 {
     // A falling bar after an exact limit-up close of bar K-2.
-    if (!(x.AS4 < x.AS1 && x.close(K - 2) == x.close(K - 3) + s.width(x.close(K - 3)) && x.AL4 > x.AL2 * 0.8
-          && x.KKE < 2 && x.LCN > 2))
+    // The scores before the limit table is walked.
+    if (!(x.AS4 < x.AS1 && x.KKE < 2 && x.LCN > 2 && x.close(K - 2) == x.close(K - 3) + s.width(x.close(K - 3))
+          && x.AL4 > x.AL2 * 0.8))
         return x.ASB12;
     if (x.AL4 > x.AL1 * 0.95) {
         x.ASB12 = 10200;
@@ -56,14 +57,15 @@ int32_t VoskRule10160(RuleScope &s, CalcContext &x, const int K)
 
 int32_t VoskRule10290(RuleScope &s, CalcContext &x, const int K)
 {
-    // Stage 1: a rising bar after a one-price limit-up bar.
-    const int32_t w = s.width(x.AL4);
-    if (x.AS4 > x.AS1 && x.AL2 == x.AL3 && (x.AS2 == x.AL4 + w || x.AS2 == x.AL4 + 2 * w)
-        && x.AL4 == x.close(K - 2) + s.width(x.close(K - 2)) && std::min(x.AXKE, x.BAK) == 0
-        && x.AS1 * 1.06 > x.AS4) {
-        x.ASB12 = 29750;
-        if (x.AS3 * 1.04 > x.AS2 && x.LCN2 > 6)
-            x.ASB12 = 10290;
+    // Stage 1: a rising bar after a one-price limit-up bar. The limit widths
+    // are looked up only for a bar that passes the other tests.
+    if (x.AS4 > x.AS1 && x.AL2 == x.AL3 && std::min(x.AXKE, x.BAK) == 0 && x.AS1 * 1.06 > x.AS4) {
+        const int32_t w = s.width(x.AL4);
+        if ((x.AS2 == x.AL4 + w || x.AS2 == x.AL4 + 2 * w) && x.AL4 == x.close(K - 2) + s.width(x.close(K - 2))) {
+            x.ASB12 = 29750;
+            if (x.AS3 * 1.04 > x.AS2 && x.LCN2 > 6)
+                x.ASB12 = 10290;
+        }
     }
 
     // Stage 2: a rising bar at the window high on the top volume, close to the window low.

@@ -13,6 +13,9 @@ namespace tilm {
 
 int32_t VoskRule30001(RuleScope &, CalcContext &x, const int K)
 {
+    // Either crossing sets the code only within 9 bars of the MACD extreme.
+    if (!((0 < x.MACLK && x.MACLK < 10) || (0 < x.MACXK && x.MACXK < 10)))
+        return x.ASB12;
     if (x.ind(K, 10) > x.ind(K, 11) && x.ind(K - 1, 10) <= x.ind(K - 1, 11)) {
         // MACD crossed above its signal line.
         if (0 < x.MACLK && x.MACLK < 10)
@@ -45,6 +48,9 @@ int32_t VoskRule28995(RuleScope &, CalcContext &x, int)
 
 int32_t VoskRule11200(RuleScope &, CalcContext &x, int)
 {
+    // Both codes need the window high or low a few bars back.
+    if (!(x.AXKE <= 2 || x.AKKE <= 4))
+        return x.ASB12;
     if (!(x.AS2 > x.ASH * 1.1 && x.AM2 > x.AMH * 1.1))
         return x.ASB12;
     if (x.AXKE <= 2)
@@ -65,8 +71,8 @@ int32_t VoskRule20820(RuleScope &, CalcContext &x, const int K)
 int32_t VoskRule11110(RuleScope &, CalcContext &x, const int K)
 {
     // Four rising bars.
-    if (AllRising(x, K, K - 3) && x.LCN2 > 3 && x.KKE2 > 2 && x.BAK < 5 && x.AXKE < x.AKKE && x.AXKE > 26
-        && x.AXKE > x.KKE2 && x.BTPK == 0 && x.ABTK > 10) {
+    if (x.LCN2 > 3 && x.KKE2 > 2 && x.BAK < 5 && x.AXKE < x.AKKE && x.AXKE > 26 && x.AXKE > x.KKE2 && x.BTPK == 0
+        && x.ABTK > 10 && AllRising(x, K, K - 3)) {
         if (x.close(K - 4) > x.open(K - 4))
             x.ASB12 = (x.KKE2 < 14 && x.AS1 * 1.13 > x.AS4) ? 11110 : 20770;
         else
@@ -75,8 +81,8 @@ int32_t VoskRule11110(RuleScope &, CalcContext &x, const int K)
     }
 
     // A falling bar after five rising ones.
-    if (x.close(K) < x.open(K) && AllRising(x, K - 1, K - 5) && x.close(K - 6) < x.open(K - 6) && x.LCN2 > 3
-        && x.KKE2 < x.AXKE && x.AXKE < x.AKKE && x.BTPK == 1)
+    if (x.BTPK == 1 && x.LCN2 > 3 && x.KKE2 < x.AXKE && x.AXKE < x.AKKE && x.close(K) < x.open(K)
+        && AllRising(x, K - 1, K - 5) && x.close(K - 6) < x.open(K - 6))
         x.ASB12 = x.KKE2 < 10 ? 12140 : 21920;
     return x.ASB12;
 }
@@ -100,8 +106,10 @@ int32_t VoskRule12920(RuleScope &s, CalcContext &x, const int K)
 {
     const int j = K - x.KKE;  // where the fall run starts
 
-    if (!(x.KKE < 127 && s.limitAbove(x.close(j - 1), x.close(j - 2)) && s.limitAbove(x.close(j - 2), x.close(j - 3))
-          && x.AXKE == x.KKE && x.AX > x.AK * 1.5 && x.AXKE < x.AKKE && x.AS8 < x.AL8 && x.ABTK == 0))
+    // The ages and lines first: each limit test walks the limit table.
+    if (!(x.KKE < 127 && x.AXKE == x.KKE && x.AXKE < x.AKKE && x.AS8 < x.AL8 && x.ABTK == 0
+          && s.limitAbove(x.close(j - 1), x.close(j - 2)) && s.limitAbove(x.close(j - 2), x.close(j - 3))
+          && x.AX > x.AK * 1.5))
         return x.ASB12;
 
     if (x.LCN == 2 && x.AKKEO < 52 && x.KKE < 10 && x.AS1 * 0.98 > x.AS4) {

@@ -36,7 +36,7 @@ int32_t VoskRule16230(RuleScope &s, CalcContext &x, const int K)
 int32_t VoskRule13450(RuleScope &, CalcContext &x, const int K)
 {
     // A: a rise far above the window low, soon after the window high.
-    if (x.AX > x.AK * 2.5 && x.AXKE < 26 && x.AKKE > 65 && x.AX * 0.65 > x.ABT && x.LCN2 == 1 && x.KKE2 > 1
+    if (x.LCN2 == 1 && x.AXKE < 26 && x.AKKE > 65 && x.KKE2 > 1 && x.AX > x.AK * 2.5 && x.AX * 0.65 > x.ABT
         && x.AS4 > x.AS1 * 1.02) {
         x.ASB12 = 29140;
         if (x.AK * 3.5 > x.AX && x.AKKE > 78 && x.ABT > x.AX * 0.5 && 4 < x.KKE2 && x.KKE2 < 16
@@ -48,15 +48,15 @@ int32_t VoskRule13450(RuleScope &, CalcContext &x, const int K)
     }
 
     // B: a fall on a short rise run.
-    if (x.AX > x.AK * 2.5 && x.AXKE < 52 && x.AKKE > 78 && x.AX * 0.65 > x.ABT && x.LCN2 == 2 && x.KKE2 > 10
-        && x.AS1 * 0.98 > x.AS4 && x.BTPK == 0 && x.AS8 > x.AL8) {
+    if (x.LCN2 == 2 && x.BTPK == 0 && x.AXKE < 52 && x.AKKE > 78 && x.KKE2 > 10 && x.AS8 > x.AL8
+        && x.AX > x.AK * 2.5 && x.AX * 0.65 > x.ABT && x.AS1 * 0.98 > x.AS4) {
         x.ASB12 = 13950;
         return x.ASB12;
     }
 
     // C: two falling bars on the first step of a fall run.
-    if (!(x.AX > x.AK * 2.5 && x.AXKE < 52 && x.AKKE > 78 && x.AX * 0.65 > x.ABT && x.LCN == 1 && x.KKE == 1
-          && x.AS1 * 0.98 > x.AS4 && x.AL1 * 0.98 > x.AL4 && x.BTPK == 1))
+    if (!(x.LCN == 1 && x.KKE == 1 && x.BTPK == 1 && x.AXKE < 52 && x.AKKE > 78 && x.AX > x.AK * 2.5
+          && x.AX * 0.65 > x.ABT && x.AS1 * 0.98 > x.AS4 && x.AL1 * 0.98 > x.AL4))
         return x.ASB12;
     const bool buy = ((x.BTP > x.ABT * 1.67 || x.ind(K - 1, 17) > 5) && x.AL1 * 0.97 > x.AL4) || x.ind(K - 1, 18) < 2
                      || (x.AXKE < 29 && x.AXKEO == x.AXKE && x.AKKE == 129 && x.AKKEO == x.AKKE
@@ -93,8 +93,10 @@ int32_t VoskRule17430(RuleScope &, CalcContext &x, const int K)
 
 int32_t VoskRule15440(RuleScope &s, CalcContext &x, const int K)
 {
+    if (!(x.LCN2 > 2 && x.AS8 > x.AL8 && x.AS4 > x.AS1))
+        return x.ASB12;
     const double score7 = x.ind(K - 7, 17);  // the rise-run score seven bars back
-    if (!(x.LCN2 > 2 && x.AS8 > x.AL8 && x.LCN2 > score7 + 2 && x.AX > 2 * x.AK && x.AS4 > x.AS1))
+    if (!(x.LCN2 > score7 + 2 && x.AX > 2 * x.AK))
         return x.ASB12;
     x.ASB12 = 29190;
     if (x.LCN2 > 5 && (x.AS2 - x.AS4) > (x.AS4 - x.AS1) && x.AKKE > 120 && x.AXKE == 0 && x.BAK == 0
@@ -111,9 +113,9 @@ int32_t VoskRule22360(RuleScope &, CalcContext &x, const int K)
 {
     // A falling bar below falling averages, long after the window high.
     const double ma75 = x.ind(K, 24);
-    if (!(x.AS1 * 0.971 > x.AS4 && ma75 > x.AS6 && x.AS7 > ma75 && x.MA9(K - 12) > x.AS6 && x.MA26(K - 12) > x.AS7
-          && x.ind(K - 12, 24) > ma75 && x.LCN == 1 && x.AK > x.AX * 0.76 && x.AXKE > x.AKKE && x.AKKE > x.BAK
-          && 0 < x.BAK && x.BAK < 26 && x.AKKE > 52 && x.AXKE > 104 && x.KKE < 74))
+    if (!(x.LCN == 1 && x.AXKE > 104 && 0 < x.BAK && x.BAK < 26 && x.AKKE > 52 && x.AXKE > x.AKKE && x.AKKE > x.BAK
+          && x.KKE < 74 && x.AS1 * 0.971 > x.AS4 && ma75 > x.AS6 && x.AS7 > ma75 && x.MA9(K - 12) > x.AS6
+          && x.MA26(K - 12) > x.AS7 && x.ind(K - 12, 24) > ma75 && x.AK > x.AX * 0.76))
         return x.ASB12;
     x.ASB12 = (x.AKKE < 61 && x.AXKE > 108 && x.KKE < 2 && x.BAK < 3) ? 19995 : 22360;
     return x.ASB12;
@@ -123,8 +125,8 @@ int32_t VoskRule14660(RuleScope &, CalcContext &x, const int K)
 {
     // A three-bar staircase: bar K-3 did not rise, bars K-2, K-1 and K rose, each
     // of bars K-1 and K higher in close, open, high and low than the bar before.
-    if (!(x.close(K - 3) <= x.open(K - 3) && Rising(x, K - 2) && x.AL4 > x.AL1 && x.AS4 > x.AS1
-          && x.AS4 > x.AL4 && x.AL4 > x.close(K - 2) && x.AS1 > x.AL1 && x.AL1 > x.open(K - 2) && x.AS2 > x.AL2
+    if (!(x.AL4 > x.AL1 && x.AS4 > x.AS1 && x.AS4 > x.AL4 && x.close(K - 3) <= x.open(K - 3) && Rising(x, K - 2)
+          && x.AL4 > x.close(K - 2) && x.AS1 > x.AL1 && x.AL1 > x.open(K - 2) && x.AS2 > x.AL2
           && x.AL2 > x.high(K - 2) && x.AS3 > x.AL3 && x.AL3 > x.low(K - 2) && x.AX > 2 * x.AK))
         return x.ASB12;
     if (x.AXKE == 0 && x.AS2 == x.AS4 && x.LCN2 == 3 && x.BAK < 26 && x.AKKE > 80 && x.AS4 > x.AS1 * 1.02

@@ -226,16 +226,17 @@ int32_t VoskRule10140(RuleScope &s, CalcContext &x, const int K)
 {
     int32_t &code = x.ASB12;
 
-    if (0.91 * x.open(K - 2) > x.close(K - 2) && 0.95 * x.open(K - 1) > x.close(K - 1)
-        && 0.96 * x.open(K) > x.close(K) && x.LCN == 2 && x.KKE < 4) {
+    if (x.LCN == 2 && x.KKE < 4 && 0.91 * x.open(K - 2) > x.close(K - 2) && 0.95 * x.open(K - 1) > x.close(K - 1)
+        && 0.96 * x.open(K) > x.close(K)) {
         ShortRunFall(x, K);
         return code;
     }
 
-    // Pattern 2: three bars that each opened above the close before them but fell within the bar.
-    if (0.98 * x.open(K - 2) > x.close(K - 2) && 0.8 * x.high(K - 2) > x.low(K - 2)
+    // Pattern 2: three bars that each opened above the close before them but
+    // fell within the bar; bar K's fall rejects most bars and is tested first.
+    if (0.95 * x.open(K) > x.close(K) && 0.98 * x.open(K - 2) > x.close(K - 2) && 0.8 * x.high(K - 2) > x.low(K - 2)
         && 0.96 * x.open(K - 1) > x.close(K - 1) && 0.86 * x.high(K - 1) > x.low(K - 1)
-        && 0.95 * x.open(K) > x.close(K) && x.open(K) > x.close(K - 1) && x.open(K - 1) > x.close(K - 2)) {
+        && x.open(K) > x.close(K - 1) && x.open(K - 1) > x.close(K - 2)) {
         if (x.AS4 < x.AS8)
             code = x.BAK != x.AXKE ? 13110 : 29995;
         else if (Diff(x.close(K), x.low(K)) < Diff(x.high(K), x.open(K)))

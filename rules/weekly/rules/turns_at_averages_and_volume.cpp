@@ -51,7 +51,7 @@ int32_t VoskRule10620(RuleScope &, CalcContext &x, const int K)
 int32_t VoskRule11650(RuleScope &, CalcContext &x, const int K)
 {
     // Stage 1: a white bar with a long lower shadow on the window's highest volume.
-    if (x.BBX == x.volume(K) && 0.5 * x.AX > x.AS3 && x.AS8 < x.AL8 && x.AS4 > x.AS1 && x.AL4 < x.AL1 && x.LCN > 2
+    if (x.LCN > 2 && x.AS8 < x.AL8 && x.AS4 > x.AS1 && x.AL4 < x.AL1 && x.BBX == x.volume(K) && 0.5 * x.AX > x.AS3
         && x.AS4 - x.AS1 < x.AS1 - x.AS3 && x.high(K - 3) > x.low(K - 3)) {
         if (x.AS2 >= x.AL3)
             x.ASB12 = 15740;
@@ -170,10 +170,10 @@ int32_t VoskRule10710(RuleScope &, CalcContext &x, const int K)
 int32_t VoskRule20530(RuleScope &s, CalcContext &x, const int K)
 {
     // A close at the limit-down price at the end of a rise run of bar K-1.
-    if (s.limitBelow(x.AS4, x.AL4) && x.ind(K - 1, 17) > 3.0) {
+    // The limit table is walked last.
+    if (x.ind(K - 1, 17) > 3.0 && x.AL4 < x.AL1 && s.limitBelow(x.AS4, x.AL4)) {
         const int32_t u = TruncToInt32(x.ind(K - 1, 18));
-        if (x.ind(RowBack(int64_t{K} - 1 - u), 15) == 1.0 && x.ind(RowBack(int64_t{K} - 2 - u), 17) > 3.0
-            && x.AL4 < x.AL1) {
+        if (x.ind(RowBack(int64_t{K} - 1 - u), 15) == 1.0 && x.ind(RowBack(int64_t{K} - 2 - u), 17) > 3.0) {
             x.ASB12 = 20530;
             return x.ASB12;
         }

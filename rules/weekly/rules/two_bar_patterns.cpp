@@ -15,8 +15,8 @@ namespace tilm {
 int32_t VoskRule11890(RuleScope &s, CalcContext &x, const int K)
 {
     // A white bar K-1 inside the body of a black bar K-2.
-    if (x.close(K - 1) > x.open(K - 1) && 0.98 * x.open(K - 2) > x.close(K - 2) && x.open(K - 1) > x.close(K - 2)
-        && x.close(K - 1) < x.open(K - 2) && x.AS6 < x.AS7 && 0.7 * x.AX > x.close(K - 2)) {
+    if (x.AS6 < x.AS7 && x.close(K - 1) > x.open(K - 1) && 0.98 * x.open(K - 2) > x.close(K - 2)
+        && x.open(K - 1) > x.close(K - 2) && x.close(K - 1) < x.open(K - 2) && 0.7 * x.AX > x.close(K - 2)) {
         if (x.AS4 > x.AS1 && x.AS1 > x.AL4)
             x.ASB12 = 19820;
         else if (x.AS4 < x.AS1 && x.AS1 < x.AL4)
@@ -85,9 +85,9 @@ int32_t VoskRule11890(RuleScope &s, CalcContext &x, const int K)
 int32_t VoskRule11730(RuleScope &, CalcContext &x, const int K)
 {
     // Stage 1: a black bar inside the previous black bar after a fall run.
-    if (0.995 * x.open(K) > x.close(K) && x.close(K - 1) < x.open(K - 1) && x.high(K) < x.high(K - 1)
+    if (x.LCN > 1 && 0.995 * x.open(K) > x.close(K) && x.close(K - 1) < x.open(K - 1) && x.high(K) < x.high(K - 1)
         && x.open(K) < x.open(K - 1) && x.close(K) > x.close(K - 1) && x.low(K) > x.low(K - 1)
-        && x.AS2 > 1.005 * x.AS1 && x.MA9(K - 1) <= x.MA26(K - 1) && x.LCN > 1 && x.AL4 > 1.005 * x.AL3
+        && x.AS2 > 1.005 * x.AS1 && x.MA9(K - 1) <= x.MA26(K - 1) && x.AL4 > 1.005 * x.AL3
         && 0.995 * x.AS4 > x.AS3 && x.AL4 > 0.9 * x.AL1 && x.AL2 > 1.01 * x.AL1) {
         if (x.LCN >= 5) {
             x.ASB12 = 16030;
@@ -118,9 +118,8 @@ int32_t VoskRule11730(RuleScope &, CalcContext &x, const int K)
     }
 
     // Stage 3: bars K-1 and K inside the body of a black bar K-2.
-    if (x.AS7 < x.AS6 && x.AL4 < x.AL1 && x.close(K - 2) < x.open(K - 2) && x.close(K - 2) < x.AL4
-        && x.open(K - 2) > x.AL1 && x.LCN > 0 && x.AXKE < 14 && x.ABT > 0.68 * x.AX && x.ABTK < 3
-        && x.AX > 4.5 * x.AK) {
+    if (x.AS7 < x.AS6 && x.AL4 < x.AL1 && x.LCN > 0 && x.AXKE < 14 && x.ABTK < 3 && x.close(K - 2) < x.open(K - 2)
+        && x.close(K - 2) < x.AL4 && x.open(K - 2) > x.AL1 && x.ABT > 0.68 * x.AX && x.AX > 4.5 * x.AK) {
         const bool buy = (x.KKE == 3 && x.AXKE == 5 && x.close(K - 3) < x.open(K - 3)
                           && x.close(K - 4) < x.open(K - 4) && x.low(K - 3) == x.low(K - 4)
                           && x.open(K - 3) == x.open(K - 4))

@@ -244,16 +244,19 @@ TEST(VoskRule10090, ScanOfTheLineAndTheHighs)
                    10090},
               });
 
-    // No line step; the top high of the bars before with a low.
+    // No line step; the top high of the bars before with a low, which is also
+    // the window high AX, as the step leaves it.
     auto topHigh = [](RuleBench &b, int age) {
         Candle(b, 0, 300, 310, 280, 290);
         b.setCandle(K - age, 900, 1000, 890, 950);
+        b.x.AX = 1000;
     };
     CheckRule(&VoskRule10090, [&](RuleBench &b) { topHigh(b, 10); },
               {
                   {"black bar under a third of a high 10 back", [](RuleBench &) {}, 11940},
                   {"white bar", [](RuleBench &b) { Candle(b, 0, 280, 310, 275, 300); }, 12540},
-                  {"no bar before with a low", [](RuleBench &b) { b.setCandle(K - 10, 900, 1000, 0, 950); }, kIncoming},
+                  {"no bar before with a low", [](RuleBench &b) { b.setCandle(K - 10, 900, 1000, 0, 950); b.x.AX = 310; },
+                   kIncoming},
               });
     CheckRule(&VoskRule10090, [&](RuleBench &b) { topHigh(b, 50); },
               {
@@ -263,6 +266,7 @@ TEST(VoskRule10090, ScanOfTheLineAndTheHighs)
               });
     auto longAgo = [&](RuleBench &b) {
         topHigh(b, 100);
+        b.x.AK = 280;
         b.x.IntRef(K - 130, 4) = 500;
         White(b, 8);
         White(b, 9);
