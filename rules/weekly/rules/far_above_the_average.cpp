@@ -175,12 +175,15 @@ int32_t VoskRule10130(RuleScope &s, CalcContext &x, const int K)
 
 int32_t VoskRule29100(RuleScope &, CalcContext &x, const int K)
 {
+    // Bar K a doji with shadows on both sides first: few bars are, and the
+    // midpoint below is worked out only for those.
+    if (!(x.open(K) == x.close(K) && x.open(K) < x.high(K) && x.low(K) < x.close(K)))
+        return x.ASB12;
     // The midpoint of the averages 26 bars back: summed as integers, halved in double.
     const int64_t midpoint = RoundHalfAway((int64_t{x.MA26(K - 26)} + x.MA9(K - 26)) / 2.0);
-    if (x.open(K) > midpoint && x.open(K) > x.MA52(K - 26) && x.open(K) == x.close(K) && x.open(K) < x.high(K)
-        && x.low(K) < x.close(K) && x.open(K - 1) < x.close(K - 1) && x.open(K - 2) < x.close(K - 2)
-        && x.open(K - 3) < x.close(K - 3) && x.open(K - 3) > x.close(K - 4) && x.MA9(K - 1) > x.MA26(K - 1)
-        && x.close(K - 5) > 1.15 * x.MA26(K - 5))
+    if (x.open(K) > midpoint && x.open(K) > x.MA52(K - 26) && x.open(K - 1) < x.close(K - 1)
+        && x.open(K - 2) < x.close(K - 2) && x.open(K - 3) < x.close(K - 3) && x.open(K - 3) > x.close(K - 4)
+        && x.MA9(K - 1) > x.MA26(K - 1) && x.close(K - 5) > 1.15 * x.MA26(K - 5))
         x.ASB12 = 29100;
     return x.ASB12;
 }
