@@ -218,19 +218,6 @@ public:
             ++head;
         head_ = head;
     }
-    // The value of the first entry from `bar` on, which is the extreme of the
-    // bars from `bar` to the newest (the entries before it are older, those
-    // after it no more extreme); false when no entry is that new.
-    bool extremeFrom(int32_t bar, T &value) const
-    {
-        uint32_t at = tail_;
-        while (at != head_ && entries_[(at - 1) & kMask].bar >= bar)
-            --at;
-        if (at == tail_)
-            return false;
-        value = entries_[at & kMask].value;
-        return true;
-    }
     bool empty() const { return head_ == tail_; }
     int32_t bar() const { return entries_[head_ & kMask].bar; }
     T value() const { return entries_[head_ & kMask].value; }
@@ -318,6 +305,9 @@ struct SlidingWindow final : StepScratch {
     ExtremeQueue<int32_t, NewestLowest> linesLow;
     ExtremeQueue<double, NewestHighest> volumesHigh, macdHigh, rsiHigh;
     ExtremeQueue<double, NewestLowest> volumesLow, macdLow, rsiLow;
+    // Midlines: the extremes of the valid bars among the newest 9, 26, 52 and 75.
+    std::array<ExtremeQueue<int32_t, NewestHighest>, 4> newestHighs;
+    std::array<ExtremeQueue<int32_t, NewestLowest>, 4> newestLows;
     LineCounts lineCounts;                   // look-back bars by sideways line
     std::vector<int64_t> closeSums;          // valid closes of bars 0 .. b
     std::vector<int32_t> validCounts;        // valid bars among 0 .. b
@@ -343,6 +333,12 @@ struct SlidingWindow final : StepScratch {
         lows.push(b, w[3]);
         linesHigh.push(b, w[8]);
         linesLow.push(b, w[8]);
+        if (midlines()) {
+            for (size_t i = 0; i < kAverageLengths.size(); ++i) {
+                newestHighs[i].push(b, w[2]);
+                newestLows[i].push(b, w[3]);
+            }
+        }
     }
     void addLookBackBar(const CalcContext &x, int b)
     {
@@ -368,7 +364,7 @@ struct SlidingWindow final : StepScratch {
         if (flags.up)
             newestUp = b;
     }
-    void dropOldBars()
+    void dropOldBars(int lastBar)
     {
         highs.dropBefore(span.windowFrom);
         lows.dropBefore(span.windowFrom);
@@ -380,6 +376,10 @@ struct SlidingWindow final : StepScratch {
         macdLow.dropBefore(span.lookFrom);
         rsiHigh.dropBefore(span.rsiFrom);
         rsiLow.dropBefore(span.rsiFrom);
+        for (size_t i = 0; i < kAverageLengths.size() && midlines(); ++i) {
+            newestHighs[i].dropBefore(lastBar - kAverageLengths[i] + 1);
+            newestLows[i].dropBefore(lastBar - kAverageLengths[i] + 1);
+        }
     }
 
     void rebuild(const RuleScope &s, const WindowShape &forShape)
@@ -396,13 +396,17 @@ struct SlidingWindow final : StepScratch {
             q->clear();
         for (auto *q : {&volumesLow, &macdLow, &rsiLow})
             q->clear();
+        for (size_t i = 0; i < kAverageLengths.size(); ++i) {
+            newestHighs[i].clear();
+            newestLows[i].clear();
+        }
         lineCounts.clear();
         closeSums.assign(x.bars.rows(), 0);
         validCounts.assign(x.bars.rows(), 0);
         lineRunStarts.assign(x.bars.rows(), 0);
         for (int b = 0; b <= K; ++b)
             addWindowBar(x, b);
-        dropOldBars();
+        dropOldBars(K);
         for (int b = span.lookFrom; b < K; ++b)
             addLookBackBar(x, b);
         if (shape.rsiRange)
@@ -436,7 +440,7 @@ struct SlidingWindow final : StepScratch {
         if (shape.rsiRange)
             addRsiBar(x, K - 1);
         addLimitFlags(s, K);
-        dropOldBars();
+        dropOldBars(K);
     }
 
     // The statistics of bar K from the start values in the context.
@@ -501,12 +505,10 @@ struct SlidingWindow final : StepScratch {
         constexpr int j = kAverageLengths[i];
         NewestBars newest{closeSums[K] - closeSums[K - j], validCounts[K] - validCounts[K - j]};
         if (midlines()) {
-            // The window's own queues hold the extremes of its newest bars too.
-            int32_t high = 0, low = 0;
-            if (highs.extremeFrom(K - j + 1, high) && high > newest.high)
-                newest.high = high;
-            if (lows.extremeFrom(K - j + 1, low) && low <= newest.low)
-                newest.low = low;
+            if (!newestHighs[i].empty() && newestHighs[i].value() > newest.high)
+                newest.high = newestHighs[i].value();
+            if (!newestLows[i].empty() && newestLows[i].value() <= newest.low)
+                newest.low = newestLows[i].value();
         }
         return newest;
     }
