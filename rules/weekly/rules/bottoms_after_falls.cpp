@@ -16,6 +16,11 @@ namespace tilm {
 
 int32_t VoskRule12080(RuleScope &s, CalcContext &x, const int K)
 {
+    // Every code needs a fall score above 2; the second pattern returns
+    // without one, and the others do not open: tested before any bar is read.
+    if (!(x.LCN > 2))
+        return x.ASB12;
+
     // A black or flat bar K with a small body and a range of more than 7 %, closing below close(K-1).
     if (1.004 * x.close(K) >= x.open(K) && x.AS4 <= x.AS1 && x.close(K - 1) < x.open(K - 1)
         && x.close(K - 1) > x.close(K) && 0.93 * x.high(K) > x.low(K) && x.line(K) < x.line(K - 1)
