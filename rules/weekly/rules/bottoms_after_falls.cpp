@@ -361,9 +361,10 @@ int32_t VoskRule10090(RuleScope &, CalcContext &x, const int K)
 
 int32_t VoskRule19620(RuleScope &, CalcContext &x, const int K)
 {
-    // A white hammer closing at its high, far below the 26-bar average.
-    if (0.9 * x.MA26(K) > x.MA9(K) && x.close(K) > x.open(K) && x.close(K - 1) < x.open(K - 1)
-        && x.close(K) == x.high(K) && int64_t{2} * (x.close(K) - x.open(K)) < x.open(K) - x.low(K))
+    // A white hammer closing at its high, far below the 26-bar average; the
+    // close at the high rejects the most bars and is tested first.
+    if (x.close(K) == x.high(K) && 0.9 * x.MA26(K) > x.MA9(K) && x.close(K) > x.open(K)
+        && x.close(K - 1) < x.open(K - 1) && int64_t{2} * (x.close(K) - x.open(K)) < x.open(K) - x.low(K))
         x.ASB12 = 19620;
     return x.ASB12;
 }
