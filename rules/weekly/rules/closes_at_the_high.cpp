@@ -17,42 +17,46 @@ int32_t VoskRule20100(RuleScope &s, CalcContext &x, const int K)
     auto gapsUp = [&](int j) { return x.low(j) > x.high(j - 1); };
     auto strong = [&](int j) { return x.close(j) > 1.06 * x.open(j); };
 
-    if (atHigh(K) && atHigh(K - 1) && atHigh(K - 2) && atHigh(K - 3) && limitUp(K) && limitUp(K - 1) && limitUp(K - 2)
-        && limitUp(K - 3)) {
-        x.ASB12 = 28160;
-        bool allAbove5 = true;
-        for (int j = K; j >= K - 3; --j)
-            allAbove5 = allAbove5 && x.close(j) > 1.05 * x.open(j);
-        if (allAbove5)
-            x.ASB12 = 20480;
-        return x.ASB12;
-    }
-    if (atHigh(K) && atHigh(K - 1) && atHigh(K - 2) && gapsUp(K) && gapsUp(K - 1) && strong(K - 1) && strong(K - 2)
-        && strong(K) && limitUp(K) && limitUp(K - 1) && limitUp(K - 2)) {
-        x.ASB12 = 20320;
-        return x.ASB12;
-    }
-    if (atHigh(K - 3) && atHigh(K - 1) && atHigh(K - 2) && gapsUp(K - 2) && gapsUp(K - 1) && strong(K - 1)
-        && strong(K - 2) && strong(K - 3) && limitUp(K - 3) && limitUp(K - 1) && limitUp(K - 2) && x.AS1 == x.AS4) {
-        x.ASB12 = 20100;
-        return x.ASB12;
-    }
-    if (x.open(K) == x.close(K) && atHigh(K) && atHigh(K - 1) && atHigh(K - 2) && atHigh(K - 3) && gapsUp(K - 1)
-        && gapsUp(K - 2) && strong(K - 1) && strong(K - 2) && strong(K - 3)) {
-        x.ASB12 = x.AS6 > x.AS7 ? 20620 : 20650;
-        return x.ASB12;
-    }
-    if (atHigh(K) && atHigh(K - 1) && atHigh(K - 2) && atHigh(K - 3) && x.low(K) >= x.high(K - 1) && gapsUp(K - 1)
-        && gapsUp(K - 2) && strong(K) && x.close(K - 1) == x.open(K - 1) && strong(K - 2) && strong(K - 3)) {
-        // The same run one bar longer is left to the rules after this one.
-        if (!(atHigh(K - 4) && gapsUp(K - 3) && strong(K - 4)))
-            x.ASB12 = 22430;
-        return x.ASB12;
-    }
-    if (Rising(x, K) && Rising(x, K - 1) && Rising(x, K - 2) && atHigh(K) && atHigh(K - 1) && atHigh(K - 2)
-        && gapsUp(K) && gapsUp(K - 1) && strong(K) && strong(K - 1) && strong(K - 2)) {
-        x.ASB12 = (Rising(x, K - 3) && atHigh(K - 3) && gapsUp(K - 2) && strong(K - 3)) ? 21250 : 21040;
-        return x.ASB12;
+    // The runs of the first six steps all have bars K-1 and K-2 closing at their
+    // highs: a bar without that goes straight to the one-price bars.
+    if (atHigh(K - 1) && atHigh(K - 2)) {
+        if (atHigh(K) && atHigh(K - 1) && atHigh(K - 2) && atHigh(K - 3) && limitUp(K) && limitUp(K - 1)
+            && limitUp(K - 2) && limitUp(K - 3)) {
+            x.ASB12 = 28160;
+            bool allAbove5 = true;
+            for (int j = K; j >= K - 3; --j)
+                allAbove5 = allAbove5 && x.close(j) > 1.05 * x.open(j);
+            if (allAbove5)
+                x.ASB12 = 20480;
+            return x.ASB12;
+        }
+        if (atHigh(K) && atHigh(K - 1) && atHigh(K - 2) && gapsUp(K) && gapsUp(K - 1) && strong(K - 1)
+            && strong(K - 2) && strong(K) && limitUp(K) && limitUp(K - 1) && limitUp(K - 2)) {
+            x.ASB12 = 20320;
+            return x.ASB12;
+        }
+        if (atHigh(K - 3) && atHigh(K - 1) && atHigh(K - 2) && gapsUp(K - 2) && gapsUp(K - 1) && strong(K - 1)
+            && strong(K - 2) && strong(K - 3) && limitUp(K - 3) && limitUp(K - 1) && limitUp(K - 2) && x.AS1 == x.AS4) {
+            x.ASB12 = 20100;
+            return x.ASB12;
+        }
+        if (x.open(K) == x.close(K) && atHigh(K) && atHigh(K - 1) && atHigh(K - 2) && atHigh(K - 3) && gapsUp(K - 1)
+            && gapsUp(K - 2) && strong(K - 1) && strong(K - 2) && strong(K - 3)) {
+            x.ASB12 = x.AS6 > x.AS7 ? 20620 : 20650;
+            return x.ASB12;
+        }
+        if (atHigh(K) && atHigh(K - 1) && atHigh(K - 2) && atHigh(K - 3) && x.low(K) >= x.high(K - 1) && gapsUp(K - 1)
+            && gapsUp(K - 2) && strong(K) && x.close(K - 1) == x.open(K - 1) && strong(K - 2) && strong(K - 3)) {
+            // The same run one bar longer is left to the rules after this one.
+            if (!(atHigh(K - 4) && gapsUp(K - 3) && strong(K - 4)))
+                x.ASB12 = 22430;
+            return x.ASB12;
+        }
+        if (Rising(x, K) && Rising(x, K - 1) && Rising(x, K - 2) && atHigh(K) && atHigh(K - 1) && atHigh(K - 2)
+            && gapsUp(K) && gapsUp(K - 1) && strong(K) && strong(K - 1) && strong(K - 2)) {
+            x.ASB12 = (Rising(x, K - 3) && atHigh(K - 3) && gapsUp(K - 2) && strong(K - 3)) ? 21250 : 21040;
+            return x.ASB12;
+        }
     }
     if (OnePriceBar(x, K) && OnePriceBar(x, K - 1) && OnePriceBar(x, K - 2) && x.open(K) > x.high(K - 1)
         && gapsUp(K - 1)) {
@@ -68,9 +72,11 @@ int32_t VoskRule20100(RuleScope &s, CalcContext &x, const int K)
         }
         return x.ASB12;
     }
+    // Five white bars, each a full limit width above the close before: the
+    // colour first, since the limit test walks the width table.
     bool fiveUp = true;
-    for (int j = K; j >= K - 4; --j)
-        fiveUp = fiveUp && limitUp(j) && x.close(j) > x.open(j);
+    for (int j = K; j >= K - 4 && fiveUp; --j)
+        fiveUp = x.close(j) > x.open(j) && limitUp(j);
     if (fiveUp)
         x.ASB12 = 20150;
     return x.ASB12;

@@ -39,6 +39,11 @@ int32_t PriceDivisor(const RuleScope &s)
 // before it and below the lowest low of those bars.
 bool BreaksBelowDeclineLine(const RuleScope &s, const CalcContext &x, const int K)
 {
+    // Bar K black and more than 2.5 % below its open, bar K-2 not a one-price
+    // bar: the two terms that turn most bars away, tested before the window.
+    if (!(0.975 * x.open(K) > x.close(K) && x.high(K - 2) > x.low(K - 2)))
+        return false;
+
     const bool highPriced = static_cast<double>(x.close(K)) / PriceDivisor(s) > 400;
     const int t = highPriced ? 16 : 25;           // window length
     const double f = highPriced ? 0.125 : 0.159;  // least fall from the start bar to bar K-1
@@ -69,8 +74,7 @@ bool BreaksBelowDeclineLine(const RuleScope &s, const CalcContext &x, const int 
     const int32_t decline = TruncToInt32((t + 1) * (static_cast<double>(w) * count - closes) / positions);
 
     return decline > d * w && lowest > x.close(K) && m * (int64_t{w} - decline) > x.close(K)
-           && x.low(WrappedRow(x, start)) > x.close(K) && 0.975 * x.open(K) > x.close(K)
-           && x.high(K - 2) > x.low(K - 2);
+           && x.low(WrappedRow(x, start)) > x.close(K);
 }
 
 // Step 8: a recent window high on a flat sideways line.

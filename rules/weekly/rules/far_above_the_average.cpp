@@ -28,6 +28,13 @@ bool SignOneOf(const CalcContext &x, int j, std::initializer_list<int32_t> codes
 
 int32_t VoskRule20290(RuleScope &, CalcContext &x, const int K)
 {
+    // Every code below needs the window high younger than the window low, and
+    // then either that high less than 26 bars old or bar K a strong white bar
+    // with close(K-1) under the 26-bar average: a bar without them keeps its
+    // code, so it is turned away before the scans.
+    if (!(x.AXKE < x.AKKE && (x.AXKE < 26 || (x.close(K) > 1.1 * x.open(K) && x.AL4 < x.AS7))))
+        return x.ASB12;
+
     for (int j = K - 1; j >= K - 4; --j) {
         if (SignOneOf(x, j, {20290, 22570, 20780, 29070}))
             return x.ASB12;
@@ -46,6 +53,10 @@ int32_t VoskRule20290(RuleScope &, CalcContext &x, const int K)
         }
     }
     if (replaced < 2)
+        return x.ASB12;
+    // The high point stays where it is while the line moves: one at most seven
+    // bars back gives no code whatever the line.
+    if (!(p <= K - 8))
         return x.ASB12;
 
     // The line through high(p) and high(q), moved to the first bar after p that
@@ -67,7 +78,7 @@ int32_t VoskRule20290(RuleScope &, CalcContext &x, const int K)
             break;
     }
 
-    if (!(p <= K - 8 && x.close(K) > slope * (K - p) + x.high(p)))
+    if (!(x.close(K) > slope * (K - p) + x.high(p)))
         return x.ASB12;
 
     if (x.AS7 > x.AS75 && x.AXKE < x.AKKE && x.AL75 > x.AL4 && 0.5 * x.AX > x.AL4 && 1.06 * x.AS1 > x.AS4) {

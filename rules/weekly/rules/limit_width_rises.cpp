@@ -24,7 +24,10 @@ bool ClosedLimitUp(const RuleScope &s, int j)
 
 int32_t VoskRule10720(RuleScope &s, CalcContext &x, const int K)
 {
-    if (ClosedLimitUp(s, K - 1) && ClosedLimitUp(s, K - 2)) {
+    // Both runs need bar K-1 a full limit width up: one width lookup for it,
+    // and the run of bars K and K-1 is tried only when bar K-2 has failed.
+    const bool upK1 = ClosedLimitUp(s, K - 1);
+    if (upK1 && ClosedLimitUp(s, K - 2)) {
         if (!ClosedLimitUp(s, K)) {
             if (ClosedLimitUp(s, K - 3) && OnePriceBar(x, K - 1) && OnePriceBar(x, K - 2) && OnePriceBar(x, K - 3)) {
                 if (s.limitAbove(x.AS2, x.AL4)) {
@@ -64,7 +67,7 @@ int32_t VoskRule10720(RuleScope &s, CalcContext &x, const int K)
         } else if (!ClosedLimitUp(s, K - 4)) {
             x.ASB12 = 20750;
         }
-    } else if (ClosedLimitUp(s, K) && ClosedLimitUp(s, K - 1) && !ClosedLimitUp(s, K - 2)) {
+    } else if (upK1 && ClosedLimitUp(s, K)) {
         if (x.AS1 > x.AS4) {
             x.ASB12 = 21160;
         } else {

@@ -307,6 +307,10 @@ void Block16(CalcContext &x, int K)
 
 int32_t VoskRule11130(RuleScope &, CalcContext &x, const int K)
 {
+    // Every block needs the window high above twice the window low or a rise
+    // run of score 3, 4 or 7 (most both); a bar with neither keeps its code.
+    if (!(x.AX > 2 * x.AK || x.LCN2 == 3 || x.LCN2 == 4 || x.LCN2 == 7))
+        return x.ASB12;
     const Shapes b(x);
     Block1(x, K);
     Block2(x, K);
