@@ -8,6 +8,8 @@
 #include "platform/textfile.h"
 
 #include <QFileInfo>
+#include <algorithm>
+#include <limits>
 
 namespace tilm {
 
@@ -38,10 +40,11 @@ bool LoadPriceLimitTable(ProgramState &state)
         }
     }
     state.limits.PriceLimitTable = t;
+    IndexPriceLimitTable(state.limits);
     return true;
 }
 
-int32_t PriceLimitWidth(const PriceLimits &limits, int32_t price)
+int32_t PriceLimitWidthByRows(const PriceLimits &limits, int32_t price)
 {
     const auto &t = limits.PriceLimitTable;
     for (int r = 1; r <= 35; ++r) {
@@ -49,6 +52,29 @@ int32_t PriceLimitWidth(const PriceLimits &limits, int32_t price)
             return t[r + 1][2];
     }
     return 0;
+}
+
+void IndexPriceLimitTable(PriceLimits &limits)
+{
+    PriceLimitIndex &index = limits.index;
+    index = PriceLimitIndex{};
+    // Rows 1 .. 36 are the bounds a band test reads.
+    int count = 0;
+    for (int r = 1; r <= 36; ++r)
+        index.keys[count++] = limits.PriceLimitTable[r][1];
+    std::sort(index.keys.begin(), index.keys.begin() + count);
+    count = static_cast<int>(std::unique(index.keys.begin(), index.keys.begin() + count) - index.keys.begin());
+    // Below the smallest bound, then from each bound up to the next.
+    index.widths[0] = PriceLimitWidthByRows(limits, std::numeric_limits<int32_t>::min());
+    for (int i = 0; i < count; ++i)
+        index.widths[i + 1] = PriceLimitWidthByRows(limits, index.keys[i]);
+    // The padding keys are the largest int: a price there has the last bound's width.
+    for (int i = count; i < PriceLimitIndex::kSize; ++i) {
+        index.keys[i] = std::numeric_limits<int32_t>::max();
+        if (i > count)
+            index.widths[i] = index.widths[count];
+    }
+    index.built = true;
 }
 
 }  // namespace tilm

@@ -3,6 +3,7 @@
 // passed by reference, so that two tests can hold two independent states.
 // Grouped into small named structs; the names inside are the system's own.
 #include "core/calc_context.h"
+#include "core/price_limits.h"
 
 #include <QSet>
 #include <QString>
@@ -147,12 +148,6 @@ struct SignPriorityTable {
     // saved only to that file: a mode without a rule set of its own (D4 and
     // above) never writes another set's table over a file.
     QString TableFile;
-};
-
-struct PriceLimits {
-    // Rows 1..36 of (bound, width) in columns 1 and 2; row r + 1 is the band from
-    // bound(r) inclusive to bound(r + 1) exclusive.
-    std::array<std::array<int32_t, 3>, 37> PriceLimitTable{};
 };
 
 // The verification bounds of the calculation window (its GraceBars, JudgeBars,

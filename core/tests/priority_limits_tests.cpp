@@ -5,6 +5,9 @@
 #include "platform/errors.h"
 #include "platform/textfile.h"
 
+#include <limits>
+#include <vector>
+
 using namespace tilm;
 using namespace tilm::testing;
 
@@ -28,6 +31,7 @@ TEST_F(Tables, PriceLimitBandsIncludeTheirLowerBound)
         lines.append(QStringLiteral("%1,%2").arg(k * 1000).arg(k * 10));
     WriteCp932Lines(path("ZAimu/Nehabaseigenhyo"), lines);
     ASSERT_TRUE(LoadPriceLimitTable(state));
+    EXPECT_TRUE(state.limits.index.built);
     struct Case {
         int32_t price, width;
     };
@@ -48,6 +52,49 @@ TEST_F(Tables, PriceLimitFileErrors)
     EXPECT_FALSE(LoadPriceLimitTable(state));
     EXPECT_EQ(host.messages, QStringList{PriceLimitTablePath(state) + " の 3 行目が壊れています: "});
     EXPECT_EQ(PriceLimitWidth(state.limits, 300), 0);
+}
+
+// The index must give the row walk's answer for any table a user's file can
+// hold: ascending, out of order, with repeated bounds, cut short by zeros, with
+// bounds at the ends of the int range; tried at, just below and just above every
+// bound and at the ends of the range.
+TEST(PriceLimitIndex, GivesTheRowWalksWidthForEveryTable)
+{
+    using Rows = std::vector<std::array<int32_t, 2>>;  // rows 2.. as (bound, width)
+    const int32_t lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
+    Rows ascending;
+    for (int r = 0; r < 34; ++r)
+        ascending.push_back({100 * (r + 1) * (r + 1), 30 + 10 * r});
+    const struct {
+        const char *what;
+        Rows rows;
+    } tables[] = {
+        {"ascending, all 34 lines", ascending},
+        {"cut short: zeros after the sixth line", {{100, 30}, {200, 50}, {500, 80}, {700, 100}, {1000, 150}, {1500, 300}}},
+        {"out of order", {{500, 80}, {200, 50}, {700, 100}, {100, 30}, {1500, 300}, {1000, 150}, {300, 60}}},
+        {"repeated bounds", {{200, 50}, {200, 70}, {500, 80}, {500, 90}, {500, 95}, {100, 20}, {700, 100}}},
+        {"negative and extreme bounds", {{-50, 5}, {lo, 7}, {300, 60}, {hi, 9}, {hi, 11}, {-1, 13}}},
+        {"every bound zero", {}},
+    };
+    for (const auto &table : tables) {
+        PriceLimits limits;
+        limits.PriceLimitTable[1] = {0, 0, 30};
+        for (size_t r = 0; r < table.rows.size(); ++r)
+            limits.PriceLimitTable[r + 2] = {0, table.rows[r][0], table.rows[r][1]};
+        std::vector<int64_t> prices{lo, hi, -1, 0, 1};
+        for (const auto &row : limits.PriceLimitTable)
+            for (int64_t d = -1; d <= 1; ++d)
+                prices.push_back(int64_t{row[1]} + d);
+        IndexPriceLimitTable(limits);
+        ASSERT_TRUE(limits.index.built);
+        for (const int64_t wide : prices) {
+            if (wide < lo || wide > hi)
+                continue;
+            const auto price = static_cast<int32_t>(wide);
+            EXPECT_EQ(PriceLimitWidth(limits, price), PriceLimitWidthByRows(limits, price))
+                << table.what << ", price " << price;
+        }
+    }
 }
 
 TEST_F(Tables, ResetGivesTheDefaultOrderAndSavesItWithTheSettingsLine)

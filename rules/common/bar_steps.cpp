@@ -82,7 +82,12 @@ void SetBarRuleVariables(CalcContext &x, int K)
 {
     // Rows before the tables read 0, as every row outside them does.
     static const IntRow kNoRow{};
-    const auto row = [&](int j) -> const IntRow & { return x.bars.hasRow(j) ? x.bars.BarInts[j] : kNoRow; };
+    const IntRow *ints = x.bars.BarInts.data();
+    // Past bar 3 (every bar but the first few) rows K-3 .. K are all in the tables: one check.
+    const bool allRows = K >= 3 && x.bars.hasRow(K);
+    const auto row = [&](int j) -> const IntRow & {
+        return allRows || x.bars.hasRow(j) ? ints[j] : kNoRow;
+    };
     SetBarVars(row(K), {x.AS1, x.AS2, x.AS3, x.AS4, x.AS6, x.AS7, x.AS8, x.ASH, x.ASL});
     SetBarVars(row(K - 1), {x.AL1, x.AL2, x.AL3, x.AL4, x.AL6, x.AL7, x.AL8, x.ALH, x.ALL});
     SetBarVars(row(K - 2), {x.AM1, x.AM2, x.AM3, x.AM4, x.AM6, x.AM7, x.AM8, x.AMH, x.AML});

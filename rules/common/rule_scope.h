@@ -39,14 +39,16 @@ using RuleFn = int32_t (*)(RuleScope &s, CalcContext &x, int K);
 
 // Calls `rule` on the scope's bar as every chain does: the incoming code first.
 // A rule is called only through here (or by a test bench that sets ASB12 to
-// a code of its own choosing).
-inline int32_t CallRule(RuleFn rule, RuleScope &s)
+// a code of its own choosing). `incoming` must be what sign(K) holds: a chain
+// that has just stored it hands it over instead of reading the cell again.
+inline int32_t CallRule(RuleFn rule, RuleScope &s, int32_t incoming)
 {
     CalcContext &x = s.x;
-    const int K = s.K;
-    x.ASB12 = x.sign(K);
-    return rule(s, x, K);
+    x.ASB12 = incoming;
+    return rule(s, x, s.K);
 }
+
+inline int32_t CallRule(RuleFn rule, RuleScope &s) { return CallRule(rule, s, s.x.sign(s.K)); }
 
 // Truncation toward zero into a 32-bit integer, saturating instead of overflowing.
 inline int32_t TruncToInt32(double v)

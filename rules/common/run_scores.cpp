@@ -88,17 +88,24 @@ int32_t AgeOfNewestLimitBar(const RuleScope &s, int32_t lastAge, bool (*isLimitB
 
 namespace {
 
-// The limit-day tests of bar j against p, the close of bar j-1, whose limit width is `width`.
-bool LimitDown(const CalcContext &x, int j, int32_t p, int32_t width)
+// Bar j's prices that the limit-day tests read, each read (and bounds-checked) once.
+struct LimitBar {
+    int32_t high, low, close;
+};
+
+LimitBar LimitBarOf(const CalcContext &x, int j) { return {x.high(j), x.low(j), x.close(j)}; }
+
+// The limit-day tests of bar b against p, the close of the bar before it, whose limit width is `width`.
+bool LimitDown(const LimitBar &b, int32_t p, int32_t width)
 {
-    const bool onePrice = x.low(j) == x.high(j);
-    return int64_t{x.low(j)} <= int64_t{p} - width || (onePrice && p > x.high(j) * 1.1);
+    const bool onePrice = b.low == b.high;
+    return int64_t{b.low} <= int64_t{p} - width || (onePrice && p > b.high * 1.1);
 }
 
-bool LimitUp(const CalcContext &x, int j, int32_t p, int32_t width)
+bool LimitUp(const LimitBar &b, int32_t p, int32_t width)
 {
-    const bool onePrice = x.high(j) == x.low(j);
-    return int64_t{x.high(j)} >= int64_t{p} + width || (onePrice && x.close(j) > p * 1.1);
+    const bool onePrice = b.high == b.low;
+    return int64_t{b.high} >= int64_t{p} + width || (onePrice && b.close > p * 1.1);
 }
 
 }  // namespace
@@ -106,20 +113,21 @@ bool LimitUp(const CalcContext &x, int j, int32_t p, int32_t width)
 bool IsLimitDownBar(const RuleScope &s, int j)
 {
     const int32_t p = s.x.close(j - 1);
-    return LimitDown(s.x, j, p, s.width(p));
+    return LimitDown(LimitBarOf(s.x, j), p, s.width(p));
 }
 
 bool IsLimitUpBar(const RuleScope &s, int j)
 {
     const int32_t p = s.x.close(j - 1);
-    return LimitUp(s.x, j, p, s.width(p));
+    return LimitUp(LimitBarOf(s.x, j), p, s.width(p));
 }
 
 LimitBarFlags LimitFlagsOfBar(const RuleScope &s, int j)
 {
     const int32_t p = s.x.close(j - 1);
     const int32_t width = s.width(p);
-    return LimitBarFlags{LimitDown(s.x, j, p, width), LimitUp(s.x, j, p, width)};
+    const LimitBar b = LimitBarOf(s.x, j);
+    return LimitBarFlags{LimitDown(b, p, width), LimitUp(b, p, width)};
 }
 
 int32_t BarsSinceLimitDown(const RuleScope &s) { return AgeOfNewestLimitBar(s, s.x.AXKE, IsLimitDownBar); }

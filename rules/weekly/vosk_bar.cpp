@@ -51,8 +51,10 @@ void RunBar(const ProgramState &view, CalcContext &x, int K, std::span<const Cha
     x.AS75 = x.MA75(K);
     x.AL75 = x.MA75(K - 1);
     SetPercentDistances(x, K);
-    FallRunScore(s, x.line(K), kScanBars);
-    RiseRunScore(s, x.line(K), kScanBars);
+    // The window knows where each run of equal lines starts: the walks pass a run in one step.
+    const int32_t *lineRunStarts = WindowLineRunStarts(s);
+    FallRunScore(s, x.line(K), kScanBars, lineRunStarts);
+    RiseRunScore(s, x.line(K), kScanBars, lineRunStarts);
 
     if (x.MA9(K - 26) <= 1)
         return;

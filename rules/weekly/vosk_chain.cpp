@@ -121,11 +121,13 @@ bool LimitDayTest(const RuleScope &s)
 {
     const CalcContext &x = s.x;
     const int K = s.K;
+    // Most bars have no one-price bar before them: the limit widths are looked
+    // up only for those that do.
     const bool onePrice = x.high(K - 1) == x.low(K - 1) || x.high(K - 2) == x.low(K - 2);
-    const bool limitClose = s.limitAbove(x.close(K - 1), x.close(K - 2)) || s.limitBelow(x.close(K - 1), x.close(K - 2))
-                            || s.limitAbove(x.close(K - 2), x.close(K - 3))
-                            || s.limitBelow(x.close(K - 2), x.close(K - 3));
-    return onePrice && limitClose;
+    if (!onePrice)
+        return false;
+    const int32_t c1 = x.close(K - 1), c2 = x.close(K - 2), c3 = x.close(K - 3);
+    return s.limitAbove(c1, c2) || s.limitBelow(c1, c2) || s.limitAbove(c2, c3) || s.limitBelow(c2, c3);
 }
 
 void RunChain(RuleScope &s, std::span<const ChainEntry> chain)
