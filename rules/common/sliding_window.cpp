@@ -35,12 +35,13 @@ struct NewestBars {
 
 // RoundHalfAway of a positive quotient: the conversion truncates x + 0.5 as
 // RoundHalfAway does, without its checks for what no average reaches.
-int64_t RoundPositive(double x)
+[[gnu::always_inline]] inline int64_t RoundPositive(double x)
 {
     return (x > 0 && x < 9.2e18) ? static_cast<int64_t>(x + 0.5) : RoundHalfAway(x);
 }
 
-double WindowAverage(const WindowShape &shape, int j, const NewestBars &newest, double previous)
+[[gnu::always_inline]] inline double WindowAverage(const WindowShape &shape, int j, const NewestBars &newest,
+                                                   double previous)
 {
     if (newest.sum <= 0)
         return previous;
@@ -50,28 +51,26 @@ double WindowAverage(const WindowShape &shape, int j, const NewestBars &newest, 
     return static_cast<double>(RoundPositive(static_cast<double>(newest.sum) / divisor));
 }
 
-// Into row K (j at most K, so row K-1 exists too).
-void StoreAverage(CalcContext &x, int K, const WindowShape &shape, int j, const NewestBars &newest)
+// The average of the newest j bars into row K (j at most K, so row K-1 exists
+// too): MA9, MA26, MA52 or MA75. The length is a constant, so each bar's four
+// averages are straight code.
+template <int j>
+[[gnu::always_inline]] inline void StoreAverage(CalcContext &x, int K, const WindowShape &shape,
+                                                const NewestBars &newest)
 {
     IntRow &ints = x.bars.BarInts[K];
     const IntRow &before = x.bars.BarInts[K - 1];
-    switch (j) {
-    case 9:
+    if constexpr (j == 9) {
         ints[6] = static_cast<int32_t>(WindowAverage(shape, j, newest, before[6]));
         if (shape.averages != WindowAverages::Midlines)
             x.AvgLengthFlag = 9;
-        break;
-    case 26:
+    } else if constexpr (j == 26) {
         ints[7] = static_cast<int32_t>(WindowAverage(shape, j, newest, before[7]));
-        break;
-    case 52:
+    } else if constexpr (j == 52) {
         ints[5] = static_cast<int32_t>(WindowAverage(shape, j, newest, before[5]));
-        break;
-    case 75:
+    } else {
+        static_assert(j == 75);
         x.bars.BarInds[K][24] = WindowAverage(shape, j, newest, x.bars.BarInds[K - 1][24]);
-        break;
-    default:
-        break;
     }
 }
 
@@ -156,8 +155,22 @@ void ScanWindow(CalcContext &x, int K, const WindowShape &shape)
             sum += w[4];
         }
 
-        if (j == 9 || j == 26 || j == 52 || j == 75)
-            StoreAverage(x, K, shape, j, NewestBars{sum, valid, AX, AK});
+        switch (j) {
+        case 9:
+            StoreAverage<9>(x, K, shape, NewestBars{sum, valid, AX, AK});
+            break;
+        case 26:
+            StoreAverage<26>(x, K, shape, NewestBars{sum, valid, AX, AK});
+            break;
+        case 52:
+            StoreAverage<52>(x, K, shape, NewestBars{sum, valid, AX, AK});
+            break;
+        case 75:
+            StoreAverage<75>(x, K, shape, NewestBars{sum, valid, AX, AK});
+            break;
+        default:
+            break;
+        }
 
         if (shape.rsiRange) {
             const double rsi = inds[back][1];
@@ -186,27 +199,36 @@ template <class T, class Drops>
 class ExtremeQueue {
 public:
     void clear() { head_ = tail_ = 0; }
+    // The indices live in locals while the loops run: the entries' int32 cells
+    // could alias the members, which would store them back on every step.
     void push(int32_t bar, T value)
     {
-        while (tail_ != head_ && Drops()(value_[(tail_ - 1) & kMask], value))
-            --tail_;
-        bar_[tail_ & kMask] = bar;
-        value_[tail_ & kMask] = value;
-        ++tail_;
+        const uint32_t head = head_;
+        uint32_t tail = tail_;
+        while (tail != head && Drops()(entries_[(tail - 1) & kMask].value, value))
+            --tail;
+        entries_[tail & kMask] = Entry{bar, value};
+        tail_ = tail + 1;
     }
     void dropBefore(int32_t bar)
     {
-        while (head_ != tail_ && bar_[head_ & kMask] < bar)
-            ++head_;
+        uint32_t head = head_;
+        const uint32_t tail = tail_;
+        while (head != tail && entries_[head & kMask].bar < bar)
+            ++head;
+        head_ = head;
     }
     bool empty() const { return head_ == tail_; }
-    int32_t bar() const { return bar_[head_ & kMask]; }
-    T value() const { return value_[head_ & kMask]; }
+    int32_t bar() const { return entries_[head_ & kMask].bar; }
+    T value() const { return entries_[head_ & kMask].value; }
 
 private:
     static constexpr uint32_t kMask = 255;  // room for more than the 131 bars of a span
-    std::array<int32_t, kMask + 1> bar_{};
-    std::array<T, kMask + 1> value_{};
+    struct Entry {
+        int32_t bar;
+        T value;
+    };
+    std::array<Entry, kMask + 1> entries_{};  // a bar and its value side by side: one line read
     uint32_t head_ = 0, tail_ = 0;
 };
 
@@ -464,20 +486,31 @@ struct SlidingWindow final : StepScratch {
             if (!rsiLow.empty() && rsiLow.value() < x.RSIL)
                 x.RSIL = rsiLow.value();
         }
-        for (size_t i = 0; i < kAverageLengths.size(); ++i) {
-            const int j = kAverageLengths[i];
-            if (j > span.n)
-                continue;
-            NewestBars newest{closeSums[K] - closeSums[K - j], validCounts[K] - validCounts[K - j]};
-            if (midlines()) {
-                // From the neutral start values, as the scan takes them.
-                if (!newestHighs[i].empty() && newestHighs[i].value() > newest.high)
-                    newest.high = newestHighs[i].value();
-                if (!newestLows[i].empty() && newestLows[i].value() <= newest.low)
-                    newest.low = newestLows[i].value();
-            }
-            StoreAverage(x, K, shape, j, newest);
+        if (span.n >= 9)
+            StoreAverage<9>(x, K, shape, newestOf<0>(K));
+        if (span.n >= 26)
+            StoreAverage<26>(x, K, shape, newestOf<1>(K));
+        if (span.n >= 52)
+            StoreAverage<52>(x, K, shape, newestOf<2>(K));
+        if (span.n >= 75)
+            StoreAverage<75>(x, K, shape, newestOf<3>(K));
+    }
+
+    // What average i of bar K reads of its newest bars: the difference of two
+    // prefix sums, and with midlines the extremes from the neutral start
+    // values, as the scan takes them.
+    template <size_t i>
+    [[gnu::always_inline]] NewestBars newestOf(int K) const
+    {
+        constexpr int j = kAverageLengths[i];
+        NewestBars newest{closeSums[K] - closeSums[K - j], validCounts[K] - validCounts[K - j]};
+        if (midlines()) {
+            if (!newestHighs[i].empty() && newestHighs[i].value() > newest.high)
+                newest.high = newestHighs[i].value();
+            if (!newestLows[i].empty() && newestLows[i].value() <= newest.low)
+                newest.low = newestLows[i].value();
         }
+        return newest;
     }
 
     // ABT, ABTK, BTP and BTPK of bar K (ScanAfterWindowHigh from bar `first`).
@@ -525,7 +558,7 @@ struct SlidingWindow final : StepScratch {
 
 // The sliding window the slot holds, or nullptr. The class is final, so the
 // exact type says what a dynamic_cast would, at less cost on every bar.
-SlidingWindow *HeldWindow(const StepScratchSlot &slot)
+[[gnu::always_inline]] inline SlidingWindow *HeldWindow(const StepScratchSlot &slot)
 {
     StepScratch *held = slot.held.get();
     return held && typeid(*held) == typeid(SlidingWindow) ? static_cast<SlidingWindow *>(held) : nullptr;
@@ -533,7 +566,7 @@ SlidingWindow *HeldWindow(const StepScratchSlot &slot)
 
 // The context's window as it stands after SlideBarWindow of bar K within a
 // pass, or nullptr (rescanned, or not slid to bar K).
-SlidingWindow *WindowOfBar(const RuleScope &s)
+[[gnu::always_inline]] inline SlidingWindow *WindowOfBar(const RuleScope &s)
 {
     SlidingWindow *window = HeldWindow(s.x.stepScratch);
     return window && window->fresh && window->lastK == s.K && !s.x.stepScratch.rescanEachBar ? window : nullptr;

@@ -126,9 +126,12 @@ constexpr bool VariablesFollowTheCells()
 }
 static_assert(VariablesFollowTheCells());
 
-int32_t VarValue(const CalcContext &x, Var v)
+// The member of the context that holds each variable.
+using VarMember = int32_t CalcContext::*;
+
+VarMember MemberOf(Var v)
 {
-    static constexpr int32_t CalcContext::*kMembers[] = {
+    static constexpr VarMember kMembers[] = {
         &CalcContext::AS1,   &CalcContext::AS4,   &CalcContext::AL1,  &CalcContext::AL4,  &CalcContext::AM1,
         &CalcContext::AM4,   &CalcContext::AN1,   &CalcContext::AN4,  &CalcContext::ASH,  &CalcContext::ASL,
         &CalcContext::ALH,   &CalcContext::ALL,   &CalcContext::AMH,  &CalcContext::AML,  &CalcContext::ANH,
@@ -137,8 +140,10 @@ int32_t VarValue(const CalcContext &x, Var v)
         &CalcContext::LCN,   &CalcContext::KKE,   &CalcContext::LCN2, &CalcContext::KKE2, &CalcContext::RSI,
     };
     static_assert(std::size(kMembers) == static_cast<size_t>(Var::RSI) + 1);
-    return x.*kMembers[static_cast<size_t>(v)];
+    return kMembers[static_cast<size_t>(v)];
 }
+
+int32_t VarValue(const CalcContext &x, Var v) { return x.*MemberOf(v); }
 
 // The value of an operand; false when it has none (a ratio over 0).
 bool ValueOf(const Operand &o, const CalcContext &x, int K, double &value)
@@ -187,7 +192,7 @@ bool Compares(double a, Op op, double b)
     return false;
 }
 
-bool Holds(const GridItem &item, const CalcContext &x, int K)
+[[gnu::noinline]] bool Holds(const GridItem &item, const CalcContext &x, int K)
 {
     double a = 0, b = 0;
     switch (item.kind) {
@@ -243,11 +248,12 @@ int Outcome(T a, T b)
     return (a > b) - (a < b) + 1;
 }
 
+// A test with its variables resolved to the context's members.
 struct FlatTest {
     enum class Form : uint8_t { VarVar, VarNumber, VarBetween, Other };
     Form form = Form::Other;
     uint8_t mask = 0;
-    Var a = Var::AS1, b = Var::AS1;
+    VarMember a = nullptr, b = nullptr;
     double number = 0, upper = 0;
     const GridItem *item = nullptr;
 };
@@ -259,15 +265,15 @@ FlatTest Flatten(const GridItem &item)
     const bool compare = item.kind == GridItem::Kind::Compare || item.kind == GridItem::Kind::Block;
     if (compare && item.lhs.kind == Operand::Kind::Variable && item.rhs.kind == Operand::Kind::Variable) {
         t.form = FlatTest::Form::VarVar;
-        t.a = item.lhs.a;
-        t.b = item.rhs.a;
+        t.a = MemberOf(item.lhs.a);
+        t.b = MemberOf(item.rhs.a);
     } else if (compare && item.lhs.kind == Operand::Kind::Variable && item.rhs.kind == Operand::Kind::Number) {
         t.form = FlatTest::Form::VarNumber;
-        t.a = item.lhs.a;
+        t.a = MemberOf(item.lhs.a);
         t.number = item.rhs.number;
     } else if (item.kind == GridItem::Kind::Range && item.lhs.kind == Operand::Kind::Variable) {
         t.form = FlatTest::Form::VarBetween;
-        t.a = item.lhs.a;
+        t.a = MemberOf(item.lhs.a);
         t.number = item.rhs.number;
         t.upper = item.upper;
     }
@@ -277,15 +283,16 @@ FlatTest Flatten(const GridItem &item)
 
 // The same answer as Holds(*t.item, x, K): integers compare exactly as the
 // doubles they convert to, and a number against a variable compares as doubles.
-bool FlatHolds(const FlatTest &t, const CalcContext &x, int K)
+// The common forms are inline in the walk; the rest go through Holds.
+[[gnu::always_inline]] inline bool FlatHolds(const FlatTest &t, const CalcContext &x, int K)
 {
     switch (t.form) {
     case FlatTest::Form::VarVar:
-        return (t.mask >> Outcome(VarValue(x, t.a), VarValue(x, t.b))) & 1;
+        return (t.mask >> Outcome(x.*t.a, x.*t.b)) & 1;
     case FlatTest::Form::VarNumber:
-        return (t.mask >> Outcome(static_cast<double>(VarValue(x, t.a)), t.number)) & 1;
+        return (t.mask >> Outcome(static_cast<double>(x.*t.a), t.number)) & 1;
     case FlatTest::Form::VarBetween: {
-        const double v = VarValue(x, t.a);
+        const double v = x.*t.a;
         return t.number < v && v < t.upper;
     }
     case FlatTest::Form::Other:
@@ -305,11 +312,38 @@ struct FlatBlock {
     uint32_t rows = 0, rowsEnd = 0;
 };
 
+// Selector values the block index covers: LCN and LCN2 are small counts.
+constexpr int kIndexedValues = 16;
+
 struct FlatRule {
     std::vector<FlatBlock> blocks;
     std::vector<FlatRow> rows;
     std::vector<FlatTest> tests;
+    // When every selector is LCN == n or LCN2 == n for a whole n below
+    // kIndexedValues: for each value of LCN and of LCN2 the first block it
+    // selects (blocks.size() for none). The block a bar takes is then the
+    // earlier of its two, without testing the selectors one by one.
+    bool indexed = false;
+    std::array<uint16_t, kIndexedValues> byLcn{}, byLcn2{};
 };
+
+// The block index of a compiled rule, when its selectors allow one.
+void IndexBlocks(FlatRule &rule)
+{
+    const auto none = static_cast<uint16_t>(rule.blocks.size());
+    rule.byLcn.fill(none);
+    rule.byLcn2.fill(none);
+    for (size_t i = rule.blocks.size(); i-- > 0;) {
+        const FlatTest &t = rule.blocks[i].selector;
+        const bool equality = t.form == FlatTest::Form::VarNumber && t.mask == OpMask(Op::Equal);
+        const bool lcn = t.a == &CalcContext::LCN, lcn2 = t.a == &CalcContext::LCN2;
+        const auto n = static_cast<int>(t.number);
+        if (!equality || !(lcn || lcn2) || n != t.number || n < 0 || n >= kIndexedValues)
+            return;
+        (lcn ? rule.byLcn : rule.byLcn2)[n] = static_cast<uint16_t>(i);  // the earliest block wins
+    }
+    rule.indexed = true;
+}
 
 // Items the walk over the list never reaches are left out: rows before the
 // first block, and the rest of a block after an item out of place (tests before
@@ -357,6 +391,7 @@ FlatRule Compile(std::span<const GridItem> items)
             break;
         }
     }
+    IndexBlocks(rule);
     return rule;
 }
 
@@ -369,24 +404,37 @@ bool AllHold(const FlatRule &rule, uint32_t from, uint32_t to, const CalcContext
     return true;
 }
 
+// The code the rows of the selected block give: the first row whose conditions
+// hold sets its code (a choice's code when the choice's tests hold too); `base`
+// when none holds.
+int32_t BlockCode(const FlatRule &rule, const FlatBlock &block, int32_t base, const CalcContext &x, int K)
+{
+    for (uint32_t r = block.rows; r < block.rowsEnd; ++r) {
+        const FlatRow &row = rule.rows[r];
+        if (!AllHold(rule, row.tests, row.choiceTests, x, K))
+            continue;
+        if (row.hasChoice && AllHold(rule, row.choiceTests, row.end, x, K))
+            return row.choice;
+        return row.code;
+    }
+    return base;
+}
+
 // The code the rows give on bar K; `base` when no block is selected or no row
-// holds. Only the first block whose selector holds is looked at; in it the
-// first row whose conditions hold sets its code (a choice's code when the
-// choice's tests hold too).
+// holds. Only the first block whose selector holds is looked at.
 int32_t RefinedCode(const FlatRule &rule, int32_t base, const CalcContext &x, int K)
 {
+    if (rule.indexed) {
+        const auto lookUp = [](const std::array<uint16_t, kIndexedValues> &by, int32_t value, uint16_t none) {
+            return value >= 0 && value < kIndexedValues ? by[value] : none;
+        };
+        const auto none = static_cast<uint16_t>(rule.blocks.size());
+        const uint16_t first = std::min(lookUp(rule.byLcn, x.LCN, none), lookUp(rule.byLcn2, x.LCN2, none));
+        return first < none ? BlockCode(rule, rule.blocks[first], base, x, K) : base;
+    }
     for (const FlatBlock &block : rule.blocks) {
-        if (!FlatHolds(block.selector, x, K))
-            continue;
-        for (uint32_t r = block.rows; r < block.rowsEnd; ++r) {
-            const FlatRow &row = rule.rows[r];
-            if (!AllHold(rule, row.tests, row.choiceTests, x, K))
-                continue;
-            if (row.hasChoice && AllHold(rule, row.choiceTests, row.end, x, K))
-                return row.choice;
-            return row.code;
-        }
-        return base;
+        if (FlatHolds(block.selector, x, K))
+            return BlockCode(rule, block, base, x, K);
     }
     return base;
 }
@@ -456,8 +504,10 @@ void RunGridChain(CalcContext &x, int K)
         x.ASB12 = code;  // what the first call leaves when it is outside its cell
     if (!rule || code >= rule->gate)
         return;
+    // The rule's call as EvaluateGridRule makes it, without testing the cell
+    // again: CellRuleOf found the rule by bar K's cell.
     const int32_t before = code;
-    code = EvaluateGridRule(*rule, x, K);
+    x.ASB12 = code = RefinedCode(ChainPrograms()[rule - kGrid], rule->baseCode, x, K);
     if (x.ruleObserver)
         x.ruleObserver->ruleCalled(rule->name, before, code);
 }

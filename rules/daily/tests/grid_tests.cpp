@@ -359,6 +359,51 @@ TEST(GridEngine, EqualitiesFactorsAndFunctions)
     EXPECT_EQ(EvaluateGridRule(kMoreRule, x, K), 19680);
 }
 
+namespace {
+
+// Blocks whose selectors take turns between LCN and LCN2, one selecting again
+// what an earlier one selects, and last a selector on a count above the small
+// ones, which the engine cannot look up by value: the list without its last
+// block is looked up, the whole list walked block by block.
+constexpr GridItem kSelectItems[] = {
+    Block(LCN2 == 2), Row(11000),
+    Block(LCN == 1), Row(12000),
+    Block(LCN2 == 1), Row(13000),
+    Block(LCN == 1), Row(14000),
+    Block(LCN == 0),
+    Block(LCN2 == 15), Row(15000),
+    Block(LCN == 20), Row(16000),
+};
+static_assert(RowsWellFormed(kSelectItems));
+
+}  // namespace
+
+TEST(GridEngine, TheFirstBlockWhoseSelectorHoldsGivesTheCode)
+{
+    const GridRows rows{std::span(kSelectItems).first(std::size(kSelectItems) - 2)}, wideRows{kSelectItems};
+    const GridRule rule{"SelectRule", 19210, 1000, kTestRule.cell, 5, &rows};
+    const GridRule wide{"SelectRule", 19210, 1000, kTestRule.cell, 6, &wideRows};
+    struct Case {
+        int32_t lcn, lcn2, code, wideCode;
+    };
+    const Case cases[] = {
+        {1, 2, 11000, 11000},  // both select: the earlier block
+        {1, 1, 12000, 12000},  {0, 1, 13000, 13000},  {1, 0, 12000, 12000},
+        {0, 0, 19210, 19210},  // LCN == 0 selects a block without rows: the base code
+        {-1, 2, 11000, 11000}, {5, 15, 15000, 15000}, {16, 3, 19210, 19210},
+        {20, 0, 19210, 16000}, {20, -7, 19210, 16000}, {2, 16, 19210, 19210},
+    };
+    for (const Case &c : cases) {
+        CalcContext x = RowBar();
+        x.LCN = c.lcn;
+        x.LCN2 = c.lcn2;
+        x.IntRef(K, 12) = 0;
+        EXPECT_EQ(EvaluateGridRule(rule, x, K), c.code) << c.lcn << " " << c.lcn2;
+        x.IntRef(K, 12) = 0;
+        EXPECT_EQ(EvaluateGridRule(wide, x, K), c.wideCode) << c.lcn << " " << c.lcn2;
+    }
+}
+
 TEST(GridRows, ShapeOfTheRowLists)
 {
     constexpr GridItem rowBeforeBlock[] = {Row(10010), AXKE > 1};
