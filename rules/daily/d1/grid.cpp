@@ -3,8 +3,10 @@
 #include "rules/daily/d1/grid_rows.h"
 #include "rules/daily/d1/grid_scheme.h"
 
+#include <cmath>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 namespace tilm::divi {
@@ -220,41 +222,52 @@ bool Compares(double a, Op op, double b)
 // Each rule's list is turned once into a flat program: its blocks, each with its
 // selector and its rows, each row with its conditions and, for a choice, the
 // choice's tests. A condition of the common forms (a variable against a variable
-// or a number, a variable between two numbers) has its variables resolved and its
-// operator turned into a mask; any other goes to Holds. Evaluating a bar then
-// walks arrays instead of reading the notation item by item.
+// or a number, a variable between two numbers) becomes the range of whole numbers
+// that a - b, or a alone, must lie in, with its variables resolved to the
+// context's members; any other goes to Holds. Evaluating a bar then walks arrays
+// instead of reading the notation item by item, one subtraction and one
+// comparison a condition.
 
-// Bit (sign of a - b) + 1 of each operator's mask: which outcomes make it hold.
-constexpr uint8_t OpMask(Op op)
+// The whole numbers v for which `v op n` holds, as lo .. hi; false when there
+// are none or n is too large to be turned into a whole number exactly. The
+// variables are whole numbers, so v < n is v <= ceil(n) - 1 and v > n is
+// v >= floor(n) + 1, as the comparison of doubles decides them.
+bool WholeRange(Op op, double n, int64_t &lo, int64_t &hi)
 {
+    constexpr double kLargest = 4.0e15;  // far beyond any variable, far within 2^53
+    if (!(std::abs(n) <= kLargest))
+        return false;
+    const auto down = static_cast<int64_t>(std::floor(n)), up = static_cast<int64_t>(std::ceil(n));
+    lo = std::numeric_limits<int64_t>::min();
+    hi = std::numeric_limits<int64_t>::max();
     switch (op) {
     case Op::Less:
-        return 0b001;
+        hi = up - 1;
+        return true;
     case Op::LessEq:
-        return 0b011;
+        hi = down;
+        return true;
     case Op::Greater:
-        return 0b100;
+        lo = down + 1;
+        return true;
     case Op::GreaterEq:
-        return 0b110;
+        lo = up;
+        return true;
     case Op::Equal:
-        return 0b010;
+        lo = hi = down;
+        return down == up;
     }
-    return 0;
+    return false;
 }
 
-template <class T>
-int Outcome(T a, T b)
-{
-    return (a > b) - (a < b) + 1;
-}
-
-// A test with its variables resolved to the context's members.
+// A test with its variables resolved to the context's members: a - (b & bMask)
+// within lo .. lo + width, or Holds(*item) when it has no such form.
 struct FlatTest {
-    enum class Form : uint8_t { VarVar, VarNumber, VarBetween, Other };
-    Form form = Form::Other;
-    uint8_t mask = 0;
+    bool inRange = false;
     VarMember a = nullptr, b = nullptr;
-    double number = 0, upper = 0;
+    int64_t bMask = 0;  // -1: b is subtracted; 0: a is compared alone (b is a again)
+    int64_t lo = 0;
+    uint64_t width = 0;
     const GridItem *item = nullptr;
 };
 
@@ -263,42 +276,35 @@ FlatTest Flatten(const GridItem &item)
     FlatTest t;
     t.item = &item;
     const bool compare = item.kind == GridItem::Kind::Compare || item.kind == GridItem::Kind::Block;
-    if (compare && item.lhs.kind == Operand::Kind::Variable && item.rhs.kind == Operand::Kind::Variable) {
-        t.form = FlatTest::Form::VarVar;
-        t.a = MemberOf(item.lhs.a);
+    if (item.lhs.kind != Operand::Kind::Variable)
+        return t;
+    t.a = t.b = MemberOf(item.lhs.a);
+    int64_t lo = 0, hi = 0;
+    if (compare && item.rhs.kind == Operand::Kind::Variable) {
         t.b = MemberOf(item.rhs.a);
-    } else if (compare && item.lhs.kind == Operand::Kind::Variable && item.rhs.kind == Operand::Kind::Number) {
-        t.form = FlatTest::Form::VarNumber;
-        t.a = MemberOf(item.lhs.a);
-        t.number = item.rhs.number;
-    } else if (item.kind == GridItem::Kind::Range && item.lhs.kind == Operand::Kind::Variable) {
-        t.form = FlatTest::Form::VarBetween;
-        t.a = MemberOf(item.lhs.a);
-        t.number = item.rhs.number;
-        t.upper = item.upper;
+        t.bMask = -1;
+        t.inRange = WholeRange(item.op, 0, lo, hi);
+    } else if (compare && item.rhs.kind == Operand::Kind::Number) {
+        t.inRange = WholeRange(item.op, item.rhs.number, lo, hi);
+    } else if (item.kind == GridItem::Kind::Range) {  // rhs.number < a < upper
+        int64_t ignored = 0;
+        t.inRange = WholeRange(Op::Greater, item.rhs.number, lo, ignored) &&
+                    WholeRange(Op::Less, item.upper, ignored, hi);
     }
-    t.mask = OpMask(item.op);
+    t.inRange = t.inRange && lo <= hi;
+    t.lo = lo;
+    t.width = static_cast<uint64_t>(hi) - static_cast<uint64_t>(lo);
     return t;
 }
 
-// The same answer as Holds(*t.item, x, K): integers compare exactly as the
-// doubles they convert to, and a number against a variable compares as doubles.
-// The common forms are inline in the walk; the rest go through Holds.
+// The same answer as Holds(*t.item, x, K). The common forms are inline in the
+// walk, without a branch of their own; the rest go through Holds.
 [[gnu::always_inline]] inline bool FlatHolds(const FlatTest &t, const CalcContext &x, int K)
 {
-    switch (t.form) {
-    case FlatTest::Form::VarVar:
-        return (t.mask >> Outcome(x.*t.a, x.*t.b)) & 1;
-    case FlatTest::Form::VarNumber:
-        return (t.mask >> Outcome(static_cast<double>(x.*t.a), t.number)) & 1;
-    case FlatTest::Form::VarBetween: {
-        const double v = x.*t.a;
-        return t.number < v && v < t.upper;
-    }
-    case FlatTest::Form::Other:
-        break;
-    }
-    return Holds(*t.item, x, K);
+    if (!t.inRange)
+        return Holds(*t.item, x, K);
+    const int64_t v = int64_t{x.*t.a} - (int64_t{x.*t.b} & t.bMask);
+    return static_cast<uint64_t>(v) - static_cast<uint64_t>(t.lo) <= t.width;
 }
 
 struct FlatRow {
@@ -335,11 +341,11 @@ void IndexBlocks(FlatRule &rule)
     rule.byLcn2.fill(none);
     for (size_t i = rule.blocks.size(); i-- > 0;) {
         const FlatTest &t = rule.blocks[i].selector;
-        const bool equality = t.form == FlatTest::Form::VarNumber && t.mask == OpMask(Op::Equal);
+        const bool single = t.inRange && t.bMask == 0 && t.width == 0;  // the one value t.lo
         const bool lcn = t.a == &CalcContext::LCN, lcn2 = t.a == &CalcContext::LCN2;
-        const auto n = static_cast<int>(t.number);
-        if (!equality || !(lcn || lcn2) || n != t.number || n < 0 || n >= kIndexedValues)
+        if (!single || !(lcn || lcn2) || t.lo < 0 || t.lo >= kIndexedValues)
             return;
+        const auto n = static_cast<size_t>(t.lo);
         (lcn ? rule.byLcn : rule.byLcn2)[n] = static_cast<uint16_t>(i);  // the earliest block wins
     }
     rule.indexed = true;

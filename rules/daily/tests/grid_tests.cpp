@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <map>
 #include <set>
+#include <vector>
 
 using namespace tilm;
 using namespace tilm::divi;
@@ -401,6 +404,85 @@ TEST(GridEngine, TheFirstBlockWhoseSelectorHoldsGivesTheCode)
         EXPECT_EQ(EvaluateGridRule(rule, x, K), c.code) << c.lcn << " " << c.lcn2;
         x.IntRef(K, 12) = 0;
         EXPECT_EQ(EvaluateGridRule(wide, x, K), c.wideCode) << c.lcn << " " << c.lcn2;
+    }
+}
+
+namespace {
+
+// Rule variable v of a context, for setting it by its name in a row.
+int32_t &VarOf(CalcContext &x, Var v)
+{
+    int32_t *const vars[] = {
+        &x.AS1, &x.AS4, &x.AL1, &x.AL4, &x.AM1, &x.AM4, &x.AN1, &x.AN4, &x.ASH, &x.ASL,
+        &x.ALH, &x.ALL, &x.AMH, &x.AML, &x.ANH, &x.ANL, &x.AX,  &x.AK,  &x.AXKE, &x.AKKE,
+        &x.AXKEO, &x.AKKEO, &x.AKO, &x.SHKE, &x.BAK, &x.LCN, &x.KKE, &x.LCN2, &x.KKE2, &x.RSI,
+    };
+    return *vars[static_cast<size_t>(v)];
+}
+
+// Whole numbers at and around n, and the ends of the integers.
+std::vector<int32_t> ValuesAround(std::initializer_list<double> numbers)
+{
+    std::vector<int32_t> values{std::numeric_limits<int32_t>::min(), -1, 0, 1, std::numeric_limits<int32_t>::max()};
+    for (const double n : numbers) {
+        if (std::abs(n) > 1e9)
+            continue;
+        for (const double v : {std::floor(n) - 1, std::floor(n), std::ceil(n), std::ceil(n) + 1})
+            values.push_back(static_cast<int32_t>(v));
+    }
+    return values;
+}
+
+}  // namespace
+
+// Every comparison of a variable with a variable or a number that the rows of
+// the 48 rules hold, and each operator with whole, fractional and very large
+// numbers: a row of that one condition gives its code exactly where the
+// condition holds on its own, at the numbers, next to them and at the ends of
+// the integers.
+TEST(GridEngine, ACompiledComparisonHoldsWhereTheConditionHolds)
+{
+    std::vector<GridItem> conditions{
+        RSI < 33,   RSI <= 33.5, RSI > 33.5, RSI >= 33, RSI == 33,     RSI == 33.5,           Between(33.5, RSI, 34),
+        AX < AK,    AX <= AK,    AX > AK,    AX >= AK,  AX == AK,      Between(33, RSI, 34), KKE >= -0.5,
+        AXKE > 4.1e15, AXKE < -4.1e15, Between(-1e300, AXKE, 1e300),
+    };
+    for (const GridRule &rule : GridRules())
+        for (const GridItem &item : rule.rows->items)
+            if ((item.kind == GridItem::Kind::Compare || item.kind == GridItem::Kind::Range) &&
+                item.lhs.kind == Operand::Kind::Variable &&
+                (item.rhs.kind == Operand::Kind::Variable || item.rhs.kind == Operand::Kind::Number))
+                conditions.push_back(item);
+    ASSERT_GT(conditions.size(), 100u);
+
+    for (const GridItem &condition : conditions) {
+        const Var a = condition.lhs.a;
+        const bool twoVars = condition.kind == GridItem::Kind::Compare && condition.rhs.kind == Operand::Kind::Variable;
+        const Var b = twoVars ? condition.rhs.a : a;
+        const Var selector = a != Var::LCN && b != Var::LCN ? Var::LCN : a != Var::LCN2 && b != Var::LCN2 ? Var::LCN2 : Var::BAK;
+        GridItem block = Block(Q{selector} == 1);
+        const GridItem items[] = {block, Row(10010), condition};
+        const GridRows rows{items};
+        const std::vector<int32_t> aValues =
+            twoVars ? ValuesAround({0}) : ValuesAround({condition.rhs.number, condition.upper});
+        const std::vector<int32_t> bValues = twoVars ? ValuesAround({0}) : std::vector<int32_t>{0};
+        for (const int32_t va : aValues)
+            for (const int32_t vb : bValues) {
+                CalcContext x = RowBar();
+                VarOf(x, a) = va;
+                if (twoVars)
+                    VarOf(x, b) = vb;
+                VarOf(x, selector) = 1;
+                const GridRule *cellRule = CellRuleOf(x);  // the condition may move bar K to another cell
+                if (!cellRule)
+                    continue;
+                const GridRule rule{"OneCondition", 19210, 1000, cellRule->cell, 1, &rows};
+                const int32_t expected = ConditionHolds(condition, x, K) ? 10010 : 19210;
+                x.IntRef(K, 12) = 0;
+                EXPECT_EQ(EvaluateGridRule(rule, x, K), expected)
+                    << "variables " << int(a) << " " << int(b) << " values " << va << " " << vb << " op "
+                    << int(condition.op) << " numbers " << condition.rhs.number << " " << condition.upper;
+            }
     }
 }
 
