@@ -15,8 +15,9 @@ namespace tilm {
 
 int32_t VoskRule11610(RuleScope &, CalcContext &x, const int K)
 {
-    // Stage 1: eight to thirteen white bars ending at a new window high.
-    if (x.AS4 > x.AS1 && x.AL4 > x.AL1 && AllRising(x, K - 2, K - 7) && x.AXKE == 0 && x.AS8 == x.AXO) {
+    // Stage 1: eight to thirteen white bars ending at a new window high (the
+    // window terms before the run of bars).
+    if (x.AS4 > x.AS1 && x.AL4 > x.AL1 && x.AXKE == 0 && x.AS8 == x.AXO && AllRising(x, K - 2, K - 7)) {
         if (Falling(x, K - 8) && x.AS4 > x.AL4 && x.AL1 > x.AS1 && x.LCN2 > 3) {
             if (x.AX > 2LL * x.AK)
                 x.ASB12 = 14970;
@@ -55,7 +56,7 @@ int32_t VoskRule11610(RuleScope &, CalcContext &x, const int K)
     }
 
     // Stage 2: a black bar at a new window high after seven white bars.
-    if (!(x.AS4 < x.AS1 && x.AL4 > x.AL1 && AllRising(x, K - 2, K - 8) && x.AXKE == 0))
+    if (!(x.AS4 < x.AS1 && x.AL4 > x.AL1 && x.AXKE == 0 && AllRising(x, K - 2, K - 8)))
         return x.ASB12;
     if (Falling(x, K - 9) && x.LCN2 == 2 && x.line(K - x.KKE2) == x.AKO && x.AS8 == x.AXO) {
         if ((x.KKE2 < 22 && x.BAK > 1 && x.AKKE > 48)

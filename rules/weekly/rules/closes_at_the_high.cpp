@@ -73,10 +73,10 @@ int32_t VoskRule20100(RuleScope &s, CalcContext &x, const int K)
         return x.ASB12;
     }
     // Five white bars, each a full limit width above the close before: the
-    // colour first, since the limit test walks the width table.
-    bool fiveUp = true;
+    // colours of all five first, since each limit test walks the width table.
+    bool fiveUp = AllRising(x, K, K - 4);
     for (int j = K; j >= K - 4 && fiveUp; --j)
-        fiveUp = x.close(j) > x.open(j) && limitUp(j);
+        fiveUp = limitUp(j);
     if (fiveUp)
         x.ASB12 = 20150;
     return x.ASB12;

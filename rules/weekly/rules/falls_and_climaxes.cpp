@@ -49,8 +49,8 @@ int32_t VoskRule16560(RuleScope &s, CalcContext &x, const int K)
     // A black bar at the window low on the window's highest volume; bar K-1's
     // low above a limit-down from close(K-2).
     if (!(x.AS3 == x.AK && x.ASV == x.BBX && x.BBX > 4.0 * x.ALV && x.AS4 < x.AS1 && x.AS8 < x.AL8
-          && !s.limitBelow(x.AL3, x.close(K - 2)) && 0.98 * x.AS1 > x.AS4 && x.KKE < 127 && x.AL3 < x.AL4
-          && x.AS1 - x.AS4 > x.AS4 - x.AS3 && x.AL1 < x.AL2))
+          && 0.98 * x.AS1 > x.AS4 && x.KKE < 127 && x.AL3 < x.AL4 && x.AS1 - x.AS4 > x.AS4 - x.AS3 && x.AL1 < x.AL2
+          && !s.limitBelow(x.AL3, x.close(K - 2))))
         return x.ASB12;
     if (x.LCN >= 5) {
         x.ASB12 = 17610;
@@ -65,7 +65,7 @@ int32_t VoskRule16560(RuleScope &s, CalcContext &x, const int K)
     }
     // AS3 > AL4 - width(AL4): bar K's low above a limit-down from close(K-1).
     if (x.LCN == 3 && x.KKE < 94 && x.AS4 > 0.812 * x.AS1 && 0.998 * x.AL4 > x.AL3 && x.AL12 != 6
-        && !s.limitBelow(x.AS3, x.AL4) && x.AS3 > 0.845 * x.AL4 && x.AS2 > 0.945 * x.AL3)
+        && x.AS3 > 0.845 * x.AL4 && x.AS2 > 0.945 * x.AL3 && !s.limitBelow(x.AS3, x.AL4))
         x.ASB12 = 17620;
     return x.ASB12;
 }
@@ -213,15 +213,16 @@ int32_t VoskRule10780(RuleScope &, CalcContext &x, const int K)
     // Bars K and K-1 each open above the close before them.
     if (!(x.open(K) > x.close(K - 1) && x.open(K - 1) > x.close(K - 2)))
         return x.ASB12;
-    if (0.98 * x.open(K - 2) > x.close(K - 2) && 0.9 * x.high(K - 2) > x.low(K - 2)
+    // Each pattern starts from bar K's fall, which turns most bars away.
+    if (0.95 * x.open(K) > x.close(K) && 0.98 * x.open(K - 2) > x.close(K - 2) && 0.9 * x.high(K - 2) > x.low(K - 2)
         && 0.96 * x.open(K - 1) > x.close(K - 1) && 0.9 * x.high(K - 1) > x.low(K - 1)
-        && 0.95 * x.open(K) > x.close(K) && 0.92 * x.high(K) > x.low(K) && x.AS6 > x.AS7) {
+        && 0.92 * x.high(K) > x.low(K) && x.AS6 > x.AS7) {
         x.ASB12 = x.AS4 < x.AL4 ? 10780 : 20670;
         return x.ASB12;
     }
-    if (0.95 * x.open(K - 2) > x.close(K - 2) && 0.8 * x.high(K - 2) > x.low(K - 2)
+    if (0.965 * x.open(K) > x.close(K) && 0.95 * x.open(K - 2) > x.close(K - 2) && 0.8 * x.high(K - 2) > x.low(K - 2)
         && 0.93 * x.open(K - 1) > x.close(K - 1) && 0.86 * x.high(K - 1) > x.low(K - 1)
-        && 0.965 * x.open(K) > x.close(K) && 0.925 * x.high(K) > x.low(K))
+        && 0.925 * x.high(K) > x.low(K))
         x.ASB12 = 20050;
     return x.ASB12;
 }

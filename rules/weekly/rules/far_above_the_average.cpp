@@ -24,15 +24,35 @@ bool SignOneOf(const CalcContext &x, int j, std::initializer_list<int32_t> codes
     return false;
 }
 
+// The code VoskRule20290 gives a bar whose close breaks above the line through
+// the recent highs, or 0 when such a bar keeps its code. It reads only the
+// window variables and bars K and K-2, none of which the line changes.
+int32_t BreakoutCode(const CalcContext &x, const int K)
+{
+    if (x.AS7 > x.AS75 && x.AXKE < x.AKKE && x.AL75 > x.AL4 && 0.5 * x.AX > x.AL4 && 1.06 * x.AS1 > x.AS4)
+        return x.AXKE < 26 ? 22570 : 0;
+
+    if (!(x.close(K) > 1.1 * x.open(K) && x.AXKE < x.AKKE && x.AL4 < x.AS7))
+        return 0;
+
+    if (x.AS7 > x.AS75 && 0.5 * x.AX > x.AS3 && x.LCN2 > 1 && x.KKE2 < 13) {
+        return (x.AS4 < x.AS7 && x.AS4 > x.AS75 && x.AS75 > x.AL4 && x.AL8 == x.line(K - 2)
+                && int64_t{x.AS2} - x.AS4 < int64_t{x.AS4} - x.AS1)
+                   ? 20290
+                   : 20780;
+    }
+
+    return 0.7 * x.AX > x.AS3 ? 29070 : 0;
+}
+
 }  // namespace
 
 int32_t VoskRule20290(RuleScope &, CalcContext &x, const int K)
 {
-    // Every code below needs the window high younger than the window low, and
-    // then either that high less than 26 bars old or bar K a strong white bar
-    // with close(K-1) under the 26-bar average: a bar without them keeps its
-    // code, so it is turned away before the scans.
-    if (!(x.AXKE < x.AKKE && (x.AXKE < 26 || (x.close(K) > 1.1 * x.open(K) && x.AL4 < x.AS7))))
+    // What a breakout would give is known before the scans: a bar that would
+    // keep its code anyway is turned away without them.
+    const int32_t breakout = BreakoutCode(x, K);
+    if (breakout == 0)
         return x.ASB12;
 
     for (int j = K - 1; j >= K - 4; --j) {
@@ -78,28 +98,8 @@ int32_t VoskRule20290(RuleScope &, CalcContext &x, const int K)
             break;
     }
 
-    if (!(x.close(K) > slope * (K - p) + x.high(p)))
-        return x.ASB12;
-
-    if (x.AS7 > x.AS75 && x.AXKE < x.AKKE && x.AL75 > x.AL4 && 0.5 * x.AX > x.AL4 && 1.06 * x.AS1 > x.AS4) {
-        if (x.AXKE < 26)
-            x.ASB12 = 22570;
-        return x.ASB12;
-    }
-
-    if (!(x.close(K) > 1.1 * x.open(K) && x.AXKE < x.AKKE && x.AL4 < x.AS7))
-        return x.ASB12;
-
-    if (x.AS7 > x.AS75 && 0.5 * x.AX > x.AS3 && x.LCN2 > 1 && x.KKE2 < 13) {
-        x.ASB12 = (x.AS4 < x.AS7 && x.AS4 > x.AS75 && x.AS75 > x.AL4 && x.AL8 == x.line(K - 2)
-                   && int64_t{x.AS2} - x.AS4 < int64_t{x.AS4} - x.AS1)
-                      ? 20290
-                      : 20780;
-        return x.ASB12;
-    }
-
-    if (0.7 * x.AX > x.AS3)
-        x.ASB12 = 29070;
+    if (x.close(K) > slope * (K - p) + x.high(p))
+        x.ASB12 = breakout;
     return x.ASB12;
 }
 
@@ -161,9 +161,8 @@ int32_t VoskRule10130(RuleScope &s, CalcContext &x, const int K)
 {
     const int32_t c2 = x.close(K - 2);
     const int32_t c3 = x.close(K - 3);
-    if (x.AS4 > 1.06 * x.AS1 && x.AL4 > x.AL1 && x.low(K - 2) == x.high(K - 2)
-        && int64_t{x.AL2} == int64_t{c2} + s.width(c2) && int64_t{c2} == int64_t{c3} + s.width(c3) && x.BBX == x.ASV
-        && x.AS2 == x.AX) {
+    if (x.AS4 > 1.06 * x.AS1 && x.AL4 > x.AL1 && x.low(K - 2) == x.high(K - 2) && x.BBX == x.ASV && x.AS2 == x.AX
+        && int64_t{x.AL2} == int64_t{c2} + s.width(c2) && int64_t{c2} == int64_t{c3} + s.width(c3)) {
         if (1.02 * x.AL1 > x.AL4)
             x.ASB12 = 20210;
         else if (x.AS4 > 1.08 * x.AS1)
@@ -176,12 +175,15 @@ int32_t VoskRule10130(RuleScope &s, CalcContext &x, const int K)
 
 int32_t VoskRule29100(RuleScope &, CalcContext &x, const int K)
 {
+    // Bar K a doji with shadows on both sides first: few bars are, and the
+    // midpoint below is worked out only for those.
+    if (!(x.open(K) == x.close(K) && x.open(K) < x.high(K) && x.low(K) < x.close(K)))
+        return x.ASB12;
     // The midpoint of the averages 26 bars back: summed as integers, halved in double.
     const int64_t midpoint = RoundHalfAway((int64_t{x.MA26(K - 26)} + x.MA9(K - 26)) / 2.0);
-    if (x.open(K) > midpoint && x.open(K) > x.MA52(K - 26) && x.open(K) == x.close(K) && x.open(K) < x.high(K)
-        && x.low(K) < x.close(K) && x.open(K - 1) < x.close(K - 1) && x.open(K - 2) < x.close(K - 2)
-        && x.open(K - 3) < x.close(K - 3) && x.open(K - 3) > x.close(K - 4) && x.MA9(K - 1) > x.MA26(K - 1)
-        && x.close(K - 5) > 1.15 * x.MA26(K - 5))
+    if (x.open(K) > midpoint && x.open(K) > x.MA52(K - 26) && x.open(K - 1) < x.close(K - 1)
+        && x.open(K - 2) < x.close(K - 2) && x.open(K - 3) < x.close(K - 3) && x.open(K - 3) > x.close(K - 4)
+        && x.MA9(K - 1) > x.MA26(K - 1) && x.close(K - 5) > 1.15 * x.MA26(K - 5))
         x.ASB12 = 29100;
     return x.ASB12;
 }
@@ -208,12 +210,12 @@ int32_t VoskRule20020(RuleScope &s, CalcContext &x, const int K)
             x.ASB12 = 20240;
         return x.ASB12;
     }
-    if (x.AS4 > x.AS1 && s.limitAbove(x.AS4, x.AL4) && x.LCN2 > 7) {
+    if (x.AS4 > x.AS1 && x.LCN2 > 7 && s.limitAbove(x.AS4, x.AL4)) {
         x.ASB12 = 22090;
         return x.ASB12;
     }
-    if (x.AS4 > x.AS1 && x.LCN2 > 4 && s.limitAbove(x.AL4, x.close(K - 2)) && x.AS2 == x.AX
-        && x.AS4 > 5 * int64_t{x.AK}) {
+    if (x.AS4 > x.AS1 && x.LCN2 > 4 && x.AS2 == x.AX && x.AS4 > 5 * int64_t{x.AK}
+        && s.limitAbove(x.AL4, x.close(K - 2))) {
         x.ASB12 = (x.AS4 > x.AL4 && x.AS1 >= x.AL4) ? 20020 : 22620;
         return x.ASB12;
     }

@@ -44,7 +44,7 @@ int32_t VoskRule13600(RuleScope &s, CalcContext &x, const int K)
     }
     // Bar K-4 closed at its high at the upper price limit.
     if (x.AS4 > x.AS1 && x.AL4 < x.AL1 && x.open(K - 2) > x.close(K - 2) && x.open(K - 3) > x.close(K - 3)
-        && s.limitAbove(x.close(K - 4), x.close(K - 5)) && x.high(K - 4) == x.close(K - 4)) {
+        && x.high(K - 4) == x.close(K - 4) && s.limitAbove(x.close(K - 4), x.close(K - 5))) {
         if (x.AXKE < 5) {
             if (0.81 * x.open(K - x.AXKE) >= x.close(K - x.AXKE) && x.AS2 <= x.AL3)
                 x.ASB12 = 29995;
@@ -158,9 +158,9 @@ void NoLimitDownBefore11120(const RuleScope &s, CalcContext &x, const int K)
             x.ASB12 = 22390;
         return;
     }
-    // AL3 > close(K-2) - width(close(K-2))
-    if (!(!s.limitBelow(x.AL3, x.close(K - 2)) && x.close(K - 7) > x.low(K - 7) && x.close(K - 14) > x.low(K - 14)
-          && x.close(K - 3) > x.low(K - 3)))
+    // AL3 > close(K-2) - width(close(K-2)), the width looked up last
+    if (!(x.close(K - 7) > x.low(K - 7) && x.close(K - 14) > x.low(K - 14) && x.close(K - 3) > x.low(K - 3)
+          && !s.limitBelow(x.AL3, x.close(K - 2))))
         return;
     if (x.LCN == 6) {
         x.ASB12 = ((x.KKE < 32 && 10 < x.BAK && x.BAK < 13 && 0.85 * x.line(K - x.BAK - 1) > x.line(K - x.BAK))
@@ -169,8 +169,8 @@ void NoLimitDownBefore11120(const RuleScope &s, CalcContext &x, const int K)
                       : 11960;
         return;
     }
-    // low(K-7) > close(K-8) - width(close(K-8))
-    if (!(x.close(K - 8) > x.low(K - 8) && !s.limitBelow(x.low(K - 7), x.close(K - 8)) && x.AL2 > x.AL4))
+    // low(K-7) > close(K-8) - width(close(K-8)), the width looked up last
+    if (!(x.close(K - 8) > x.low(K - 8) && x.AL2 > x.AL4 && !s.limitBelow(x.low(K - 7), x.close(K - 8))))
         return;
     if (x.LCN == 5) {
         if (x.AL1 - x.AL4 <= x.AS1 - x.AS4 || x.AL1 - x.AL4 <= x.open(K - 3) - x.close(K - 3))
@@ -236,8 +236,8 @@ int32_t VoskRule11120(RuleScope &s, CalcContext &x, const int K)
             x.ASB12 = 13120;
         else
             x.ASB12 = 29995;
-    } else if (!s.limitBelow(x.low(K - 4), x.close(K - 5)) && x.close(K - 5) > x.low(K - 5)
-               && x.close(K - 6) > x.low(K - 6) && x.close(K - 12) > x.low(K - 12)) {
+    } else if (x.close(K - 5) > x.low(K - 5) && x.close(K - 6) > x.low(K - 6) && x.close(K - 12) > x.low(K - 12)
+               && !s.limitBelow(x.low(K - 4), x.close(K - 5))) {
         // low(K-4) > close(K-5) - width(close(K-5)) and three of the bars before closed above their lows.
         NoLimitDownBefore11120(s, x, K);
     } else if (x.LCN > 5 && x.AXKE < x.AKKE && x.AS4 < x.AL4) {

@@ -220,7 +220,8 @@ int32_t VoskRule10060(RuleScope &s, CalcContext &x, const int K)
 
     if (widths.below(x.close(K), x.close(K - 1)))
         LimitDownOnBarK(s, x, K);
-    else if (widths.below(x.close(K - 2), x.close(K - 3)) && widths.below(x.close(K - 1), x.close(K - 2)))
+    // Bar K-1 first: its width is the one the limit-down runs below ask for anyway.
+    else if (widths.below(x.close(K - 1), x.close(K - 2)) && widths.below(x.close(K - 2), x.close(K - 3)))
         LimitDownOnBarsBefore(x, K);
     else if (widths.below(x.close(K - 3), x.close(K - 4)))
         LimitDownThreeBack(s, x, K);

@@ -113,9 +113,10 @@ int32_t VoskRule10850(RuleScope &s, CalcContext &x, const int K)
 
 int32_t VoskRule12290(RuleScope &s, CalcContext &x, const int K)
 {
-    // Stage 1: bar K-1 closed a limit width up and bar K, at the window high, fell.
-    if (s.limitAbove(x.AL4, x.close(K - 2)) && x.AS2 == x.AX && x.AS1 * 0.98 > x.AS4 && x.AL4 > x.AL1 * 1.1
-        && x.AS4 > x.AL1) {
+    // Stage 1: bar K-1 closed a limit width up and bar K, at the window high, fell
+    // (the limit width, a table walk, tested last).
+    if (x.AS2 == x.AX && x.AS1 * 0.98 > x.AS4 && x.AL4 > x.AL1 * 1.1 && x.AS4 > x.AL1
+        && s.limitAbove(x.AL4, x.close(K - 2))) {
         x.ASB12 = 29020;
         if (x.AS1 >= x.AL4)
             x.ASB12 = 29060;
@@ -137,10 +138,9 @@ int32_t VoskRule12290(RuleScope &s, CalcContext &x, const int K)
 
 int32_t VoskRule13030(RuleScope &s, CalcContext &x, const int K)
 {
-    // Bar K-1 closed exactly at the limit-down price below a window-high bar K-2.
-    if (!(x.AX == x.high(K - 2) && x.AL4 == x.close(K - 2) - s.width(x.close(K - 2))))
-        return x.ASB12;
-    if (!(x.AL2 > x.AL3))
+    // Bar K-1, not a one-price bar, closed exactly at the limit-down price below a
+    // window-high bar K-2 (the limit width looked up last).
+    if (!(x.AX == x.high(K - 2) && x.AL2 > x.AL3 && x.AL4 == x.close(K - 2) - s.width(x.close(K - 2))))
         return x.ASB12;
     const int32_t c2 = x.close(K - 2), o2 = x.open(K - 2);
     if (x.AS4 > x.AS1) {
@@ -166,8 +166,9 @@ int32_t VoskRule13030(RuleScope &s, CalcContext &x, const int K)
 
 int32_t VoskRule12070(RuleScope &s, CalcContext &x, int)
 {
-    // Bar K opened and closed at the limit-down price.
-    if (!(x.AS4 == x.AL4 - s.width(x.AL4) && x.AL2 == x.AX && x.AS1 == x.AS4))
+    // Bar K opened and closed at the limit-down price (the equalities first, the
+    // limit width last).
+    if (!(x.AL2 == x.AX && x.AS1 == x.AS4 && x.AS4 == x.AL4 - s.width(x.AL4)))
         return x.ASB12;
     if (x.AS2 > x.AS3)
         x.ASB12 = 20350;

@@ -126,15 +126,18 @@ int32_t VoskRule20060(RuleScope &s, CalcContext &x, const int K)
 {
     const int32_t incoming = x.ASB12;
     auto risesBy = [&](int j, double factor) { return x.close(j) > factor * x.open(j); };
-    // The three gaps between the opens and the closes before them.
-    const int64_t gaps = (int64_t{x.open(K)} - x.close(K - 1)) + (int64_t{x.open(K - 1)} - x.close(K - 2))
-                         + (int64_t{x.open(K - 2)} - x.close(K - 3));
+    // The three gaps between the opens and the closes before them, summed only
+    // for a white bar K (the first pattern needs one).
+    auto gaps = [&] {
+        return (int64_t{x.open(K)} - x.close(K - 1)) + (int64_t{x.open(K - 1)} - x.close(K - 2))
+               + (int64_t{x.open(K - 2)} - x.close(K - 3));
+    };
 
-    if (gaps > 0.06 * x.close(K) && Rising(x, K) && Rising(x, K - 1) && Rising(x, K - 2) && Rising(x, K - 3)
+    if (Rising(x, K) && gaps() > 0.06 * x.close(K) && Rising(x, K - 1) && Rising(x, K - 2) && Rising(x, K - 3)
         && x.open(K) > x.close(K - 1) && x.open(K - 1) > x.close(K - 2) && x.open(K - 2) > x.close(K - 3)
         && x.close(K) > x.close(K - 1) && x.close(K - 1) > x.close(K - 2) && x.close(K - 2) > x.close(K - 3)
         && x.close(K - 3) > x.close(K - 4) && risesBy(K, 1.035) && risesBy(K - 1, 1.035) && risesBy(K - 2, 1.035)) {
-        if (gaps > 0.115 * x.close(K)) {
+        if (gaps() > 0.115 * x.close(K)) {
             x.ASB12 = 28530;
         } else {
             const bool sell

@@ -195,9 +195,9 @@ void FarFromTheAverage(RuleScope &s, CalcContext &x, const int K)
             x.ASB12 = 17950;
         return;
     }
-    if (s.limitAbove(x.AL4, x.close(K - 2)) && s.limitAbove(x.close(K - 2), x.close(K - 3))
-        && x.close(K - 3) < x.close(K - 4) + s.width(x.close(K - 4)) && x.AS4 < x.AS1 && x.AS2 > x.AL2
-        && x.AS4 < x.AL4 && x.AKKE < 105)
+    // The bar terms first, the three limit widths last.
+    if (x.AS4 < x.AS1 && x.AS2 > x.AL2 && x.AS4 < x.AL4 && x.AKKE < 105 && s.limitAbove(x.AL4, x.close(K - 2))
+        && s.limitAbove(x.close(K - 2), x.close(K - 3)) && x.close(K - 3) < x.close(K - 4) + s.width(x.close(K - 4)))
         x.ASB12 = 20600;
 }
 

@@ -26,12 +26,12 @@ int32_t VoskRule11930(RuleScope &, CalcContext &x, const int K)
     }
 
     // Stage 2.
-    if (x.AL8 == x.line(K - 9) && 0.7 * x.AXO < x.AL8 && x.AL8 < 0.9 * x.AXO && x.AS8 > x.AL8 && x.AX > 4LL * x.AK
-        && x.AKKE > 90 && 10 < x.AXKE && x.AXKE < 26 && x.BAK < 26 && x.LCN2 == 1)
+    if (x.LCN2 == 1 && x.AKKE > 90 && 10 < x.AXKE && x.AXKE < 26 && x.BAK < 26 && x.AL8 == x.line(K - 9)
+        && 0.7 * x.AXO < x.AL8 && x.AL8 < 0.9 * x.AXO && x.AS8 > x.AL8 && x.AX > 4LL * x.AK)
         x.ASB12 = 16420;
 
     // Stage 3: the low after the window high lies at 68 to 80 % of the high.
-    if (!(0.68 * x.AX < x.ABT && x.ABT < 0.8 * x.AX && x.AXO == x.line(K - x.AXKE) && x.AXKE > 1))
+    if (!(0.68 * x.AX < x.ABT && x.ABT < 0.8 * x.AX && x.AXKE > 1 && x.AXO == x.line(K - x.AXKE)))
         return x.ASB12;
     if (x.AX > 4LL * x.AK) {
         if (x.AS4 < x.AS1 && x.AL4 > x.AL1) {
@@ -119,7 +119,7 @@ int32_t VoskRule12770(RuleScope &, CalcContext &x, const int K)
         x.ASB12 = 12770;
 
     // Stage 3: a white bar above the 9-bar average, the 9-bar average above the 75-bar one.
-    if (x.AS4 > x.AS1 && Rising(x, K - 3) && x.line(K - 78) == x.AS8 && x.LCN == 1 && x.AKKE < 26 && x.AXKE > 104
+    if (x.LCN == 1 && x.AXKE > 104 && x.AKKE < 26 && x.AS4 > x.AS1 && Rising(x, K - 3) && x.line(K - 78) == x.AS8
         && x.AS6 > x.ind(K, 24) && x.ind(K, 24) > x.AS7 && x.AS3 > x.AS6 && x.AL3 > x.AL6 && x.low(K - 2) > x.MA9(K - 2)
         && x.open(K - 3) < x.MA9(K - 3) && x.MA9(K - 3) < x.close(K - 3) && x.BAK > 2
         && (x.AS3 != x.AL2 || x.close(K - 2) >= x.open(K - 2)))

@@ -330,7 +330,7 @@ void BranchE(RuleScope &s, CalcContext &x, const int K)
 int32_t VoskRule10080(RuleScope &s, CalcContext &x, const int K)
 {
     int32_t &code = x.ASB12;
-    if (!(x.line(K) < x.line(K - 1) && x.LCN >= 3))
+    if (!(x.LCN >= 3 && x.line(K) < x.line(K - 1)))
         return code;
 
     const bool belowLine = x.close(K) < x.line(K);

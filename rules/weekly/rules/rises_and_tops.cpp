@@ -31,10 +31,11 @@ int32_t VoskRule14000(RuleScope &s, CalcContext &x, const int K)
             x.ASB12 = 22610;
     }
 
-    // Stage 3: two closes a full limit width above the close before them.
-    if (x.LCN == 1 && s.limitAbove(x.close(K - 4), x.close(K - 5)) && s.limitAbove(x.close(K - 5), x.close(K - 6))
-        && !s.limitAbove(x.close(K - 6), x.close(K - 7)) && x.AS4 < x.AS1 && x.AL1 * 0.98 > x.AL4
-        && x.open(K - 2) * 0.98 > x.close(K - 2) && x.open(K - 3) * 0.98 > x.close(K - 3))
+    // Stage 3: two closes a full limit width above the close before them, then
+    // three black bars (the bars first, the limit widths last).
+    if (x.LCN == 1 && x.AS4 < x.AS1 && x.AL1 * 0.98 > x.AL4 && x.open(K - 2) * 0.98 > x.close(K - 2)
+        && x.open(K - 3) * 0.98 > x.close(K - 3) && s.limitAbove(x.close(K - 4), x.close(K - 5))
+        && s.limitAbove(x.close(K - 5), x.close(K - 6)) && !s.limitAbove(x.close(K - 6), x.close(K - 7)))
         x.ASB12 = (Rising(x, K - 4) && Rising(x, K - 5) && x.AS4 > x.AL4) ? 14000 : 20590;
     return x.ASB12;
 }
@@ -179,9 +180,10 @@ int32_t VoskRule28570(RuleScope &, CalcContext &x, const int K)
 
 int32_t VoskRule28730(RuleScope &s, CalcContext &x, const int K)
 {
-    // A limit-up close followed by a rising bar at the window high.
-    if (!(s.limitAbove(x.AL4, x.close(K - 2)) && x.AS2 == x.AX && x.AS4 > x.AS1 && x.AL4 > x.AL1 * 1.1
-          && x.AS4 > x.AL4))
+    // A limit-up close followed by a rising bar at the window high (the limit
+    // width last).
+    if (!(x.AS2 == x.AX && x.AS4 > x.AS1 && x.AL4 > x.AL1 * 1.1 && x.AS4 > x.AL4
+          && s.limitAbove(x.AL4, x.close(K - 2))))
         return x.ASB12;
     if (x.BBX == x.ASV && x.AS2 - x.AS4 < x.AS1 - x.AS3)
         x.ASB12 = (x.AS2 > x.AS4 && x.AS2 > x.AS7 * 1.3) ? 29520 : 28730;

@@ -76,10 +76,11 @@ int32_t VoskRule15080(RuleScope &, CalcContext &x, int)
 
 int32_t VoskRule10430(RuleScope &s, CalcContext &x, int)
 {
-    // The limit widths are those of the body tops of bars K-2 and K-3.
-    if (0.98 * x.AS1 > x.AS4 && x.AS1 > x.ALH && x.AS4 < x.ALL && x.AL2 == x.AL3 && s.limitAbove(x.AL4, x.AMH)
-        && s.limitAbove(x.AM4, x.ANH) && x.AM4 > 1.02 * x.AM1 && x.AM1 > x.ANH && x.AN4 > x.AN1 && x.AXKE < 41
-        && x.ASH >= 3 * int64_t{x.AK})
+    // The limit widths are those of the body tops of bars K-2 and K-3; they are
+    // looked up last, for a bar that passes every other term.
+    if (0.98 * x.AS1 > x.AS4 && x.AS1 > x.ALH && x.AS4 < x.ALL && x.AL2 == x.AL3 && x.AM4 > 1.02 * x.AM1
+        && x.AM1 > x.ANH && x.AN4 > x.AN1 && x.AXKE < 41 && x.ASH >= 3 * int64_t{x.AK} && s.limitAbove(x.AL4, x.AMH)
+        && s.limitAbove(x.AM4, x.ANH))
         x.ASB12 = 10430;
     return x.ASB12;
 }
