@@ -16,6 +16,11 @@ namespace tilm {
 
 int32_t VoskRule12080(RuleScope &s, CalcContext &x, const int K)
 {
+    // Every code needs a fall score above 2; the second pattern returns
+    // without one, and the others do not open: tested before any bar is read.
+    if (!(x.LCN > 2))
+        return x.ASB12;
+
     // A black or flat bar K with a small body and a range of more than 7 %, closing below close(K-1).
     if (1.004 * x.close(K) >= x.open(K) && x.AS4 <= x.AS1 && x.close(K - 1) < x.open(K - 1)
         && x.close(K - 1) > x.close(K) && 0.93 * x.high(K) > x.low(K) && x.line(K) < x.line(K - 1)
@@ -356,9 +361,10 @@ int32_t VoskRule10090(RuleScope &, CalcContext &x, const int K)
 
 int32_t VoskRule19620(RuleScope &, CalcContext &x, const int K)
 {
-    // A white hammer closing at its high, far below the 26-bar average.
-    if (0.9 * x.MA26(K) > x.MA9(K) && x.close(K) > x.open(K) && x.close(K - 1) < x.open(K - 1)
-        && x.close(K) == x.high(K) && int64_t{2} * (x.close(K) - x.open(K)) < x.open(K) - x.low(K))
+    // A white hammer closing at its high, far below the 26-bar average; the
+    // close at the high rejects the most bars and is tested first.
+    if (x.close(K) == x.high(K) && 0.9 * x.MA26(K) > x.MA9(K) && x.close(K) > x.open(K)
+        && x.close(K - 1) < x.open(K - 1) && int64_t{2} * (x.close(K) - x.open(K)) < x.open(K) - x.low(K))
         x.ASB12 = 19620;
     return x.ASB12;
 }

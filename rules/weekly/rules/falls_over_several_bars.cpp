@@ -101,8 +101,9 @@ int32_t VoskRule10230(RuleScope &s, CalcContext &x, const int K)
     int32_t &code = x.ASB12;
 
     // Each of A, B and C needs bars K-1 and K-2 to open at or below the close
-    // before them.
-    if (!(x.open(K - 1) <= x.close(K - 2) && x.open(K - 2) <= x.close(K - 3)))
+    // before them, and a code needs a fall score above 2 (A sets one only from
+    // 4, B and C open only above 2; A returns at once either way).
+    if (!(x.LCN > 2 && x.open(K - 1) <= x.close(K - 2) && x.open(K - 2) <= x.close(K - 3)))
         return code;
 
     // A. Four falling bars, each opening at or below the close before it.

@@ -77,9 +77,10 @@ int32_t VoskRule10290(RuleScope &s, CalcContext &x, const int K)
 
 int32_t VoskRule10070(RuleScope &s, CalcContext &x, const int K)
 {
-    // Four rising bars after a falling one, the high more than 50 % above its low.
-    if (!(Rising(x, K) && x.close(K - 1) >= x.open(K - 1) && x.close(K - 2) >= x.open(K - 2)
-          && x.close(K - 3) >= x.open(K - 3) && x.open(K - 4) > x.close(K - 4) && x.high(K) > x.low(K - 4) * 1.5))
+    // Four rising bars after a falling one, the high more than 50 % above its
+    // low; that rise rejects the most bars and is tested first.
+    if (!(x.high(K) > x.low(K - 4) * 1.5 && Rising(x, K) && x.close(K - 1) >= x.open(K - 1)
+          && x.close(K - 2) >= x.open(K - 2) && x.close(K - 3) >= x.open(K - 3) && x.open(K - 4) > x.close(K - 4)))
         return x.ASB12;
     x.ASB12 = 29050;
     if (x.close(K) > x.open(K) * 1.03 && x.close(K - 1) >= x.open(K - 1) * 1.03
