@@ -21,38 +21,6 @@ namespace {
 // Codes from here on are not refined by steps 3 and 4.
 constexpr int32_t kRefineBelow = 10000;
 
-// The limit widths of the prices the rule holds against their limit-down
-// price, each looked up once for the bar (a lookup walks the width table, and
-// every bar asks for the same few closes several times).
-class LimitWidths {
-public:
-    explicit LimitWidths(const RuleScope &s) : s_(s) {}
-
-    int32_t of(int32_t price)
-    {
-        for (int i = 0; i < count_; ++i) {
-            if (prices_[i] == price)
-                return widths_[i];
-        }
-        const int32_t w = s_.width(price);
-        if (count_ < kKept) {
-            prices_[count_] = price;
-            widths_[count_] = w;
-            ++count_;
-        }
-        return w;
-    }
-    // price <= from - width(from), as RuleScope::limitBelow.
-    bool below(int32_t price, int32_t from) { return int64_t{price} <= int64_t{from} - of(from); }
-
-private:
-    static constexpr int kKept = 6;
-    const RuleScope &s_;
-    int32_t prices_[kKept] = {};
-    int32_t widths_[kKept] = {};
-    int count_ = 0;
-};
-
 // A: bar K closed at the limit-down price.
 void LimitDownOnBarK(RuleScope &s, CalcContext &x, const int K)
 {
@@ -157,15 +125,15 @@ void LimitDownThreeBack(RuleScope &s, CalcContext &x, const int K)
 }
 
 // Step 3: three limit-down closes in a row, or a gap below a limit-down bar.
-void LimitDownRuns(LimitWidths &widths, CalcContext &x, const int K)
+void LimitDownRuns(RuleScope &s, CalcContext &x, const int K)
 {
     int32_t &code = x.ASB12;
     // Every case needs bar K-1 at the limit-down price.
-    const bool k1 = widths.below(x.close(K - 1), x.close(K - 2));
+    const bool k1 = s.limitBelow(x.close(K - 1), x.close(K - 2));
     if (!k1)
         return;
-    const bool k0 = widths.below(x.close(K), x.close(K - 1));
-    const bool k2 = widths.below(x.close(K - 2), x.close(K - 3));
+    const bool k0 = s.limitBelow(x.close(K), x.close(K - 1));
+    const bool k2 = s.limitBelow(x.close(K - 2), x.close(K - 3));
     if (k0 && k1 && k2 && 1.03 * x.close(K) >= x.open(K) && 1.3 * x.close(K - 1) >= x.open(K - 1)
         && 1.04 * x.close(K - 2) >= x.open(K - 2)) {
         code = x.LCN > 5 ? 10560 : 17180;
@@ -216,25 +184,23 @@ void FallBelowRisingAverage(CalcContext &x, const int K)
 int32_t VoskRule10060(RuleScope &s, CalcContext &x, const int K)
 {
     int32_t &code = x.ASB12;
-    LimitWidths widths(s);
 
-    if (widths.below(x.close(K), x.close(K - 1)))
+    if (s.limitBelow(x.close(K), x.close(K - 1)))
         LimitDownOnBarK(s, x, K);
-    // Bar K-1 first: its width is the one the limit-down runs below ask for anyway.
-    else if (widths.below(x.close(K - 1), x.close(K - 2)) && widths.below(x.close(K - 2), x.close(K - 3)))
+    else if (s.limitBelow(x.close(K - 1), x.close(K - 2)) && s.limitBelow(x.close(K - 2), x.close(K - 3)))
         LimitDownOnBarsBefore(x, K);
-    else if (widths.below(x.close(K - 3), x.close(K - 4)))
+    else if (s.limitBelow(x.close(K - 3), x.close(K - 4)))
         LimitDownThreeBack(s, x, K);
 
     if (code < kRefineBelow) {
-        LimitDownRuns(widths, x, K);
+        LimitDownRuns(s, x, K);
         FallBelowRisingAverage(x, K);
     }
 
     // A close exactly at the limit-down price, at the bar's low: the cheap
     // terms first, the limit price only for a bar that passes them.
     const int j = K - x.KKE;
-    if (x.AS4 == x.AS3 && x.LCN > 2 && x.high(j) > x.high(j - 1) && x.AS4 == int64_t{x.AL4} - widths.of(x.AL4)) {
+    if (x.AS4 == x.AS3 && x.LCN > 2 && x.high(j) > x.high(j - 1) && x.AS4 == LimitDownPrice(s, x.AL4)) {
         if (x.KKE >= 3 && 0.85 * x.AS1 > x.AS4)
             code = 11570;
         else if (x.KKE == 2 && 0.86 * x.AS1 > x.AS4)
