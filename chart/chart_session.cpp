@@ -316,7 +316,7 @@ void ChartSession::drawBarTable()
         return;
     }
     const CalcContext &ctx = state_.calc;
-    view_.picture = LayoutBarTable(ctx);
+    view_.picture = LayoutBarTable(ctx, tablePlacement);
     view_.editorShown = true;
     view_.editorText = DayEditorLine(ctx, ctx.CurBar);
     view_.focus = ChartView::Focus::Editor;
