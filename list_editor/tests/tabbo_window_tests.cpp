@@ -15,6 +15,9 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -49,7 +52,12 @@ public:
         saveProposals << current;
         return saveNames.isEmpty() ? QString() : saveNames.takeFirst();
     }
-    std::optional<QFont> chooseFont(QWidget *, const QFont &) override { return font; }
+    QList<QFont> offeredFonts;  // what each font dialog opened on
+    std::optional<QFont> chooseFont(QWidget *, const QFont &current) override
+    {
+        offeredFonts << current;
+        return font;
+    }
     bool setupPrinter(QWidget *, QPrinter &printer) override
     {
         if (pdfPath.isEmpty())
@@ -586,6 +594,20 @@ private slots:
         const QFont before = e.window.memo()->font();
         e.trigger("Font1");
         QCOMPARE(e.window.memo()->font(), before);
+        // The dialog opens on the face the memo shows, at its size, and the real
+        // dialog selects that face: OK without a change keeps the memo's look.
+        QCOMPARE(e.dialogs.offeredFonts.size(), 1);
+        const QFont offered = e.dialogs.offeredFonts.first();
+        const QFontInfo shown(before);
+        QCOMPARE(offered.family(), shown.family());
+        QVERIFY(QFontDatabase::families().contains(offered.family()));
+        QCOMPARE(QFontInfo(offered).pixelSize(), shown.pixelSize());
+        QFontDialog dialog(offered);
+        const QFontInfo picked(dialog.currentFont());
+        QCOMPARE(picked.family(), shown.family());
+        QCOMPARE(picked.italic(), false);
+        QCOMPARE(picked.weight(), shown.weight());
+        QCOMPARE(picked.pixelSize(), shown.pixelSize());
         e.dialogs.font = QFont(QStringLiteral("ＭＳ Ｐゴシック"), 20);
         e.trigger("Font1");
         QCOMPARE(e.window.memo()->font().pointSize(), 20);

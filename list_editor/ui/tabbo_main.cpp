@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
@@ -138,6 +139,19 @@ std::optional<QByteArray> ReadFileBytes(const QString &path, OpenProgress &progr
 bool HoldsNul(const QStringList &lines)
 {
     return std::any_of(lines.begin(), lines.end(), [](const QString &line) { return line.contains(QChar(0)); });
+}
+
+// The face a font really shows, named as the font dialog lists it. The memo asks
+// for a family that is not installed ("ＭＳ 明朝", drawn by its substitute); the
+// dialog lists installed faces only and, given a name it does not list, opens on
+// a face of its own choosing, which OK would then put on the memo.
+QFont ShownFont(const QFont &font)
+{
+    const QFontInfo info(font);
+    QFont shown(info.family());
+    shown.setStyleName(info.styleName());
+    shown.setPointSizeF(info.pointSizeF());
+    return shown;
 }
 
 }  // namespace
@@ -443,7 +457,7 @@ void TFormTabbo::Read1Click()
 
 void TFormTabbo::Font1Click()
 {
-    if (const auto font = dialogs_.chooseFont(this, Memo1->font()))
+    if (const auto font = dialogs_.chooseFont(this, ShownFont(Memo1->font())))
         Memo1->setFont(*font);
 }
 
