@@ -664,8 +664,8 @@ private slots:
         QCOMPARE(e.text(), QStringLiteral("draft"));
         QCOMPARE(e.window.windowTitle(), QStringLiteral("TabboV5"));
 
-        e.open(e.path("missing.dat"));  // Yes, but the file cannot be read
-        QCOMPARE(e.host.messages.size(), 1);
+        e.open(e.path("missing.dat"));  // Yes, but the file cannot be read: said in Japanese
+        QCOMPARE(e.host.messages, QStringList{e.path("missing.dat") + QStringLiteral("が見つかりません")});
         QCOMPARE(e.text(), QStringLiteral("draft"));
         QVERIFY(e.window.state().CurrentPath.isEmpty());
     }

@@ -111,7 +111,7 @@ std::optional<QByteArray> ReadFileBytes(const QString &path, OpenProgress &progr
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        ThrowFileError(path, file.errorString());
+        ThrowFileError(path, file);
     const qint64 size = file.size();
     QByteArray bytes;
     bytes.reserve(qsizetype(std::max<qint64>(size, 0)));
@@ -120,7 +120,7 @@ std::optional<QByteArray> ReadFileBytes(const QString &path, OpenProgress &progr
     for (;;) {
         const qint64 n = file.read(piece, sizeof piece);
         if (n < 0)
-            ThrowFileError(path, file.errorString());
+            ThrowFileError(path, file);
         if (n == 0)
             break;
         bytes.append(piece, qsizetype(n));
