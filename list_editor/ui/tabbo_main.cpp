@@ -284,6 +284,11 @@ QStringList TFormTabbo::memoLines() const
     return SplitLines(TextOf(Memo1));
 }
 
+QString TFormTabbo::textName() const
+{
+    return state_.CurrentPath.isEmpty() ? TabboCaption(QString()) : state_.CurrentPath;
+}
+
 void TFormTabbo::ShowError(const QString &text)
 {
     host_.message(text);
@@ -517,12 +522,12 @@ void TFormTabbo::N3Click()
 
 void TFormTabbo::N4Click()
 {
-    RunListCommand(RemoveAllistDuplicates);
+    RunListCommand([this](const QStringList &lines) { return RemoveAllistDuplicates(lines, textName()); });
 }
 
 void TFormTabbo::N5Click()
 {
-    RunListCommand(SortByVolume);
+    RunListCommand([this](const QStringList &lines) { return SortByVolume(lines, textName()); });
 }
 
 void TFormTabbo::N6Click()
