@@ -15,9 +15,9 @@ struct ProgramState;
 
 // ---- The parameter field (Edit1) ------------------------------------------------
 
-// The caption beside the parameter field (Label1), which names the field in the
-// message about a text that is no number.
-inline const QString kParameterCaption = QStringLiteral("コード(全銘柄は0）や買いサインなど。");
+// The caption beside the parameter field (Label1, which ends it with "。"), which
+// names the field in the message about a text that is no number.
+inline const QString kParameterCaption = QStringLiteral("コード(全銘柄は0）や買いサインなど");
 
 // The text read as a decimal number; throws PlatformError naming it and the box
 // it came from by its caption otherwise ("「<caption>」の 'x' は有効な数値ではありません").

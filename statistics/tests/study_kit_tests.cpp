@@ -43,9 +43,9 @@ TEST(StudyKit, DecimalParametersAreReadFromTheirDigits)
         return QString();
     };
     EXPECT_EQ(refusal([] { ReadNumber(QStringLiteral("inf")); }),
-              "「コード(全銘柄は0）や買いサインなど。」の 'inf' は有効な数値ではありません");
+              "「コード(全銘柄は0）や買いサインなど」の 'inf' は有効な数値ではありません");
     EXPECT_EQ(refusal([] { ReadDecimalText(QStringLiteral(" ")); }),
-              "「コード(全銘柄は0）や買いサインなど。」に数値が入力されていません");
+              "「コード(全銘柄は0）や買いサインなど」に数値が入力されていません");
     EXPECT_EQ(refusal([] { ReadWholeNumber(QStringLiteral("1.5"), QStringLiteral("検索期間(日)")); }),
               "「検索期間(日)」の '1.5' は有効な数値ではありません");
     EXPECT_EQ(ReadCommaPair(QStringLiteral("7203,12")), (QStringList{"", "7203", "12"}));

@@ -57,7 +57,7 @@ TDaysCalcVariousCheck::TDaysCalcVariousCheck(ProgramState &state, QWidget *paren
     setFont(PixelFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
     setFixedSize(745, 576);
 
-    Label1 = PlaceControl(new QLabel(kParameterCaption, this), "Label1", 8, 12, 240, 16);
+    Label1 = PlaceControl(new QLabel(kParameterCaption + QStringLiteral("。"), this), "Label1", 8, 12, 240, 16);
     Edit1 = PlaceControl(new QLineEdit(this), "Edit1", 252, 8, 121, 21);
     Label3 = PlaceControl(new QLabel(kBarKindFieldCaption, this), "Label3", 392, 12, 60, 16);
     Edit3 = PlaceControl(new QLineEdit(this), "Edit3", 456, 8, 49, 21);
