@@ -66,7 +66,9 @@ CandidateList BuildCandidateList(const ProgramState &state, const QStringList &l
 // The lines of the list around a period: start is one before the first line
 // dated on or after `first` (-1 when none), end one before the first line dated
 // after `last` (count - tail when none, or when that is line 1). Lines 1 to
-// count - tail are scanned; the buy runs use tail 2.
+// count - tail are scanned. The date walks read up to one line past the end and
+// use tail 2; the whole-capital walk stops at the end and uses tail 1, so both
+// reach the list's last line.
 struct ListPeriod {
     int start = -1;
     int end = 0;
