@@ -116,7 +116,7 @@ struct SimulationOutcome {
     bool ran = false;       // the dialog was confirmed and the walk began
     bool stopped = false;   // the host's stop flag ended it between two dates: no result file
     int trades = 0;         // trade lines written
-    QStringList skipped;    // "<number>:<code>" of chosen stocks without a bar to enter on
+    QStringList skipped;    // "<number>:<code>" of chosen stocks whose bars could not be read
 };
 
 // The counts and sums of a run.
