@@ -334,6 +334,27 @@ TEST_F(Simulation, AnUndeterminedTradeAndAStockWithoutBars)
     EXPECT_TRUE(host.messages.last().contains(QStringLiteral("7:1007")));
 }
 
+// A bar of zeros after the sign (no record that day) gives no trade, but the
+// stock's file was read: no run names it as a stock it could not read.
+TEST_F(Simulation, AnEmptyNextBarNamesNoUnreadStock)
+{
+    bar(2, QStringLiteral("20240108")) = FlatBar(202401081, 0, 0);
+    for (const TradeSide side : {TradeSide::Buy, TradeSide::Sell}) {
+        const int32_t code = side == TradeSide::Buy ? 10010 : 20010;
+        sign(side, 2, QStringLiteral("20240105"), code);
+        sign(side, 5, QStringLiteral("20240110"), code);
+    }
+    for (const TradeSide side : {TradeSide::Buy, TradeSide::Sell}) {
+        for (const SimModel model : {SimModel::FixedAmount, SimModel::System}) {
+            host.messages.clear();
+            const SimulationOutcome o = run(side, model);
+            EXPECT_EQ(o.trades, 1) << int(side) << int(model);
+            EXPECT_TRUE(o.skipped.isEmpty()) << int(side) << int(model);
+            EXPECT_TRUE(host.messages.isEmpty()) << qPrintable(host.messages.join(QLatin1Char('\n')));
+        }
+    }
+}
+
 TEST_F(Simulation, TradeLinesGoToTheMemoInBlocksOf200)
 {
     CalcSettings &s = state.calcSettings;
