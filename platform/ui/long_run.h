@@ -40,10 +40,10 @@ public:
     bool run(Host &host, const std::function<void()> &work);
 
     bool running() const { return depth_ > 0; }
-    // A close came during the run (and the run has not been refused it); it stays
-    // true after the run until the next one starts. The stop question of a run
-    // that does not read the host's stop flag, and the sign for what follows a
-    // run that the window has closed meanwhile.
+    // A close came during the run (a refused one does not count); it stays true
+    // after the run until the next one starts. The stop question of a run that
+    // does not read the host's stop flag, and the sign for what follows a run
+    // that the window has closed meanwhile.
     bool closeAsked() const { return closeAsked_; }
 
 protected:
