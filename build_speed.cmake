@@ -20,7 +20,7 @@
 # each rule file keeps its own small helpers and each window file its own layout
 # constants, the same names in several files by design. Another target whose
 # sources repeat a file-local name goes into TILM_UNITY_SKIP_TARGETS; a clash
-# shows as a compile error in `CI=true scripts/test`.
+# shows as a compile error in CI's build, which scripts/build-ci makes locally.
 
 set(TILM_PCH_CORE
   <algorithm> <array> <cmath> <cstdint> <cstring> <functional> <limits> <map> <memory>

@@ -1,9 +1,11 @@
 #pragma once
 // A command box's words as data: the word, how a typed text matches it, what it
-// does and the handler. A box runs the first entry, in table order, whose word
-// the whole typed text matches; a text that matches none is the box's own to
-// handle (a stock name, a number, or nothing at all). Letter case always counts:
-// "Pre" is not "pre".
+// does and the handler. A box runs the first entry, in table order, that the
+// typed text matches: an exact word when the whole text is the word, a prefix
+// word when the text begins with it (the rest is the argument: "today=" in
+// "today=19840105"). A text that matches none is the box's own to handle (a stock
+// name, a number, or nothing at all). Letter case always counts: "Pre" is not
+// "pre".
 //
 // The chart's command box, the divination window's command box and the main
 // window's command line each keep one table; `Box` is what their handlers work

@@ -1,4 +1,7 @@
 #pragma once
+// Half-width text to full width, the form in which the registered list keeps its
+// stock names (core/helpers.h's ToFullWidth), through ICU's Halfwidth-Fullwidth
+// transliterator; without that transliterator it throws PlatformError.
 #include <QString>
 
 namespace tilm {

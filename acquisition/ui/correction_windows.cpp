@@ -10,7 +10,6 @@
 #include "platform/host.h"
 #include "platform/textfile.h"
 
-#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -54,7 +53,8 @@ void AddCorrectionWindows(WindowFactories &windows, ProgramState &state)
 
 // ---------------------------------------------------------------- TDaysOthersDivideCheck
 
-TDaysOthersDivideCheck::TDaysOthersDivideCheck(ProgramState &state, QWidget *parent) : QDialog(parent), state_(state)
+TDaysOthersDivideCheck::TDaysOthersDivideCheck(ProgramState &state, QWidget *parent)
+    : QDialog(parent), state_(state), run_(*this, LongRun::OnClose::Refuse)
 {
     SetUpWindow(this, "OthersDividecheck", QStringLiteral("OthersDividecheck"));
     Button1 = MakeButton(this, "Button1", kMargin, 8, QStringLiteral("最近"));
@@ -79,21 +79,6 @@ void TDaysOthersDivideCheck::resizeEvent(QResizeEvent *event)
     Memo1->resize(width() - 30, height() - 79);
 }
 
-void TDaysOthersDivideCheck::closeEvent(QCloseEvent *event)
-{
-    if (running_) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void TDaysOthersDivideCheck::reject()
-{
-    if (!running_)
-        QDialog::reject();
-}
-
 void TDaysOthersDivideCheck::Button1Click()
 {
     kaisi(false);
@@ -106,18 +91,19 @@ void TDaysOthersDivideCheck::Button2Click()
 
 void TDaysOthersDivideCheck::kaisi(bool whole)
 {
-    running_ = true;
     Button1->setEnabled(false);
     Button2->setEnabled(false);
     Memo1->clear();
     Memo1->appendPlainText(QStringLiteral("分割・併合の可能性のある銘柄を検索中 "));
-    state_.host->processEvents();
     QStringList memo;
-    if (RunReporting(*state_.host, [&] { memo = ScanForSplits(state_, whole, LoadThreadsFor(0)); }))
+    // The scan cannot be stopped: the window stays open until it has ended.
+    if (run_.run(*state_.host, [&] {
+            state_.host->processEvents();
+            memo = ScanForSplits(state_, whole, LoadThreadsFor(0));
+        }))
         Memo1->setPlainText(memo.join(QLatin1Char('\n')));
     Button1->setEnabled(true);
     Button2->setEnabled(true);
-    running_ = false;
 }
 
 // ---------------------------------------------------------------- OneStockCorrectionWindow

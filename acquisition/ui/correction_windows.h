@@ -33,13 +33,11 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void reject() override;
 
 private:
     void kaisi(bool whole);
     ProgramState &state_;
-    bool running_ = false;
+    LongRun run_;
 };
 
 // One stock's days up to a date with a typed ratio or factor: the manual split

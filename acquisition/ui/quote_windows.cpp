@@ -6,7 +6,6 @@
 #include "platform/http.h"
 #include "program/ui/program_windows.h"
 
-#include <QCloseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -50,39 +49,13 @@ void AddQuoteWindows(ProgramWindows &windows, ProgramState &state, HttpClient &h
 // ---------------------------------------------------------------- StoppableRunDialog
 
 StoppableRunDialog::StoppableRunDialog(ProgramState &state, HttpClient &http, QWidget *parent)
-    : QDialog(parent), state_(state), http_(http)
+    : QDialog(parent), state_(state), http_(http), run_(*this, LongRun::OnClose::AfterRun)
 {
-}
-
-void StoppableRunDialog::setRunning(bool running)
-{
-    running_ = running;
-    if (running)
-        closing_ = false;
 }
 
 void StoppableRunDialog::postClose()
 {
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-}
-
-void StoppableRunDialog::closeEvent(QCloseEvent *event)
-{
-    if (running_) {
-        closing_ = true;  // the run stops after the stock in hand and closes the window
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void StoppableRunDialog::reject()
-{
-    if (running_) {
-        closing_ = true;
-        return;
-    }
-    QDialog::reject();
 }
 
 // ---------------------------------------------------------------- quote windows
@@ -125,12 +98,13 @@ void QuoteWindowBase::start(bool regional)
     enableButtons(false);
     progress_->clear();
     failures_->clear();
-    setRunning(true);
     const QuoteRunBoxes boxes{[this](const QString &entry) { AddEntry(progress_, entry); },
                               [this](const QString &line) { failures_->appendPlainText(line); },
-                              [this] { return closing(); }};
-    const bool close = StartQuoteRun(state_, http_, window_, regional, boxes);
-    setRunning(false);
+                              [this] { return run_.closeAsked(); }};
+    bool close = false;
+    run_.run(*state_.host, [&] { close = StartQuoteRun(state_, http_, window_, regional, boxes); });
+    if (run_.closeAsked())
+        return;  // closed during the run
     progress_->setFocus();
     if (close)
         postClose();
@@ -191,17 +165,13 @@ void TDaysOthersPit::Button1Click()
 {
     Memo1->setPlainText(QStringLiteral("銘柄の取引所データを更新しています"));
     Button1->setEnabled(false);
-    setRunning(true);
     const MarketCheckBoxes boxes{[this](const QString &line) { Memo1->appendPlainText(line); },
                                  [this](const QString &text) { LabeledEdit1->setText(text); },
-                                 [this] { return closing(); }};
-    QuoteRunEnd end = QuoteRunEnd::Written;
-    const bool ran = RunReporting(*state_.host, [&] { end = DaysOthersPitCheck(state_, http_, boxes); });
-    setRunning(false);
-    if (!ran)
+                                 [this] { return run_.closeAsked(); }};
+    // A close during the check stops it (QuoteRunEnd::Stopped) and closes the window.
+    const bool ran = run_.run(*state_.host, [&] { DaysOthersPitCheck(state_, http_, boxes); });
+    if (!ran && !run_.closeAsked())
         Button1->setEnabled(true);  // the changes so far are saved; the user may go on
-    else if (end == QuoteRunEnd::Stopped)
-        postClose();
 }
 
 }  // namespace tilm

@@ -4,6 +4,7 @@
 // TDaysOthersPit ("OthersPit") of the maintenance menu. Their work is
 // acquisition/quote_download.h's; all four share the program's one HTTP client.
 #include "acquisition/quote_download.h"
+#include "platform/ui/long_run.h"
 
 #include <QDialog>
 
@@ -23,25 +24,18 @@ struct ProgramWindows;
 void AddQuoteWindows(ProgramWindows &windows, ProgramState &state, HttpClient &http);
 
 // A window whose run lets events through: closing it during the run stops the run
-// after the stock in hand, and the window closes then.
+// after the stock in hand (the run reads run_.closeAsked()), and the window
+// closes then.
 class StoppableRunDialog : public QDialog {
     Q_OBJECT
 protected:
     StoppableRunDialog(ProgramState &state, HttpClient &http, QWidget *parent);
-    void closeEvent(QCloseEvent *event) override;
-    void reject() override;
-    // The run's "was the window closed" question.
-    bool closing() const { return closing_; }
-    void setRunning(bool running);
     // Closes the window once the current event has been handled.
     void postClose();
 
     ProgramState &state_;
     HttpClient &http_;
-
-private:
-    bool running_ = false;
-    bool closing_ = false;
+    LongRun run_;
 };
 
 class QuoteWindowBase : public StoppableRunDialog {

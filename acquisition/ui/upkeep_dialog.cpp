@@ -2,12 +2,12 @@
 
 #include "acquisition/ui/window_helpers.h"
 
-#include <QCloseEvent>
 #include <QPushButton>
 
 namespace tilm {
 
-UpkeepDialog::UpkeepDialog(ProgramState &state, QWidget *parent, const char *name) : QDialog(parent), state_(state)
+UpkeepDialog::UpkeepDialog(ProgramState &state, QWidget *parent, const char *name)
+    : QDialog(parent), state_(state), run_(*this, LongRun::OnClose::Refuse)
 {
     SetUpWindow(this, name, QString::fromLatin1(name));
 }
@@ -22,10 +22,7 @@ void UpkeepDialog::placeButtons(int top, const QString &first, const QString &se
 
 bool UpkeepDialog::runWork(const std::function<void()> &work)
 {
-    running_ = true;
-    const bool ran = RunReporting(*state_.host, work);
-    running_ = false;
-    return ran;
+    return run_.run(*state_.host, work);
 }
 
 void UpkeepDialog::showEvent(QShowEvent *event)
@@ -35,21 +32,6 @@ void UpkeepDialog::showEvent(QShowEvent *event)
         shown_ = true;
         firstShown();
     }
-}
-
-void UpkeepDialog::closeEvent(QCloseEvent *event)
-{
-    if (running_) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void UpkeepDialog::reject()
-{
-    if (!running_)
-        QDialog::reject();
 }
 
 }  // namespace tilm

@@ -2,6 +2,8 @@
 // What the maintenance windows of this folder share: the two buttons most of them
 // have (Button2 closes), one call when the window is first shown, and work that
 // cannot be stopped: the window does not close while it runs.
+#include "platform/ui/long_run.h"
+
 #include <QDialog>
 #include <QString>
 #include <functional>
@@ -29,13 +31,11 @@ protected:
     virtual void firstShown() {}
 
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void reject() override;
 
     ProgramState &state_;
 
 private:
-    bool running_ = false;
+    LongRun run_;
     bool shown_ = false;
 };
 

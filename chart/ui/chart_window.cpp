@@ -12,7 +12,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -110,7 +109,9 @@ void ChartImage::mouseReleaseEvent(QMouseEvent *event)
     emit released(event->position().toPoint().x(), event->position().toPoint().y());
 }
 
-TDaysDisp::TDaysDisp(ProgramState &state, QWidget *parent) : QDialog(parent), state_(state), session_(state)
+TDaysDisp::TDaysDisp(ProgramState &state, QWidget *parent)
+    : QDialog(parent), state_(state), session_(state),
+      run_(*this, LongRun::OnClose::StopRun, LongRun::OnEscape::Nothing)
 {
     setObjectName(QStringLiteral("Disp"));
     setWindowTitle(QStringLiteral("Disp"));
@@ -236,14 +237,12 @@ void TDaysDisp::buildControls()
     connect(Button8, &QPushButton::clicked, this, [this] { openNamedQuantities(); });
 }
 
+// Escape in the command box does not end the window (run_); only the end button does.
 void TDaysDisp::handle(const std::function<void()> &work)
 {
-    RunReporting(*state_.host, work);
-    // Closing during a loop over every stock waited for the loop to end.
-    if (closeAfterLoop_ && !session_.busy()) {
-        close();
-        return;
-    }
+    run_.run(*state_.host, work);
+    if (run_.closeAsked())
+        return;  // the window has closed, or closes once the outer command has ended
     showView();
 }
 
@@ -353,7 +352,7 @@ void TDaysDisp::timer1Timer()
     setControlsEnabled(false);
     handle([this] { session_.runScan(); });  // closes the window when a close waited for the scan
     setControlsEnabled(true);
-    if (closeAfterLoop_)
+    if (run_.closeAsked())
         return;
     if (width() != session_.view().pictureWidth)
         handle([this] { session_.resize(width()); });
@@ -378,28 +377,6 @@ void TDaysDisp::openOtherWindow(const QString &windowClass)
         if (slot->className == windowClass)
             OpenWindow(*state_.host, *slot, this);
     }
-}
-
-void TDaysDisp::closeEvent(QCloseEvent *event)
-{
-    // A running scan or loop is only asked to stop; the window closes when it has ended.
-    if (session_.busy()) {
-        state_.host->requestStop();
-        closeAfterLoop_ = true;
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void TDaysDisp::keyPressEvent(QKeyEvent *event)
-{
-    // Escape in the command box does not end the window; only the end button does.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TDaysDisp::openNamedQuantities()

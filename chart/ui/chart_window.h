@@ -4,6 +4,7 @@
 // keys move through stocks, days and bar kinds; the mouse draws trend lines and
 // reads a bar's prices. The work is ChartSession's; this class shows its view.
 #include "chart/chart_session.h"
+#include "platform/ui/long_run.h"
 #include "platform/ui/window_slots.h"
 
 #include <QDialog>
@@ -92,13 +93,13 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();
-    // Runs a handler; a platform error ends it with its message. Then shows the view.
+    // Runs a handler as the window's run (run_): a platform error ends it with its
+    // message, a close meanwhile stops a scan or loop and waits for its end. Then
+    // shows the view.
     void handle(const std::function<void()> &work);
     void showView();
     void showText();
@@ -113,7 +114,7 @@ private:
     ProgramState &state_;
     ChartSession session_;
     QTimer Timer1;
-    bool closeAfterLoop_ = false;
+    LongRun run_;
     // The windows the command box opens.
     WindowSlot indexMaking_{QStringLiteral("TDaysIndexMaking"), QStringLiteral("IndexMaking")};
     WindowSlot othersDel_{QStringLiteral("TDaysOthersDel"), QStringLiteral("削除")};

@@ -18,7 +18,8 @@
 
 namespace tilm {
 
-TDaysInput::TDaysInput(ProgramState &state, QWidget *parent) : QDialog(parent), state_(state)
+TDaysInput::TDaysInput(ProgramState &state, QWidget *parent)
+    : QDialog(parent), state_(state), run_(*this, LongRun::OnClose::AfterRun)
 {
     setObjectName(QStringLiteral("Input"));
     setWindowTitle(QStringLiteral("Input"));
@@ -111,7 +112,7 @@ void TDaysInput::Button2Click()
 
 void TDaysInput::Timer1Timer()
 {
-    if (running_ || state_.chain.RunStepAuto != 5)
+    if (run_.running() || state_.chain.RunStepAuto != 5)
         return;
     state_.chain.RunStepAuto = 6;
     Timer1->stop();
@@ -129,24 +130,21 @@ void TDaysInput::runInput(bool disableRun)
         Button2->setEnabled(false);
     const QStringList dayText = Memo1->toPlainText().split(QLatin1Char('\n'));
     setRunning(true);
-    if (!RunReporting(*state_.host, [&] {
-            afInput(state_, dayText, [this](int entry) { Memo1->setPlainText(QString::number(entry)); });
-        })) {
-        setRunning(false);
-        if (closeWhenDone_)
-            close();
-        return;
-    }
+    const bool ran = run_.run(*state_.host, [&] {
+        afInput(state_, dayText, [this](int entry) { Memo1->setPlainText(QString::number(entry)); });
+    });
     setRunning(false);
+    if (!ran)
+        return;
     state_.chain.InputCompleted = true;
-    accept();
+    if (!run_.closeAsked())  // a close during the input has closed the window
+        accept();
 }
 
-// While the input runs, nothing else of the window acts and closing waits for its end:
-// an input stopped half way would leave the bar files longer than the date list.
+// While the input runs, nothing else of the window acts and closing waits for its end
+// (run_): an input stopped half way would leave the bar files longer than the date list.
 void TDaysInput::setRunning(bool running)
 {
-    running_ = running;
     for (QWidget *control : std::initializer_list<QWidget *>{Edit1, RadioButton1, RadioButton2, Button3})
         control->setEnabled(!running);
     if (running)
@@ -155,21 +153,12 @@ void TDaysInput::setRunning(bool running)
 
 void TDaysInput::closeEvent(QCloseEvent *event)
 {
-    if (running_) {
-        closeWhenDone_ = true;
-        event->ignore();
-        return;
-    }
     Timer1->stop();
     QDialog::closeEvent(event);
 }
 
 void TDaysInput::reject()
 {
-    if (running_) {
-        closeWhenDone_ = true;
-        return;
-    }
     Timer1->stop();
     QDialog::reject();
 }

@@ -3,6 +3,8 @@
 // trading day from the day quote file. データ読込 shows the day's lines, 実行 runs
 // the input (core/daily_input.h) and closes the window. In the automatic chain
 // its timer starts both by itself when RunStepAuto is 5.
+#include "platform/ui/long_run.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -42,8 +44,7 @@ private:
 
     ProgramState &state_;
     bool activated_ = false;
-    bool running_ = false;
-    bool closeWhenDone_ = false;
+    LongRun run_;
 
     QLabel *Label1;
     QLineEdit *Edit1;

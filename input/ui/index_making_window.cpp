@@ -5,9 +5,7 @@
 #include "platform/ui/controls.h"
 #include "platform/errors.h"
 #include "platform/host.h"
-#include "platform/ui/run_reporting.h"
 
-#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -26,7 +24,8 @@ int RebuildThreads()
 
 }  // namespace
 
-TDaysIndexMaking::TDaysIndexMaking(ProgramState &state, QWidget *parent) : QDialog(parent), state_(state)
+TDaysIndexMaking::TDaysIndexMaking(ProgramState &state, QWidget *parent)
+    : QDialog(parent), state_(state), run_(*this, LongRun::OnClose::StopRun)
 {
     setObjectName(QStringLiteral("IndexMaking"));
     setWindowTitle(QStringLiteral("IndexMaking"));
@@ -49,33 +48,12 @@ void TDaysIndexMaking::showEvent(QShowEvent *event)
 
 void TDaysIndexMaking::OnActivate()
 {
-    running_ = true;
     IndexMakingOptions options;
     options.threads = RebuildThreads();
     options.progress = [this](int entry) { Edit1->setText(QString::number(entry)); };
-    RunReporting(*state_.host, [&] { RebuildIndexEntries(state_, options); });
-    running_ = false;
-    accept();
-}
-
-// Closing while the rebuild runs asks it to stop; the window closes when it has.
-void TDaysIndexMaking::closeEvent(QCloseEvent *event)
-{
-    if (running_) {
-        state_.host->requestStop();
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void TDaysIndexMaking::reject()
-{
-    if (running_) {
-        state_.host->requestStop();
-        return;
-    }
-    QDialog::reject();
+    run_.run(*state_.host, [&] { RebuildIndexEntries(state_, options); });
+    if (!run_.closeAsked())  // a close during the rebuild has closed the window
+        accept();
 }
 
 }  // namespace tilm

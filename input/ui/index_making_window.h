@@ -3,6 +3,8 @@
 // the three index entries over the whole history (core/index_making.h), showing
 // the number of the stock being summed, and closes itself. Closing it while it
 // works stops the rebuild before anything is written.
+#include "platform/ui/long_run.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -22,13 +24,11 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void reject() override;
 
 private:
     ProgramState &state_;
     bool activated_ = false;
-    bool running_ = false;
+    LongRun run_;
 
     QLabel *Label1;
     QLineEdit *Edit1;

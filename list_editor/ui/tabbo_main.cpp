@@ -71,7 +71,8 @@ constexpr qsizetype kFillPiece = qsizetype(1) << 20;
 
 // The progress of one open: reading the bytes is the first half, putting the text
 // into the memo the second. Small files open without a dialog and cannot be
-// cancelled (they take no time). The dialog's "中止" or the host's stop flag cancels.
+// cancelled (they take no time). The dialog's "中止" or the host's stop flag (a
+// close of the window) cancels.
 class OpenProgress {
 public:
     OpenProgress(Host &host, QWidget *parent, const QString &path, qint64 size) : host_(host)
@@ -157,7 +158,7 @@ QFont ShownFont(const QFont &font)
 }  // namespace
 
 TFormTabbo::TFormTabbo(Host &host, EditorDialogs &dialogs, QWidget *parent)
-    : QMainWindow(parent), host_(host), dialogs_(dialogs)
+    : QMainWindow(parent), host_(host), dialogs_(dialogs), run_(*this, LongRun::OnClose::StopRun)
 {
     setObjectName(QStringLiteral("FormTabbo"));
     setWindowTitle(TabboCaption(QString()));
@@ -298,7 +299,8 @@ void TFormTabbo::Open1Click()
 {
     const QString path = dialogs_.openFileName(this);
     if (!path.isEmpty() && (!state_.TextModified || host_.askYesNoTitled(kNotSavedQuestion, QStringLiteral("確認"), false))) {
-        RunReporting(host_, [&] {
+        // Closing the window during the open cancels it; the window closes then.
+        run_.run(host_, [&] {
             // Read before anything changes: a file that cannot be read, a cancelled
             // open and a binary file the user does not want leave the text and the
             // path of the file it belongs to.

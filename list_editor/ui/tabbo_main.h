@@ -4,6 +4,7 @@
 // memo's pop-up menu. Questions and messages go through the Host, the file,
 // font and print dialogs through EditorDialogs.
 #include "list_editor/editor.h"
+#include "platform/ui/long_run.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -67,6 +68,7 @@ private:
 
     Host &host_;
     EditorDialogs &dialogs_;
+    LongRun run_;
     TabboState state_;
     QPlainTextEdit *Memo1;
     QMenu *PopupMenu1;

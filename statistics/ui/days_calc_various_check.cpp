@@ -50,7 +50,8 @@ QPushButton *GridButton(QWidget *parent, const QString &name, int place, const Q
 
 }  // namespace
 
-TDaysCalcVariousCheck::TDaysCalcVariousCheck(ProgramState &state, QWidget *parent) : QDialog(parent), state_(state)
+TDaysCalcVariousCheck::TDaysCalcVariousCheck(ProgramState &state, QWidget *parent)
+    : QDialog(parent), state_(state), run_(*this, LongRun::OnClose::StopRun)
 {
     setObjectName(QStringLiteral("DaysCalcVariousCheck"));
     setWindowTitle(QStringLiteral("CalcVariousCheck"));
@@ -110,7 +111,6 @@ void TDaysCalcVariousCheck::Edit3Change(const QString &text)
 
 void TDaysCalcVariousCheck::setBusy(bool busy)
 {
-    running_ = busy;
     for (QPushButton *button : studyButtons_)
         button->setEnabled(!busy);
     Edit1->setEnabled(!busy);
@@ -119,14 +119,15 @@ void TDaysCalcVariousCheck::setBusy(bool busy)
 
 void TDaysCalcVariousCheck::StudyClick(const StudyRow &row)
 {
-    if (running_)
+    if (run_.running())
         return;
     {
         const BusyGuard busy([this](bool on) { setBusy(on); });
         PlainTextMemo sink(Memo1);
         StudyIo io{sink, Edit1->text(), threads};
         io.edit3 = Edit3->text();
-        RunReporting(*state_.host, [&] { RunStudy(state_, row, io); });
+        // Closing the window stops the study after the stock being worked.
+        run_.run(*state_.host, [&] { RunStudy(state_, row, io); });
         if (io.edit1 != Edit1->text())
             Edit1->setText(io.edit1);
         if (io.edit3 != Edit3->text()) {
@@ -135,8 +136,6 @@ void TDaysCalcVariousCheck::StudyClick(const StudyRow &row)
         }
     }
     Edit1->setFocus();
-    if (closeAfterRun_)
-        close();
 }
 
 void TDaysCalcVariousCheck::Button7Click()
@@ -144,15 +143,10 @@ void TDaysCalcVariousCheck::Button7Click()
     close();
 }
 
-// Every way of closing (終了, the close box, Escape) comes here. During a study
-// it asks the study to stop; the window closes when the study has ended.
+// Every way of closing (終了, the close box, Escape) comes here, during a study
+// once it has ended.
 void TDaysCalcVariousCheck::reject()
 {
-    if (running_) {
-        state_.host->requestStop();
-        closeAfterRun_ = true;
-        return;
-    }
     RunReporting(*state_.host, [this] { VariousCheckClose(state_); });
     QDialog::reject();
 }

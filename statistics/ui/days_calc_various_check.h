@@ -4,6 +4,8 @@
 // event is one call into tilm_statistics. While a study runs its buttons and both
 // fields are disabled; closing the window then stops the study after the stock
 // being worked and closes once it has ended, restoring the bar kind.
+#include "platform/ui/long_run.h"
+
 #include <QDialog>
 #include <vector>
 
@@ -23,7 +25,7 @@ public:
     explicit TDaysCalcVariousCheck(ProgramState &state, QWidget *parent = nullptr);
 
     QPlainTextEdit *memo() const { return Memo1; }
-    bool running() const { return running_; }
+    bool running() const { return run_.running(); }
     // Stocks worked at once by a study; 0: all cores.
     int threads = 0;
 
@@ -41,8 +43,7 @@ private:
 
     ProgramState &state_;
     bool activated_ = false;
-    bool running_ = false;
-    bool closeAfterRun_ = false;
+    LongRun run_;
 
     QLabel *Label1;
     QLineEdit *Edit1;

@@ -12,7 +12,6 @@
 
 #include <QButtonGroup>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -92,7 +91,8 @@ QGroupBox *TDaysDivination::relationGroup(int group, const QString &caption, int
     return frame;
 }
 
-TDaysDivination::TDaysDivination(ProgramState &state, QWidget *parent) : QDialog(parent), state_(state)
+TDaysDivination::TDaysDivination(ProgramState &state, QWidget *parent)
+    : QDialog(parent), state_(state), run_(*this, LongRun::OnClose::AfterRun, LongRun::OnEscape::Nothing)
 {
     setObjectName(QStringLiteral("DaysDivination"));
     setWindowTitle(QStringLiteral("株占い"));
@@ -255,7 +255,6 @@ void TDaysDivination::Edit29Change(const QString &text)
 
 void TDaysDivination::setBusy(bool busy)
 {
-    running_ = busy;
     for (QLineEdit *edit : std::as_const(boxes_))
         edit->setEnabled(!busy);
     for (QGroupBox *group : relationBoxes_)
@@ -265,7 +264,7 @@ void TDaysDivination::setBusy(bool busy)
 
 void TDaysDivination::Button3Click()
 {
-    if (running_)
+    if (run_.running())
         return;
     {
         const QSignalBlocker quiet(Edit29);
@@ -281,38 +280,16 @@ void TDaysDivination::Button3Click()
             state_.host->processEvents();
         };
         hooks.afterStock = [this] { state_.host->processEvents(); };
-        hooks.stopRequested = [this] { return stopAsked_; };
-        RunReporting(*state_.host, [&] { result = DivinationSearch(state_, screen().form, hooks); });
+        // Closing the window stops the search after the stock being worked.
+        hooks.stopRequested = [this] { return run_.closeAsked(); };
+        run_.run(*state_.host, [&] { result = DivinationSearch(state_, screen().form, hooks); });
     }
-    stopAsked_ = false;
     if (result.memoChanged)
         SetMemoLines(Memo1, result.memo);
-    if (closeAfterRun_) {
-        close();
-        return;
-    }
+    if (run_.closeAsked())
+        return;  // the window has closed
     for (const QString &message : result.messages)
         state_.host->message(message);
-}
-
-// The window closes through its frame only; Escape does not close it.
-void TDaysDivination::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape)
-        return;
-    QDialog::keyPressEvent(event);
-}
-
-// Closing during a search asks it to stop; the window closes when it has ended.
-// The bar kind stays daily after the window closes.
-void TDaysDivination::reject()
-{
-    if (running_) {
-        stopAsked_ = true;
-        closeAfterRun_ = true;
-        return;
-    }
-    QDialog::reject();
 }
 
 }  // namespace tilm

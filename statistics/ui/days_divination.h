@@ -4,7 +4,10 @@
 // result memo over the lower condition rows. Each event copies the controls into
 // a DivinationScreen, makes one call into tilm_statistics and copies the screen
 // back. While the search runs every control is disabled; closing the window
-// then stops it after the stock being worked and closes once it has ended.
+// then stops it after the stock being worked and closes once it has ended. The
+// window closes through its frame only, never on Escape; the bar kind stays daily
+// after it has closed.
+#include "platform/ui/long_run.h"
 #include "statistics/divination_display.h"
 
 #include <QDialog>
@@ -28,7 +31,7 @@ public:
     explicit TDaysDivination(ProgramState &state, QWidget *parent = nullptr);
 
     QPlainTextEdit *memo() const { return Memo1; }
-    bool running() const { return running_; }
+    bool running() const { return run_.running(); }
     // Stocks searched at once; 0: all cores.
     int threads = 0;
 
@@ -43,8 +46,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void reject() override;
 
 private:
     QLineEdit *box(const char *name, int left, int top, int width = 41);
@@ -57,9 +58,7 @@ private:
 
     ProgramState &state_;
     bool activated_ = false;
-    bool running_ = false;
-    bool stopAsked_ = false;
-    bool closeAfterRun_ = false;
+    LongRun run_;
     QString shownCode_;  // kept between events: what DivinationScreen::shownCode holds
 
     QMap<QString, QLineEdit *> boxes_;   // every text box by object name

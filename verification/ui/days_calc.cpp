@@ -33,7 +33,8 @@ QAction *AddBarItem(QMenuBar *bar, const char *name, const QString &caption)
 
 }  // namespace
 
-TDaysCalc::TDaysCalc(ProgramState &state, QWidget *parent) : QDialog(parent), state_(state)
+TDaysCalc::TDaysCalc(ProgramState &state, QWidget *parent)
+    : QDialog(parent), state_(state), run_(*this, LongRun::OnClose::StopRun)
 {
     setObjectName(QStringLiteral("DaysCalc"));
     setWindowTitle(QStringLiteral("Calc"));
@@ -140,20 +141,17 @@ void TDaysCalc::N6Click()
 }
 
 // A run with the menu disabled: the memo gets its lines as they come, a platform
-// error is shown, and a close asked for meanwhile happens once the run is over.
+// error is shown, and closing the window meanwhile asks the run to stop between
+// two stocks; the window closes once it has.
 void TDaysCalc::whileRunning(const std::function<void(const std::function<void(const QStringList &)> &memo)> &run,
                              bool clearFirst)
 {
-    running_ = true;
     MainMenu1->setEnabled(false);
     if (clearFirst)
         Memo1->clear();
-    RunReporting(*state_.host,
-                 [&] { run([this](const QStringList &lines) { Memo1->appendPlainText(lines.join(QLatin1Char('\n'))); }); });
-    running_ = false;
+    run_.run(*state_.host,
+             [&] { run([this](const QStringList &lines) { Memo1->appendPlainText(lines.join(QLatin1Char('\n'))); }); });
     MainMenu1->setEnabled(true);
-    if (closeAfterRun_)
-        close();
 }
 
 void TDaysCalc::runVerification(const std::optional<VerificationRequest> &request)
@@ -280,29 +278,11 @@ void TDaysCalc::N18Click()
     close();
 }
 
-// Closing while a verification runs asks it to stop between two stocks; the
-// window closes once it has.
 void TDaysCalc::closeEvent(QCloseEvent *event)
 {
-    if (running_) {
-        state_.host->requestStop();
-        closeAfterRun_ = true;
-        event->ignore();
-        return;
-    }
     if (FindDialog1)
         FindDialog1->hide();
     QDialog::closeEvent(event);
-}
-
-void TDaysCalc::reject()
-{
-    if (running_) {
-        state_.host->requestStop();
-        closeAfterRun_ = true;
-        return;
-    }
-    QDialog::reject();
 }
 
 }  // namespace tilm

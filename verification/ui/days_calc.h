@@ -5,6 +5,7 @@
 // it opens and kept between its commands; the percent and day-count verification
 // run on all cores while the menu is disabled, and closing the window then asks
 // the run to stop between two stocks (a simulation: between two dates).
+#include "platform/ui/long_run.h"
 #include "platform/ui/window_slots.h"
 #include "verification/simulation.h"
 #include "verification/verification_run.h"
@@ -32,7 +33,7 @@ public:
     WindowSlot HighWin{QStringLiteral("THighWin"), QStringLiteral("高勝率銘柄")};
 
     QPlainTextEdit *memo() const { return Memo1; }
-    bool running() const { return running_; }
+    bool running() const { return run_.running(); }
 
     void CalcOnCreate();
     void N5Click();   // 検証 / パーセント
@@ -61,7 +62,6 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void reject() override;
 
 private:
     void whileRunning(const std::function<void(const std::function<void(const QStringList &)> &memo)> &run,
@@ -75,8 +75,7 @@ private:
 
     ProgramState &state_;
     bool activated_ = false;
-    bool running_ = false;
-    bool closeAfterRun_ = false;
+    LongRun run_;
 
     QMenuBar *MainMenu1;
     QPlainTextEdit *Memo1;

@@ -1,12 +1,14 @@
 // The helpers every window uses: a platform error ends a handler with its
-// message and never leaves it; a paste with an empty clipboard does nothing
-// and its items are disabled; Qt's own buttons read Japanese; a window that
-// cannot be created is reported, not shown.
+// message and never leaves it; a close during a window's run waits for its end;
+// a paste with an empty clipboard does nothing and its items are disabled; Qt's
+// own buttons read Japanese; a window that cannot be created is reported, not
+// shown.
 #include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/ui/application.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/find_dialog.h"
+#include "platform/ui/long_run.h"
 #include "platform/ui/qt_host.h"
 #include "platform/ui/run_reporting.h"
 #include "platform/ui/tests/window_placement.h"
@@ -14,6 +16,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -122,6 +125,87 @@ private slots:
             QCOMPARE(Misplaced(&dialog), QStringList());
         }
         QApplication::setFont(before);
+    }
+
+    // A close during a window's run never closes the window at once: the run is
+    // asked to stop (or left to finish, or the close is refused), and the window
+    // closes through its own reject once the outermost run has ended, after an
+    // error too. Escape is a close, or nothing at all; out of a run both reach the
+    // window as usual, and a new run starts without the old close.
+    void aCloseDuringARunWaitsForTheRunsEnd()
+    {
+        struct Window : QDialog {
+            int rejects = 0;
+            void reject() override
+            {
+                ++rejects;
+                QDialog::reject();
+            }
+        };
+        using Close = LongRun::OnClose;
+        using Escape = LongRun::OnEscape;
+        const struct Case {
+            const char *what;
+            Close onClose;
+            Escape onEscape;
+            bool byEscape;
+            bool stops;   // the host's stop flag is set
+            bool closes;  // the window closes once the run has ended
+        } cases[] = {
+            {"close, the run stops", Close::StopRun, Escape::Close, false, true, true},
+            {"Escape, the run stops", Close::StopRun, Escape::Close, true, true, true},
+            {"close, the run goes on", Close::AfterRun, Escape::Close, false, false, true},
+            {"close refused", Close::Refuse, Escape::Close, false, false, false},
+            {"Escape refused", Close::Refuse, Escape::Close, true, false, false},
+            {"Escape does nothing", Close::StopRun, Escape::Nothing, true, false, false},
+        };
+        for (const Case &c : cases) {
+            RecordingHost host;
+            Window window;
+            LongRun run(window, c.onClose, c.onEscape);
+            window.show();
+            bool shownAfterInner = false;
+            bool askedInRun = false;
+            QVERIFY(run.run(host, [&] {
+                run.run(host, [&] {
+                    if (c.byEscape)
+                        QTest::keyClick(&window, Qt::Key_Escape);
+                    else
+                        window.close();
+                    QVERIFY(run.running());
+                });
+                shownAfterInner = window.isVisible();
+                askedInRun = run.closeAsked();
+            }));
+            QVERIFY2(shownAfterInner, c.what);
+            QVERIFY2(!run.running(), c.what);
+            QVERIFY2(host.stopRequested() == c.stops, c.what);
+            QVERIFY2(askedInRun == c.closes, c.what);
+            QVERIFY2(window.isVisible() == !c.closes, c.what);
+            QVERIFY2(window.rejects == (c.closes ? 1 : 0), c.what);
+            if (c.onEscape == Escape::Nothing) {
+                QTest::keyClick(&window, Qt::Key_Escape);
+                QVERIFY2(window.isVisible(), c.what);
+            }
+        }
+
+        RecordingHost host;
+        Window window;
+        LongRun run(window, Close::AfterRun);
+        window.show();
+        QVERIFY(!run.run(host, [&] {
+            window.close();
+            ThrowNotANumber(QString());
+        }));
+        QCOMPARE(host.messages, QStringList{QStringLiteral("数値が入力されていません")});
+        QVERIFY(!window.isVisible());
+        window.show();
+        QVERIFY(run.run(host, [] {}));
+        QVERIFY(!run.closeAsked());
+        QVERIFY(window.isVisible());
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(window.rejects, 2);
     }
 
     void qtsOwnButtonsReadJapanese()

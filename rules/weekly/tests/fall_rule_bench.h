@@ -45,4 +45,11 @@ inline void LineAt(RuleBench &b, int j, int32_t value)
         b.x.AL8 = value;
 }
 
+// The sideways line stepped down from 1000 to 900 on bar K.
+inline void LineSteppedDown(RuleBench &b)
+{
+    LineAt(b, RuleBench::K - 1, 1000);
+    LineAt(b, RuleBench::K, 900);
+}
+
 }  // namespace tilm::test

@@ -1,7 +1,8 @@
-// The window carried from bar to bar gives exactly what a rescan of every bar
-// from the tables gives: every rule variable after every bar, every column and
-// every sign, on generated series, weekly and monthly, and when a pass is
-// interrupted by a bar evaluated again or out of order.
+// The sliding window (rules/common/sliding_window.h) carried from bar to bar
+// gives exactly what a rescan of every bar from the tables gives: every rule
+// variable after every bar, every column and every sign, on generated series,
+// weekly and monthly, and when a pass is interrupted by a bar evaluated again or
+// out of order.
 #include "rules/weekly/tests/weekly_fixture.h"
 #include "rules/weekly/weekly_rules.h"
 
@@ -34,7 +35,7 @@ void Step(const ProgramState &view, CalcContext &x, int K, bool monthly)
 
 }  // namespace
 
-TEST(WindowTrack, SameValuesAsARescanOfEveryBar)
+TEST(SlidingWindow, SameValuesAsARescanOfEveryBar)
 {
     ProgramState view;
     CalcContext unused;
@@ -59,7 +60,7 @@ TEST(WindowTrack, SameValuesAsARescanOfEveryBar)
     EXPECT_GT(compared, 50000);
 }
 
-TEST(WindowTrack, ABarEvaluatedAgainOrOutOfOrderRescans)
+TEST(SlidingWindow, ABarEvaluatedAgainOrOutOfOrderRescans)
 {
     ProgramState view;
     CalcContext unused;
