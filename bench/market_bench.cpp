@@ -47,14 +47,11 @@
 #include "input/daily_input.h"
 #include "core/date_list.h"
 #include "input/index_making.h"
-#include "core/price_limits.h"
 #include "core/program_state.h"
-#include "core/stock_lists.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/host.h"
 #include "bench/sample_drive.h"
-#include "tools/sample_edition.h"
 #include "verification/calc_window.h"
 #include "verification/priority_optimisation.h"
 #include "verification/sample_buy_list.h"
@@ -521,31 +518,8 @@ int main(int argc, char *argv[])
     ProgramState state;
     state.host = &host;
     state.clock = &clock;
-    try {
-        if (PointAtSampleDrive(state, root)) {
-            SampleEditionOptions options;
-            options.driveRoot = root;
-            options.stocks = parser.value(stocks).toInt();
-            options.days = parser.value(bars).toInt();
-            options.periodFiles = true;
-            std::printf("generating %d stocks x %d bars into %s ...\n", options.stocks, options.days, qPrintable(root));
-            std::fflush(stdout);
-            const Pass made = Timed([&] {
-                MakeSampleEdition(options);
-                return int64_t(0);
-            });
-            std::printf("generated in %.1f s\n", made.seconds);
-        }
-        state.barKind.CalcMode = 1;
-        state.barKind.MaxDailySet = 3;  // the daily sets of the edition, which the studies test
-        if (!LoadStockMaster(state) || !SelectBarKind(state) || !LoadPriceLimitTable(state)) {
-            std::fprintf(stderr, "bench_market: the edition under %s did not load\n", qPrintable(root));
-            return 1;
-        }
-    } catch (const PlatformError &e) {
-        std::fprintf(stderr, "bench_market: %s\n", e.what());
+    if (!OpenDailyMarket(state, root, parser.value(stocks).toInt(), parser.value(bars).toInt(), "bench_market"))
         return 1;
-    }
     const int days = state.dates.DateCount;
     std::printf("%d registered entries, %d daily bars\n", state.registered.StockCount, days);
     if (parser.isSet(simulate))

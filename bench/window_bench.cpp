@@ -1,0 +1,277 @@
+// bench_window: a long command of a window as the person at the screen meets it,
+// on a generated market: the time the command takes, the peak memory of the
+// process, and the longest time the window's thread stays away from its event
+// loop (a timer that should fire every few milliseconds measures the gaps
+// between its firings).
+//
+//   percent     Calc > 検証 > パーセント with the dialog's defaults (D1, signs
+//               10001..19200, the whole history, every stock), confirmed at
+//               once; the SHA-256 of the list and the report it writes.
+//   divination  株占い: the first stock's code, every range open, period 123,
+//               5 %, 確率計算.
+//
+// --stop-after S closes the window S seconds into the command, as a person
+// would; the list and report must then be the ones from before. --hold S keeps
+// the window open S seconds after the command, for a picture. Without a display
+// it runs offscreen.
+#include "bench/sample_drive.h"
+#include "platform/clock.h"
+#include "platform/host.h"
+#include "platform/ui/modal_answer.h"
+#include "platform/ui/qt_host.h"
+#include "statistics/divination.h"
+#include "statistics/ui/days_divination.h"
+#include "verification/ui/days_calc.h"
+#include "verification/ui/kensho_dialogs.h"
+#include "verification/verification_lines.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace tilm;
+
+namespace {
+
+// What the windows ask while the command runs is printed, not shown: the
+// benchmark must not wait for a person. Events run as the program's host runs them.
+class BenchHost : public Host {
+public:
+    void message(const QString &text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
+    bool askYesNo(const QString &text) override
+    {
+        std::fprintf(stderr, "question (yes): %s\n", qPrintable(text));
+        return true;
+    }
+    void processEvents() override { QApplication::processEvents(); }
+    void speak(const QString &) override {}
+};
+
+// A timer every `interval` ms on the window's thread; a gap between two of its
+// firings is time the thread spent away from its event loop.
+class Watchdog {
+public:
+    explicit Watchdog(int interval)
+    {
+        timer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+        timer_.start(interval);
+        since_.start();
+        last_ = 0;
+    }
+    void reset()
+    {
+        gaps_.clear();
+        last_ = since_.nsecsElapsed();
+        start_ = last_;
+    }
+    // The longest gaps (seconds) and when they began (seconds after reset).
+    struct Gap {
+        double length, at;
+    };
+    std::vector<Gap> longest(size_t n) const
+    {
+        std::vector<Gap> g = gaps_;
+        std::sort(g.begin(), g.end(), [](const Gap &a, const Gap &b) { return a.length > b.length; });
+        g.resize(std::min(n, g.size()));
+        return g;
+    }
+    int over(double seconds) const
+    {
+        return int(std::count_if(gaps_.begin(), gaps_.end(), [&](const Gap &g) { return g.length > seconds; }));
+    }
+
+private:
+    void tick()
+    {
+        const qint64 now = since_.nsecsElapsed();
+        const double gap = (now - last_) / 1e9;
+        if (gap > 0.02)
+            gaps_.push_back({gap, (last_ - start_) / 1e9});
+        last_ = now;
+    }
+    QTimer timer_;
+    QElapsedTimer since_;
+    qint64 last_ = 0, start_ = 0;
+    std::vector<Gap> gaps_;
+};
+
+// A line of /proc/self/status in MB ("VmHWM", "VmRSS").
+double StatusMb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
+}
+
+QString Sha256(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("(none)");
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return QString::fromLatin1(hash.result().toHex()) + QStringLiteral("  %1 bytes").arg(file.size());
+}
+
+template <typename W>
+W *Child(QWidget &window, const char *name)
+{
+    return window.findChild<W *>(QString::fromLatin1(name));
+}
+
+// Lets events run for `ms` milliseconds.
+void Wait(int ms)
+{
+    QElapsedTimer since;
+    since.start();
+    while (since.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// Calc > 検証 > パーセント with the dialog as it opens; `confirmed` runs just
+// before 実行 is clicked.
+void RunPercent(TDaysCalc &window, const std::function<void()> &confirmed)
+{
+    OnNextModal<TDaysCalcKensho>([confirmed](TDaysCalcKensho *k) {
+        confirmed();
+        Child<QPushButton>(*k, "Button1")->click();
+    });
+    Child<QAction>(window, "N5")->trigger();
+}
+
+// 確率計算 on the first stock's day with every range open, period 123 and 5 %.
+void RunDivination(TDaysDivination &window, const ProgramState &state, const std::function<void()> &confirmed)
+{
+    Child<QLineEdit>(window, "Edit12")->setText(state.registered.StockCodes.value(1));
+    DivinationForm form;
+    OpenEveryRange(form);
+    for (const auto &[box, text] : {std::pair{"Edit25", "1"}, {"Edit26", "1"}, {"Edit27", ">"}, {"Edit30", "5"}, {"Edit42", "123"}})
+        form.set(QString::fromLatin1(box), QString::fromLatin1(text));
+    for (const auto &[name, text] : form.texts) {
+        if (auto *edit = window.findChild<QLineEdit *>(name); edit && name != QLatin1String("Edit12"))
+            edit->setText(text);
+    }
+    for (int group = 1; group <= 3; ++group) {
+        auto *box = window.findChild<QGroupBox *>(QStringLiteral("RadioGroup%1").arg(group));
+        box->findChildren<QAbstractButton *>().value(6)->setChecked(true);
+    }
+    confirmed();
+    Child<QPushButton>(window, "Button3")->click();
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    InstallFontSubstitutions();
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("A long window command: time, peak memory, event-loop gaps."));
+    parser.addHelpOption();
+    const SampleDriveOptions market(QStringLiteral("3900"), QStringLiteral("10000"));
+    const QCommandLineOption divination(QStringLiteral("divination"), QStringLiteral("Time the divination search."));
+    const QCommandLineOption stopAfter(QStringLiteral("stop-after"), QStringLiteral("Close the window S seconds in."),
+                                       QStringLiteral("s"));
+    const QCommandLineOption hold(QStringLiteral("hold"), QStringLiteral("Keep the window S seconds after the command."),
+                                  QStringLiteral("s"), QStringLiteral("0"));
+    parser.addOptions({market.stocks, market.bars, market.drive, divination, stopAfter, hold});
+    parser.process(app);
+    if (!parser.isSet(market.drive)) {
+        std::fprintf(stderr, "bench_window: --drive DIR is needed (the market is generated there once)\n");
+        return 1;
+    }
+
+    BenchHost host;
+    SystemClock clock;
+    ProgramState state;
+    state.host = &host;
+    state.clock = &clock;
+    if (!OpenDailyMarket(state, parser.value(market.drive), parser.value(market.stocks).toInt(),
+                         parser.value(market.bars).toInt(), "bench_window"))
+        return 1;
+    std::printf("%d registered entries, %d daily bars; before the command: peak %.0f MB\n", state.registered.StockCount,
+                state.dates.DateCount, StatusMb("VmHWM"));
+
+    const bool divine = parser.isSet(divination);
+    QWidget *window = nullptr;
+    TDaysCalc *calc = nullptr;
+    TDaysDivination *divin = nullptr;
+    if (divine)
+        window = divin = new TDaysDivination(state);
+    else
+        window = calc = new TDaysCalc(state);
+    window->show();
+    Wait(300);
+
+    const QString list = VerificationListPath(state, TradeSide::Buy);
+    const QString report = VerificationReportPath(state, TradeSide::Buy);
+    if (!divine) {
+        std::printf("before: list   %s\n", qPrintable(Sha256(list)));
+        std::printf("before: report %s\n", qPrintable(Sha256(report)));
+    }
+
+    Watchdog watchdog(5);
+    QElapsedTimer took;
+    if (parser.isSet(stopAfter)) {
+        const int ms = int(parser.value(stopAfter).toDouble() * 1000);
+        QTimer::singleShot(ms, window, [window, &took] {
+            std::printf("closing the window at %.2f s\n", took.nsecsElapsed() / 1e9);
+            std::fflush(stdout);
+            window->close();
+        });
+    }
+    // The command's time and gaps count from the click that starts it.
+    const auto started = [&] {
+        watchdog.reset();
+        took.start();
+    };
+    if (divine) {
+        started();
+        RunDivination(*divin, state, started);
+    } else {
+        RunPercent(*calc, started);
+    }
+    const double seconds = took.nsecsElapsed() / 1e9;
+    QApplication::processEvents();
+
+    std::printf("command: %.2f s; peak memory %.0f MB, resident now %.0f MB\n", seconds, StatusMb("VmHWM"),
+                StatusMb("VmRSS"));
+    std::printf("window thread away from its event loop: longest");
+    for (const Watchdog::Gap &g : watchdog.longest(5))
+        std::printf("  %.3f s at %.1f s", g.length, g.at);
+    std::printf("; %d gaps over 0.2 s\n", watchdog.over(0.2));
+    if (!divine) {
+        std::printf("after:  list   %s\n", qPrintable(Sha256(list)));
+        std::printf("after:  report %s\n", qPrintable(Sha256(report)));
+    }
+    std::fflush(stdout);
+    const int holdMs = int(parser.value(hold).toDouble() * 1000);
+    if (holdMs > 0 && window->isVisible()) {
+        QTimer::singleShot(holdMs, &app, &QApplication::quit);
+        app.exec();
+    }
+    delete window;
+    return 0;
+}
