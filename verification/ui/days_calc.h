@@ -15,11 +15,11 @@
 class QAction;
 class QMenu;
 class QMenuBar;
-class QPlainTextEdit;
 
 namespace tilm {
 
 class FindDialog;
+class LineMemo;
 struct ProgramState;
 
 class TDaysCalc : public QDialog {
@@ -31,7 +31,7 @@ public:
     WindowSlot DaysCalcVariousCheck{QStringLiteral("TDaysCalcVariousCheck"), QStringLiteral("その他検証")};
     WindowSlot HighWin{QStringLiteral("THighWin"), QStringLiteral("高勝率銘柄")};
 
-    QPlainTextEdit *memo() const { return Memo1; }
+    LineMemo *memo() const { return Memo1; }
     bool running() const { return running_; }
 
     void CalcOnCreate();
@@ -79,7 +79,7 @@ private:
     bool closeAfterRun_ = false;
 
     QMenuBar *MainMenu1;
-    QPlainTextEdit *Memo1;
+    LineMemo *Memo1;
     QMenu *PopupMenu1;
     QAction *copy1;
     FindDialog *FindDialog1 = nullptr;

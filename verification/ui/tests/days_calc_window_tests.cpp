@@ -8,6 +8,7 @@
 #include "input/tests/sample_drive.h"
 #include "platform/find_text.h"
 #include "platform/textfile.h"
+#include "platform/ui/line_memo.h"
 #include "platform/ui/modal_answer.h"
 #include "platform/ui/tests/window_placement.h"
 #include "platform/ui/qt_host.h"
@@ -311,14 +312,14 @@ private slots:
         auto *next = dialog->findChild<QPushButton *>("FindNext");
         next->click();
         next->click();
-        QCOMPARE(window.memo()->textCursor().selectionStart(), 5);
+        QCOMPARE(window.memo()->selectionStart(), 5);
         QVERIFY(d.host.questions.isEmpty());
         d.host.answers = {false};
         next->click();
         QCOMPARE(d.host.questions, QStringList{kFindAgainQuestion});
-        QCOMPARE(window.memo()->textCursor().selectionStart(), 5);
+        QCOMPARE(window.memo()->selectionStart(), 5);
         next->click();  // from the top again
-        QCOMPARE(window.memo()->textCursor().selectionStart(), 1);
+        QCOMPARE(window.memo()->selectionStart(), 1);
     }
 
     void itemsNotBuiltYetSaySo()
