@@ -258,10 +258,17 @@ void BackgroundWriter::rethrow()
 
 void BackgroundWriter::write(int file, const QByteArray &bytes)
 {
+    write(file, std::vector<QByteArray>{bytes});
+}
+
+void BackgroundWriter::write(int file, std::vector<QByteArray> pieces)
+{
     std::lock_guard lock(shared_->mutex);
     rethrow();
-    shared_->queue.emplace_back(file, bytes);
-    shared_->queued += bytes.size();
+    for (QByteArray &bytes : pieces) {
+        shared_->queued += bytes.size();
+        shared_->queue.emplace_back(file, std::move(bytes));
+    }
     shared_->changed.notify_all();
 }
 

@@ -104,6 +104,8 @@ public:
 
     // Queues `bytes` for the end of file `file` (0-based, in the order of the paths).
     void write(int file, const QByteArray &bytes);
+    // The same for several pieces at once, in their order.
+    void write(int file, std::vector<QByteArray> pieces);
     // Bytes handed over and not yet written.
     qint64 queued() const;
     // Waits up to `ms` until fewer than `bytes` are queued; whether they are.

@@ -25,9 +25,10 @@ struct LineStore::Segment {
     qsizetype firstLine = 0;
     qint64 firstChar = 0;
     qint64 chars = 0;             // its lines, each with the line end after it
-    std::deque<uint32_t> widths;  // each line's characters
+    qsizetype lines = 0;
     std::vector<qint64> charMarks;  // where lines 0, kMark, 2 kMark ... start, from firstChar
     QStringList texts;            // the lines, for text lines
+    std::deque<uint32_t> widths;  // each line's characters, for lines of a file
 
     std::shared_ptr<GrowingFile> file;  // for lines of a file
     qint64 fileEnd = 0;                 // the byte after the last line
@@ -39,14 +40,15 @@ struct LineStore::Segment {
     };
     mutable std::deque<Pending> pending;  // blocks the writer has not written yet
 
-    qsizetype count() const { return qsizetype(widths.size()); }
+    qsizetype count() const { return lines; }
+    qint64 width(qsizetype i) const { return file ? qint64(widths[size_t(i)]) : texts[i].size(); }
 
-    void add(uint32_t width)
+    // Line `count()` is there: its width counts.
+    void add(qint64 width)
     {
-        if (count() % kMark == 0)
+        if (lines++ % kMark == 0)
             charMarks.push_back(chars);
-        widths.push_back(width);
-        chars += qint64(width) + 1;
+        chars += width + 1;
     }
     void addBytes(uint32_t size)
     {
@@ -62,7 +64,7 @@ struct LineStore::Segment {
             return chars;
         qint64 at = charMarks[size_t(i / kMark)];
         for (qsizetype k = i - i % kMark; k < i; ++k)
-            at += qint64(widths[size_t(k)]) + 1;
+            at += width(k) + 1;
         return at;
     }
     qint64 byteStart(qsizetype i) const
@@ -80,8 +82,8 @@ struct LineStore::Segment {
         const auto mark = std::upper_bound(charMarks.begin(), charMarks.end(), p) - 1;
         qsizetype i = qsizetype(mark - charMarks.begin()) * kMark;
         qint64 at = *mark;
-        while (i + 1 < count() && at + qint64(widths[size_t(i)]) + 1 <= p)
-            at += qint64(widths[size_t(i++)]) + 1;
+        while (i + 1 < count() && at + width(i) + 1 <= p)
+            at += width(i++) + 1;
         return {i, qsizetype(p - at)};
     }
     void dropWritten() const
@@ -154,7 +156,7 @@ qsizetype LineStore::width(qsizetype i) const
     if (i < 0 || i >= count_)
         return 0;
     const Segment &s = segmentOfLine(i);
-    return s.widths[size_t(i - s.firstLine)];
+    return s.width(i - s.firstLine);
 }
 
 qint64 LineStore::position(qsizetype i) const
@@ -344,9 +346,12 @@ void LineStore::append(const QStringList &lines)
         return added();
     Segment &s = openSegment(nullptr, 0);
     const qint64 before = s.chars;
-    s.texts += lines;
+    if (s.texts.isEmpty())
+        s.texts = lines;  // shared, not copied
+    else
+        s.texts += lines;
     for (const QString &l : lines)
-        s.add(uint32_t(l.size()));
+        s.add(l.size());
     count_ += lines.size();
     chars_ += s.chars - before;
     added();
@@ -363,6 +368,7 @@ void LineStore::appendEncoded(const std::shared_ptr<GrowingFile> &file, qint64 o
     uint32_t previous = 0;
     for (qsizetype k = 0; k < block.size(); ++k) {
         s.addBytes(block.ends[size_t(k)] - previous);
+        s.widths.push_back(block.widths[size_t(k)]);
         s.add(block.widths[size_t(k)]);
         previous = block.ends[size_t(k)];
     }

@@ -15,11 +15,11 @@ class QButtonGroup;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 
 namespace tilm {
 
+class LineMemo;
 struct ProgramState;
 
 class TDaysDivination : public QDialog {
@@ -27,7 +27,7 @@ class TDaysDivination : public QDialog {
 public:
     explicit TDaysDivination(ProgramState &state, QWidget *parent = nullptr);
 
-    QPlainTextEdit *memo() const { return Memo1; }
+    LineMemo *memo() const { return Memo1; }
     bool running() const { return running_; }
     // Stocks searched at once; 0: all cores.
     int threads = 0;
@@ -72,7 +72,7 @@ private:
     QLabel *Label35;
     QLineEdit *Edit29;
     QPushButton *Button3;
-    QPlainTextEdit *Memo1;
+    LineMemo *Memo1;
 };
 
 }  // namespace tilm
