@@ -51,6 +51,7 @@
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/host.h"
+#include "bench/divination_form.h"
 #include "bench/sample_drive.h"
 #include "verification/calc_window.h"
 #include "verification/priority_optimisation.h"
@@ -237,20 +238,6 @@ void MeasureVerification(ProgramState &state, const QString &label, int contexts
     study(QStringLiteral("全指示翌日"), QStringLiteral(" next bar of every sign"), QStringLiteral("0"));
     study(QStringLiteral("サイン成績"), QStringLiteral(" targets after sign 0"), QStringLiteral("0"));
     study(QStringLiteral("窓埋め"), QStringLiteral(" gap fill 0.002"), QStringLiteral("0.002"));
-}
-
-// The divination search (確率計算) with every range open, period 123 and 5 %: LCN=
-// and LCN2= 1, AXKEO ">" KKE, no candle row, every relation ignored, so its
-// cost is the whole-history load of every stock and the tests of every day.
-DivinationForm OpenDivinationForm(const ProgramState &state)
-{
-    DivinationForm form;
-    OpenEveryRange(form);
-    form.set(QStringLiteral("Edit12"), state.registered.StockCodes.value(1));
-    for (const auto &[box, text] : {std::pair{"Edit25", "1"}, {"Edit26", "1"}, {"Edit27", ">"}, {"Edit30", "5"}, {"Edit42", "123"}})
-        form.set(QString::fromLatin1(box), QString::fromLatin1(text));
-    form.relation = {6, 6, 6};
-    return form;
 }
 
 // The search on `width` threads; `lines` gets the lines of its memo.

@@ -14,12 +14,12 @@
 // would; the list and report must then be the ones from before. --hold S keeps
 // the window open S seconds after the command, for a picture. Without a display
 // it runs offscreen.
+#include "bench/divination_form.h"
 #include "bench/sample_drive.h"
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/ui/modal_answer.h"
 #include "platform/ui/qt_host.h"
-#include "statistics/divination.h"
 #include "statistics/ui/days_divination.h"
 #include "verification/ui/days_calc.h"
 #include "verification/ui/kensho_dialogs.h"
@@ -158,21 +158,19 @@ void RunPercent(TDaysCalc &window, const std::function<void()> &confirmed)
     Child<QAction>(window, "N5")->trigger();
 }
 
-// 確率計算 on the first stock's day with every range open, period 123 and 5 %.
+// 確率計算 with the conditions bench_market searches with: the first stock's day
+// shown, then every box as that form has it (the candle rows empty).
 void RunDivination(TDaysDivination &window, const ProgramState &state, const std::function<void()> &confirmed)
 {
-    Child<QLineEdit>(window, "Edit12")->setText(state.registered.StockCodes.value(1));
-    DivinationForm form;
-    OpenEveryRange(form);
-    for (const auto &[box, text] : {std::pair{"Edit25", "1"}, {"Edit26", "1"}, {"Edit27", ">"}, {"Edit30", "5"}, {"Edit42", "123"}})
-        form.set(QString::fromLatin1(box), QString::fromLatin1(text));
-    for (const auto &[name, text] : form.texts) {
-        if (auto *edit = window.findChild<QLineEdit *>(name); edit && name != QLatin1String("Edit12"))
-            edit->setText(text);
+    const DivinationForm form = OpenDivinationForm(state);
+    Child<QLineEdit>(window, "Edit12")->setText(form.text(QStringLiteral("Edit12")));
+    for (QLineEdit *edit : window.findChildren<QLineEdit *>()) {
+        if (edit->objectName() != QLatin1String("Edit12") && edit->objectName() != QLatin1String("Edit29"))
+            edit->setText(form.text(edit->objectName()));
     }
     for (int group = 1; group <= 3; ++group) {
         auto *box = window.findChild<QGroupBox *>(QStringLiteral("RadioGroup%1").arg(group));
-        box->findChildren<QAbstractButton *>().value(6)->setChecked(true);
+        box->findChildren<QAbstractButton *>().value(form.relation[size_t(group - 1)])->setChecked(true);
     }
     confirmed();
     Child<QPushButton>(window, "Button3")->click();
