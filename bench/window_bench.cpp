@@ -7,17 +7,22 @@
 //   percent     Calc > 検証 > パーセント with the dialog's defaults (D1, signs
 //               10001..19200, the whole history, every stock), confirmed at
 //               once; the SHA-256 of the list and the report it writes.
-//   divination  株占い: the first stock's code, every range open, period 123,
-//               5 %, 確率計算.
+//   divination  株占い: the first stock's day shown, then 確率計算 with
+//               bench_market's conditions (every range open, period 123, 5 %).
 //
 // --stop-after S closes the window S seconds into the command, as a person
-// would; the list and report must then be the ones from before. --hold S keeps
+// would, and --stop-at-lines N (--stop-delay S later) once the memo holds N
+// lines (with the heading and every verification line the files are being
+// synced); the list and report must then be the ones from before; --frame FILE
+// then copies an Xvfb frame buffer file (-fbdir) for a picture of that moment,
+// taken on the window's thread, without holding the server. --hold S keeps
 // the window open S seconds after the command, for a picture. Without a display
 // it runs offscreen.
 #include "bench/divination_form.h"
 #include "bench/sample_drive.h"
 #include "platform/clock.h"
 #include "platform/host.h"
+#include "platform/ui/line_memo.h"
 #include "platform/ui/modal_answer.h"
 #include "platform/ui/qt_host.h"
 #include "statistics/ui/days_divination.h"
@@ -192,9 +197,18 @@ int main(int argc, char *argv[])
     const QCommandLineOption divination(QStringLiteral("divination"), QStringLiteral("Time the divination search."));
     const QCommandLineOption stopAfter(QStringLiteral("stop-after"), QStringLiteral("Close the window S seconds in."),
                                        QStringLiteral("s"));
+    const QCommandLineOption stopAtLines(QStringLiteral("stop-at-lines"),
+                                         QStringLiteral("Close the window once the memo holds N lines."), QStringLiteral("n"));
     const QCommandLineOption hold(QStringLiteral("hold"), QStringLiteral("Keep the window S seconds after the command."),
                                   QStringLiteral("s"), QStringLiteral("0"));
-    parser.addOptions({market.stocks, market.bars, market.drive, divination, stopAfter, hold});
+    const QCommandLineOption stopDelay(QStringLiteral("stop-delay"),
+                                       QStringLiteral("With --stop-at-lines: close S seconds after that."), QStringLiteral("s"),
+                                       QStringLiteral("0"));
+    const QCommandLineOption frame(QStringLiteral("frame"),
+                                   QStringLiteral("With --stop-at-lines: copy this frame buffer file (Xvfb -fbdir) to "
+                                                  "FILE.at-lines when the memo holds its lines."),
+                                   QStringLiteral("file"));
+    parser.addOptions({market.stocks, market.bars, market.drive, divination, stopAfter, stopAtLines, stopDelay, frame, hold});
     parser.process(app);
     if (!parser.isSet(market.drive)) {
         std::fprintf(stderr, "bench_window: --drive DIR is needed (the market is generated there once)\n");
@@ -232,18 +246,34 @@ int main(int argc, char *argv[])
 
     Watchdog watchdog(5);
     QElapsedTimer took;
-    if (parser.isSet(stopAfter)) {
-        const int ms = int(parser.value(stopAfter).toDouble() * 1000);
-        QTimer::singleShot(ms, window, [window, &took] {
-            std::printf("closing the window at %.2f s\n", took.nsecsElapsed() / 1e9);
+    const auto close = [window, &took](const char *when) {
+        std::printf("closing the window at %.2f s (%s)\n", took.nsecsElapsed() / 1e9, when);
+        std::fflush(stdout);
+        window->close();
+    };
+    QTimer memoWatch;  // --stop-at-lines: closes the window once the memo holds that many lines
+    if (calc && parser.isSet(stopAtLines)) {
+        QObject::connect(&memoWatch, &QTimer::timeout, [&, lines = parser.value(stopAtLines).toLongLong()] {
+            if (calc->memo()->store()->count() < lines)
+                return;
+            memoWatch.stop();
+            std::printf("the memo holds %lld lines at %.2f s\n", lines, took.nsecsElapsed() / 1e9);
             std::fflush(stdout);
-            window->close();
+            if (parser.isSet(frame)) {  // the screen as it is now, for a picture
+                QFile::remove(parser.value(frame) + QStringLiteral(".at-lines"));
+                QFile::copy(parser.value(frame), parser.value(frame) + QStringLiteral(".at-lines"));
+            }
+            QTimer::singleShot(int(parser.value(stopDelay).toDouble() * 1000), window, [&] { close("as asked"); });
         });
     }
     // The command's time and gaps count from the click that starts it.
     const auto started = [&] {
         watchdog.reset();
         took.start();
+        if (parser.isSet(stopAfter))
+            QTimer::singleShot(int(parser.value(stopAfter).toDouble() * 1000), window, [&] { close("as asked"); });
+        if (calc && parser.isSet(stopAtLines))
+            memoWatch.start(2);
     };
     if (divine) {
         started();
@@ -261,6 +291,8 @@ int main(int argc, char *argv[])
         std::printf("  %.3f s at %.1f s", g.length, g.at);
     std::printf("; %d gaps over 0.2 s\n", watchdog.over(0.2));
     if (!divine) {
+        const LineStore &memo = *calc->memo()->store();
+        std::printf("memo: %lld lines, the last: %s\n", (long long)memo.count(), qPrintable(memo.line(memo.count() - 1)));
         std::printf("after:  list   %s\n", qPrintable(Sha256(list)));
         std::printf("after:  report %s\n", qPrintable(Sha256(report)));
     }
