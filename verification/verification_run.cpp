@@ -187,9 +187,9 @@ StockResult VerifyStock(const ProgramState &view, CalcContext &ctx, int stock, c
         row.close = close;
         row.volume = volume;
         RowResult res;
-        const bool filtered = r.kind == VerificationKind::Percent ? JudgePercent(view, ctx, j, r, ordinary, row, res)
-                                                                  : JudgeDayCount(view, ctx, j, r, ordinary, row, res);
-        if (filtered)
+        const bool passes = r.kind == VerificationKind::Percent ? JudgePercent(view, ctx, j, r, ordinary, row, res)
+                                                                : JudgeDayCount(view, ctx, j, r, ordinary, row, res);
+        if (passes)
             shown.append(VerificationLine(row, side));
         if (res.trade)
             out.rows.push_back(res);
