@@ -87,8 +87,12 @@ AtomicFile::AtomicFile(const QString &path) : path_(path)
     }
     struct stat old {};
     const mode_t mode = ::stat(target.constData(), &old) == 0 ? (old.st_mode & 07777) : DefaultFileMode();
-    if (::fchmod(handle_, mode) != 0)
-        fail(errno);
+    if (::fchmod(handle_, mode) != 0) {
+        const int reason = errno;
+        close();
+        removeTemporary();
+        fail(reason);
+    }
 }
 
 AtomicFile::~AtomicFile()
@@ -189,7 +193,8 @@ BackgroundWriter::~BackgroundWriter()
     for (const std::unique_ptr<AtomicFile> &f : shared_->files)
         f->removeTemporary();
     // A write or a sync under way cannot be cut short: the thread is left to end
-    // it alone, and the temporaries go when it lets go of them.
+    // it alone. The temporaries' names are gone already; their space goes when
+    // the thread lets go of them.
     if (shared_->changed.wait_for(lock, std::chrono::milliseconds(kJoinMs), [&] { return shared_->idle; })) {
         lock.unlock();
         thread_.join();
