@@ -128,10 +128,4 @@ double ReadReal(const QString &text)
     return v;
 }
 
-bool FitsPrice(double value)
-{
-    return std::isfinite(value) && value > double(std::numeric_limits<int32_t>::min()) &&
-           value < double(std::numeric_limits<int32_t>::max());
-}
-
 }  // namespace tilm

@@ -66,7 +66,4 @@ int MasterLineOfCode(const MasterList &master, const QString &code);
 // A real number as typed ("0.5", " 2"); throws the conversion error otherwise.
 double ReadReal(const QString &text);
 
-// True when the value can be stored as a bar price.
-bool FitsPrice(double value);
-
 }  // namespace tilm

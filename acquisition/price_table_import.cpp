@@ -2,6 +2,7 @@
 #include "core/store_lock.h"
 
 #include "acquisition/pasted_lists.h"
+#include "core/bar_record.h"
 #include "core/bar_files.h"
 #include "core/calc_context.h"
 #include "core/program_state.h"
@@ -80,7 +81,7 @@ void StorePrices(CalcContext &ctx, int row, const double (&prices)[4], double r,
     int32_t stored[4];
     for (int j = 0; j < 4; ++j) {
         const double v = std::trunc(prices[j] / r + 0.5);
-        if (!FitsPrice(v))
+        if (!IsBarPrice(v))
             RefuseLine(line);
         stored[j] = int32_t(v);
     }

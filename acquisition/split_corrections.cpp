@@ -257,7 +257,7 @@ bool ManualSplit(ProgramState &state, const QString &code, const QString &date, 
             return true;
         for (int c = 1; c <= 8; ++c) {
             const double v = double(RoundHalfAway(ctx.IntRef(row, c) / n));
-            if (!FitsPrice(v)) {
+            if (!IsBarPrice(v)) {
                 state.host->message(code + QStringLiteral("の株価が大きすぎます。"));
                 return false;
             }
@@ -370,8 +370,8 @@ ListOutcome ConsolidationListCorrection(ProgramState &state, PasteCells cells, c
             bars[c.code], p,
             [ratio, &fits](int32_t v) {
                 const double x = std::trunc(v / ratio + 0.999);
-                fits = fits && FitsPrice(x);
-                return FitsPrice(x) ? int32_t(x) : v;
+                fits = fits && IsBarPrice(x);
+                return IsBarPrice(x) ? int32_t(x) : v;
             },
             [ratio](double v) { return v * ratio; });
         if (!fits) {

@@ -6,6 +6,7 @@
 #include "core/program_state.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace tilm {
@@ -411,26 +412,58 @@ ChartPicture LayoutChart(const ProgramState &state, const CalcContext &ctx, int 
     return picture;
 }
 
-ChartPicture LayoutBarTable(const CalcContext &ctx)
+ChartPicture LayoutBarTable(const CalcContext &ctx, const TablePlacement &place)
 {
     ChartPicture picture;
     picture.loaded = true;
     picture.textPixels = 13;
-    PictureBuilder b(picture);
-    b.rect(0, 0, 800, 520, C::Background, C::Background);
     const int n = ctx.BarCount;
     auto num = [](auto v) { return QString::number(v); };
-    for (int r = n - 23; r <= n; ++r) {
-        const int y = 490 + 20 * (r - n);
-        b.text(0, y, num(r) + QLatin1Char(' ') + num(ctx.flag(r)));
-        // BarInts columns and where they stand; column 5 (MA52) is not shown.
-        static constexpr std::pair<int, int> kIntColumns[] = {{1, 46},  {2, 102}, {3, 158},  {4, 214},
-                                                              {6, 270}, {7, 326}, {8, 382},  {9, 438},
-                                                              {10, 460}, {11, 500}, {12, 540}};
-        for (const auto &[c, x] : kIntColumns)
-            b.text(x, y, num(ctx.Int(r, c)));
-        for (int c = 1; c <= 4; ++c)
-            b.text(556 + 56 * (c - 1), y, num(int64_t(std::trunc(ctx.Vol(r, c)))));
+
+    // The columns in their order, each at the place it is designed for: the row
+    // and its flag; open, high, low, close; BarInts 6 to 9 (MA9, MA26, sideways
+    // line, the free column); dev26, dev9, SignCode; BarVols 1 to 4. Column 5
+    // (MA52) is not shown.
+    struct Column {
+        int designX;
+        std::function<QString(int row)> text;
+    };
+    std::vector<Column> columns{{0, [&](int r) { return num(r) + QLatin1Char(' ') + num(ctx.flag(r)); }}};
+    static constexpr std::pair<int, int> kIntColumns[] = {{1, 46},  {2, 102}, {3, 158},  {4, 214},
+                                                          {6, 270}, {7, 326}, {8, 382},  {9, 438},
+                                                          {10, 460}, {11, 500}, {12, 540}};
+    for (const auto &[c, x] : kIntColumns)
+        columns.push_back({x, [&ctx, &num, c = c](int r) { return num(ctx.Int(r, c)); }});
+    for (int c = 1; c <= 4; ++c)
+        columns.push_back({556 + 56 * (c - 1), [&ctx, &num, c](int r) { return num(int64_t(std::trunc(ctx.Vol(r, c)))); }});
+
+    // Rows from `top` down to the shown bar's at y 490, at most 20 apart.
+    constexpr int kLastRowY = 490;
+    constexpr int kRows = 24;
+    const int pitch = std::clamp((kLastRowY - place.top) / (kRows - 1), 1, 20);
+    const int firstRow = n - (kRows - 1);
+
+    // A column stands at its design place, or further right when the widest text
+    // of the column before it would reach it.
+    std::vector<std::vector<QString>> texts(columns.size());
+    std::vector<int> x(columns.size());
+    int right = 0;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        x[c] = c == 0 ? columns[c].designX : std::max(columns[c].designX, right + kTableColumnGap);
+        int widest = 0;
+        for (int r = firstRow; r <= n; ++r) {
+            texts[c].push_back(columns[c].text(r));
+            widest = std::max(widest, place.textWidth(texts[c].back(), picture.textPixels));
+        }
+        right = x[c] + widest;
+    }
+
+    PictureBuilder b(picture);
+    b.rect(0, 0, std::max(800, right + kTableColumnGap), 520, C::Background, C::Background);
+    for (int r = firstRow; r <= n; ++r) {
+        const int y = kLastRowY + pitch * (r - n);
+        for (size_t c = 0; c < columns.size(); ++c)
+            b.text(x[c], y, texts[c][size_t(r - firstRow)]);
     }
     return picture;
 }

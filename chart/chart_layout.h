@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace tilm {
@@ -84,7 +85,21 @@ int BarsSinceYearBegan(const CalcContext &ctx, int barCount);
 // earlier stock ever appears under this one's name.
 ChartPicture LayoutChart(const ProgramState &state, const CalcContext &ctx, int stock, bool loaded);
 
-// The numeric table: the last 24 loaded rows as text over a cleared picture.
-ChartPicture LayoutBarTable(const CalcContext &ctx);
+// Where the numeric table goes in the window: how wide a text is in the
+// picture's font of `pixels` height (the window measures with the font it
+// paints with), and the first pixel row free below the controls over the
+// picture (the day editor line).
+struct TablePlacement {
+    std::function<int(const QString &text, int pixels)> textWidth;
+    int top = 0;
+};
+// The least room between a column's widest text and the next column.
+inline constexpr int kTableColumnGap = 4;
+
+// The numeric table: the last 24 loaded rows as text over a cleared picture,
+// in columns of fixed order, each at its designed place unless the widest text
+// of the column before it reaches there: then just past that text. The rows run
+// from `place.top` down to y 490, the shown bar's.
+ChartPicture LayoutBarTable(const CalcContext &ctx, const TablePlacement &place);
 
 }  // namespace tilm

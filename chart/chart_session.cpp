@@ -1,6 +1,7 @@
 #include "chart/chart_session.h"
 
 #include "core/bar_files.h"
+#include "core/box_numbers.h"
 #include "calc/bar_loaders.h"
 #include "calc/calc_driver.h"
 #include "core/date_list.h"
@@ -316,7 +317,7 @@ void ChartSession::drawBarTable()
         return;
     }
     const CalcContext &ctx = state_.calc;
-    view_.picture = LayoutBarTable(ctx);
+    view_.picture = LayoutBarTable(ctx, tablePlacement);
     view_.editorShown = true;
     view_.editorText = DayEditorLine(ctx, ctx.CurBar);
     view_.focus = ChartView::Focus::Editor;
@@ -334,14 +335,18 @@ void ChartSession::applyDayEditor(const QString &line)
         state_.host->message(kBarsNotLoadedText);
         return;
     }
-    // Every field is read before anything changes: a bad one leaves the tables as they were.
+    // Every field is read before anything changes: a bad one leaves the tables as
+    // they were. The line has no label of its own: a field is named by what it holds.
+    static const QString kFieldCaptions[] = {QString(), QString(), QStringLiteral("始値"), QStringLiteral("高値"),
+                                             QStringLiteral("安値"), QStringLiteral("終値"), QStringLiteral("出来高"),
+                                             QStringLiteral("7 番目の値"), QStringLiteral("8 番目の値")};
     const FieldArray f = SplitCsvFields(8, line);
     int32_t prices[5] = {};
     for (int c = 1; c <= 4; ++c)
-        prices[c] = TextToInt(f[c + 1]);
-    const double volume = TextToFloatNoCommas(f[6]);
-    const double value3 = TextToFloatNoCommas(f[7]);
-    const double value4 = TextToFloatNoCommas(f[8]);
+        prices[c] = BoxInt(f[c + 1], kFieldCaptions[c + 1]);
+    const double volume = BoxFloat(f[6], kFieldCaptions[6]);
+    const double value3 = BoxFloat(f[7], kFieldCaptions[7]);
+    const double value4 = BoxFloat(f[8], kFieldCaptions[8]);
     for (int c = 1; c <= 4; ++c)
         ctx.IntRef(row, c) = prices[c];
     ctx.VolRef(row, 1) = volume;
@@ -492,7 +497,7 @@ void ChartSession::command(const QString &t)
          [](ChartSession &s, const QString &date) { s.redate(date); }},
         {QStringLiteral("joui="), WordMatch::Prefix, "joui=n: the highlight count, kept in Zaimu/Joui",
          [](ChartSession &s, const QString &n) {
-             s.state_.chart.JouiCount = TextToInt(n);
+             s.state_.chart.JouiCount = BoxInt(n, QStringLiteral("joui="));
              WriteTextValue(QString::number(s.state_.chart.JouiCount),
                             ResolvePath(s.state_.folders.RootFolder, QStringLiteral("Zaimu/Joui")));
              s.view_.clearCommand = true;
@@ -673,7 +678,7 @@ void ChartSession::moveInList(const QString &position)
     const int n4 = reg.StockCount - 4;
     const int shown = state_.calc.CurStockIdx;
     if (shown < reg.StockCount - 3) {
-        int n = TextToInt(position);
+        int n = BoxInt(position, QStringLiteral("@"));
         if (n > reg.StockCount - 3) {
             n = n4;
         } else if (n <= 0) {
@@ -749,7 +754,7 @@ void ChartSession::jumpToDate(const QString &t)
 {
     DateList &dates = state_.dates;
     if (t.size() >= 6) {
-        const int target = TextToInt(t.mid(1, 8));
+        const int target = BoxInt(t.mid(1, 8), QStringLiteral("f"));
         for (int p = dates.DateCount; p >= 2; --p) {
             const QString text = dates.DateTexts.value(p);
             const QString date = text == kTrialDate ? QStringLiteral("20") + TodayYymmdd(*state_.clock) : text;

@@ -111,6 +111,11 @@ public:
     std::function<void()> onProgress;
     // Set by the window: told when a loop over every stock starts (true) and ends.
     std::function<void(bool running)> onBusy;
+    // Set by the window: how it measures the picture's texts and where the day
+    // editor line ends, for the numeric table's columns and rows. Without a
+    // window every character counts as wide as the font is high, which never
+    // puts two columns over each other.
+    TablePlacement tablePlacement{[](const QString &text, int pixels) { return int(text.size()) * pixels; }, 56};
 
     // The first date-list position whose date is on or after `date` (ordinal text
     // order); DateCount when there is none.

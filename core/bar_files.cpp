@@ -170,12 +170,15 @@ int ReadBarRecords(const QString &path, int first, int count, std::vector<TBarRe
         ThrowFileError(path, file);
     const int records = int(got / kRecordSize);
     RecordsFromLittleEndian(into.data(), records);
-    // A damaged record (a volume or count that is no number, or beyond any market)
-    // makes the run unreadable: no calculation or rewrite ever sees it.
+    // A damaged record (a price below 0 or beyond any market, a volume or count
+    // that is no number or beyond any market) makes the run unreadable: no
+    // calculation or rewrite ever sees it.
     for (int r = 0; r < records; ++r) {
         const TBarRecord &rec = into[r];
         const bool sound = std::abs(rec.Volume) < kMaxBarVolume && std::abs(rec.Value3) < kMaxBarVolume
-                           && std::abs(rec.Value4) < kMaxBarVolume;  // false for NaN too
+                           && std::abs(rec.Value4) < kMaxBarVolume  // false for NaN too
+                           && IsBarPrice(rec.Open) && IsBarPrice(rec.High) && IsBarPrice(rec.Low)
+                           && IsBarPrice(rec.Close) && IsBarPrice(rec.SidewaysLine);
         if (!sound)
             return 0;
     }

@@ -49,8 +49,8 @@ void SetDateOfTag(QString &text, int32_t tag);
 
 // Reads `count` records starting at record `first` (1-based) into `into` with one
 // seek and one read; returns how many whole records were read, 0 when the file
-// does not exist or a record read is damaged (a volume or count that is not a
-// number or of kMaxBarVolume or more). Throws PlatformError on a read error.
+// does not exist or a record read is damaged (a price below 0 or above
+// kMaxBarPrice, a volume or count that is not a number or of kMaxBarVolume or more). Throws PlatformError on a read error.
 int ReadBarRecords(const QString &path, int first, int count, std::vector<TBarRecord> &into);
 
 // Fills rows 1..count of the tables from records: date, flag 1, open, high, low,

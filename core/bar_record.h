@@ -22,6 +22,16 @@ static_assert(sizeof(TBarRecord) == 36, "a bar record is 36 bytes on disk");
 // and low enough that ten thousand of them still add up within 64-bit integers
 // (the all-stock average rounds their mean to one).
 inline constexpr double kMaxBarVolume = 1e14;
+
+// The largest price (open, high, low, close, sideways line) a bar may carry: far
+// above any share ever quoted in yen. Prices run from 0 (no trade) to this, so
+// the difference or the sum of two of them always fits in 32 bits; a record
+// outside the range is a damaged one.
+inline constexpr int32_t kMaxBarPrice = 999'999'999;
+inline constexpr bool IsBarPrice(double value)
+{
+    return value >= 0 && value <= kMaxBarPrice;  // false for NaN too
+}
 static_assert(sizeof(float) == 4);
 
 }  // namespace tilm

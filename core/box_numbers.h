@@ -3,7 +3,11 @@
 // the message by the caption beside it, as the user sees it:
 // "「利益％」に数値が入力されていません", "「利益％」の 'abc' は有効な数値ではありません".
 // The reading is TextToInt's and TextToFloatNoCommas's (core/helpers.h), which
-// texts from files use without a caption.
+// texts from files use without a caption; a line of a file or memo that holds
+// no number where one belongs is named by its line instead.
+#include "core/helpers.h"
+#include "platform/errors.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -11,5 +15,32 @@ namespace tilm {
 
 int32_t BoxInt(const QString &text, const QString &caption);
 double BoxFloat(const QString &text, const QString &caption);
+
+// `read(text)` for a box of its own reading; the platform's sentence about the
+// text it refuses (ThrowNotANumber's) is said after the box's caption.
+template <typename Read>
+auto ReadBox(const QString &text, const QString &caption, const Read &read)
+{
+    try {
+        return read(text);
+    } catch (const PlatformError &e) {
+        const bool empty = text.trimmed().isEmpty();
+        throw PlatformError(QStringLiteral("「%1」").arg(caption.trimmed()) +
+                            (empty ? QStringLiteral("に") : QStringLiteral("の ")) + e.text());
+    }
+}
+
+// `read(line)` for line `lineNumber` (from 1) of a file, or of a memo that holds
+// one, named `source`: what it refuses is said as every reader says it,
+// "<source> の 3 行目が壊れています: <line>" (DamagedLineMessage).
+template <typename Read>
+auto ReadLineOf(const QString &source, int lineNumber, const QString &line, const Read &read)
+{
+    try {
+        return read(line);
+    } catch (const PlatformError &) {
+        throw PlatformError(DamagedLineMessage(source, lineNumber, line));
+    }
+}
 
 }  // namespace tilm

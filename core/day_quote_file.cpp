@@ -30,8 +30,8 @@ bool FitsDayQuoteField(const QString &text, DayQuoteField field)
 {
     if (!IsDayQuoteNumber(text))
         return false;
-    const double limit = field == DayQuoteField::Volume ? kMaxBarVolume : double(std::numeric_limits<int32_t>::max());
-    return QLocale::c().toDouble(text.trimmed()) < limit;
+    const double value = QLocale::c().toDouble(text.trimmed());
+    return field == DayQuoteField::Volume ? value < kMaxBarVolume : IsBarPrice(value);
 }
 
 static double ReadNumber(const QString &text, DayQuoteField field)

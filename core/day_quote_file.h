@@ -17,8 +17,8 @@ QString DayQuoteFileName(const QDate &day);
 // A number as fields 3 to 7 may hold it: decimal digits with an optional
 // fraction, a leading blank allowed, no sign and no thousands separator.
 bool IsDayQuoteNumber(const QString &text);
-// Such a number that a bar record can also hold: a price below 2^31 - 1, a volume
-// below kMaxBarVolume.
+// Such a number that a bar record can also hold: a price up to kMaxBarPrice, a
+// volume below kMaxBarVolume.
 enum class DayQuoteField { Price, Volume };
 bool FitsDayQuoteField(const QString &text, DayQuoteField field);
 
@@ -38,7 +38,7 @@ struct DayQuote {
 // index series (998405, 998407) carry no volume: they read 1000. Returns nothing
 // for an empty line (or one of blanks only), which stands for no stock; throws
 // PlatformError naming a field that is no number or one a bar record cannot hold
-// (a price of 2^31 - 1 or more, a volume of kMaxBarVolume or more).
+// (a price above kMaxBarPrice, a volume of kMaxBarVolume or more).
 std::optional<DayQuote> ReadDayQuoteLine(const QString &line);
 QList<DayQuote> ReadDayQuoteFile(const QString &path);
 

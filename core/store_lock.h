@@ -35,6 +35,13 @@ bool TakeStoreLock(const ProgramState &state);
 // program holds it; never after TakeStoreLock was refused.
 bool StoreWritable(const ProgramState &state);
 
+// Gives up the locks this process holds: each lock file is removed when it is
+// still the one this process made (one removed or replaced behind its back is
+// left alone, without a word). TakeStoreLock arranges for it to run when the
+// application object is destroyed, or at exit in a process without one; it is
+// never left to the destruction of static objects.
+void ReleaseStoreLocks();
+
 // Throws PlatformError with the message naming the holder when the store may not
 // be written. Every command that writes the store calls it before its first
 // change, and so do the store's writers.

@@ -1,5 +1,6 @@
 #include "installer/installer.h"
 
+#include "core/helpers.h"
 #include "platform/errors.h"
 #include "platform/file_move.h"
 #include "platform/host.h"
@@ -168,6 +169,14 @@ QString RootProblem(const QString &root, const QString &installerFolder)
     return QString();
 }
 
+QString MissingProgramMessage(const InstallerEdition &edition, const QString &program)
+{
+    return NotFoundMessage(program)
+           + QStringLiteral("\nインストーラーのフォルダーに %1 がなかったため、インストールは終わっていません"
+                            "（デスクトップのショートカットは作成していません）。\n移動したファイルは %2 にあります。")
+                 .arg(edition.programFile, QFileInfo(program).path());
+}
+
 QByteArray DesktopEntry(const InstallerEdition &edition, const QString &root)
 {
     const QString program = root + QLatin1Char('/') + edition.programFile;
@@ -239,6 +248,14 @@ InstallOutcome InstallLayout(const InstallerEdition &edition, const QString &ins
         host.message(QStringLiteral("次のファイルは、移動先に同じ名前のファイルがあるか移動できないため、"
                                     "インストーラーのフォルダーに残しました。\n")
                      + outcome.leftBehind.join(QLatin1Char('\n')));
+    }
+
+    // Without the main program in the root there is nothing to start: no
+    // launcher is written, and the user learns what is missing.
+    const QString program = root + QLatin1Char('/') + edition.programFile;
+    if (!QFileInfo(program).isFile()) {
+        host.message(MissingProgramMessage(edition, program));
+        return outcome;
     }
 
     outcome.launcherPath = desktopFolder + QLatin1Char('/') + edition.programFile + QStringLiteral(".desktop");

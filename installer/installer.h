@@ -34,6 +34,10 @@ QString ExchangeFolderOf(const QString &root);
 // absolute folder (not the file system's root) outside the installer's folder.
 QString RootProblem(const QString &root, const QString &installerFolder);
 
+// "<root>/TilmIIが見つかりません" and what it means: the installation is not
+// done and no launcher was written.
+QString MissingProgramMessage(const InstallerEdition &edition, const QString &program);
+
 struct InstallOutcome {
     bool installed = false;   // every step done: the window closes
     QStringList leftBehind;   // shipped files whose move failed, still in the installer's folder
@@ -41,9 +45,10 @@ struct InstallOutcome {
 };
 
 // Makes the folders, moves the shipped files in order and writes the desktop
-// launcher. A refused root, the files left behind and a launcher that could not
-// be written are told through `host`. Throws PlatformError when a folder cannot
-// be made; what was made and moved before stays.
+// launcher. A refused root, the files left behind, a main program that is not in
+// the root once the files are moved (then no launcher is written) and a
+// launcher that could not be written are told through `host`. Throws
+// PlatformError when a folder cannot be made; what was made and moved before stays.
 InstallOutcome InstallLayout(const InstallerEdition &edition, const QString &installerFolder,
                              const QString &root, const QString &desktopFolder, Host &host);
 

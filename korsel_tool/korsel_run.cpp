@@ -35,12 +35,6 @@ struct QuoteRow {
     QString code, name, open, high, low, price, volume, market;
 };
 
-struct MasterRow {
-    QString raw;         // the line as read
-    FieldArray f;        // 1 flag, 2 code, 3 name, 4 price divisor, 5 trading unit, 6 market
-    bool readable = true;  // a line that could not be read whole is written back as read
-};
-
 // Lines left out of the run, reported together before anything is written.
 class SkippedLines {
 public:
@@ -153,13 +147,9 @@ QList<QuoteRow> StocksLoad(const QString &path, SkippedLines &skipped)
     return rows;
 }
 
-QList<MasterRow> AllistGet(const QString &path, Host &host, SkippedLines &skipped)
+QList<MasterRow> AllistGet(const QString &path, SkippedLines &skipped)
 {
     QList<MasterRow> rows;
-    if (!QFileInfo::exists(path)) {
-        host.message(NotFoundMessage(path));
-        return rows;
-    }
     const QStringList lines = ReadCp932Lines(path);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (lines[i].isEmpty())
@@ -330,13 +320,27 @@ void StartMainProgram(const QString &programName, const KorselFolders &folders, 
         host.message(path + QStringLiteral("を起動できません"));
 }
 
-KorselOutcome PrepareDay(const KorselFolders &folders, const Clock &clock, Host &host)
+MasterList ReadMasterList(const KorselFolders &folders, Host &host)
+{
+    const QString path = ResolvePath(folders.exchange, kMasterName);
+    MasterList master;
+    if (!QFileInfo::exists(path)) {
+        host.message(NotFoundMessage(path));
+        return master;
+    }
+    SkippedLines skipped;
+    master.rows = AllistGet(path, skipped);
+    master.unreadable = skipped.lines;
+    return master;
+}
+
+KorselOutcome PrepareDay(const KorselFolders &folders, const MasterList &master, const Clock &clock, Host &host)
 {
     const QString masterPath = ResolvePath(folders.exchange, kMasterName);
     SkippedLines skipped;
-    const QList<MasterRow> master = AllistGet(masterPath, host, skipped);
+    skipped.lines = master.unreadable;
     QList<QuoteRow> quotes = StocksLoad(ResolvePath(folders.exchange, kSheetName), skipped);
-    const QList<MasterRow> merged = MergeMasterList(master, quotes);
+    const QList<MasterRow> merged = MergeMasterList(master.rows, quotes);
     VolumesInHundreds(merged, quotes);
     skipped.report(host);
 
@@ -355,6 +359,11 @@ KorselOutcome PrepareDay(const KorselFolders &folders, const Clock &clock, Host 
     WriteFileAtomically(outcome.dayFilePath, dayBytes);
     WriteTextValue(QStringLiteral("DownloadComplete"), ResolvePath(folders.exchange, kMarkerName));
     return outcome;
+}
+
+KorselOutcome PrepareDay(const KorselFolders &folders, const Clock &clock, Host &host)
+{
+    return PrepareDay(folders, ReadMasterList(folders, host), clock, host);
 }
 
 KorselOutcome RunKorsel(const QString &programName, const KorselFolders &folders,

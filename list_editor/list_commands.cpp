@@ -1,5 +1,6 @@
 #include "list_editor/list_commands.h"
 
+#include "core/box_numbers.h"
 #include "core/text_order.h"
 #include "platform/errors.h"
 
@@ -42,7 +43,7 @@ QString SpaceDel(const QString &text)
 
 int ParseSortColumn(const QString &text)
 {
-    return TextToInt(text);
+    return BoxInt(text, kSortColumnCaption);
 }
 
 QStringList SortByColumn(const QStringList &lines, int column)
@@ -66,10 +67,11 @@ QStringList SortByColumn(const QStringList &lines, int column)
     return SortLinesByKey(lines, keys, [&](const QString &a, const QString &b) { return order.compare(a, b) < 0; });
 }
 
-QStringList RemoveAllistDuplicates(const QStringList &lines)
+QStringList RemoveAllistDuplicates(const QStringList &lines, const QString &source)
 {
     // Of the lines with the same flag and code, the first in text order stays.
     QStringList kept;
+    std::vector<QString> keys;
     QString lastKey;
     for (const QString &line : SortTextLines(lines)) {
         const FieldArray f = FileCut(3, line);
@@ -79,35 +81,37 @@ QStringList RemoveAllistDuplicates(const QStringList &lines)
         lastKey = key;
         QString cleaned = line;
         cleaned.remove(kIdeographicSpace);
-        if (!cleaned.isEmpty() && !FileCut(3, cleaned)[2].isEmpty())
-            kept.append(cleaned);
+        const QString code = FileCut(3, cleaned)[2];
+        if (cleaned.isEmpty() || code.isEmpty())
+            continue;
+        // Named by its place in the text as the user left it.
+        keys.push_back(ReadLineOf(source, int(lines.indexOf(line)) + 1, line,
+                                  [&code](const QString &) { return StockCodeKey(code); }));
+        kept.append(cleaned);
     }
     if (kept.isEmpty())
         throw PlatformError(QStringLiteral("リストに残る行がありません"));
-
-    std::vector<QString> keys;
-    keys.reserve(kept.size());
-    for (const QString &line : kept)
-        keys.push_back(StockCodeKey(FileCut(3, line)[2]));
     return SortLinesByKey(kept, keys, StockCodeKeyLess);
 }
 
-QStringList SortByVolume(const QStringList &lines)
+QStringList SortByVolume(const QStringList &lines, const QString &source)
 {
     // Empty lines carry no volume: they sort before every volume.
     std::vector<double> volumes;
     volumes.reserve(lines.size());
-    for (const QString &line : lines) {
-        if (line.isEmpty()) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].isEmpty()) {
             volumes.push_back(-INFINITY);
             continue;
         }
-        const QString field = FileCut(7, line)[7];
-        const QString unquoted = field.size() >= 2 ? field.mid(1, field.size() - 2) : QString();
-        const double volume = TextToFloatNoCommas(unquoted);
-        if (!std::isfinite(volume))
-            ThrowNotANumber(unquoted);
-        volumes.push_back(volume);
+        volumes.push_back(ReadLineOf(source, int(i) + 1, lines[i], [](const QString &line) {
+            const QString field = FileCut(7, line)[7];
+            const QString unquoted = field.size() >= 2 ? field.mid(1, field.size() - 2) : QString();
+            const double volume = TextToFloatNoCommas(unquoted);
+            if (!std::isfinite(volume))
+                ThrowNotANumber(unquoted);
+            return volume;
+        }));
     }
     return SortLinesByKey(lines, volumes, std::less<double>());
 }

@@ -16,8 +16,10 @@ FieldArray FileCut(int n, const QString &line);
 // The text with every blank (" ") removed.
 QString SpaceDel(const QString &text);
 
+// The sort dialog's question, the caption its box is named by in messages.
+inline const QString kSortColumnCaption = QStringLiteral("何列を優先しますか？");
 // The column typed into the sort dialog. Throws PlatformError naming the text
-// when it is not a whole number.
+// and the box when it is not a whole number.
 int ParseSortColumn(const QString &text);
 
 // "ソート": column 1 orders whole lines; a column c above 1 orders the lines by
@@ -31,13 +33,15 @@ QStringList SortByColumn(const QStringList &lines, int column);
 // stays, ideographic spaces are removed, lines without a code are dropped, and
 // the rest is ordered by code: digits by value, codes with letters as text of
 // the same length ("1301" < "130A" < "1310"). Throws PlatformError for a code
-// that holds anything but ASCII letters and digits, and when no line is left.
-QStringList RemoveAllistDuplicates(const QStringList &lines);
+// that holds anything but ASCII letters and digits (naming its line of the text
+// called `source`: the file the editor holds, or the editor itself), and when
+// no line is left.
+QStringList RemoveAllistDuplicates(const QStringList &lines, const QString &source);
 
 // "出来高ソート" on quoted day-quote lines: ascending by the volume (field 7
 // without its quotes) read as a number; empty lines go first. Throws
-// PlatformError naming the text when a volume is not a number (a plain,
-// unquoted day quote file, say).
-QStringList SortByVolume(const QStringList &lines);
+// PlatformError naming the line of the text called `source` when a volume is
+// not a number (a plain, unquoted day quote file, say).
+QStringList SortByVolume(const QStringList &lines, const QString &source);
 
 }  // namespace tilm

@@ -1,6 +1,7 @@
 #include "program/allist_editor.h"
 #include "core/store_lock.h"
 
+#include "core/box_numbers.h"
 #include "core/program_state.h"
 #include "core/stock_lists.h"
 #include "core/text_order.h"
@@ -36,7 +37,7 @@ QStringList AllistMemoLines(const QString &text)
     return SplitLines(text);
 }
 
-std::optional<QStringList> AllistRemoveDuplicates(Host &host, const QStringList &lines)
+std::optional<QStringList> AllistRemoveDuplicates(Host &host, const QStringList &lines, const QString &source)
 {
     QStringList list = SortTextLines(lines);
 
@@ -59,8 +60,10 @@ std::optional<QStringList> AllistRemoveDuplicates(Host &host, const QStringList 
         const QString code = AllistCutFields(3, normal)[2];
         if (normal.isEmpty() || code.isEmpty())
             continue;
+        // Named by its place in the text as the user left it.
+        keys.push_back(ReadLineOf(source, int(lines.indexOf(line)) + 1, line,
+                                  [&code](const QString &) { return StockCodeKey(code); }));
         kept.append(normal);
-        keys.push_back(StockCodeKey(code));
     }
     if (kept.isEmpty()) {
         host.message(QStringLiteral("Allistに銘柄の行がありません"));
@@ -69,17 +72,19 @@ std::optional<QStringList> AllistRemoveDuplicates(Host &host, const QStringList 
     return SortLinesByKey(kept, keys, StockCodeKeyLess);
 }
 
-QStringList AllistSortByVolume(const QStringList &lines)
+QStringList AllistSortByVolume(const QStringList &lines, const QString &source)
 {
     std::vector<double> volumes;
     volumes.reserve(lines.size());
-    for (const QString &line : lines) {
-        const QString quoted = AllistCutFields(7, line)[7];
-        const QString text = quoted.mid(1, quoted.size() - 2);
-        const double volume = TextToFloatNoCommas(text);
-        if (!std::isfinite(volume))
-            ThrowNotANumber(text);
-        volumes.push_back(volume);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        volumes.push_back(ReadLineOf(source, int(i) + 1, lines[i], [](const QString &line) {
+            const QString quoted = AllistCutFields(7, line)[7];
+            const QString text = quoted.mid(1, quoted.size() - 2);
+            const double volume = TextToFloatNoCommas(text);
+            if (!std::isfinite(volume))
+                ThrowNotANumber(text);
+            return volume;
+        }));
     }
     return SortLinesByKey(lines, volumes, std::less<double>());
 }

@@ -32,15 +32,17 @@ QStringList AllistMemoLines(const QString &text);
 // a line holding "?" is shown through the host and kept), drops the lines
 // without a code and orders the rest by code (StockCodeKey: digits by value,
 // "130A" between "1309" and "1310"), lines of one code in text order. Throws
-// PlatformError when a code holds anything but ASCII letters and digits. When
-// no line is left it says so through the host and returns nothing; the caller
+// PlatformError when a code holds anything but ASCII letters and digits, naming
+// its line of the text called `source` (the file the editor shows). When no
+// line is left it says so through the host and returns nothing; the caller
 // keeps its text.
-std::optional<QStringList> AllistRemoveDuplicates(Host &host, const QStringList &lines);
+std::optional<QStringList> AllistRemoveDuplicates(Host &host, const QStringList &lines, const QString &source);
 
 // Orders pasted day-quote lines by their quoted seventh field read as a number
 // (thousands separators allowed), smallest first, lines of equal volume in text
-// order. Throws PlatformError when a seventh field is not a number.
-QStringList AllistSortByVolume(const QStringList &lines);
+// order. Throws PlatformError naming the line of the text called `source` when
+// a seventh field is not a number.
+QStringList AllistSortByVolume(const QStringList &lines, const QString &source);
 
 // Writes the editor's lines to the file (AllistPath) and reloads the
 // program-wide master list from it (LoadAllist). Throws PlatformError when the file cannot be written.

@@ -8,6 +8,7 @@
 #include "platform/textfile.h"
 
 #include <QCollator>
+#include <QDate>
 #include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
@@ -37,6 +38,39 @@ bool IsBlankLine(const QString &line)
 {
     return line.trimmed().isEmpty();
 }
+
+// Read as the account is read, so what passes here never fails there.
+bool IsWholeNumber(const QString &text)
+{
+    try {
+        TextToInt(text);
+        return true;
+    } catch (const PlatformError &) {
+        return false;
+    }
+}
+
+bool IsHeaderNumber(const QString &field, int prefixLength)
+{
+    return IsWholeNumber(field.mid(prefixLength, field.size() - prefixLength - 1));
+}
+
+bool IsYmdDate(const QString &text)
+{
+    return text.size() == 8 && QDate::fromString(text, QStringLiteral("yyyyMMdd")).isValid();
+}
+
+// A trade line as the reader takes it: the buy date, the sell date (0 while the
+// position is open; the account report reads it as a number) and the profit the
+// running total adds up.
+bool IsReadableTradeLine(const QString &line)
+{
+    if (IsBlankLine(line))
+        return true;
+    const TradeRow row = ParseTradeLine(line);
+    return IsYmdDate(row[2]) && (row[7] == QLatin1String("0") || IsYmdDate(row[7])) && IsWholeNumber(row[9]);
+}
+
 
 // Dates and numbers compare as numbers, names as text without regard to case.
 int CompareFields(const QCollator &collator, const QString &a, const QString &b)
@@ -70,6 +104,28 @@ QString AccountHeaderLine(const TradingAccount &a)
                .arg(a.Cash)
                .arg(a.OpenAmount)
            + (a.MarginFactor == 3 ? QStringLiteral(",　信用取引する") : QStringLiteral(",　信用取引しない"));
+}
+
+int FirstDamagedRecordLine(const QStringList &lines)
+{
+    if (!lines.isEmpty() && IsAccountHeader(lines.first())) {
+        const FieldArray f = SplitCsvFields(5, lines.first());
+        if (!IsHeaderNumber(f[1], 3) || !IsHeaderNumber(f[2], 5))
+            return 1;
+    }
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (!IsReadableTradeLine(lines[i]))
+            return int(i) + 1;
+    }
+    return 0;
+}
+
+void ReportDamagedRecordLine(ProgramState &state, const QStringList &lines, int lineNumber, const QString &what)
+{
+    QString text = DamagedLineMessage(TradeRecordPath(state), lineNumber, lines.value(lineNumber - 1));
+    if (!what.isEmpty())
+        text += QLatin1Char('\n') + what;
+    state.host->message(text);
 }
 
 TradeRow ParseTradeLine(const QString &line)
@@ -119,20 +175,14 @@ TradeRecordLoad LoadTradeRecord(ProgramState &state)
         state.host->message(QStringLiteral("ファイルの形式が違います。終了します。"));
         return TradeRecordLoad::BadHeader;
     }
-    // Every number is read before the account changes; a damaged line is named.
-    TradingAccount next = a;
-    int lineNumber = 1;
-    try {
-        next.Capital = HeaderNumber(f[1], 3);
-        next.TradingUnit = HeaderNumber(f[2], 5);
-        for (lineNumber = 2; lineNumber <= lines.size(); ++lineNumber) {
-            if (!IsBlankLine(lines[lineNumber - 1]))
-                TextToInt(ParseTradeLine(lines[lineNumber - 1])[9]);
-        }
-    } catch (const PlatformError &) {
-        state.host->message(DamagedLineMessage(path, lineNumber, lines.value(lineNumber - 1)));
+    // Every line is judged before the account changes; a damaged line is named.
+    if (const int damaged = FirstDamagedRecordLine(lines)) {
+        ReportDamagedRecordLine(state, lines, damaged, QString());
         return TradeRecordLoad::BadHeader;
     }
+    TradingAccount next = a;
+    next.Capital = HeaderNumber(f[1], 3);
+    next.TradingUnit = HeaderNumber(f[2], 5);
     next.MarginFactor = f[5] == kMarginYes ? 3 : 1;
     CountTradeLines(next, lines.mid(1), next.Capital);
     a = std::move(next);
@@ -167,6 +217,10 @@ QStringList RenumberRecordLines(ProgramState &state, const QStringList &lines)
 QStringList SortRecordLines(ProgramState &state, const QStringList &lines, RecordSort sort)
 {
     TradingAccount &a = state.account;
+    if (const int damaged = FirstDamagedRecordLine(lines)) {
+        ReportDamagedRecordLine(state, lines, damaged, QStringLiteral("並べ替えできません"));
+        return lines;
+    }
     a.RecordSortToggle = a.RecordSortToggle == 0 ? 1 : 0;
     if (lines.isEmpty())
         return lines;
@@ -208,6 +262,11 @@ bool SaveRecordLines(ProgramState &state, const QStringList &lines)
     }
     if (!IsAccountHeader(lines.value(0))) {
         state.host->message(QStringLiteral("1行目の形式が違います。保存できません"));
+        return false;
+    }
+    // The memo's line n becomes the file's line n: named as the reader would name it.
+    if (const int damaged = FirstDamagedRecordLine(lines)) {
+        ReportDamagedRecordLine(state, lines, damaged, QStringLiteral("保存できません"));
         return false;
     }
     WriteCp932Lines(TradeRecordPath(state), lines);

@@ -4,6 +4,9 @@
 #include "core/program_state.h"
 #include "platform/paths.h"
 #include "rules/common/rule_scope.h"
+#include "statistics/study_kit.h"
+
+#include <utility>
 
 namespace tilm {
 
@@ -105,16 +108,59 @@ int RelationOf(int32_t TH, int32_t TL, int32_t PH, int32_t PL)
     return 0;
 }
 
+namespace {
+
+// The range boxes: upper box, lower box, and what the label between them names.
+struct RangeBoxes {
+    const char *upper;
+    const char *lower;
+    const char *caption;
+};
+constexpr RangeBoxes kRanges[] = {
+    {"Edit1", "Edit2", "ＲＳＩ"},         {"Edit3", "Edit4", "AS4/AK"},        {"Edit5", "Edit6", "AS4/AX"},
+    {"Edit17", "Edit18", "最高値日数"},   {"Edit19", "Edit20", "最安値日数"},  {"Edit21", "Edit22", "AXKEO"},
+    {"Edit23", "Edit24", "AKKEO"},       {"Edit32", "Edit33", "KKE"},         {"Edit34", "Edit35", "KKE2"},
+    {"Edit36", "Edit37", "高値/安値"},    {"Edit38", "Edit39", "出来高最高日数"}, {"Edit40", "Edit41", "横横日数"}};
+
+// The boxes with a label of their own.
+constexpr std::pair<const char *, const char *> kLabelledBoxes[] = {
+    {"Edit12", "銘柄コード"}, {"Edit30", "利益率(％)"}, {"Edit42", "検索期間(日)"}, {"Edit25", "LCN="},
+    {"Edit26", "LCN2="},     {"Edit43", "AS1×"},       {"Edit44", "AL1×"},        {"Edit45", "AM1×"},
+    {"Edit46", "AN1×"}};
+
+}  // namespace
+
 void OpenEveryRange(DivinationForm &form)
 {
-    static const char *const kRanges[][2] = {
-        {"Edit1", "Edit2"},   {"Edit3", "Edit4"},   {"Edit5", "Edit6"},   {"Edit17", "Edit18"},
-        {"Edit19", "Edit20"}, {"Edit21", "Edit22"}, {"Edit23", "Edit24"}, {"Edit32", "Edit33"},
-        {"Edit34", "Edit35"}, {"Edit36", "Edit37"}, {"Edit38", "Edit39"}, {"Edit40", "Edit41"}};
-    for (const auto &range : kRanges) {
-        form.set(QString::fromLatin1(range[0]), QStringLiteral("130"));
-        form.set(QString::fromLatin1(range[1]), QStringLiteral("-1"));
+    for (const RangeBoxes &range : kRanges) {
+        form.set(QString::fromLatin1(range.upper), QStringLiteral("130"));
+        form.set(QString::fromLatin1(range.lower), QStringLiteral("-1"));
     }
+}
+
+QString DivinationBoxCaption(const QString &name)
+{
+    for (const RangeBoxes &range : kRanges) {
+        if (name == QLatin1String(range.upper))
+            return QString::fromUtf8(range.caption) + QStringLiteral("の上限");
+        if (name == QLatin1String(range.lower))
+            return QString::fromUtf8(range.caption) + QStringLiteral("の下限");
+    }
+    for (const auto &[box, caption] : kLabelledBoxes) {
+        if (name == QLatin1String(box))
+            return QString::fromUtf8(caption);
+    }
+    return name;
+}
+
+double BoxNumber(const DivinationForm &form, const QString &name)
+{
+    return ReadNumber(form.text(name), DivinationBoxCaption(name));
+}
+
+int32_t BoxWholeNumber(const DivinationForm &form, const QString &name)
+{
+    return ReadWholeNumber(form.text(name), DivinationBoxCaption(name));
 }
 
 QString DivinPath(const ProgramState &state, const QString &name)

@@ -51,6 +51,17 @@ int RelationOf(int32_t TH, int32_t TL, int32_t PH, int32_t PL);
 // upper boxes "130", the lower boxes "-1" (the run-length pairs included).
 void OpenEveryRange(DivinationForm &form);
 
+// ---- Numbers in the boxes ----------------------------------------------------------
+
+// The caption a message names a box by, as the window labels it: "利益率(％)",
+// "LCN="; a range's left box is its upper bound ("最高値日数の上限"), its right
+// box its lower bound.
+QString DivinationBoxCaption(const QString &name);
+// The box's text as a number or a whole number; a text that is none is refused
+// naming the box by its caption ("「利益率(％)」に数値が入力されていません").
+double BoxNumber(const DivinationForm &form, const QString &name);
+int32_t BoxWholeNumber(const DivinationForm &form, const QString &name);
+
 // ---- Files ---------------------------------------------------------------------
 
 // <RootFolder>/Divin/<name>: the search result "Fshow" and the saved results.

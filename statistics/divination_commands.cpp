@@ -73,7 +73,7 @@ bool AllDigits(const QString &text)
 // another length, does nothing.
 void DateCommand(ProgramState &state, DivinationScreen &screen, const QString &typed)
 {
-    if (typed.size() != 8)
+    if (typed.size() != 8 || !AllDigits(typed))
         return;
     const int32_t number = TextToInt(typed);
     if (number <= 19830630 || number > TodayYyyymmdd(*state.clock).toInt())
@@ -225,7 +225,7 @@ void DivinationFormCreate(ProgramState &state)
 bool DivinationEdit12Change(ProgramState &state, DivinationScreen &screen, const QString &text)
 {
     state.divination.DivCode = text;
-    if (text.size() != 4 || TextToInt(text) <= 1000)
+    if (text.size() != 4 || ReadWholeNumber(text, DivinationBoxCaption(QStringLiteral("Edit12"))) <= 1000)
         return false;
     if (FindStockEntry(state, text, 1, state.registered.StockCount) == 0) {
         state.host->message(kDivinationNoStockMessage);
@@ -246,8 +246,8 @@ void DivinationEdit29Change(ProgramState &state, DivinationScreen &screen, const
 QStringList DivinationRuleText(const DivinationForm &form, const DivinationState &div)
 {
     const auto box = [&form](const char *name) { return form.text(QLatin1String(name)); };
-    const double lcn = ReadNumber(box("Edit25"));
-    ReadNumber(box("Edit26"));
+    const double lcn = BoxNumber(form, QStringLiteral("Edit25"));
+    BoxNumber(form, QStringLiteral("Edit26"));
 
     // Line 1: the colours of bars K and K-1, the trend direction, today's relation.
     QString line1 = QStringLiteral("  If");
@@ -294,9 +294,9 @@ QStringList DivinationRuleText(const DivinationForm &form, const DivinationState
 
     line5 += BoundTerms(form, "AXKE", "Edit17", "Edit18");
     line5 += BoundTerms(form, "AKKE", "Edit19", "Edit20");
-    if (ReadNumber(box("Edit36")) < 100)
+    if (BoxNumber(form, QStringLiteral("Edit36")) < 100)
         line5 += QStringLiteral("and(AX/AK<") + box("Edit36") + QStringLiteral(")");
-    if (ReadNumber(box("Edit37")) > 1)
+    if (BoxNumber(form, QStringLiteral("Edit37")) > 1)
         line5 += QStringLiteral("and(AX/AK>") + box("Edit37") + QStringLiteral(")");
     line5 += BoundTerms(form, "SHKE", "Edit40", "Edit41");
     line5 += BoundTerms(form, "BAK", "Edit38", "Edit39");

@@ -38,14 +38,14 @@ struct Range {
 
 Range ReadWholeRange(const DivinationForm &form, const char *upper, const char *lower)
 {
-    const int32_t u = ReadWholeNumber(form.text(QString::fromLatin1(upper)));
-    return {double(u), double(ReadWholeNumber(form.text(QString::fromLatin1(lower))))};
+    const int32_t u = BoxWholeNumber(form, QString::fromLatin1(upper));
+    return {double(u), double(BoxWholeNumber(form, QString::fromLatin1(lower)))};
 }
 
 Range ReadFloatRange(const DivinationForm &form, const char *upper, const char *lower)
 {
-    const double u = ReadNumber(form.text(QString::fromLatin1(upper)));
-    return {u, ReadNumber(form.text(QString::fromLatin1(lower)))};
+    const double u = BoxNumber(form, QString::fromLatin1(upper));
+    return {u, BoxNumber(form, QString::fromLatin1(lower))};
 }
 
 // One candle row: close against open x factor. The factor is read once; a
@@ -53,6 +53,7 @@ Range ReadFloatRange(const DivinationForm &form, const char *upper, const char *
 struct CandleRow {
     enum Op { Any, AtLeast, Above, Below, Equal, Never } op = Any;
     QString factorText;
+    QString factorCaption;
     std::optional<double> factor;
 
     static CandleRow read(const DivinationForm &form, const char *opBox, const char *factorBox)
@@ -72,8 +73,9 @@ struct CandleRow {
         else
             row.op = Never;
         row.factorText = form.text(QString::fromLatin1(factorBox));
+        row.factorCaption = DivinationBoxCaption(QString::fromLatin1(factorBox));
         try {
-            row.factor = ReadNumber(row.factorText);
+            row.factor = ReadNumber(row.factorText, row.factorCaption);
         } catch (const PlatformError &) {
         }
         return row;
@@ -85,10 +87,10 @@ struct CandleRow {
             return true;
         if (op == Never)
             return false;
-        if (!factor)
-            ThrowNotANumber(factorText);
+        // A factor that is no number is refused here, naming its box.
+        const double f = factor ? *factor : ReadNumber(factorText, factorCaption);
         const double c = close;
-        const double bound = double(open) * *factor;
+        const double bound = double(open) * f;
         switch (op) {
         case AtLeast:
             return c >= bound;
@@ -125,8 +127,8 @@ struct Conditions {
         rsi = ReadWholeRange(form, "Edit1", "Edit2");
         const QString lcnText = form.text(QStringLiteral("Edit25"));
         const QString lcn2Text = form.text(QStringLiteral("Edit26"));
-        lcn = ReadWholeNumber(lcnText);
-        lcn2 = ReadWholeNumber(lcn2Text);
+        lcn = BoxWholeNumber(form, QStringLiteral("Edit25"));
+        lcn2 = BoxWholeNumber(form, QStringLiteral("Edit26"));
         lcnOn = lcnText != QLatin1String("0");
         lcn2On = lcn2Text != QLatin1String("0");
         if (!form.text(QStringLiteral("Edit32")).isEmpty())
@@ -398,8 +400,8 @@ DivinationSearchResult DivinationSearch(ProgramState &state, const DivinationFor
     Conditions c;
     try {
         DivinationState &kept = state.divination;
-        kept.DivProfitRate = ReadNumber(form.text(QStringLiteral("Edit30")));
-        kept.DivPeriod = ReadWholeNumber(form.text(QStringLiteral("Edit42")));
+        kept.DivProfitRate = BoxNumber(form, QStringLiteral("Edit30"));
+        kept.DivPeriod = BoxWholeNumber(form, QStringLiteral("Edit42"));
         c.p = kept.DivProfitRate;
         c.d = kept.DivPeriod;
         if (c.p <= 0 || c.d <= 0) {

@@ -1,5 +1,6 @@
 #include "statistics/study_kit.h"
 
+#include "core/box_numbers.h"
 #include "core/helpers.h"
 #include "core/program_state.h"
 #include "platform/errors.h"
@@ -12,18 +13,20 @@ namespace tilm {
 
 const QString kDivisionByZero = QStringLiteral("0 による浮動小数点除算です");
 
-double ReadNumber(const QString &text)
+double ReadNumber(const QString &text, const QString &caption)
 {
-    bool ok = false;
-    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(v))
-        ThrowNotANumber(text);
-    return v;
+    return ReadBox(text, caption, [](const QString &t) {
+        bool ok = false;
+        const double v = QLocale::c().toDouble(t.trimmed(), &ok);
+        if (!ok || !std::isfinite(v))
+            ThrowNotANumber(t);
+        return v;
+    });
 }
 
-int32_t ReadWholeNumber(const QString &text)
+int32_t ReadWholeNumber(const QString &text, const QString &caption)
 {
-    return TextToInt(text);
+    return BoxInt(text, caption);
 }
 
 int DecimalText::decimalDigits(int first, int count) const
@@ -32,9 +35,9 @@ int DecimalText::decimalDigits(int first, int count) const
     return digits.toInt();
 }
 
-DecimalText ReadDecimalText(const QString &text)
+DecimalText ReadDecimalText(const QString &text, const QString &caption)
 {
-    const double v = ReadNumber(text);
+    const double v = ReadNumber(text, caption);
     DecimalText d;
     static const QRegularExpression plain(QStringLiteral("^([+-]?)([0-9]*)(?:\\.([0-9]*))?$"));
     const QRegularExpressionMatch m = plain.match(text.trimmed());

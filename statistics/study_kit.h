@@ -15,10 +15,15 @@ struct ProgramState;
 
 // ---- The parameter field (Edit1) ------------------------------------------------
 
-// The text read as a decimal number; throws PlatformError naming it otherwise.
-double ReadNumber(const QString &text);
-// The text read as a whole number; throws PlatformError naming it otherwise.
-int32_t ReadWholeNumber(const QString &text);
+// The caption beside the parameter field (Label1, which ends it with "。"), which
+// names the field in the message about a text that is no number.
+inline const QString kParameterCaption = QStringLiteral("コード(全銘柄は0）や買いサインなど");
+
+// The text read as a decimal number; throws PlatformError naming it and the box
+// it came from by its caption otherwise ("「<caption>」の 'x' は有効な数値ではありません").
+double ReadNumber(const QString &text, const QString &caption = kParameterCaption);
+// The text read as a whole number; throws PlatformError naming it and its box otherwise.
+int32_t ReadWholeNumber(const QString &text, const QString &caption = kParameterCaption);
 
 // A number typed with decimals that carry a second parameter (S.PP, S.Q, S.DDD,
 // 0.0WW ...): its whole part and the digits after the point, read from the text
@@ -33,8 +38,8 @@ struct DecimalText {
     // Decimals `first`..`first + count - 1` (from 1) as a number; missing digits are 0.
     int decimalDigits(int first, int count) const;
 };
-// Throws PlatformError when the text is not a number.
-DecimalText ReadDecimalText(const QString &text);
+// Throws PlatformError, naming the box, when the text is not a number.
+DecimalText ReadDecimalText(const QString &text, const QString &caption = kParameterCaption);
 
 // A pair "a,b" cut at the comma (fields 1 and 2, entry 0 empty).
 QStringList ReadCommaPair(const QString &text);

@@ -1,6 +1,7 @@
 #include "statistics/various_check.h"
 
 #include "calc/calc_driver.h"
+#include "core/box_numbers.h"
 #include "core/helpers.h"
 #include "core/program_state.h"
 
@@ -35,7 +36,7 @@ void VariousCheckEdit3Change(ProgramState &state, const QString &text)
     }
     if (!text.startsWith(QLatin1Char('D')) || text.size() < 2)
         return;
-    const int32_t n = TextToInt(text.mid(1, 20));
+    const int32_t n = BoxInt(text.mid(1, 20), kBarKindFieldCaption);
     kind.CalcMode = n;
     // "D0" is the weekly kind, as "W" is.
     if (n == 0) {

@@ -7,6 +7,9 @@ namespace tilm {
 
 struct ProgramState;
 
+// The caption beside the bar-kind field (Label3), which names it in messages.
+inline const QString kBarKindFieldCaption = QStringLiteral("買グループ");
+
 // "M", "W" or "D<n>": the bar-kind field's text for a CalcMode.
 QString BarKindFieldText(int calcMode);
 
@@ -18,8 +21,8 @@ QString VariousCheckActivate(ProgramState &state);
 // A change of the bar-kind field: "W" and "D0" the weekly kind, "D<n>" stores n
 // in CalcMode and selects it when it is a daily set of this edition (another
 // number stays in CalcMode unselected, so the studies refuse to run); other
-// texts change nothing. Throws PlatformError when the text after "D" is not a
-// whole number.
+// texts change nothing. Throws PlatformError, naming the field by its caption,
+// when the text after "D" is not a whole number.
 void VariousCheckEdit3Change(ProgramState &state, const QString &text);
 
 // The closing (終了 and the close box): the kind saved at activation again.

@@ -475,10 +475,14 @@ private:
             ++number_;
         if (rows < 1)
             return;
-        if (LoadStockBarsFrom(state_, ctx_, chosen.stock, pos, rows) == 0 || ctx_.open(1) <= 0) {
+        if (LoadStockBarsFrom(state_, ctx_, chosen.stock, pos, rows) == 0) {
             skipped_.append(QStringLiteral("%1:%2").arg(chosen.stock).arg(state_.registered.StockCodes.value(chosen.stock)));
             return;
         }
+        // A bar of zeros (no record that day) has no price to enter at: no trade,
+        // but the stock's bars were read, so it is not named as skipped.
+        if (ctx_.open(1) <= 0)
+            return;
         if (buy)
             ++number_;
         const int32_t entry = ctx_.open(1);

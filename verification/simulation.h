@@ -66,7 +66,9 @@ CandidateList BuildCandidateList(const ProgramState &state, const QStringList &l
 // The lines of the list around a period: start is one before the first line
 // dated on or after `first` (-1 when none), end one before the first line dated
 // after `last` (count - tail when none, or when that is line 1). Lines 1 to
-// count - tail are scanned; the buy runs use tail 2.
+// count - tail are scanned. The date walks read up to one line past the end and
+// use tail 2; the whole-capital walk stops at the end and uses tail 1, so both
+// reach the list's last line.
 struct ListPeriod {
     int start = -1;
     int end = 0;
@@ -114,7 +116,7 @@ struct SimulationOutcome {
     bool ran = false;       // the dialog was confirmed and the walk began
     bool stopped = false;   // the host's stop flag ended it between two dates: no result file
     int trades = 0;         // trade lines written
-    QStringList skipped;    // "<number>:<code>" of chosen stocks without a bar to enter on
+    QStringList skipped;    // "<number>:<code>" of chosen stocks whose bars could not be read
 };
 
 // The counts and sums of a run.

@@ -82,10 +82,11 @@ SimDialogFields MogiOnActivate(ProgramState &state)
             line = kJteigakuDefault;
             WriteTextValue(line, path);
         }
+        // The settings line is a file's line, not a box: named as a damaged line.
         try {
             ReadJteigaku(state, line);
-        } catch (const PlatformError &e) {
-            throw PlatformError(path + QStringLiteral(": ") + e.text());
+        } catch (const PlatformError &) {
+            throw PlatformError(DamagedLineMessage(path, 1, line));
         }
     }
     f.Edit[1] = QString::number(s.HoldDays);

@@ -287,7 +287,9 @@ WholeCapitalOutcome RunWholeCapital(ProgramState &state, const SimulationOptions
     ExitRule rule = ExitRuleOf(state);
     rule.holdDays = WholeCapitalHoldDays(state);
     const int nth = std::max(1, s.NthSign);
-    const ListPeriod period = FindListPeriod(list, state.settings.StartDateText, state.settings.TodayText, 3);
+    // The walk stops at the end index itself: every line of the period is walked, to
+    // the list's last line when no line lies after the period.
+    const ListPeriod period = FindListPeriod(list, state.settings.StartDateText, state.settings.TodayText, 1);
     CalcContext ctx;
     int32_t lastDate = 0;
     int number = 0;

@@ -273,6 +273,26 @@ TEST_F(UpkeepTest, ReceiveCopiesTheStoreAndRebuildsTheIndexEntries)
     EXPECT_EQ(state.barKind.DailyFlag, 0);
 }
 
+// The receive replaces the daily bar files and the calendar, nothing else of the folder.
+TEST_F(UpkeepTest, AReceiveKeepsTheFoldersSubfoldersOtherFilesAndMode)
+{
+    writeDays({"20240301"});
+    writeMei({"1001"});
+    writeFlatFiles({"20240301"}, {"1001", "998405", "998407", ""}, 100);
+    selectMode(1);
+    const QString source = otherRoot("VoskI");
+    WriteCp932Lines(source + "/DaysData/Days.dat", {"2", "20240304,1,1", "20240305,1,1"});
+    for (const QString code : {"1001", "998405", "998407", ""})
+        WriteBytes(source + "/DaysData/A" + code + ".rnd",
+                   RecordBytes({FlatBar(202403041, 500, 10), FlatBar(202403051, 510, 30)}));
+    const UserEntries entries(path("DaysData"));
+
+    EXPECT_EQ(ReceiveDailyFiles(state, source), TransferOutcome::Copied);
+    entries.expectKept();
+    EXPECT_EQ(ReadBytes(path("DaysData/A1001.rnd")), ReadBytes(source + "/DaysData/A1001.rnd"));
+    EXPECT_EQ(list("DaysData/Days.dat").first(), "2");
+}
+
 // A receive killed part-way (here: stopped by an exception while copying the
 // third entry, and again while the index entries are made) leaves the old daily
 // store whole, not the source's calendar beside old bar files; a source calendar

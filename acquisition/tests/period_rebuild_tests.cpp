@@ -157,6 +157,27 @@ TEST_F(UpkeepEdition, WeeklyRebuildWritesTheCalendarEveryEntryAndTheAverage)
     EXPECT_EQ(average[2].Volume, 2.f);   // (4 + 0) / 2
 }
 
+// A rebuild replaces the kind's bar files and its calendar, nothing else of the folder.
+TEST_F(UpkeepEdition, ARebuildKeepsTheFoldersSubfoldersOtherFilesAndMode)
+{
+    const QStringList dates{"20240102", "20240103", "20240109"};
+    writeDays(dates);
+    writeMei({"1001"});
+    writeFlatFiles(dates, {"1001", "998405", "998407", ""}, 500);
+    for (const PeriodKind kind : {PeriodKind::Week, PeriodKind::Month}) {
+        const QString name = kind == PeriodKind::Week ? "WeekData" : "MonthData";
+        const QString folder = path(name);
+        SCOPED_TRACE(folder.toStdString());
+        WriteBytes(folder + "/C9999.rnd", "stale");
+        const UserEntries entries(folder);
+        selectMode(1);
+        EXPECT_TRUE(RebuildPeriods(state, kind).rebuilt);
+        entries.expectKept();
+        EXPECT_FALSE(QFile::exists(folder + "/C9999.rnd"));
+        EXPECT_EQ(records(name + "/C1001.rnd").size(), kind == PeriodKind::Week ? 2u : 1u);
+    }
+}
+
 TEST_F(UpkeepEdition, ATrialLastDayIsTodayAndTheBarKindComesBack)
 {
     // Today (the fixed clock) is Tuesday 2024-03-05.

@@ -10,6 +10,8 @@
 #include "rules/daily/daily_rules.h"
 #include "rules/weekly/weekly_rules.h"
 
+#include <functional>
+#include <limits>
 #include <thread>
 
 using namespace tilm;
@@ -312,5 +314,69 @@ TEST_F(Driver, ContextsComputeTheirStocksIndependentlyOfOrderAndOfEachOther)
         second.join();
         EXPECT_EQ(columns(t1), columns(a1)) << mode;
         EXPECT_EQ(columns(t2), columns(b1)) << mode;
+    }
+}
+
+// A damaged bar file can hold any price. A price below 0 or above kMaxBarPrice
+// marks a damaged record, which makes the stock unreadable; every price of the
+// range passes every rule set without overflowing its arithmetic (the sanitized
+// build stops at the first undefined operation): prices at the top of the range,
+// swings from one end to the other, and volumes near the limit.
+TEST_F(Driver, AbsurdPricesAreRefusedOrPassEveryRuleSet)
+{
+    constexpr int32_t kTop = kMaxBarPrice;
+    constexpr int kBars = 400;
+    const auto bar = [](int r, int32_t open, int32_t high, int32_t low, int32_t close, float volume) {
+        return TBarRecord{(20000000 + r) * 10 + 1, open, high, low, close, close, volume, 0, 0};
+    };
+    using Pattern = std::function<TBarRecord(int r)>;
+    struct Case {
+        const char *name;
+        Pattern pattern;
+        bool readable;
+    };
+    const std::vector<Case> cases = {
+        {"near the top", [&](int r) {
+             const int32_t close = kTop - 1000 + (r * 37) % 1000;
+             return bar(r, close - 3, kTop - (r % 3), close - 900, close, 9e13f);
+         }, true},
+        {"end to end", [&](int r) {
+             return r % 2 ? bar(r, kTop, kTop, 1, 1, 9e13f) : bar(r, 1, kTop, 0, kTop, 1);
+         }, true},
+        {"mixed", [&](int r) {
+             static const int32_t values[] = {0, kTop, 1, 2, 300, kTop / 2, kTop / 3, kTop - 1, 100000000};
+             const auto v = [&](int k) { return values[(r * 7 + k * 13 + r / 5) % std::size(values)]; };
+             return bar(r, v(0), v(1), v(2), v(3), (r % 5) ? 9e13f : 0);
+         }, true},
+        {"one price above the range", [&](int r) {
+             return bar(r, 500, r == 350 ? kTop + 1 : 520, 490, 510, 1000);
+         }, false},
+        {"one negative price", [&](int r) {
+             return bar(r, 500, 520, r == 350 ? -1 : 490, 510, 1000);
+         }, false},
+        {"the ends of 32 bits", [&](int r) {
+             return r % 2 ? bar(r, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max(),
+                                std::numeric_limits<int32_t>::min(), 0, 1)
+                          : bar(r, 500, 520, 490, 510, 1000);
+         }, false},
+    };
+    registerCodes({"1301"});
+    writeDays(kBars);
+    writeList("WeekData/Week.dat", kBars);
+    writeList("MonthData/Month.dat", kBars);
+    for (const Case &c : cases) {
+        std::vector<TBarRecord> bars;
+        for (int r = 1; r <= kBars; ++r)
+            bars.push_back(c.pattern(r));
+        writeDailyFile("1301", bars);
+        WriteBytes(path("WeekData/C1301.rnd"), RecordBytes(bars));
+        WriteBytes(path("MonthData/C1301.rnd"), RecordBytes(bars));
+        for (const int mode : {1, 2, 3, 0, -1}) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", mode " << mode);
+            useMode(mode);
+            ASSERT_TRUE(SelectBarKind(state));
+            CalcContext ctx;
+            EXPECT_EQ(LoadStockBars(state, ctx, 1, kBars, 300), c.readable ? 300 : 0);
+        }
     }
 }

@@ -10,6 +10,7 @@
 #include "platform/textfile.h"
 
 #include <QtEndian>
+#include <functional>
 #include "core/tests/qstring_printer.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,17 @@ using namespace tilm;
 using namespace tilm::testing;
 
 namespace {
+
+// The message a refused step ends with; empty when it was not refused.
+QString Refusal(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const PlatformError &e) {
+        return e.text();
+    }
+    return QString();
+}
 
 struct ChartSessionTest : ::testing::Test {
     ChartDrive drive;
@@ -177,12 +189,18 @@ TEST_F(ChartSessionTest, TheDayEditorWritesTheShownBar)
     EXPECT_EQ(after.left(649 * 36), before.left(649 * 36));
     EXPECT_EQ(after.mid(650 * 36), before.mid(650 * 36));
 
-    // A field that is no number ends the apply before anything is written or changed.
+    // A field that is no number ends the apply before anything is written or
+    // changed, and is named by what it holds.
     session.drawBarTable();
     const QString shown = session.view().editorText;
-    EXPECT_THROW(session.applyDayEditor(QStringLiteral("1,100,120,x,110,5,0,0")), PlatformError);
-    EXPECT_EQ(drive.bytes(dailyFile(2)), after);
-    EXPECT_EQ(DayEditorLine(state.calc, state.calc.CurBar), shown);
+    for (const auto &[line, message] :
+         {std::pair{"1,100,120,x,110,5,0,0", "「安値」の 'x' は有効な数値ではありません"},
+          std::pair{"1,100,120,90", "「終値」に数値が入力されていません"},
+          std::pair{"1,100,120,90,110,5,0,a", "「8 番目の値」の 'a' は有効な数値ではありません"}}) {
+        EXPECT_EQ(Refusal([&] { session.applyDayEditor(QString::fromUtf8(line)); }), QString::fromUtf8(message));
+        EXPECT_EQ(drive.bytes(dailyFile(2)), after);
+        EXPECT_EQ(DayEditorLine(state.calc, state.calc.CurBar), shown);
+    }
 }
 
 TEST_F(ChartSessionTest, AStockWhoseBarsCannotBeLoadedIsShownAsSuchAndNeverWritten)
@@ -433,7 +451,8 @@ TEST_F(CommandBox, DateJumps)
     EXPECT_EQ(state.dates.DateTexts[state.dates.CurDay], "19840615");
     type(QStringLiteral("f1983"));
     EXPECT_EQ(state.dates.CurDay, std::max(130, state.dates.CurDay));
-    EXPECT_THROW(type(QStringLiteral("f1984x0101")), PlatformError);
+    EXPECT_EQ(Refusal([&] { type(QStringLiteral("f1984x0101")); }),
+              QStringLiteral("「f」の '1984x010' は有効な数値ではありません"));
 }
 
 TEST_F(CommandBox, MovesTheShownStockInTheList)
@@ -481,7 +500,8 @@ TEST_F(CommandBox, HighlightCountAndSwitches)
     for (const ListLine &line : session.view().textLines)
         blue += line.highlighted ? 1 : 0;
     EXPECT_EQ(blue, 4);
-    EXPECT_THROW(type(QStringLiteral("joui=x")), PlatformError);
+    EXPECT_EQ(Refusal([&] { type(QStringLiteral("joui=x")); }), QStringLiteral("「joui=」の 'x' は有効な数値ではありません"));
+    EXPECT_EQ(Refusal([&] { type(QStringLiteral("joui=")); }), QStringLiteral("「joui=」に数値が入力されていません"));
 
     type(QStringLiteral("ichiwari"));
     EXPECT_EQ(state.chart.IchiwariFlag, 0);

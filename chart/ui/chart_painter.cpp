@@ -23,6 +23,18 @@ QColor ChartQColor(ChartColour colour)
     return QColor(0, 0, 0);
 }
 
+QFont ChartFont(int pixels)
+{
+    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+    font.setPixelSize(pixels);
+    return font;
+}
+
+int ChartTextWidth(const QString &text, int pixels)
+{
+    return QFontMetrics(ChartFont(pixels)).horizontalAdvance(text);
+}
+
 namespace {
 
 // A rectangle as the system draws one: the far edges left out, outlined in the
@@ -48,8 +60,7 @@ QImage PaintChartPicture(const ChartPicture &picture, int width, int height)
     QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
     image.fill(kChartBackground);
     QPainter p(&image);
-    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-    font.setPixelSize(picture.textPixels);
+    const QFont font = ChartFont(picture.textPixels);
     p.setFont(font);
     const QFontMetrics metrics(font);
     for (const ChartItem &item : picture.items) {

@@ -4,6 +4,7 @@
 #include "chart/chart_layout.h"
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 
 namespace tilm {
@@ -12,6 +13,10 @@ namespace tilm {
 inline const QColor kChartBackground{200, 200, 200};
 
 QColor ChartQColor(ChartColour colour);
+// The font the picture's texts are painted in, `pixels` high.
+QFont ChartFont(int pixels);
+// How wide a text is painted in ChartFont(pixels).
+int ChartTextWidth(const QString &text, int pixels);
 // A `width` x `height` image filled with the background, then every step in order.
 QImage PaintChartPicture(const ChartPicture &picture, int width, int height);
 

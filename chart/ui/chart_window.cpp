@@ -122,6 +122,9 @@ TDaysDisp::TDaysDisp(ProgramState &state, QWidget *parent) : QDialog(parent), st
     setAutoFillBackground(true);
     setFont(PixelFont(QStringLiteral("ＭＳ Ｐゴシック"), 15));
     buildControls();
+    // The numeric table is measured with the picture's own font and begins
+    // below the day editor line (and 諸量 beside it), which stand over its top.
+    session_.tablePlacement = {ChartTextWidth, std::max(Edit2->geometry().bottom(), Button8->geometry().bottom()) + 5};
 
     Timer1.setObjectName(QStringLiteral("Timer1"));
     Timer1.setInterval(1000);

@@ -4,6 +4,7 @@
 #include "core/store_folders.h"
 
 #include "core/tests/test_edition.h"
+#include "platform/errors.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,12 +45,41 @@ TEST_F(EditionFixture, AStagedFolderSwapsInWholeAndAKilledSwapIsFinishedOrUndone
 
     // Killed between the two renames of a swap without exchange: the staged
     // folder was complete and is put in place.
+    // The old folder's subfolders go into the new one.
     const QString next = StageFolder(week, [](const QString &) { return false; });
     WriteBytes(next + "/C1003.rnd", "newest");
+    QDir().mkpath(week + "/backup");
+    WriteBytes(week + "/backup/C1001.rnd", "a copy");
     ASSERT_TRUE(QDir().rename(week, week + ".old"));
     EXPECT_TRUE(FinishFolderSwap(week));
     EXPECT_EQ(FilesIn(week), QStringList{"C1003.rnd"});
+    EXPECT_EQ(ReadBytes(week + "/backup/C1001.rnd"), "a copy");
     EXPECT_FALSE(QFileInfo::exists(week + ".old"));
+    EXPECT_FALSE(QFileInfo::exists(StagingRootOf(week)));
+    EXPECT_FALSE(FinishFolderSwap(week));
+}
+
+// A subfolder that cannot be moved into the swapped-in folder (one of its name is
+// already there) stops the swap with the new bar files in place and the old
+// folder kept aside; the next start, once the way is clear, moves it across.
+TEST_F(EditionFixture, TheOldFoldersSubfoldersSurviveASwapCutShortAfterTheExchange)
+{
+    const QString week = path("WeekData");
+    WriteBytes(week + "/C1001.rnd", "old bars");
+    QDir().mkpath(week + "/backup");
+    WriteBytes(week + "/backup/C1001.rnd", "a copy");
+    const QString staged = StageFolder(week, [](const QString &name) { return !name.endsWith(".rnd"); });
+    WriteBytes(staged + "/C1002.rnd", "new bars");
+    QDir().mkpath(staged + "/backup");
+
+    EXPECT_THROW(SwapInStagedFolder(week), PlatformError);
+    EXPECT_EQ(FilesIn(week), QStringList{"C1002.rnd"});
+    EXPECT_EQ(ReadBytes(staged + "/backup/C1001.rnd"), "a copy");
+
+    ASSERT_TRUE(QDir(week + "/backup").removeRecursively());
+    EXPECT_TRUE(FinishFolderSwap(week));
+    EXPECT_EQ(FilesIn(week), QStringList{"C1002.rnd"});
+    EXPECT_EQ(ReadBytes(week + "/backup/C1001.rnd"), "a copy");
     EXPECT_FALSE(QFileInfo::exists(StagingRootOf(week)));
     EXPECT_FALSE(FinishFolderSwap(week));
 }

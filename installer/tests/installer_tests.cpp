@@ -141,12 +141,12 @@ TEST(Installer, RefusesARootThatIsNotAnAbsoluteFolderOutsideItsOwnFolder)
 TEST(Installer, FolderAndLauncherFailuresAreReported)
 {
     InstallPlace place;
-    place.ship({"Mei.dat"}, "x");
+    place.ship({"Mei.dat", "TilmII"}, "x");
     RecordingHost host;
     // A root whose parent folder is missing: nothing is made, nothing moved.
     EXPECT_THROW(InstallLayout(TilmIIEdition(), place.setup(), place.drive() + "/no/TilmII", place.desktop(), host),
                  PlatformError);
-    EXPECT_EQ(place.entries("setup"), QStringList{"Mei.dat"});
+    EXPECT_EQ(place.entries("setup"), (QStringList{"Mei.dat", "TilmII"}));
 
     // No desktop folder: the files are in place, the window stays open.
     const InstallOutcome outcome = InstallLayout(TilmIIEdition(), place.setup(), place.drive() + "/TilmII",
@@ -155,6 +155,26 @@ TEST(Installer, FolderAndLauncherFailuresAreReported)
     EXPECT_EQ(place.bytes("drive/TilmII/Zaimu/Mei.dat"), "Mei.dat x");
     ASSERT_EQ(host.messages.size(), 1);
     EXPECT_TRUE(host.messages[0].contains("TilmII.desktop"));
+}
+
+// The installer copied alone into a folder: the moves go as they do, but with
+// no main program in the root the install is not done, says what is missing,
+// and writes no launcher to a program that is not there. Shipped with the
+// program in another letter case, the launcher would not find it either.
+TEST(Installer, WithoutTheMainProgramNothingPretendsToBeInstalled)
+{
+    for (const QStringList &shipped : {QStringList{"TilmII_Installer"}, QStringList{"TilmII_Installer", "tilmii"}}) {
+        InstallPlace place;
+        place.ship(shipped, "x");
+        RecordingHost host;
+        const QString root = place.drive() + "/TilmII";
+        const InstallOutcome outcome = InstallLayout(TilmIIEdition(), place.setup(), root, place.desktop(), host);
+        EXPECT_FALSE(outcome.installed);
+        EXPECT_EQ(host.messages, QStringList{MissingProgramMessage(TilmIIEdition(), root + "/TilmII")});
+        EXPECT_TRUE(host.messages.value(0).startsWith(root + "/TilmIIが見つかりません\n"));
+        EXPECT_TRUE(place.entries("Desktop").isEmpty());
+        EXPECT_EQ(place.bytes("drive/TilmII/TilmII_Installer"), "TilmII_Installer x");
+    }
 }
 
 // Shipped on another file system (a stick, a mounted image): the program keeps its

@@ -43,6 +43,23 @@ private slots:
         QVERIFY(QFileInfo::exists(place.desktop() + "/TilmII.desktop"));
     }
 
+    // Started alone in its folder: the window says what is missing and stays.
+    void anInstallerWithoutTheProgramSaysSoAndStays()
+    {
+        InstallPlace place;
+        place.ship({"TilmII_Installer"}, "x");
+        RecordingHost host;
+        TForm1 window(TilmIIEdition(), place.setup(), place.desktop(), host);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.findChild<QLineEdit *>("LabeledEdit1")->setText(place.drive() + "/TilmII");
+        QTest::mouseClick(window.findChild<QPushButton *>("Button1"), Qt::LeftButton);
+        QVERIFY(window.isVisible());
+        QCOMPARE(host.messages,
+                 QStringList{MissingProgramMessage(TilmIIEdition(), place.drive() + "/TilmII/TilmII")});
+        QVERIFY(!QFileInfo::exists(place.desktop() + "/TilmII.desktop"));
+    }
+
     void closeLeavesEverythingAsItWas()
     {
         InstallPlace place;

@@ -39,6 +39,27 @@ private slots:
         QCOMPARE(host.messages, QStringList{NotFoundMessage(drive.root() + "/VoskI/VoskI")});
     }
 
+    // A missing master list is told as the window opens, before any run; 開始
+    // then builds the list from the sheet without telling it again.
+    void aMissingMasterListIsToldWhenTheWindowOpens()
+    {
+        TempDrive drive;
+        drive.writeSheet({SheetLine("7203", QStringLiteral("トヨタ"), QStringLiteral("東証PR"), "3000", "2990",
+                                    "3010", "2980", "2000")});
+        RecordingHost host;
+        FixedClock clock(QDate(2024, 3, 15), QTime(18, 0));
+        TForm1 window(QStringLiteral("KorselV24"), drive.folders, clock, host);
+        const QString missing = NotFoundMessage(drive.exchange("Allist.dat"));
+        QCOMPARE(host.messages, QStringList{missing});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QTest::mouseClick(window.findChild<QPushButton *>("button2"), Qt::LeftButton);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(ReadCp932Lines(drive.exchange("Allist.dat")), QStringList{QStringLiteral("Y,7203,トヨタ,1,100,東PR")});
+        QCOMPARE(host.messages, (QStringList{missing, NotFoundMessage(drive.root() + "/VoskI/VoskI")}));
+    }
+
     // A run that fails says why and leaves only 終了.
     void aFailedRunLeavesOnlyTheCloseButton()
     {

@@ -33,6 +33,9 @@ TForm1::TForm1(const QString &programName, const KorselFolders &folders, const C
 
     connect(button2, &QPushButton::clicked, this, &TForm1::button2Click);
     connect(button1, &QPushButton::clicked, this, &QWidget::close);
+
+    // Read now, so that a missing list is told before the user starts a run.
+    RunReporting(host_, [this] { master_ = ReadMasterList(folders_, host_); });
 }
 
 // One run per start of the tool: the button hides itself, and the window closes
@@ -41,7 +44,10 @@ void TForm1::button2Click()
 {
     button2->hide();
     if (!RunReporting(host_, [this] {
-            const KorselOutcome outcome = PrepareDay(folders_, clock_, host_);
+            // A list that could not be read at the opening is read again, so that
+            // its error ends the run before anything is written.
+            const KorselOutcome outcome = master_ ? PrepareDay(folders_, *master_, clock_, host_)
+                                                  : PrepareDay(folders_, clock_, host_);
             Memo1->setPlainText(outcome.dayLines.join(QLatin1Char('\n')));
         }))
         return;

@@ -1,4 +1,5 @@
 #include "list_editor/list_commands.h"
+#include "core/helpers.h"
 #include "platform/errors.h"
 
 #include <gtest/gtest.h>
@@ -60,14 +61,18 @@ INSTANTIATE_TEST_SUITE_P(
         SortCase{"CancelledColumn", 0, Lines({"b", "a"}), Lines({"b", "a"})}),
     [](const testing::TestParamInfo<SortCase> &info) { return info.param.name; });
 
-TEST(SortColumn, ANonNumberIsRefusedNamingTheText)
+TEST(SortColumn, ANonNumberIsRefusedNamingTheBoxAndTheText)
 {
     EXPECT_EQ(ParseSortColumn(QStringLiteral(" 3")), 3);
-    try {
-        ParseSortColumn(QStringLiteral("x2"));
-        FAIL();
-    } catch (const PlatformError &e) {
-        EXPECT_TRUE(e.text().contains(QStringLiteral("'x2'")));
+    for (const auto &[text, message] :
+         {std::pair{"x2", "「何列を優先しますか？」の 'x2' は有効な数値ではありません"},
+          std::pair{" ", "「何列を優先しますか？」に数値が入力されていません"}}) {
+        try {
+            ParseSortColumn(QString::fromUtf8(text));
+            ADD_FAILURE() << text;
+        } catch (const PlatformError &e) {
+            EXPECT_EQ(e.text(), QString::fromUtf8(message));
+        }
     }
 }
 
@@ -78,8 +83,9 @@ TEST(RemoveAllistDuplicates, KeepsTheFirstOfEachFlagAndCodeOrderedByCode)
         "Y,7203,ＢＢ,1,100,東PR",
         "N,7203,ＣＣ,1,100,東PR",
         "Y,1301,極洋　,1,100,東PR",
-    }));
+    }), "list");
     EXPECT_EQ(result, Lines({"Y,1301,極洋,1,100,東PR", "N,7203,ＣＣ,1,100,東PR", "Y,7203,ＡＡ,1,100,東PR"}));
+    EXPECT_EQ(RemoveAllistDuplicates(result, "list"), result);
 }
 
 TEST(RemoveAllistDuplicates, OrdersDigitCodesByValueAndLetterCodesAsText)
@@ -92,7 +98,7 @@ TEST(RemoveAllistDuplicates, OrdersDigitCodesByValueAndLetterCodesAsText)
         "Y,9984,Ｅ,1,100,東P",
         "Y,1309,Ａ,1,100,東P",
         "Y,0301,Ｚ,1,100,東P",
-    }));
+    }), "list");
     EXPECT_EQ(result, Lines({
                           "Y,0301,Ｚ,1,100,東P",
                           "Y,1309,Ａ,1,100,東P",
@@ -111,16 +117,33 @@ TEST(RemoveAllistDuplicates, DropsEmptyAndCodelessLinesAndKeepsShortLinesWhole)
         "N,,名前なし",
         "　",
         "Y,1500,短い",
-    }));
+    }), "list");
     EXPECT_EQ(result, Lines({"Y,1500,短い", "Y,2000,長い行,1,100,東P,余分"}));
 }
 
+// A code that is no code is named by its line of the text as the user left
+// it, not by the sorted list's.
 TEST(RemoveAllistDuplicates, RefusesCodesThatAreNotLettersAndDigitsAndAnEmptyResult)
 {
-    for (const QStringList &lines : {Lines({"Y,7203,Ａ,1,100,東P", "フラグ,コード,名前,単位,株数,市場"}),
-                                     Lines({"Y,７２０３,Ａ,1,100,東P"}), Lines({"Y,72-03,Ａ,1,100,東P"}),
-                                     Lines({"", "", ""}), Lines({"N,,名前なし"}), QStringList()}) {
-        EXPECT_THROW(RemoveAllistDuplicates(lines), PlatformError) << lines.join('|').toStdString();
+    const struct {
+        QStringList lines;
+        int line;  // the line named, 0: no line is left
+    } cases[] = {
+        {Lines({"Y,7203,Ａ,1,100,東P", "フラグ,コード,名前,単位,株数,市場"}), 2},
+        {Lines({"Y,７２０３,Ａ,1,100,東P"}), 1},
+        {Lines({"Y,9984,Ａ,1,100,東P", "", "Y,72-03,Ａ,1,100,東P"}), 3},
+        {Lines({"", "", ""}), 0},
+        {Lines({"N,,名前なし"}), 0},
+        {QStringList(), 0},
+    };
+    for (const auto &c : cases) {
+        try {
+            RemoveAllistDuplicates(c.lines, "list.csv");
+            ADD_FAILURE() << c.lines.join('|').toStdString();
+        } catch (const PlatformError &e) {
+            EXPECT_EQ(e.text(), c.line == 0 ? QStringLiteral("リストに残る行がありません")
+                                            : DamagedLineMessage("list.csv", c.line, c.lines[c.line - 1]));
+        }
     }
 }
 
@@ -132,7 +155,7 @@ TEST(SortByVolume, OrdersQuotedLinesByVolumeAsNumbers)
         R"("1301","極洋"," 4000"," 4050"," 3990"," 4010"," 99")",
         "",
         R"("9984","ＳＢＧ"," 9000"," 9100"," 8900"," 9050"," 12000000000")",
-    }));
+    }), "list");
     EXPECT_EQ(result, Lines({
                           "",
                           R"("998407","日経平均"," 38000"," 38200"," 37900"," 38100"," 1")",
@@ -142,11 +165,17 @@ TEST(SortByVolume, OrdersQuotedLinesByVolumeAsNumbers)
                       }));
 }
 
+// Named by the line of the text (the file the editor holds, or the editor).
 TEST(SortByVolume, RefusesLinesWithoutAQuotedVolume)
 {
     for (const char *line : {"1301,極洋,4000,4050,3990,4010,99,東P",  // plain form
                              R"("1301","極洋"," 4000")",               // too few fields
                              R"("1301","極洋","1","2","3","4","nan")"}) {
-        EXPECT_THROW(SortByVolume(Lines({R"("7203","Ｔ","1","1","1","1"," 5")", line})), PlatformError) << line;
+        try {
+            SortByVolume(Lines({R"("7203","Ｔ","1","1","1","1"," 5")", line}), "TabboV5");
+            ADD_FAILURE() << line;
+        } catch (const PlatformError &e) {
+            EXPECT_EQ(e.text(), DamagedLineMessage("TabboV5", 2, QString::fromUtf8(line)));
+        }
     }
 }

@@ -1,5 +1,6 @@
 // Drives the list editor's window offscreen as a user would: open a file, edit,
 // find, run the list commands, print, close, and read back what was written.
+#include "core/helpers.h"
 #include "list_editor/list_file.h"
 #include "list_editor/ui/editor_dialogs.h"
 #include "list_editor/ui/save_win.h"
@@ -15,6 +16,9 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -49,7 +53,12 @@ public:
         saveProposals << current;
         return saveNames.isEmpty() ? QString() : saveNames.takeFirst();
     }
-    std::optional<QFont> chooseFont(QWidget *, const QFont &) override { return font; }
+    QList<QFont> offeredFonts;  // what each font dialog opened on
+    std::optional<QFont> chooseFont(QWidget *, const QFont &current) override
+    {
+        offeredFonts << current;
+        return font;
+    }
     bool setupPrinter(QWidget *, QPrinter &printer) override
     {
         if (pdfPath.isEmpty())
@@ -493,7 +502,9 @@ private slots:
         const QString plain = QStringLiteral("1301,極洋,4000,4050,3990,4010,99,東P\n");
         e.window.memo()->setPlainText(plain);
         e.trigger("N5");
-        QCOMPARE(e.host.messages.size(), 1);
+        // A text not yet saved is named by the window's own name.
+        QCOMPARE(e.host.messages,
+                 QStringList{DamagedLineMessage(QStringLiteral("TabboV5"), 1, plain.trimmed())});
         QCOMPARE(e.text(), plain);
         e.window.memo()->clear();
         e.trigger("N4");
@@ -586,6 +597,20 @@ private slots:
         const QFont before = e.window.memo()->font();
         e.trigger("Font1");
         QCOMPARE(e.window.memo()->font(), before);
+        // The dialog opens on the face the memo shows, at its size, and the real
+        // dialog selects that face: OK without a change keeps the memo's look.
+        QCOMPARE(e.dialogs.offeredFonts.size(), 1);
+        const QFont offered = e.dialogs.offeredFonts.first();
+        const QFontInfo shown(before);
+        QCOMPARE(offered.family(), shown.family());
+        QVERIFY(QFontDatabase::families().contains(offered.family()));
+        QCOMPARE(QFontInfo(offered).pixelSize(), shown.pixelSize());
+        QFontDialog dialog(offered);
+        const QFontInfo picked(dialog.currentFont());
+        QCOMPARE(picked.family(), shown.family());
+        QCOMPARE(picked.italic(), false);
+        QCOMPARE(picked.weight(), shown.weight());
+        QCOMPARE(picked.pixelSize(), shown.pixelSize());
         e.dialogs.font = QFont(QStringLiteral("ＭＳ Ｐゴシック"), 20);
         e.trigger("Font1");
         QCOMPARE(e.window.memo()->font().pointSize(), 20);
@@ -642,8 +667,8 @@ private slots:
         QCOMPARE(e.text(), QStringLiteral("draft"));
         QCOMPARE(e.window.windowTitle(), QStringLiteral("TabboV5"));
 
-        e.open(e.path("missing.dat"));  // Yes, but the file cannot be read
-        QCOMPARE(e.host.messages.size(), 1);
+        e.open(e.path("missing.dat"));  // Yes, but the file cannot be read: said in Japanese
+        QCOMPARE(e.host.messages, QStringList{e.path("missing.dat") + QStringLiteral("が見つかりません")});
         QCOMPARE(e.text(), QStringLiteral("draft"));
         QVERIFY(e.window.state().CurrentPath.isEmpty());
     }

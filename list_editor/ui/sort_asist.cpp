@@ -17,7 +17,7 @@ TSortAsist::TSortAsist(Host &host, int sortColumn, QWidget *parent) : QDialog(pa
     setWindowTitle(QStringLiteral("SortAsist"));
     setFixedSize(208, 116);
 
-    auto *label = new QLabel(QStringLiteral("何列を優先しますか？"), this);
+    auto *label = new QLabel(kSortColumnCaption, this);
     label->setObjectName(QStringLiteral("Label1"));
     label->move(16, 12);
     Edit1 = new QLineEdit(QString::number(sortColumn), this);

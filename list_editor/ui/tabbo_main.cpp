@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
@@ -110,7 +111,7 @@ std::optional<QByteArray> ReadFileBytes(const QString &path, OpenProgress &progr
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        ThrowFileError(path, file.errorString());
+        ThrowFileError(path, file);
     const qint64 size = file.size();
     QByteArray bytes;
     bytes.reserve(qsizetype(std::max<qint64>(size, 0)));
@@ -119,7 +120,7 @@ std::optional<QByteArray> ReadFileBytes(const QString &path, OpenProgress &progr
     for (;;) {
         const qint64 n = file.read(piece, sizeof piece);
         if (n < 0)
-            ThrowFileError(path, file.errorString());
+            ThrowFileError(path, file);
         if (n == 0)
             break;
         bytes.append(piece, qsizetype(n));
@@ -138,6 +139,19 @@ std::optional<QByteArray> ReadFileBytes(const QString &path, OpenProgress &progr
 bool HoldsNul(const QStringList &lines)
 {
     return std::any_of(lines.begin(), lines.end(), [](const QString &line) { return line.contains(QChar(0)); });
+}
+
+// The face a font really shows, named as the font dialog lists it. The memo asks
+// for a family that is not installed ("ＭＳ 明朝", drawn by its substitute); the
+// dialog lists installed faces only and, given a name it does not list, opens on
+// a face of its own choosing, which OK would then put on the memo.
+QFont ShownFont(const QFont &font)
+{
+    const QFontInfo info(font);
+    QFont shown(info.family());
+    shown.setStyleName(info.styleName());
+    shown.setPointSizeF(info.pointSizeF());
+    return shown;
 }
 
 }  // namespace
@@ -268,6 +282,11 @@ void TFormTabbo::Memo1Change()
 QStringList TFormTabbo::memoLines() const
 {
     return SplitLines(TextOf(Memo1));
+}
+
+QString TFormTabbo::textName() const
+{
+    return state_.CurrentPath.isEmpty() ? TabboCaption(QString()) : state_.CurrentPath;
 }
 
 void TFormTabbo::ShowError(const QString &text)
@@ -443,7 +462,7 @@ void TFormTabbo::Read1Click()
 
 void TFormTabbo::Font1Click()
 {
-    if (const auto font = dialogs_.chooseFont(this, Memo1->font()))
+    if (const auto font = dialogs_.chooseFont(this, ShownFont(Memo1->font())))
         Memo1->setFont(*font);
 }
 
@@ -503,12 +522,12 @@ void TFormTabbo::N3Click()
 
 void TFormTabbo::N4Click()
 {
-    RunListCommand(RemoveAllistDuplicates);
+    RunListCommand([this](const QStringList &lines) { return RemoveAllistDuplicates(lines, textName()); });
 }
 
 void TFormTabbo::N5Click()
 {
-    RunListCommand(SortByVolume);
+    RunListCommand([this](const QStringList &lines) { return SortByVolume(lines, textName()); });
 }
 
 void TFormTabbo::N6Click()

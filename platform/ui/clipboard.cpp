@@ -7,19 +7,25 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <memory>
 
 namespace tilm {
 
 namespace {
 
+// Lives as the memo's child, so it still hears the events sent while the memo is
+// being destroyed (its children going, the viewport among them): by then the
+// memo is no longer a QPlainTextEdit, so the filter decides by event type and
+// the pointers it keeps, and calls into the memo only for a key or menu event,
+// which a dying widget never gets.
 class CheckedPaste : public QObject {
 public:
-    explicit CheckedPaste(QPlainTextEdit *memo) : QObject(memo), memo_(memo) {}
+    explicit CheckedPaste(QPlainTextEdit *memo) : QObject(memo), memo_(memo), viewport_(memo->viewport()) {}
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == memo_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) && watched == memo_) {
             if (!static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste))
                 return false;
             event->accept();
@@ -28,7 +34,7 @@ public:
             PasteText(memo_);
             return true;
         }
-        if (watched == memo_->viewport() && event->type() == QEvent::ContextMenu &&
+        if (event->type() == QEvent::ContextMenu && watched == viewport_ &&
             memo_->contextMenuPolicy() == Qt::DefaultContextMenu) {
             showMenu(static_cast<QContextMenuEvent *>(event)->globalPos());
             return true;
@@ -49,6 +55,7 @@ private:
     }
 
     QPlainTextEdit *memo_;
+    QPointer<QWidget> viewport_;
 };
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST(AllistRemoveDuplicates, KeepsFirstOfFlagAndCodeAndOrdersByCodeValue)
         "Y,130A,新規,1,100,T1",
         "",
     };
-    const auto result = AllistRemoveDuplicates(host, lines);
+    const auto result = AllistRemoveDuplicates(host, lines, "Allist.dat");
     ASSERT_TRUE(result);
     EXPECT_EQ(*result, (QStringList{
                            "N,1301,極洋,1,100,T1",
@@ -71,7 +71,7 @@ TEST(AllistRemoveDuplicates, ShortLineTakesNothingFromTheLineBefore)
 {
     // "Y," sorts right after the 1301 line; cut on its own it has no code and goes.
     RecordingHost host;
-    const auto result = AllistRemoveDuplicates(host, {"Y,", "N,1301,極洋,1,100,T1"});
+    const auto result = AllistRemoveDuplicates(host, {"Y,", "N,1301,極洋,1,100,T1"}, "Allist.dat");
     ASSERT_TRUE(result);
     EXPECT_EQ(*result, QStringList{"N,1301,極洋,1,100,T1"});
 }
@@ -80,12 +80,19 @@ TEST(AllistRemoveDuplicates, NothingLeftSaysSoAndACodeOfOtherCharactersThrows)
 {
     for (const QStringList &lines : {QStringList{}, QStringList{"Y,1301", "abc", ""}}) {
         RecordingHost host;
-        EXPECT_FALSE(AllistRemoveDuplicates(host, lines));
+        EXPECT_FALSE(AllistRemoveDuplicates(host, lines, "Allist.dat"));
         EXPECT_EQ(host.messages, QStringList{"Allistに銘柄の行がありません"});
     }
     RecordingHost host;
-    EXPECT_THROW(AllistRemoveDuplicates(host, {"Y,1301,極洋", "Y,13.1,x"}), PlatformError);
-    EXPECT_THROW(AllistRemoveDuplicates(host, {"Y,1301,極洋", "Y,１３０１,x"}), PlatformError);
+    // A code of other characters is named by its line as the memo holds it.
+    for (const QString bad : {"Y,13.1,x", "Y,１３０１,x"}) {
+        try {
+            AllistRemoveDuplicates(host, {"Y,1301,極洋", bad}, "Allist.dat");
+            ADD_FAILURE() << bad.toStdString();
+        } catch (const PlatformError &e) {
+            EXPECT_EQ(e.text(), DamagedLineMessage("Allist.dat", 2, bad));
+        }
+    }
 }
 
 TEST(AllistSortByVolume, OrdersByQuotedSeventhFieldAsNumbers)
@@ -96,17 +103,23 @@ TEST(AllistSortByVolume, OrdersByQuotedSeventhFieldAsNumbers)
         "9984,ソフトバンクＧ,T1,1,2,3,\"15,000\"",
         "7203,トヨタ,T1,1,2,3,\"999.5\"",
     };
-    EXPECT_EQ(AllistSortByVolume(lines), (QStringList{lines[1], lines[3], lines[0], lines[2]}));
-    EXPECT_TRUE(AllistSortByVolume({}).isEmpty());
+    EXPECT_EQ(AllistSortByVolume(lines, "Allist.dat"), (QStringList{lines[1], lines[3], lines[0], lines[2]}));
+    EXPECT_TRUE(AllistSortByVolume({}, "Allist.dat").isEmpty());
 }
 
 TEST(AllistSortByVolume, NonNumberOrMissingSeventhFieldThrows)
 {
     const QString good = "1301,極洋,T1,1,2,3,\"1200\"";
-    EXPECT_THROW(AllistSortByVolume({good, "1332,x,T1,1,2,3,\"abc\""}), PlatformError);
-    EXPECT_THROW(AllistSortByVolume({good, "1332,x,T1,1,2,3,\"inf\""}), PlatformError);
-    // a short line has no seventh field of its own, whatever the line before held
-    EXPECT_THROW(AllistSortByVolume({good, "1332,x"}), PlatformError);
+    // named by its line; a short line has no seventh field of its own,
+    // whatever the line before held
+    for (const QString bad : {"1332,x,T1,1,2,3,\"abc\"", "1332,x,T1,1,2,3,\"inf\"", "1332,x"}) {
+        try {
+            AllistSortByVolume({good, bad}, "Allist.dat");
+            ADD_FAILURE() << bad.toStdString();
+        } catch (const PlatformError &e) {
+            EXPECT_EQ(e.text(), DamagedLineMessage("Allist.dat", 2, bad));
+        }
+    }
 }
 
 TEST(MaintenanceMenu, EditionTestAndHiddenButtons)

@@ -1,4 +1,5 @@
 // The master-list editor and its exit dialog, driven offscreen.
+#include "core/helpers.h"
 #include "program/tests/window_test_support.h"
 #include "program/ui/days_allist.h"
 #include "platform/textfile.h"
@@ -138,6 +139,7 @@ private slots:
         e.memo()->setPlainText("a,b,c,d,e,f,\"x\"");
         e.item("N5")->trigger();
         QCOMPARE(e.memo()->toPlainText(), QString("a,b,c,d,e,f,\"x\""));
+        QCOMPARE(e.host.messages, QStringList{DamagedLineMessage(e.window->path(), 1, "a,b,c,d,e,f,\"x\"")});
         e.memo()->clear();
         e.item("N4")->trigger();
         QCOMPARE(e.memo()->toPlainText(), QString());

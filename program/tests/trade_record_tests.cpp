@@ -1,6 +1,7 @@
 #include "core/tests/qstring_printer.h"
 #include "program/tests/edition_fixture.h"
 #include "program/trade_record.h"
+#include "core/helpers.h"
 #include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/textfile.h"
@@ -121,6 +122,53 @@ TEST_F(RecordFixture, SaveRefusesFullWidthCommaAndAMissingHeader)
     const QStringList edited = {kHeader, Trade("1", "20161202", "A", "0", "1")};
     EXPECT_TRUE(SaveRecordLines(state, edited));
     EXPECT_EQ(read(), edited);
+}
+
+// The reader, the save and the sorts refuse the same lines, naming the file's
+// line; a refused save writes nothing and a refused sort changes nothing.
+TEST_F(RecordFixture, ReaderSaveAndSortsRefuseTheSameLines)
+{
+    const QString good = Trade("1", "20161202", "A", "20161214", "100");
+    struct Case {
+        QStringList lines;
+        int damaged;  // the line the reader refuses, 0 for none
+    };
+    const Case cases[] = {
+        {{kHeader, good, "", "  ", Trade("2", "20161203", "B", "0", "-5")}, 0},
+        {{kHeader, "1,2026121x,1301極洋,100,1000"}, 2},  // a date that is no date, and no profit at all
+        {{kHeader, good, Trade("2", "20161332", "B", "0", "1")}, 3},
+        {{kHeader, Trade("1", "2016120", "A", "0", "1")}, 2},
+        {{kHeader, Trade("1", "20161202", "A", "x", "1")}, 2},
+        {{kHeader, Trade("1", "20161202", "A", "20161231", "")}, 2},
+        {{kHeader, Trade("1", "20161202", "A", "0", "4x")}, 2},
+        {{"資本金1x円,　売買単位100000円,　現金0円, 買い残0,　信用取引する", good}, 1},
+        {{"資本金1000000円,　売買単位円,　現金0円, 買い残0,　信用取引しない"}, 1},
+        {{"no header", "1,x"}, 2},  // the header itself is IsAccountHeader's to judge
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lines.join(" / ").toStdString());
+        EXPECT_EQ(FirstDamagedRecordLine(c.lines), c.damaged);
+        if (c.damaged == 0 || !IsAccountHeader(c.lines.first()))
+            continue;
+        const QString named = DamagedLineMessage(path(), c.damaged, c.lines[c.damaged - 1]);
+
+        host.messages.clear();
+        write(c.lines);
+        EXPECT_EQ(LoadTradeRecord(state), TradeRecordLoad::BadHeader);
+        EXPECT_EQ(host.messages, QStringList{named});
+
+        write({kHeader});
+        host.messages.clear();
+        EXPECT_FALSE(SaveRecordLines(state, c.lines));
+        EXPECT_EQ(host.messages, QStringList{named + "\n保存できません"});
+        EXPECT_EQ(read(), QStringList{kHeader});
+
+        host.messages.clear();
+        const uint8_t toggle = state.account.RecordSortToggle;
+        EXPECT_EQ(SortRecordLines(state, c.lines, RecordSort::ByStock), c.lines);
+        EXPECT_EQ(state.account.RecordSortToggle, toggle);
+        EXPECT_EQ(host.messages, QStringList{named + "\n並べ替えできません"});
+    }
 }
 
 TEST_F(RecordFixture, LoadReadsHeaderAndCountsEveryTrade)

@@ -277,14 +277,14 @@ void TDaysAllist::N3Click()
 void TDaysAllist::N4Click()
 {
     RunReporting(*state_.host, [this] {
-        if (const auto lines = AllistRemoveDuplicates(*state_.host, AllistMemoLines(memo_->toPlainText())))
+        if (const auto lines = AllistRemoveDuplicates(*state_.host, AllistMemoLines(memo_->toPlainText()), path_))
             replaceLines(*lines);
     });
 }
 
 void TDaysAllist::N5Click()
 {
-    RunReporting(*state_.host, [this] { replaceLines(AllistSortByVolume(AllistMemoLines(memo_->toPlainText()))); });
+    RunReporting(*state_.host, [this] { replaceLines(AllistSortByVolume(AllistMemoLines(memo_->toPlainText()), path_)); });
 }
 
 }  // namespace tilm

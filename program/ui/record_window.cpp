@@ -84,12 +84,23 @@ void TDaysRecord::showEvent(QShowEvent *event)
     }
 }
 
+// A file holding a line the reader refuses is shown as it stands, the caret on
+// that line, so the user can mend it here: renumbered, the line would lose
+// what has to be mended.
 void TDaysRecord::FormActivate()
 {
     RunReporting(*state_.host, [this] {
-        showLines(RenumberRecordLines(state_, ReadCp932Lines(TradeRecordPath(state_))));
-        QTextCursor cursor(Memo1->document()->lastBlock());
-        Memo1->setTextCursor(cursor);
+        const QStringList lines = ReadCp932Lines(TradeRecordPath(state_));
+        const int damaged = FirstDamagedRecordLine(lines);
+        showLines(damaged == 0 ? RenumberRecordLines(state_, lines) : lines);
+        // Said before the caret is placed: the message box's own event loop lays
+        // the window out again, which would leave the memo scrolled askew.
+        if (damaged != 0)
+            ReportDamagedRecordLine(state_, lines, damaged,
+                                    QStringLiteral("ファイルの行をそのまま表示しています。直してから保存してください。"));
+        const QTextBlock caretLine =
+            damaged == 0 ? Memo1->document()->lastBlock() : Memo1->document()->findBlockByNumber(damaged - 1);
+        Memo1->setTextCursor(QTextCursor(caretLine));
         Memo1->ensureCursorVisible();
     });
 }

@@ -75,7 +75,12 @@ TEST_F(DivinationCommands, TheCodeBoxShowsTheLastDayOfARegisteredStock)
 
     typeCode("9999");
     EXPECT_EQ(host.messages, QStringList{kDivinationNoStockMessage});
-    EXPECT_THROW(typeCode("72a3"), PlatformError);
+    try {
+        typeCode("72a3");
+        ADD_FAILURE();
+    } catch (const PlatformError &e) {
+        EXPECT_EQ(e.text(), "「銘柄コード」の '72a3' は有効な数値ではありません");
+    }
 }
 
 TEST_F(DivinationCommands, BarsThatDoNotLoadLeaveTheShownDayAndTheControls)
@@ -144,7 +149,9 @@ TEST_F(DivinationCommands, TheDateCommandShowsTheFirstMarketDayOnOrAfterTheDate)
         EXPECT_EQ(box("Edit29"), text);
     }
     EXPECT_EQ(state.divination.DivShownDate, date(friday + 1));
-    EXPECT_THROW(command("f2024o101"), PlatformError);
+    // Nor is a date that is no number: nothing happens.
+    command("f2024o101");
+    EXPECT_EQ(box("Edit29"), "f2024o101");
     EXPECT_TRUE(host.messages.isEmpty());
 }
 
@@ -293,9 +300,16 @@ TEST(DivinationRuleText, EveryTermItsBoxesAsk)
     EXPECT_TRUE(DivinationRuleText(form, ShownTrend(3, 5, 0))[4].startsWith("     If(AXKEO=KKE)and(AS4=AS1)"));
     EXPECT_FALSE(DivinationRuleText(form, ShownTrend(3, 5, 0))[4].contains("KKE2<"));
 
-    for (const char *box : {"Edit25", "Edit26", "Edit36", "Edit37"}) {
+    // An empty box is named by its caption.
+    for (const auto &[box, caption] : {std::pair{"Edit25", "LCN="}, std::pair{"Edit26", "LCN2="},
+                                       std::pair{"Edit36", "高値/安値の上限"}, std::pair{"Edit37", "高値/安値の下限"}}) {
         DivinationForm bad = WorkedExample();
         bad.set(QLatin1String(box), "");
-        EXPECT_THROW(DivinationRuleText(bad, ShownTrend(0, 0, 0)), PlatformError) << box;
+        try {
+            DivinationRuleText(bad, ShownTrend(0, 0, 0));
+            ADD_FAILURE() << box;
+        } catch (const PlatformError &e) {
+            EXPECT_EQ(e.text(), QStringLiteral("「%1」に数値が入力されていません").arg(QString::fromUtf8(caption)));
+        }
     }
 }

@@ -228,8 +228,7 @@ TEST_F(DivinationSearchTest, RefusalsLeaveTheMemoAndFshowAlone)
     form.set("Edit19", "1x");  // a range box that is not a number
     r = search();
     EXPECT_FALSE(r.memoChanged);
-    EXPECT_EQ(r.messages.size(), 1);
-    EXPECT_TRUE(r.messages[0].contains("1x"));
+    EXPECT_EQ(r.messages, QStringList{"「最安値日数の上限」の '1x' は有効な数値ではありません"});
     EXPECT_EQ(state.divination.DivProfitRate, 7.5);
     EXPECT_EQ(state.divination.DivPeriod, 3);
 
@@ -240,7 +239,7 @@ TEST_F(DivinationSearchTest, RefusalsLeaveTheMemoAndFshowAlone)
     r = search();
     EXPECT_TRUE(r.memoChanged);
     EXPECT_EQ(r.memo, QStringList{"トヨタ7203の売買の成功率を計算中です。しばらく時間がかかります。"});
-    EXPECT_EQ(r.messages.size(), 1);
+    EXPECT_EQ(r.messages, QStringList{"「AL1×」に数値が入力されていません"});
     EXPECT_FALSE(r.written);
     EXPECT_FALSE(QFile::exists(DivinPath(state, kFshow)));
 

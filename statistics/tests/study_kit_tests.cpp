@@ -7,6 +7,7 @@
 #include "statistics/tests/study_market.h"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -31,6 +32,22 @@ TEST(StudyKit, DecimalParametersAreReadFromTheirDigits)
     for (const char *bad : {"", "abc", "1,5", "1.2.3"})
         EXPECT_THROW(ReadDecimalText(QString::fromUtf8(bad)), PlatformError) << bad;
     EXPECT_THROW(ReadWholeNumber(QStringLiteral("7203.5")), PlatformError);
+    // A text that is no number is named with the box it came from, the
+    // parameter field unless another box is named.
+    const auto refusal = [](const std::function<void()> &read) {
+        try {
+            read();
+        } catch (const PlatformError &e) {
+            return e.text();
+        }
+        return QString();
+    };
+    EXPECT_EQ(refusal([] { ReadNumber(QStringLiteral("inf")); }),
+              "「コード(全銘柄は0）や買いサインなど」の 'inf' は有効な数値ではありません");
+    EXPECT_EQ(refusal([] { ReadDecimalText(QStringLiteral(" ")); }),
+              "「コード(全銘柄は0）や買いサインなど」に数値が入力されていません");
+    EXPECT_EQ(refusal([] { ReadWholeNumber(QStringLiteral("1.5"), QStringLiteral("検索期間(日)")); }),
+              "「検索期間(日)」の '1.5' は有効な数値ではありません");
     EXPECT_EQ(ReadCommaPair(QStringLiteral("7203,12")), (QStringList{"", "7203", "12"}));
 }
 

@@ -73,7 +73,7 @@ TEST_F(Window, TheBarKindFieldsOtherTexts)
         VariousCheckEdit3Change(state, QStringLiteral("Dx"));
         FAIL();
     } catch (const PlatformError &e) {
-        EXPECT_TRUE(e.text().contains("'x'")) << qPrintable(e.text());
+        EXPECT_EQ(e.text(), "「買グループ」の 'x' は有効な数値ではありません");
     }
     EXPECT_EQ(state.barKind.CalcMode, 1);
     for (const char *nothing : {"", "D", "M", "w", "X1"}) {

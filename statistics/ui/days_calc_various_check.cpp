@@ -57,9 +57,9 @@ TDaysCalcVariousCheck::TDaysCalcVariousCheck(ProgramState &state, QWidget *paren
     setFont(PixelFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
     setFixedSize(745, 576);
 
-    Label1 = PlaceControl(new QLabel(QStringLiteral("コード(全銘柄は0）や買いサインなど。"), this), "Label1", 8, 12, 240, 16);
+    Label1 = PlaceControl(new QLabel(kParameterCaption + QStringLiteral("。"), this), "Label1", 8, 12, 240, 16);
     Edit1 = PlaceControl(new QLineEdit(this), "Edit1", 252, 8, 121, 21);
-    Label3 = PlaceControl(new QLabel(QStringLiteral("買グループ"), this), "Label3", 392, 12, 60, 16);
+    Label3 = PlaceControl(new QLabel(kBarKindFieldCaption, this), "Label3", 392, 12, 60, 16);
     Edit3 = PlaceControl(new QLineEdit(this), "Edit3", 456, 8, 49, 21);
     Memo1 = PlaceControl(new QPlainTextEdit(this), "Memo1", 8, 40, 729, 376);
     Memo1->setFont(PixelFont(QStringLiteral("ＭＳ ゴシック"), 12));

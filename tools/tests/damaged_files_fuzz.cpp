@@ -298,7 +298,7 @@ TEST_F(FuzzDrive, BarFilesThroughEveryLoadAndTheNumericTable)
         for (int mode : {1, 2, 3}) {
             state.barKind.CalcMode = mode;
             if (LoadStockBars(state, ctx, 2, state.dates.DateCount, 260) > 0)
-                LayoutBarTable(ctx);
+                LayoutBarTable(ctx, TablePlacement{[](const QString &text, int) { return int(text.size()) * 7; }, 56});
             LoadStockBarsFrom(state, ctx, 2, 100, 126);
         }
         state.barKind.CalcMode = 1;

@@ -86,21 +86,23 @@ TEST_F(Simulation, TheDialogSelectsItsBarKindRefusesAnUnknownOneAndADamagedSetti
     EXPECT_EQ(state.settings.TodayText, QStringLiteral("20240131"));
     EXPECT_EQ(VerificationListPath(state, TradeSide::Buy), path(QStringLiteral("TilmII2DaysMogibaibai")));
 
-    WriteTextValue(QStringLiteral("abc,true,33,1,800"), JteigakuPath(state));
-    EXPECT_THROW(MogiOnActivate(state), PlatformError);
-    // A line refused at a later field changes none of the earlier ones.
+    // A damaged line is refused by file and line, as every reader refuses one
+    // (not in the words of an empty box), and changes no setting: a field that
+    // is no number, an empty principal, an amount that is no amount.
     const CalcSettings before = state.calcSettings;
-    WriteTextValue(QStringLiteral("100,false,x,500,900"), JteigakuPath(state));
-    EXPECT_THROW(MogiOnActivate(state), PlatformError);
-    EXPECT_EQ(state.calcSettings.UsableSignLow, before.UsableSignLow);
-    EXPECT_EQ(state.calcSettings.UsableSignHigh, before.UsableSignHigh);
-    EXPECT_EQ(state.calcSettings.SimPrincipal, before.SimPrincipal);
-    // An amount that is no amount is refused like any other field that is no number.
-    for (const char *line : {"nan,false,33,1,800", "100,false,inf,1,800"}) {
+    for (const char *line : {"abc,true,33,1,800", "100,false,x,500,900", ",false,33,1,800", "100,false,33,,800",
+                             "nan,false,33,1,800", "100,false,inf,1,800"}) {
         WriteTextValue(QString::fromLatin1(line), JteigakuPath(state));
-        EXPECT_THROW(MogiOnActivate(state), PlatformError) << line;
-        EXPECT_EQ(state.calcSettings.SimPrincipal, before.SimPrincipal);
-        EXPECT_EQ(state.calcSettings.SimInvestment, before.SimInvestment);
+        try {
+            MogiOnActivate(state);
+            ADD_FAILURE() << line;
+        } catch (const PlatformError &e) {
+            EXPECT_EQ(e.text(), DamagedLineMessage(JteigakuPath(state), 1, QString::fromLatin1(line)));
+        }
+        EXPECT_EQ(state.calcSettings.UsableSignLow, before.UsableSignLow) << line;
+        EXPECT_EQ(state.calcSettings.UsableSignHigh, before.UsableSignHigh) << line;
+        EXPECT_EQ(state.calcSettings.SimPrincipal, before.SimPrincipal) << line;
+        EXPECT_EQ(state.calcSettings.SimInvestment, before.SimInvestment) << line;
     }
 }
 
@@ -330,6 +332,27 @@ TEST_F(Simulation, AnUndeterminedTradeAndAStockWithoutBars)
     EXPECT_EQ(o.skipped, QStringList{QStringLiteral("7:1007")});
     ASSERT_FALSE(host.messages.isEmpty());
     EXPECT_TRUE(host.messages.last().contains(QStringLiteral("7:1007")));
+}
+
+// A bar of zeros after the sign (no record that day) gives no trade, but the
+// stock's file was read: no run names it as a stock it could not read.
+TEST_F(Simulation, AnEmptyNextBarNamesNoUnreadStock)
+{
+    bar(2, QStringLiteral("20240108")) = FlatBar(202401081, 0, 0);
+    for (const TradeSide side : {TradeSide::Buy, TradeSide::Sell}) {
+        const int32_t code = side == TradeSide::Buy ? 10010 : 20010;
+        sign(side, 2, QStringLiteral("20240105"), code);
+        sign(side, 5, QStringLiteral("20240110"), code);
+    }
+    for (const TradeSide side : {TradeSide::Buy, TradeSide::Sell}) {
+        for (const SimModel model : {SimModel::FixedAmount, SimModel::System}) {
+            host.messages.clear();
+            const SimulationOutcome o = run(side, model);
+            EXPECT_EQ(o.trades, 1) << int(side) << int(model);
+            EXPECT_TRUE(o.skipped.isEmpty()) << int(side) << int(model);
+            EXPECT_TRUE(host.messages.isEmpty()) << qPrintable(host.messages.join(QLatin1Char('\n')));
+        }
+    }
 }
 
 TEST_F(Simulation, TradeLinesGoToTheMemoInBlocksOf200)

@@ -17,7 +17,7 @@ struct WholeCapital : Simulation {
         wholeCapitalSettings();
     }
 
-    // Three lines after the period, so that every line inside it is walked.
+    // Three lines after the period, which no run trades.
     WholeCapitalOutcome runWhole()
     {
         for (int n = 0; n < 3; ++n)
@@ -71,6 +71,31 @@ TEST_F(WholeCapital, TheChoiceOfADateAndABuyPriceOfZero)
     ASSERT_EQ(o.trades, 2);
     EXPECT_EQ(Brief(o.memo[0]), QStringLiteral("20240108 1006 20240109 1000"));
     EXPECT_EQ(Brief(o.memo[1]), QStringLiteral("20240115 1009 20240116 1000"));
+}
+
+// Signs on the list's last lines are walked as the fixed-amount run walks them,
+// whether the period runs to the list's end or a line lies after it.
+TEST_F(WholeCapital, TheLastLinesOfTheListAreWalked)
+{
+    struct Case {
+        const char *today;
+        bool lineAfter;
+    };
+    for (const Case c : {Case{"20240229", false}, Case{"20240215", true}}) {
+        state.settings.TodayText = QString::fromLatin1(c.today);
+        buyList = QStringList{kNonSort};
+        sign(TradeSide::Buy, 5, QStringLiteral("20240105"), 10010);
+        sign(TradeSide::Buy, 6, QStringLiteral("20240110"), 10010);
+        sign(TradeSide::Buy, 7, QStringLiteral("20240115"), 10010);
+        if (c.lineAfter)
+            sign(TradeSide::Buy, 8, QStringLiteral("20240220"), 10010);
+        writeInputs();
+        const WholeCapitalOutcome o = RunWholeCapital(state);
+        ASSERT_EQ(o.trades, 3) << c.today;
+        EXPECT_EQ(Brief(o.memo[0]), QStringLiteral("20240108 7203 20240109 1000")) << c.today;
+        EXPECT_EQ(Brief(o.memo[2]), QStringLiteral("20240116 1007 20240117 1000")) << c.today;
+        EXPECT_EQ(run(TradeSide::Buy).trades, 3) << c.today;
+    }
 }
 
 TEST_F(WholeCapital, ASaleSetsTheFirstDateOfTheNextSign)

@@ -9,6 +9,8 @@
 #include "platform/textfile.h"
 
 #include <QFile>
+#include <QFontMetrics>
+#include <QMap>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -197,6 +199,58 @@ private slots:
         for (int w = 1; w <= 4; ++w)
             QCOMPARE(qFromLittleEndian<int32_t>(record.constData() + 4 * w), previousClose);
         QCOMPARE(drive->bytes(file).left((last - 1) * 36), before.left((last - 1) * 36));
+    }
+
+    // The numeric table, measured with the font it is painted in: no column's
+    // widest text reaches the next one (a seven-digit volume beside a sign
+    // code), the columns keep their order and their designed places where
+    // they fit, and the rows begin below the day editor line and 諸量 and end
+    // inside the window.
+    void numericTableColumnsAndRowsStandClear()
+    {
+        QTest::mouseClick(button("Button11"), Qt::LeftButton);  // stock 1
+        type(edit1(), QStringLiteral("tei"));
+        auto *edit2 = find<QLineEdit>("Edit2");
+        QTRY_VERIFY(edit2->isVisible());
+        QStringList fields = edit2->text().split(',');
+        fields[5] = QStringLiteral("9802857");
+        type(edit2, fields.join(','));
+        type(edit1(), QStringLiteral("tei"));
+        QTRY_VERIFY(edit2->isVisible());
+
+        const ChartPicture &picture = window->session().view().picture;
+        const QFontMetrics metrics(ChartFont(picture.textPixels));
+        QMap<int, QList<const ChartItem *>> rows;  // by y, left to right
+        for (const ChartItem &item : picture.items)
+            if (item.kind == ChartItem::Kind::Text)
+                rows[item.y1].append(&item);
+        QCOMPARE(rows.size(), 24);
+        const int lastRow = state().calc.BarCount;
+        QVERIFY(rows.last().at(0)->text.startsWith(QString::number(lastRow) + ' '));
+        QCOMPARE(rows.last().at(12)->text, QStringLiteral("9802857"));  // BarVols column 1
+        // Columns: the same x in every row, in order, each clear of the widest text before it.
+        const QList<const ChartItem *> &first = rows.first();
+        QCOMPARE(first.size(), 16);
+        for (qsizetype c = 0; c + 1 < first.size(); ++c) {
+            int widest = 0;
+            for (const auto &row : std::as_const(rows)) {
+                QCOMPARE(row.size(), first.size());
+                QCOMPARE(row[c]->x1, first[c]->x1);
+                widest = std::max(widest, metrics.horizontalAdvance(row[c]->text));
+            }
+            QVERIFY2(first[c]->x1 + widest < first[c + 1]->x1, qPrintable(QString::number(c)));
+        }
+        QCOMPARE(first[1]->x1, 46);  // the prices fit where they are designed to stand
+        QVERIFY(first.last()->x1 + metrics.horizontalAdvance(rows.last().last()->text) < window->width());
+        // Rows: below the controls over the picture's top, each clear of the next, inside the window.
+        const int controlsBottom = std::max(edit2->geometry().bottom(), button("Button8")->geometry().bottom());
+        QVERIFY(rows.firstKey() > controlsBottom);
+        const QList<int> ys = rows.keys();
+        for (qsizetype r = 0; r + 1 < ys.size(); ++r)
+            QVERIFY(ys[r] + metrics.ascent() + metrics.descent() <= ys[r + 1] + 1);
+        QVERIFY(ys.last() + metrics.height() <= window->height());
+        if (const QByteArray shot = qgetenv("TILM_SHOT"); !shot.isEmpty())
+            window->grab().save(QString::fromLocal8Bit(shot));
     }
 
     void mouseDrawsTrendLinesAndReadsBars()

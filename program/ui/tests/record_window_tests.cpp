@@ -1,3 +1,4 @@
+#include "core/helpers.h"
 #include "program/trade_record.h"
 #include "program/ui/record_window.h"
 #include "program/ui/tests/test_drive.h"
@@ -115,6 +116,40 @@ private slots:
         QVERIFY(!w.isVisible());
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QCOMPARE(drive.read(kFile), QStringList{kHeader});
+    }
+
+    // A line the reader refuses: the file is shown as it stands with the line
+    // named, the caret on it; the save refuses it again, and once mended it is
+    // saved and the next opening renumbers.
+    void aDamagedLineIsShownNamedAndCanBeMended()
+    {
+        RecordDrive drive;
+        const QString bad = QStringLiteral("1,2026121x,1301極洋,100,1000");
+        drive.write(kFile, {kHeader, bad});
+        TDaysRecord w(drive.state);
+        w.show();
+        QCOMPARE(w.memoLines(), (QStringList{kHeader, bad}));
+        const QString named = DamagedLineMessage(TradeRecordPath(drive.state), 2, bad);
+        QCOMPARE(drive.host.messages,
+                 QStringList{named + QStringLiteral("\nファイルの行をそのまま表示しています。直してから保存してください。")});
+        QCOMPARE(Memo(w)->textCursor().blockNumber(), 1);
+
+        Click(w, "Button1");
+        QVERIFY(w.isVisible());
+        QCOMPARE(drive.host.messages.last(), named + QStringLiteral("\n保存できません"));
+        QCOMPARE(drive.read(kFile), (QStringList{kHeader, bad}));
+
+        const QString mended = QStringLiteral("1,20261210,1301極洋,100,1000,1,0,1,0,0");
+        Memo(w)->setPlainText(kHeader + QLatin1Char('\n') + mended);
+        Click(w, "Button1");
+        QVERIFY(!w.isVisible());
+        QCOMPARE(drive.read(kFile), (QStringList{kHeader, mended}));
+        QCOMPARE(drive.host.messages.size(), 2);
+
+        TDaysRecord again(drive.state);
+        again.show();
+        QVERIFY(again.memoLines()[1].startsWith(QStringLiteral("1    ,20261210 ,1301極洋")));
+        QCOMPARE(drive.host.messages.size(), 2);
     }
 
     void missingFileShowsThePlatformError()

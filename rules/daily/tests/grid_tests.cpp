@@ -455,6 +455,10 @@ TEST(GridEngine, ACompiledComparisonHoldsWhereTheConditionHolds)
                 conditions.push_back(item);
     ASSERT_GT(conditions.size(), 100u);
 
+    // One bar copied into one context for every case: a fresh context per case
+    // would allocate its tables thousands of times.
+    const CalcContext bar = RowBar();
+    CalcContext x = bar;
     for (const GridItem &condition : conditions) {
         const Var a = condition.lhs.a;
         const bool twoVars = condition.kind == GridItem::Kind::Compare && condition.rhs.kind == Operand::Kind::Variable;
@@ -468,7 +472,7 @@ TEST(GridEngine, ACompiledComparisonHoldsWhereTheConditionHolds)
         const std::vector<int32_t> bValues = twoVars ? ValuesAround({0}) : std::vector<int32_t>{0};
         for (const int32_t va : aValues)
             for (const int32_t vb : bValues) {
-                CalcContext x = RowBar();
+                x = bar;
                 VarOf(x, a) = va;
                 if (twoVars)
                     VarOf(x, b) = vb;

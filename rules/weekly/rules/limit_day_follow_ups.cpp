@@ -112,7 +112,7 @@ void TwoLargeRisingBars(RuleScope &s, CalcContext &x, const int K)
     }
     if (!(x.AX > x.AS2 && x.AXKE < x.AKKE && x.AS4 > x.AS7 && x.AX * 0.5 > x.close(K - 2)))
         return;
-    if (8 * x.AK < x.AX && x.AXKE < 52) {
+    if (int64_t{8} * x.AK < x.AX && x.AXKE < 52) {
         x.ASB12 = 20230;
         return;
     }
@@ -133,7 +133,7 @@ int32_t VoskRule17160(RuleScope &s, CalcContext &x, const int K)
 
     // Stage 2: two strong rising bars soon after the window high, far above the low.
     if (x.AL4 > x.AL1 * 1.075 && x.AS4 > x.AS1 * 1.045 && x.AXKE < 26 && x.BAK < 26 && x.AKKE > 90
-        && x.AX > 4 * x.AK && x.LCN2 < 3 && x.AS2 - x.AS4 < x.AS4 - x.AS1 && x.BAK > 0 && x.AS4 > x.AL4
+        && x.AX > int64_t{4} * x.AK && x.LCN2 < 3 && x.AS2 - x.AS4 < x.AS4 - x.AS1 && x.BAK > 0 && x.AS4 > x.AL4
         && x.AXKE > 4 && x.ind(K - 2, 15) < 4 && x.ABT > x.AX * 0.57)
         x.ASB12 = (x.AXKE < 10 && x.AXKEO > 18 && x.BAK == x.AXKEO && x.ind(K - x.BAK, 35) == 0) ? 29995 : 17160;
 

@@ -165,19 +165,19 @@ void FarFromTheAverage(RuleScope &s, CalcContext &x, const int K)
         x.ASB12 = x.ind(K - 2, 22) > x.high(K - 2) ? 11160 : 20700;
         return;
     }
-    if (x.AS4 < x.AS1 && x.AL4 < x.AL1 && x.BAK < 4 && x.AX > 4 * x.AK && x.AKKE > 120) {
+    if (x.AS4 < x.AS1 && x.AL4 < x.AL1 && x.BAK < 4 && x.AX > int64_t{4} * x.AK && x.AKKE > 120) {
         if ((x.LCN > 0 && x.line(K - x.KKE) == x.AXO) || x.AXKE == 0)
             x.ASB12 = 22600;
         else
             x.ASB12 = x.AX > x.AK * 4.95 ? 11460 : 12590;
         return;
     }
-    if (x.LCN2 > 5 && x.AX > 3 * x.AK && x.AS4 < x.AS1 && x.AL4 > x.AL1 * 1.05 && AllRising(x, K - 2, K - 5)) {
+    if (x.LCN2 > 5 && x.AX > int64_t{3} * x.AK && x.AS4 < x.AS1 && x.AL4 > x.AL1 * 1.05 && AllRising(x, K - 2, K - 5)) {
         if (x.AS3 < x.AS4 && x.AXKE == 0 && x.AS3 < x.AL4)
             x.ASB12 = 15190;
         return;
     }
-    if (x.LCN2 > 5 && x.AX > 3 * x.AK && x.AS4 < x.AS1 && x.AL4 < x.AL1 && x.close(K - 2) > x.open(K - 2) * 1.05
+    if (x.LCN2 > 5 && x.AX > int64_t{3} * x.AK && x.AS4 < x.AS1 && x.AL4 < x.AL1 && x.close(K - 2) > x.open(K - 2) * 1.05
         && AllRising(x, K - 3, K - 6)) {
         x.ASB12 = 13910;
         return;
@@ -191,7 +191,7 @@ void FarFromTheAverage(RuleScope &s, CalcContext &x, const int K)
         && x.AXKE == 0) {
         if (x.KKE2 <= 5 || x.BAK >= 55 || x.BAK <= 1)
             return;
-        if (x.AKKE > 91 || x.ind(K - 1, 23) == 0 || (x.AL2 - x.AL4) > 5 * (x.AL4 - x.AL1))
+        if (x.AKKE > 91 || x.ind(K - 1, 23) == 0 || (x.AL2 - x.AL4) > int64_t{5} * (x.AL4 - x.AL1))
             x.ASB12 = 17950;
         return;
     }

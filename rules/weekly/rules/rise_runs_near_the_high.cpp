@@ -21,7 +21,7 @@ struct Shapes {
     }
 };
 
-bool Between(int32_t lo, int32_t v, int32_t hi) { return lo < v && v < hi; }
+bool Between(int64_t lo, int64_t v, int64_t hi) { return lo < v && v < hi; }
 
 void Block1(CalcContext &x, int K)
 {
@@ -76,7 +76,7 @@ void Block5(CalcContext &x, int K)
 void Block6(CalcContext &x, int K)
 {
     if (x.LCN2 == 3 && x.AXKE == 0 && x.AS8 == x.AL8 && x.AS4 > x.AS1 * 1.02 && x.AL1 * 0.98 > x.AL4
-        && Rising(x, K - 2) && x.AS4 > x.AL1 && x.AS1 < x.AL4 && x.AS3 < x.AL3 && Between(2 * x.AK, x.AX, 6 * x.AK)) {
+        && Rising(x, K - 2) && x.AS4 > x.AL1 && x.AS1 < x.AL4 && x.AS3 < x.AL3 && Between(2 * x.AK, x.AX, int64_t{6} * x.AK)) {
         if ((x.BAK < 26 && x.AKKE > 104) || (x.KKE2 > 9 && x.ind(K - 2, 23) == 0 && x.BAK > 1))
             x.ASB12 = 17370;
     }
@@ -291,14 +291,14 @@ void Block14(CalcContext &x, int K)
 void Block15(CalcContext &x, int K)
 {
     if (x.AX > 2 * x.AK && x.AXKE == 0 && x.AS4 < x.AS1 && x.AL4 > x.AL1 && x.AS1 > x.AL4 && x.AS4 < x.AL1
-        && 3 * (x.AL4 - x.AL1) < (x.AL1 - x.AL3) && x.AL3 > x.high(K - 2) && Rising(x, K - 2))
+        && int64_t{3} * (x.AL4 - x.AL1) < (x.AL1 - x.AL3) && x.AL3 > x.high(K - 2) && Rising(x, K - 2))
         x.ASB12 = x.AS8 == x.line(K - 5) ? 14330 : 22120;
 }
 
 void Block16(CalcContext &x, int K)
 {
     if (x.AX > 2 * x.AK && x.AXKE == 1 && x.AS4 > x.AS1 && x.AL4 < x.AL1 && x.AL1 > x.close(K - 2)
-        && x.AL4 < x.open(K - 2) && 3 * (x.close(K - 2) - x.open(K - 2)) < (x.open(K - 2) - x.low(K - 2))
+        && x.AL4 < x.open(K - 2) && int64_t{3} * (x.close(K - 2) - x.open(K - 2)) < (x.open(K - 2) - x.low(K - 2))
         && Rising(x, K - 2) && Rising(x, K - 3) && Falling(x, K - 4))
         x.ASB12 = x.AL4 > x.AL1 * 0.906 ? 16680 : 20460;
 }

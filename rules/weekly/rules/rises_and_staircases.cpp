@@ -42,7 +42,7 @@ int32_t VoskRule13450(RuleScope &, CalcContext &x, const int K)
         if (x.AK * 3.5 > x.AX && x.AKKE > 78 && x.ABT > x.AX * 0.5 && 4 < x.KKE2 && x.KKE2 < 16
             && x.AS4 > x.AS1 * 1.05 && x.AS1 * 1.1 > x.AS4 && x.line(K - 63) > x.line(K - 129))
             x.ASB12 = 13450;
-        else if (x.AL4 < x.AL1 && x.AS1 > x.AL1 && x.AX > 6 * x.AK && x.ABT > x.AX * 0.45)
+        else if (x.AL4 < x.AL1 && x.AS1 > x.AL1 && x.AX > int64_t{6} * x.AK && x.ABT > x.AX * 0.45)
             x.ASB12 = 17050;
         return x.ASB12;
     }
@@ -71,7 +71,7 @@ int32_t VoskRule28850(RuleScope &, CalcContext &x, int)
     // A rising bar right at the window high.
     if (!(x.AS4 > x.AS1 && x.AXKE <= 1 && x.AX * 0.97 > x.AS3))
         return x.ASB12;
-    if (x.AX > 5 * x.AK)
+    if (x.AX > int64_t{5} * x.AK)
         x.ASB12 = 28850;
     else if (x.LCN2 > 5 && x.KKE2 < 11)
         x.ASB12 = 28850;

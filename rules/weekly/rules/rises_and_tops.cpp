@@ -13,13 +13,13 @@ namespace tilm {
 int32_t VoskRule14000(RuleScope &s, CalcContext &x, const int K)
 {
     // Stage 1: a close near 70 % of the window high.
-    if (x.AX * 0.7 < x.close(K) && x.close(K) < x.AX * 0.71 && x.AX > x.AK * 4.5 && x.AX != 5 * x.AK
+    if (x.AX * 0.7 < x.close(K) && x.close(K) < x.AX * 0.71 && x.AX > x.AK * 4.5 && x.AX != int64_t{5} * x.AK
         && x.AS1 * 0.92 < x.AS4 && x.AS4 < x.AS1 * 0.93 && 8 < x.AXKE && x.AXKE < 12
         && Falling(x, K - x.AXKE) && (x.LCN != 1 || x.KKE <= 5))
         x.ASB12 = 20120;
 
     // Stage 2: a rise on a fall run, the low after the high at 55 to 65 % of it.
-    if (x.LCN == 3 && x.AS4 > x.AS1 && x.AX > 4 * x.AK && x.AX * 0.55 < x.ABT && x.ABT < x.AX * 0.65) {
+    if (x.LCN == 3 && x.AS4 > x.AS1 && x.AX > int64_t{4} * x.AK && x.AX * 0.55 < x.ABT && x.ABT < x.AX * 0.65) {
         if (x.AL4 < x.AL1 && x.AL4 < x.AS4) {
             if (!(x.AXKE < 16 && x.AXKE == x.BAK && x.ABTK > 1))
                 x.ASB12 = kMarker120;

@@ -5,6 +5,7 @@
 // window after a run and its two dialogs are also saved as pictures (the path,
 // then ".kensho.png" and ".kensho2.png" added), for a person to look at.
 #include "calc/calc_driver.h"
+#include "core/helpers.h"
 #include "core/price_limits.h"
 #include "input/tests/sample_drive.h"
 #include "platform/find_text.h"
@@ -268,7 +269,7 @@ private slots:
         QCOMPARE(dialog.exec(), int(QDialog::Rejected));
         QVERIFY(!hung);
         QCOMPARE(d.host.messages.size(), 1);
-        QVERIFY(d.host.messages[0].startsWith(JteigakuPath(d.state)));
+        QCOMPARE(d.host.messages[0], DamagedLineMessage(JteigakuPath(d.state), 1, QStringLiteral("abc,true,,x,y")));
         QVERIFY(!dialog.isVisible());
     }
 
