@@ -47,14 +47,12 @@
 #include "input/daily_input.h"
 #include "core/date_list.h"
 #include "input/index_making.h"
-#include "core/price_limits.h"
 #include "core/program_state.h"
-#include "core/stock_lists.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/host.h"
+#include "bench/divination_form.h"
 #include "bench/sample_drive.h"
-#include "tools/sample_edition.h"
 #include "verification/calc_window.h"
 #include "verification/priority_optimisation.h"
 #include "verification/sample_buy_list.h"
@@ -240,20 +238,6 @@ void MeasureVerification(ProgramState &state, const QString &label, int contexts
     study(QStringLiteral("全指示翌日"), QStringLiteral(" next bar of every sign"), QStringLiteral("0"));
     study(QStringLiteral("サイン成績"), QStringLiteral(" targets after sign 0"), QStringLiteral("0"));
     study(QStringLiteral("窓埋め"), QStringLiteral(" gap fill 0.002"), QStringLiteral("0.002"));
-}
-
-// The divination search (確率計算) with every range open, period 123 and 5 %: LCN=
-// and LCN2= 1, AXKEO ">" KKE, no candle row, every relation ignored, so its
-// cost is the whole-history load of every stock and the tests of every day.
-DivinationForm OpenDivinationForm(const ProgramState &state)
-{
-    DivinationForm form;
-    OpenEveryRange(form);
-    form.set(QStringLiteral("Edit12"), state.registered.StockCodes.value(1));
-    for (const auto &[box, text] : {std::pair{"Edit25", "1"}, {"Edit26", "1"}, {"Edit27", ">"}, {"Edit30", "5"}, {"Edit42", "123"}})
-        form.set(QString::fromLatin1(box), QString::fromLatin1(text));
-    form.relation = {6, 6, 6};
-    return form;
 }
 
 // The search on `width` threads; `lines` gets the lines of its memo.
@@ -521,31 +505,8 @@ int main(int argc, char *argv[])
     ProgramState state;
     state.host = &host;
     state.clock = &clock;
-    try {
-        if (PointAtSampleDrive(state, root)) {
-            SampleEditionOptions options;
-            options.driveRoot = root;
-            options.stocks = parser.value(stocks).toInt();
-            options.days = parser.value(bars).toInt();
-            options.periodFiles = true;
-            std::printf("generating %d stocks x %d bars into %s ...\n", options.stocks, options.days, qPrintable(root));
-            std::fflush(stdout);
-            const Pass made = Timed([&] {
-                MakeSampleEdition(options);
-                return int64_t(0);
-            });
-            std::printf("generated in %.1f s\n", made.seconds);
-        }
-        state.barKind.CalcMode = 1;
-        state.barKind.MaxDailySet = 3;  // the daily sets of the edition, which the studies test
-        if (!LoadStockMaster(state) || !SelectBarKind(state) || !LoadPriceLimitTable(state)) {
-            std::fprintf(stderr, "bench_market: the edition under %s did not load\n", qPrintable(root));
-            return 1;
-        }
-    } catch (const PlatformError &e) {
-        std::fprintf(stderr, "bench_market: %s\n", e.what());
+    if (!OpenDailyMarket(state, root, parser.value(stocks).toInt(), parser.value(bars).toInt(), "bench_market"))
         return 1;
-    }
     const int days = state.dates.DateCount;
     std::printf("%d registered entries, %d daily bars\n", state.registered.StockCount, days);
     if (parser.isSet(simulate))

@@ -17,4 +17,11 @@ struct SampleDriveOptions {
 // edition there has no daily date list yet, so it is to be generated.
 bool PointAtSampleDrive(ProgramState &state, const QString &root);
 
+// The benchmarks' market in the first daily mode of the edition, with every daily
+// set (the studies test them): the edition under `root`, generated there first
+// with weekly and monthly files when it has none (said on standard output, with
+// its time), then its master list, date list and price limits. False, said on
+// standard error under `program`, when it does not load.
+bool OpenDailyMarket(ProgramState &state, const QString &root, int stocks, int days, const char *program);
+
 }  // namespace tilm

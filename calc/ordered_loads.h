@@ -12,6 +12,7 @@
 #include "core/calc_context.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -75,6 +76,16 @@ public:
         if (slot.error)
             std::rethrow_exception(slot.error);
         return slot.result;
+    }
+    // Waits up to `ms` for item k (asked for in the same order); whether take(k)
+    // would now return at once. With one thread, take(k) works the item itself.
+    bool waitFor(int k, int ms)
+    {
+        if (workers_.empty())
+            return true;
+        Slot &slot = slotOf(k);
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return slot.ready && slot.item == k; });
     }
     // The context item k was worked in (after take(k)).
     const CalcContext &context(int k) { return slotOf(k).ctx; }

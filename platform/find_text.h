@@ -7,6 +7,7 @@
 namespace tilm {
 
 class Host;
+class LineStore;
 
 inline const QString kFindAgainQuestion = QStringLiteral("文字列が見つかりません。最初から検索しますか？");
 
@@ -15,5 +16,7 @@ inline const QString kFindAgainQuestion = QStringLiteral("文字列が見つか�
 // to 0 and asks through the host (caption "確認") whether to search again from
 // the top; No returns 0. An empty `what` finds nothing and asks nothing.
 int FindNext(Host &host, int &findPos, const QString &text, const QString &what);
+// The same in the text of a memo held as lines.
+int FindNext(Host &host, int &findPos, const LineStore &lines, const QString &what);
 
 }  // namespace tilm

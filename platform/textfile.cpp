@@ -1,5 +1,6 @@
 #include "platform/textfile.h"
 
+#include "platform/atomic_file.h"
 #include "platform/byte_escape.h"
 #include "platform/errors.h"
 
@@ -8,29 +9,13 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-#include <cerrno>
 #include <cstring>
 #include <optional>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tilm {
 
 namespace {
 const char *const kCodePage = "windows-31j";
-
-// What a new file gets: read and write for everyone the process's umask allows.
-// The umask can only be read by setting it, so it is read once, on the first write.
-mode_t DefaultFileMode()
-{
-    static const mode_t mode = [] {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        return mode_t(0666 & ~mask);
-    }();
-    return mode;
-}
 }
 
 namespace {
@@ -174,67 +159,47 @@ QStringList ReadUtf8Lines(const QString &path)
     return SplitLines(text);
 }
 
-namespace {
-
-// Writes every byte or reports why not: a short write is retried, and the first
-// failure (a full disk, a file-size limit) ends the write with its reason.
-bool WriteAll(int fd, const char *data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size_t(size));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= written;
-    }
-    return true;
-}
-
-}  // namespace
-
 void WriteFileAtomically(const QString &path, const QByteArray &bytes)
 {
-    // The new text goes to a temporary file beside the old one, unbuffered, and is
-    // flushed to the disk before it takes the old file's name: a full disk or a
-    // crash leaves the old file as it was, and only a complete file is ever renamed.
-    const QByteArray target = QFile::encodeName(path);
-    QByteArray temp = target + ".tmpXXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        // A missing folder is what the user has to see, not the file in it.
-        const int reason = errno;
-        if (reason == ENOENT)
-            throw PlatformError(
-                QStringLiteral("%1 を書き込めません: %2").arg(path, FileErrnoText(QFileInfo(path).path(), reason)));
-        ThrowFileErrno(path, reason);
-    }
-    struct stat old {};
-    const mode_t mode = ::stat(target.constData(), &old) == 0 ? (old.st_mode & 07777) : DefaultFileMode();
-    const bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes.constData(), bytes.size()) && ::fsync(fd) == 0;
-    const int error = errno;
-    if (::close(fd) != 0 || !ok) {
-        const int reason = ok ? errno : error;
-        ::unlink(temp.constData());
-        ThrowFileErrno(path, reason);
-    }
-    if (::rename(temp.constData(), target.constData()) != 0) {
-        const int reason = errno;
-        ::unlink(temp.constData());
-        ThrowFileErrno(path, reason);
-    }
+    AtomicFile file(path);
+    file.write(bytes);
+    file.commit();
 }
 
 void WriteCp932Lines(const QString &path, const QStringList &lines)
 {
+    WriteFileAtomically(path, EncodeCp932Lines(lines).bytes);
+}
+
+Cp932Lines EncodeCp932Lines(const QStringList &lines)
+{
+    Cp932Lines block;
+    block.widths.reserve(size_t(lines.size()));
     QString text;
+    qsizetype length = 0;
+    for (const QString &line : lines)
+        length += line.size() + 2;
+    text.reserve(length);
     for (const QString &line : lines) {
         text += line;
         text += QStringLiteral("\r\n");
+        block.widths.push_back(uint32_t(line.size()));
     }
-    WriteFileAtomically(path, EncodeCp932(text));
+    block.bytes = EncodeCp932(text);
+    // Every line ends in the one LF of its line end, unless a line holds an LF of
+    // its own; then each line is encoded alone (the bytes are the same).
+    block.ends.reserve(block.widths.size());
+    for (qsizetype at = 0; (at = block.bytes.indexOf('\n', at)) >= 0;)
+        block.ends.push_back(uint32_t(++at));
+    if (block.ends.size() != block.widths.size()) {
+        block.ends.clear();
+        block.bytes.clear();
+        for (const QString &line : lines) {
+            block.bytes += EncodeCp932(line + QStringLiteral("\r\n"));
+            block.ends.push_back(uint32_t(block.bytes.size()));
+        }
+    }
+    return block;
 }
 
 }  // namespace tilm

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <vector>
+
 namespace tilm {
 
 // Code page 932 both ways, losing nothing: a byte that does not decode is held as
@@ -30,6 +33,18 @@ QStringList ReadUtf8Lines(const QString &path);
 void WriteCp932Lines(const QString &path, const QStringList &lines);
 // The same for bytes already encoded.
 void WriteFileAtomically(const QString &path, const QByteArray &bytes);
+
+// Lines encoded as WriteCp932Lines writes them (each ended with CR LF), with
+// where each ends in the bytes and its length in characters: a piece of a file
+// that is written block by block, and that a reader can find its lines in.
+struct Cp932Lines {
+    QByteArray bytes;
+    std::vector<uint32_t> ends;    // the byte after each line's LF
+    std::vector<uint32_t> widths;  // each line's length in characters (without the line end)
+    qsizetype size() const { return qsizetype(widths.size()); }
+};
+// Throws PlatformError, as EncodeCp932 does, for a character the code page lacks.
+Cp932Lines EncodeCp932Lines(const QStringList &lines);
 
 // Splits decoded text into lines the way ReadCp932Lines does.
 QStringList SplitLines(const QString &text);

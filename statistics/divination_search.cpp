@@ -4,6 +4,7 @@
 #include "core/calc_context.h"
 #include "core/helpers.h"
 #include "core/program_state.h"
+#include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/textfile.h"
@@ -12,7 +13,8 @@
 #include "statistics/study_kit.h"
 #include "statistics/study_run.h"
 
-#include <numeric>
+#include <chrono>
+#include <utility>
 #include <optional>
 
 namespace tilm {
@@ -23,6 +25,8 @@ namespace {
 
 // The first day a search tests: the window of 130 bars before it must exist.
 constexpr int kFirstDay = 131;
+// While the search waits for a stock, gathers the memo or syncs Fshow, events run this often.
+constexpr auto kEventsEvery = std::chrono::milliseconds(20);
 
 // upper > value > lower, both strict. A range box holding "130" or "-1" is an
 // ordinary number no value of its kind reaches.
@@ -214,13 +218,9 @@ struct StockFinds {
     int64_t found = 0, buyWins = 0, buyDays = 0, sellWins = 0, sellDays = 0, up = 0, down = 0;
     std::optional<QString> error;  // what ended the search on this stock
 
-    // Takes the lines of `more` (left empty) after its own.
-    void add(StockFinds &more)
+    // Adds the counts of `more` (its lines stay with it).
+    void count(const StockFinds &more)
     {
-        for (size_t i = 0; i < lists.size(); ++i) {
-            lists[i].append(std::move(more.lists[i]));
-            fshowBytes[i] += more.fshowBytes[i];
-        }
         if (!fshowError)
             fshowError = more.fshowError;
         found += more.found;
@@ -318,17 +318,44 @@ const std::array<QString, 4> &Headings()
     return headings;
 }
 
-// The lists under their headings; takes the lists' lines.
-QStringList ListLines(StockFinds &all)
+// The memo after its start line: each list under its heading, the stocks' lines
+// in list order (taken from them), then `tail`. `goOn` is asked after each stock;
+// false ends the gathering there.
+void GatherLines(QStringList &memo, std::vector<StockFinds> &found, QStringList tail, const std::function<bool()> &goOn)
 {
-    QStringList lines;
-    lines.reserve(std::accumulate(all.lists.begin(), all.lists.end(), qsizetype(4),
-                                  [](qsizetype n, const QStringList &list) { return n + list.size(); }));
-    for (size_t i = 0; i < all.lists.size(); ++i) {
-        lines.append(Headings()[i]);
-        lines.append(std::move(all.lists[i]));
+    qsizetype total = memo.size() + qsizetype(Headings().size()) + tail.size();
+    for (const StockFinds &f : found) {
+        for (const QStringList &list : f.lists)
+            total += list.size();
     }
-    return lines;
+    memo.reserve(total);
+    for (size_t i = 0; i < Headings().size(); ++i) {
+        memo.append(Headings()[i]);
+        for (StockFinds &f : found) {
+            memo.append(std::move(f.lists[i]));
+            if (!goOn())
+                return;
+        }
+    }
+    memo.append(std::move(tail));
+}
+
+// Fshow's bytes in order, as WriteCp932Lines would write the memo: the start line,
+// each heading and the stocks' bytes of its list (handed over, so that the writer
+// frees them), then `tail`.
+void QueueFshow(BackgroundWriter &fshow, const QString &start, std::vector<StockFinds> &found, const QStringList &tail)
+{
+    std::vector<QByteArray> pieces{EncodeCp932Lines({start}).bytes};
+    for (size_t i = 0; i < Headings().size(); ++i) {
+        pieces.push_back(EncodeCp932Lines({Headings()[i]}).bytes);
+        for (StockFinds &f : found) {
+            if (!f.fshowBytes[i].isEmpty())
+                pieces.push_back(std::exchange(f.fshowBytes[i], QByteArray()));
+        }
+    }
+    pieces.push_back(EncodeCp932Lines(tail).bytes);
+    fshow.write(0, std::move(pieces));
+    fshow.finish();
 }
 
 // The summary, the rates and the next-bar line.
@@ -352,18 +379,6 @@ QStringList Summary(const StockFinds &all, const Conditions &c)
                      + QStringLiteral("　陰線確率") + Tenths(all.down, bars, 1000) + QStringLiteral("%"));
     }
     return lines;
-}
-
-// Fshow as WriteCp932Lines would write the memo `start`, the lists, `tail`.
-QByteArray FshowBytes(const QString &start, const StockFinds &all, const QStringList &tail)
-{
-    const auto encodeLines = [](const QStringList &lines) {
-        return EncodeCp932(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-    };
-    QByteArray bytes = encodeLines({start});
-    for (size_t i = 0; i < all.fshowBytes.size(); ++i)
-        bytes += encodeLines({Headings()[i]}) + all.fshowBytes[i];
-    return bytes + encodeLines(tail);
 }
 
 QString TitleOf(const ProgramState &state, const QString &code)
@@ -423,28 +438,38 @@ DivinationSearchResult DivinationSearch(ProgramState &state, const DivinationFor
         return finds;
     };
 
-    StockFinds all;
+    // Events run, then the stop is asked for; true when it was.
+    const auto stopAsked = [&] {
+        if (hooks.events)
+            hooks.events();
+        result.stopped = hooks.stopRequested && hooks.stopRequested();
+        return result.stopped;
+    };
+    StockFinds all;                 // the counts
+    std::vector<StockFinds> found;  // each searched stock's lines, in list order
     QStringList skipped;
     std::optional<QString> error;
     {
         OrderedLoads<StockFinds> loads(count, LoadThreadsFor(hooks.threads), work);
         for (int m = 1; m <= count; ++m) {
-            StockFinds &finds = loads.take(m);
-            if (finds.error)
-                error = finds.error;
-            else if (finds.loaded == 0)
-                skipped.append(QStringLiteral("%1:%2").arg(m).arg(registered.StockCodes.value(m)));
-            else
-                all.add(finds);
-            loads.release(m);
-            if (error)
-                break;
-            if (hooks.afterStock)
-                hooks.afterStock();
-            if (hooks.stopRequested && hooks.stopRequested()) {
-                result.stopped = true;
-                break;
+            while (!loads.waitFor(m, int(kEventsEvery.count()))) {
+                if (stopAsked())
+                    break;
             }
+            if (result.stopped)
+                break;
+            StockFinds &finds = loads.take(m);
+            if (finds.error) {
+                error = finds.error;
+            } else if (finds.loaded == 0) {
+                skipped.append(QStringLiteral("%1:%2").arg(m).arg(registered.StockCodes.value(m)));
+            } else {
+                all.count(finds);
+                found.push_back(std::move(finds));
+            }
+            loads.release(m);
+            if (error || stopAsked())
+                break;
         }
     }
     if (error)
@@ -456,18 +481,43 @@ DivinationSearchResult DivinationSearch(ProgramState &state, const DivinationFor
 
     QStringList tail = Summary(all, c);
     tail.append(QString::number(startTime) + QStringLiteral("→") + QString::number(ClockHhmmss(*state.clock)));
+    // Fshow goes to the disk while the memo is gathered; neither holds up the window.
+    std::optional<BackgroundWriter> fshow;
+    const auto fshowFailed = [&](const PlatformError &e) {
+        fshow.reset();
+        result.messages.prepend(e.text());
+    };
     try {
         if (all.fshowError)
             throw PlatformError(*all.fshowError);
-        const QByteArray bytes = FshowBytes(result.memo.first(), all, tail);
-        all.fshowBytes = {};
-        WriteFileAtomically(DivinPath(state, kFshow), bytes);
-        result.written = true;
+        fshow.emplace(QStringList{DivinPath(state, kFshow)});
+        QueueFshow(*fshow, result.memo.first(), found, tail);
     } catch (const PlatformError &e) {
-        result.messages.prepend(e.text());
+        fshowFailed(e);
     }
-    result.memo.append(ListLines(all));
-    result.memo.append(std::move(tail));
+    const QString start = result.memo.first();
+    auto last = std::chrono::steady_clock::now();
+    GatherLines(result.memo, found, std::move(tail), [&] {
+        if (std::chrono::steady_clock::now() - last < kEventsEvery)
+            return true;
+        last = std::chrono::steady_clock::now();
+        return !stopAsked();
+    });
+    found.clear();
+    try {
+        while (fshow && !result.stopped && !fshow->waitFinished(int(kEventsEvery.count())))
+            stopAsked();
+        if (result.stopped) {
+            result.memo = {start};
+            return result;
+        }
+        if (fshow) {
+            fshow->commit();
+            result.written = true;
+        }
+    } catch (const PlatformError &e) {
+        fshowFailed(e);
+    }
     return result;
 }
 

@@ -7,7 +7,9 @@
 //
 // The stocks load on every core, one calculation context each; each stock's
 // found days and counts are merged in list order, so the memo and Fshow are
-// those of a serial run.
+// those of a serial run. A wide search finds millions of days: the memo is
+// gathered and Fshow written (on a thread of its own) while the window's
+// events run.
 #include "statistics/divination_form.h"
 
 #include <QString>
@@ -26,9 +28,12 @@ extern const QString kDivinationRateOrPeriodMessage;
 struct DivinationSearchHooks {
     // Once the memo holds the start line: the window shows it and runs its events once.
     std::function<void(const QStringList &memo)> started;
-    // After each stock (on the calling thread): the window runs its events.
-    std::function<void()> afterStock;
-    // Asked after each stock: true stops the search there (closing the window).
+    // After each stock, and every few milliseconds while the search waits for a
+    // stock, gathers the memo or waits for Fshow to reach the disk (on the
+    // calling thread): the window runs its events.
+    std::function<void()> events;
+    // Asked after each run of events: true stops the search there (closing the
+    // window); until Fshow is in place, that leaves the old Fshow.
     std::function<bool()> stopRequested;
     int threads = 0;                       // stocks worked at once; 0: all cores
     const SeriesSource *source = nullptr;  // null: the program's loaders
@@ -41,7 +46,7 @@ struct DivinationSearchResult {
     bool memoChanged = false;
     QStringList memo;       // the memo's lines when memoChanged
     QStringList messages;   // to show, in order: a refusal or error, the skipped stocks
-    bool stopped = false;   // stopped between two stocks: nothing more is written, no Fshow
+    bool stopped = false;   // stopped before Fshow was in place: the memo holds the start line
     bool written = false;   // Fshow holds the memo
 };
 

@@ -8,7 +8,9 @@
 #include "core/price_limits.h"
 #include "core/program_state.h"
 #include "core/work_settings.h"
+#include "platform/atomic_file.h"
 #include "platform/host.h"
+#include "platform/line_store.h"
 #include "platform/textfile.h"
 #include "verification/calc_window.h"
 
@@ -26,8 +28,12 @@ namespace {
 // Rows before this one are never examined: the signs start at row 105 and the
 // averages need their history.
 constexpr int kFirstRow = 140;
-// Lines go to the memo in blocks of this many, to keep its updates few.
-constexpr int kMemoBlock = 500;
+// The calling thread waits this long at most before it lets events run again.
+constexpr int kWaitMs = 20;
+// No more stocks are taken while the writer has this many bytes still to write.
+constexpr qint64 kQueuedBytes = qint64(64) << 20;
+// The files in the writer, in this order.
+constexpr int kListFile = 0, kReportFile = 1;
 
 // Everything a worker reads of the settings, copied once before the run.
 struct Rules {
@@ -44,9 +50,8 @@ struct Rules {
     int32_t today = 0;       // the date number of the trial bar
 };
 
-// One kept sign bar: its line (when shown) and what it adds to the totals.
+// What one kept sign bar adds to the totals.
 struct RowResult {
-    QString line;  // empty when the line filter leaves it out
     bool trade = false;
     bool addsRatio = false;
     bool success = false;
@@ -58,6 +63,7 @@ struct StockResult {
     int loaded = 0;
     int signalCount = 0;
     std::vector<RowResult> rows;
+    Cp932Lines lines;  // the lines the filter shows, as the files hold them
 };
 
 // The entry price of the sign bar j on bar j + 1 by the price mode; 0 when the
@@ -159,6 +165,7 @@ StockResult VerifyStock(const ProgramState &view, CalcContext &ctx, int stock, c
     const bool ordinary = stock < r.ordinaryBelow;
     const TradeSide side = r.buy ? TradeSide::Buy : TradeSide::Sell;
     const int last = std::min<int>(r.lastRow, ctx.BarCount);
+    QStringList shown;
     for (int j = kFirstRow; j <= last; ++j) {
         const int32_t sign = ctx.sign(j);
         if (sign < r.signLow || sign > r.signHigh)
@@ -180,13 +187,14 @@ StockResult VerifyStock(const ProgramState &view, CalcContext &ctx, int stock, c
         row.close = close;
         row.volume = volume;
         RowResult res;
-        const bool shown = r.kind == VerificationKind::Percent ? JudgePercent(view, ctx, j, r, ordinary, row, res)
-                                                               : JudgeDayCount(view, ctx, j, r, ordinary, row, res);
-        if (shown)
-            res.line = VerificationLine(row, side);
-        if (shown || res.trade)
-            out.rows.push_back(std::move(res));
+        const bool passes = r.kind == VerificationKind::Percent ? JudgePercent(view, ctx, j, r, ordinary, row, res)
+                                                                : JudgeDayCount(view, ctx, j, r, ordinary, row, res);
+        if (passes)
+            shown.append(VerificationLine(row, side));
+        if (res.trade)
+            out.rows.push_back(res);
     }
+    out.lines = EncodeCp932Lines(shown);
     return out;
 }
 
@@ -259,35 +267,6 @@ QStringList Summary(const ProgramState &state, const Totals &t)
                 GeneralForm(double(t.successes) / double(t.trades) * 100).left(4) + QStringLiteral("％ ") + periodWord +
                 GeneralForm(std::trunc(double(t.sumBars) * 10 / s) / 10)};
 }
-
-// The memo as the run fills it: lines gathered and handed on in blocks.
-class Memo {
-public:
-    explicit Memo(const VerificationOptions &options) : options_(options) {}
-    void add(const QString &line)
-    {
-        lines_.append(line);
-        if (lines_.size() - shown_ >= kMemoBlock)
-            flush();
-    }
-    void add(const QStringList &lines)
-    {
-        lines_.append(lines);
-        flush();
-    }
-    void flush()
-    {
-        if (options_.memo && shown_ < lines_.size())
-            options_.memo(lines_.mid(shown_));
-        shown_ = int(lines_.size());
-    }
-    const QStringList &lines() const { return lines_; }
-
-private:
-    const VerificationOptions &options_;
-    QStringList lines_;
-    int shown_ = 0;
-};
 
 }  // namespace
 
@@ -375,16 +354,15 @@ VerificationOutcome RunVerification(ProgramState &state, const VerificationReque
                                     const VerificationOptions &options)
 {
     VerificationOutcome outcome;
+    outcome.memo = options.memo ? options.memo : std::make_shared<LineStore>();
+    LineStore &memo = *outcome.memo;
     Host &host = *state.host;
-    Memo memo(options);
     const QString heading = Heading(state, request);
-    memo.add(QStringList{heading});
+    memo.append({heading});
     const int start = ClockHhmmss(*state.clock);
     const Rules rules = RulesOf(state, request);
-    if (rules.priceMode < 1 || rules.graceBars <= 0) {
-        outcome.memo = memo.lines();
+    if (rules.priceMode < 1 || rules.graceBars <= 0)
         return outcome;
-    }
     outcome.ran = true;
     host.requestStop(false);
 
@@ -397,13 +375,39 @@ VerificationOutcome RunVerification(ProgramState &state, const VerificationReque
         for (int i = 1; i <= list.StockCount; ++i)
             stocks.push_back(i);
 
-    // Workers load and judge the stocks; this thread takes them in list order.
+    // The list, and for the percent run the report, hold the same lines in the
+    // same bytes: each stock's lines are encoded once and written to both.
+    const bool report = request.kind == VerificationKind::Percent;
+    QStringList paths{VerificationListPath(state, request.side)};
+    if (report)
+        paths.append(VerificationReportPath(state, request.side));
+    BackgroundWriter files(paths);
+    const QByteArray listHead = EncodeCp932Lines({kNonSort}).bytes;
+    files.write(kListFile, listHead);
+    if (report)
+        files.write(kReportFile, EncodeCp932Lines({heading}).bytes);
+    const std::shared_ptr<GrowingFile> listReader = files.reader(kListFile);
+    qint64 listEnd = listHead.size();
+    // Events run and the stop is tested; true when it was asked for.
+    const auto stopAsked = [&] {
+        host.processEvents();
+        outcome.stopped = host.stopRequested();
+        return outcome.stopped;
+    };
+
+    // Workers load, judge and encode the stocks; this thread takes them in list order.
     Totals totals;
     const ProgramState &view = state;
     {
         OrderedLoads<StockResult> loads(int(stocks.size()), LoadThreadsFor(options.threads),
                                         [&](CalcContext &ctx, int k) { return VerifyStock(view, ctx, stocks[k - 1], rules); });
-        for (int k = 1; k <= int(stocks.size()); ++k) {
+        for (int k = 1; k <= int(stocks.size()) && !outcome.stopped; ++k) {
+            while (!loads.waitFor(k, kWaitMs) || !files.waitQueuedBelow(kQueuedBytes, kWaitMs)) {
+                if (stopAsked())
+                    break;
+            }
+            if (outcome.stopped)
+                break;
             StockResult &stock = loads.take(k);
             if (stock.loaded == 0) {
                 const int i = stocks[k - 1];
@@ -411,8 +415,6 @@ VerificationOutcome RunVerification(ProgramState &state, const VerificationReque
             }
             totals.signalCount += stock.signalCount;
             for (const RowResult &row : stock.rows) {
-                if (!row.line.isEmpty())
-                    memo.add(row.line);
                 totals.trades += row.trade;
                 if (row.addsRatio) {
                     totals.sumRatios += row.ratio;
@@ -423,43 +425,43 @@ VerificationOutcome RunVerification(ProgramState &state, const VerificationReque
                     totals.sumBars += row.bars;
                 }
             }
-            loads.release(k);
-            host.processEvents();
-            if (host.stopRequested()) {
-                outcome.stopped = true;
-                break;
+            if (stock.lines.size() > 0) {
+                files.write(kListFile, stock.lines.bytes);
+                if (report)
+                    files.write(kReportFile, stock.lines.bytes);
+                memo.appendEncoded(listReader, listEnd, stock.lines);
+                listEnd += stock.lines.bytes.size();
             }
+            loads.release(k);
+            stopAsked();
         }
     }
     if (outcome.stopped) {
-        memo.add(QStringList{kVerificationStopped});
-        outcome.memo = memo.lines();
+        memo.append({kVerificationStopped});
         return outcome;
     }
-    memo.flush();
 
-    QStringList lines = memo.lines();
-    lines[0] = kNonSort;
-    WriteCp932Lines(VerificationListPath(state, request.side), lines);
     const QStringList summary = Summary(state, totals);
     const QString clock = QString::number(start) + QStringLiteral("→") + QString::number(ClockHhmmss(*state.clock));
-    if (request.kind == VerificationKind::DayCount) {
-        memo.add(summary + QStringList{clock});
-    } else {
-        lines[0] = heading;
-        lines += summary;
-        // The sell report ends with the clock line when there were trades; the
-        // buy report never has it (the memo gets it afterwards).
-        const bool clockInReport = request.side == TradeSide::Sell && totals.trades > 0;
-        if (clockInReport)
-            lines.append(clock);
-        WriteCp932Lines(VerificationReportPath(state, request.side), lines);
-        QStringList closing = summary;
-        if (request.side == TradeSide::Buy || clockInReport)
-            closing.append(clock);
-        memo.add(closing);
-    }
-    outcome.memo = memo.lines();
+    // The sell report ends with the clock line when there were trades; the buy
+    // report never has it (the memo gets it afterwards).
+    const bool clockInReport = report && request.side == TradeSide::Sell && totals.trades > 0;
+    if (report)
+        files.write(kReportFile, EncodeCp932Lines(clockInReport ? summary + QStringList{clock} : summary).bytes);
+    // The files reach the disk while events run; a stop until then leaves the old ones.
+    files.finish();
+    do {
+        if (stopAsked()) {
+            memo.append({kVerificationStopped});
+            return outcome;
+        }
+    } while (!files.waitFinished(kWaitMs));
+    files.commit();
+
+    QStringList closing = summary;
+    if (!report || request.side == TradeSide::Buy || clockInReport)
+        closing.append(clock);
+    memo.append(closing);
     if (!outcome.skipped.isEmpty())
         host.message(SkippedStocksMessage(outcome.skipped));
     return outcome;

@@ -10,20 +10,24 @@
 //               that open is SuccessPercent better than the entry.
 //
 // Both write the verification list of their side; the percent one also writes
-// the report. Stocks are loaded and judged on worker threads, one calculation
-// context each; the calling thread appends their lines and adds up the totals in
-// list order, so files and memo are the same on any number of threads.
+// the report. Stocks are loaded, judged and their lines encoded on worker
+// threads, one calculation context each; the calling thread takes them in list
+// order, adds up the totals and hands the lines to a writer thread, so files and
+// memo are the same on any number of threads. Both files grow while the run goes
+// and replace the old ones only at the end, once they are on the disk; the memo
+// reads its lines back from the list (verification lines are never held twice).
 #include "verification/verification_lines.h"
 
 #include <QString>
 #include <QStringList>
-#include <functional>
+#include <memory>
 #include <optional>
 
 namespace tilm {
 
 struct ProgramState;
 struct DateList;
+class LineStore;
 
 enum class VerificationKind { Percent, DayCount };
 
@@ -62,21 +66,24 @@ std::optional<VerificationRequest> DayCountRequest(ProgramState &state);
 
 struct VerificationOptions {
     int threads = 0;  // stocks worked at once; 0: all cores
-    // Told each group of lines as the memo gets them: the heading, blocks of up
-    // to 500 verification lines, then the closing lines.
-    std::function<void(const QStringList &lines)> memo;
+    // The memo the run appends to (a window's): the heading, each stock's lines
+    // as it is taken, then the closing lines. Without one the run keeps its own.
+    std::shared_ptr<LineStore> memo;
 };
 
 struct VerificationOutcome {
-    QStringList memo;     // the whole memo text at the end, line by line
+    std::shared_ptr<LineStore> memo;  // the memo at the end
     bool ran = false;     // false: stopped before the first stock (price mode, grace bars)
     bool stopped = false; // the host's stop flag ended it between two stocks: no file written
     QStringList skipped;  // "<number>:<code>" of the stocks whose bars could not be loaded
 };
 
 // The run. It clears the host's stop flag when it starts and tests it after each
-// stock. Skipped stocks are named in one message at the end. Throws PlatformError
-// when a file cannot be written.
+// stock, and lets events run after each stock and every few milliseconds while
+// it waits for a worker, for the writer or, at the end, for the files to reach
+// the disk; a stop until the files are in place leaves the old files. Skipped
+// stocks are named in one message at the end. Throws PlatformError when a file
+// cannot be written (the old files stay).
 VerificationOutcome RunVerification(ProgramState &state, const VerificationRequest &request,
                                     const VerificationOptions &options = {});
 

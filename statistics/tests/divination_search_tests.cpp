@@ -260,7 +260,7 @@ TEST_F(DivinationSearchTest, StopAfterAStockWritesNoFshow)
     DivinationSearchHooks hooks;
     QStringList started;
     hooks.started = [&](const QStringList &memo) { started = memo; };
-    hooks.afterStock = [&] { ++stocks; };
+    hooks.events = [&] { ++stocks; };
     hooks.stopRequested = [&] { return stocks == 1; };
     const DivinationSearchResult r = DivinationSearch(state, form, hooks);
     EXPECT_TRUE(r.stopped);

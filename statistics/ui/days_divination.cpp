@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/line_memo.h"
 #include "statistics/divination.h"
 #include "statistics/divination_commands.h"
 #include "statistics/divination_search.h"
@@ -14,7 +15,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -30,15 +30,11 @@ constexpr int kRangesTop = 150;       // the two rows above the memo
 constexpr int kUnderMemoTop = 250;    // the rows the memo covers
 constexpr int kMemoTop = 236;
 
-QStringList MemoLines(const QPlainTextEdit *memo)
+// The memo's lines are the screen's, shared rather than copied: a search leaves
+// hundreds of thousands of them, and every event of the window reads them.
+QStringList MemoLines(const LineMemo *memo)
 {
-    const QString text = memo->toPlainText();
-    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
-}
-
-void SetMemoLines(QPlainTextEdit *memo, const QStringList &lines)
-{
-    memo->setPlainText(lines.join(QLatin1Char('\n')));
+    return memo->store()->isEmpty() ? QStringList() : memo->lines();
 }
 
 }  // namespace
@@ -165,8 +161,7 @@ TDaysDivination::TDaysDivination(ProgramState &state, QWidget *parent)
     under(box("Edit28", kCellLeft[2] + 48, runTop, 33));
     under(label("KKE2RunLabel", QStringLiteral("KKE2"), kCellLeft[2] + 86, runTop + 3, 36));
 
-    Memo1 = PlaceControl(new QPlainTextEdit(this), "Memo1", 8, kMemoTop, 667, 341);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1 = PlaceControl(new LineMemo(this), "Memo1", 8, kMemoTop, 667, 341);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->raise();
@@ -212,7 +207,7 @@ void TDaysDivination::showScreen(const DivinationScreen &s)
             item->setChecked(true);
     }
     if (MemoLines(Memo1) != s.memo)
-        SetMemoLines(Memo1, s.memo);
+        Memo1->setLines(s.memo);
     Memo1->setVisible(s.memoVisible);
     for (QWidget *w : underMemo_)
         w->setVisible(!s.memoVisible);
@@ -276,16 +271,16 @@ void TDaysDivination::Button3Click()
         DivinationSearchHooks hooks;
         hooks.threads = threads;
         hooks.started = [this](const QStringList &memo) {
-            SetMemoLines(Memo1, memo);
+            Memo1->setLines(memo);
             state_.host->processEvents();
         };
-        hooks.afterStock = [this] { state_.host->processEvents(); };
+        hooks.events = [this] { state_.host->processEvents(); };
         // Closing the window stops the search after the stock being worked.
         hooks.stopRequested = [this] { return run_.closeAsked(); };
         run_.run(*state_.host, [&] { result = DivinationSearch(state_, screen().form, hooks); });
     }
     if (result.memoChanged)
-        SetMemoLines(Memo1, result.memo);
+        Memo1->setLines(result.memo);
     if (run_.closeAsked())
         return;  // the window has closed
     for (const QString &message : result.messages)

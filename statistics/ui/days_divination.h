@@ -18,11 +18,11 @@ class QButtonGroup;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 
 namespace tilm {
 
+class LineMemo;
 struct ProgramState;
 
 class TDaysDivination : public QDialog {
@@ -30,7 +30,7 @@ class TDaysDivination : public QDialog {
 public:
     explicit TDaysDivination(ProgramState &state, QWidget *parent = nullptr);
 
-    QPlainTextEdit *memo() const { return Memo1; }
+    LineMemo *memo() const { return Memo1; }
     bool running() const { return run_.running(); }
     // Stocks searched at once; 0: all cores.
     int threads = 0;
@@ -71,7 +71,7 @@ private:
     QLabel *Label35;
     QLineEdit *Edit29;
     QPushButton *Button3;
-    QPlainTextEdit *Memo1;
+    LineMemo *Memo1;
 };
 
 }  // namespace tilm

@@ -13,7 +13,10 @@
 #include "verification/verification_dialogs.h"
 #include "verification/verification_lines.h"
 #include "verification/verification_run.h"
+#include "platform/line_store.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -215,7 +218,7 @@ TEST_F(Verification, BuyLineAndReportOfOneSign)
     EXPECT_EQ(report(TradeSide::Buy),
               (QStringList{"買い判定検証結果D1-10001,19200", line, "D1 判定数1  売買数1   成功数1",
                            "総平均1.05 成功率100％ 平均日数1"}));
-    EXPECT_EQ(out.memo, report(TradeSide::Buy) + QStringList{"93015→93015"});
+    EXPECT_EQ(out.memo->lines(), report(TradeSide::Buy) + QStringList{"93015→93015"});
     EXPECT_TRUE(out.skipped.isEmpty());
 
     const std::optional<VerificationEntry> e = ReadVerificationLine(line);
@@ -242,7 +245,7 @@ TEST_F(Verification, SellLineOfALongNameAndTheClockLineEndingTheReport)
     const QStringList r = report(TradeSide::Sell);
     EXPECT_EQ(r.value(1), line);
     EXPECT_EQ(r.last(), "93015→93015");
-    EXPECT_EQ(out.memo, r);
+    EXPECT_EQ(out.memo->lines(), r);
 }
 
 TEST_F(Verification, EntriesThatAreNoTrades)
@@ -266,7 +269,7 @@ TEST_F(Verification, EntriesThatAreNoTrades)
     EXPECT_TRUE(l[3].startsWith("0013,")) << qPrintable(l[3]);
     EXPECT_TRUE(l[3].endsWith("20240105, 1100,   1.100, 1")) << qPrintable(l[3]);
     EXPECT_EQ(report(TradeSide::Buy).last(), "該当無し");
-    EXPECT_EQ(out.memo.mid(out.memo.size() - 2), (QStringList{"該当無し", "93015→93015"}));
+    EXPECT_EQ(out.memo->lines().mid(out.memo->lines().size() - 2), (QStringList{"該当無し", "93015→93015"}));
 }
 
 TEST_F(Verification, ASignOnTheTrialBarCountsAsTodayAndShowsItsDate)
@@ -356,8 +359,8 @@ TEST_F(Verification, DayCountExitsAtTheOpenSellDayBarsAfterTheEntry)
     EXPECT_EQ(l[0], "NonSort");
     EXPECT_TRUE(l[1].endsWith("1000,   20240108, 1050,   1.050, 1")) << qPrintable(l[1]);
     EXPECT_TRUE(l[2].endsWith("1000,   20240108, 1049,   1.049, 1")) << qPrintable(l[2]);
-    EXPECT_EQ(out.memo[0], "買い判定検証結果(日数)");
-    EXPECT_EQ(out.memo.mid(3), (QStringList{"D1 判定数2  売買数2   成功数1", "総平均1.049 成功率50％ 平均日数1",
+    EXPECT_EQ(out.memo->lines()[0], "買い判定検証結果(日数)");
+    EXPECT_EQ(out.memo->lines().mid(3), (QStringList{"D1 判定数2  売買数2   成功数1", "総平均1.049 成功率50％ 平均日数1",
                                              "93015→93015"}));
     EXPECT_FALSE(QFile::exists(VerificationReportPath(state, TradeSide::Buy)));
 
@@ -369,7 +372,7 @@ TEST_F(Verification, DayCountExitsAtTheOpenSellDayBarsAfterTheEntry)
     const QStringList b = list(TradeSide::Buy);
     ASSERT_EQ(b.size(), 2);
     EXPECT_TRUE(b[1].endsWith("1000,    1000,   , 0,      0.000, 0")) << qPrintable(b[1]);
-    EXPECT_EQ(beyond.memo.value(2), "D1 判定数1  売買数1   成功数0");
+    EXPECT_EQ(beyond.memo->lines().value(2), "D1 判定数1  売買数1   成功数0");
 }
 
 TEST_F(Verification, DayCountMeanRatioIsTakenOverEveryExit)
@@ -382,7 +385,7 @@ TEST_F(Verification, DayCountMeanRatioIsTakenOverEveryExit)
         SetPrices(bar(1 + i, "20240108"), exits[i], exits[i], exits[i], exits[i]);
     }
     const VerificationOutcome out = run(VerificationKind::DayCount, TradeSide::Buy);
-    EXPECT_EQ(out.memo.mid(4), (QStringList{"D1 判定数3  売買数3   成功数1", "総平均0.983 成功率33.3％ 平均日数1",
+    EXPECT_EQ(out.memo->lines().mid(4), (QStringList{"D1 判定数3  売買数3   成功数1", "総平均0.983 成功率33.3％ 平均日数1",
                                              "93015→93015"}));
 }
 
@@ -405,7 +408,7 @@ TEST_F(Verification, DayCountExaminesThePeriodFromItsFirstDay)
     EXPECT_TRUE(l[1].startsWith("0002,")) << qPrintable(l[1]);
     EXPECT_TRUE(l[1].endsWith(dates[first + 2] + ", 1100,   1.100, 1")) << qPrintable(l[1]);
     EXPECT_TRUE(l[2].startsWith("0003,")) << qPrintable(l[2]);
-    EXPECT_EQ(out.memo.value(3), "D1 判定数2  売買数2   成功数1");
+    EXPECT_EQ(out.memo->lines().value(3), "D1 判定数2  売買数2   成功数1");
 }
 
 TEST_F(Verification, DayCountSellSucceedsAtARatioOfExactlyTheThreshold)
@@ -423,7 +426,7 @@ TEST_F(Verification, DayCountSellSucceedsAtARatioOfExactlyTheThreshold)
     const QStringList l = list(TradeSide::Sell);
     ASSERT_EQ(l.size(), 2);
     EXPECT_TRUE(l[1].endsWith("10000,   20240109, 9501,    0.950, 2")) << qPrintable(l[1]);
-    EXPECT_EQ(out.memo.value(2), "D1 判定数1  売買数1   成功数1");
+    EXPECT_EQ(out.memo->lines().value(2), "D1 判定数1  売買数1   成功数1");
 }
 
 // A market long enough for a period that ends more than 140 bars before the data.
@@ -454,7 +457,7 @@ TEST_F(Verification, AStoppedRunWritesNoFileAndSaysSo)
     host.stopAfterEvents = 2;
     const VerificationOutcome out = runPercent(1, QStringLiteral("10001,19200"));
     EXPECT_TRUE(out.stopped);
-    EXPECT_EQ(out.memo.last(), kVerificationStopped);
+    EXPECT_EQ(out.memo->lines().last(), kVerificationStopped);
     EXPECT_FALSE(QFile::exists(VerificationListPath(state, TradeSide::Buy)));
     EXPECT_FALSE(QFile::exists(VerificationReportPath(state, TradeSide::Buy)));
 }
@@ -513,11 +516,58 @@ TEST_F(WholeHistory, OneThreadAndFourWriteTheSameFilesAndMemo)
     for (int side : {1, 2}) {
         const Files serial = run(side, 1);
         const Files parallel = run(side, 4);
-        EXPECT_GT(serial.outcome.memo.size(), 20) << side;  // the weekly rules give signs to verify
-        EXPECT_EQ(serial.outcome.memo, parallel.outcome.memo) << side;
+        EXPECT_GT(serial.outcome.memo->lines().size(), 20) << side;  // the weekly rules give signs to verify
+        EXPECT_EQ(serial.outcome.memo->lines(), parallel.outcome.memo->lines()) << side;
         EXPECT_EQ(serial.list, parallel.list) << side;
         EXPECT_EQ(serial.report, parallel.report) << side;
     }
+}
+
+// The list and the report hold the bytes the run wrote when it joined each file
+// into one text at its end: the SHA-256 of that run's files on this edition
+// (percent buy and sell, the day count over every sign).
+TEST_F(WholeHistory, FilesAreTheBytesTheWholeTextWriterWrote)
+{
+    const auto sha = [](const QByteArray &bytes) {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString();
+    };
+    const Files buy = run(1, 4);
+    EXPECT_GT(buy.list.size(), 10000);
+    EXPECT_EQ(sha(buy.list), "f812b0b8df7fb5f89255eb712869d389ecb2e6be0d9827c15d859678e70bcdbd");
+    EXPECT_EQ(sha(buy.report), "cb8c5c972c35cb70e3bf8fc137286f041b0dfb087a2fb83836fa124105ea917c");
+    const Files sell = run(2, 4);
+    EXPECT_EQ(sha(sell.list), "4be9381555964ea04c05e873143234c5fdd097cb5c9156a3ec5117322661bb2d");
+    EXPECT_EQ(sha(sell.report), "75e0f6f97b955c3052a0e3d2bce58e9e363a1f45397a08055ac03169487638fd");
+    state.calcSettings.TradeSide = 1;
+    state.calcSettings.SignLow = 1;
+    const std::optional<VerificationRequest> dayCount = DayCountRequest(state);
+    ASSERT_TRUE(dayCount);
+    RunVerification(state, *dayCount);
+    EXPECT_EQ(sha(BytesOf(VerificationListPath(state, TradeSide::Buy))), "2538bf3b77a776cfcb3c57a4ffe27e0e1e5db062f2f3ee9226319c38b8e65dcb");
+}
+
+// Stopped once every stock is done, while the files go to the disk: the old
+// list and report stay as they were, no temporary is left beside them, and the
+// memo shows every line and says that nothing was written.
+TEST_F(WholeHistory, AStopWhileTheFilesAreWrittenLeavesTheOldFiles)
+{
+    const Files done = run(1, 1);
+    const QString list = VerificationListPath(state, TradeSide::Buy), report = VerificationReportPath(state, TradeSide::Buy);
+    WriteCp932Lines(list, {"NonSort", "old"});
+    WriteCp932Lines(report, {"old report"});
+    const QByteArray oldList = BytesOf(list), oldReport = BytesOf(report);
+    // One thread: events run once after each stock, then while the files are synced.
+    drive.host.stopAfterEvents = drive.host.eventRuns + state.registered.StockCount + 1;
+    const Files stopped = run(1, 1);
+
+    EXPECT_TRUE(stopped.outcome.stopped);
+    EXPECT_EQ(stopped.list, oldList);
+    EXPECT_EQ(stopped.report, oldReport);
+    // The heading and every line: as many as the list has with its NonSort.
+    const qsizetype shown = SplitLines(DecodeCp932(done.list)).size();
+    EXPECT_EQ(stopped.outcome.memo->lines(), done.outcome.memo->lines().mid(0, shown) + QStringList{kVerificationStopped});
+    const QStringList temporaries = QDir(state.folders.RootFolder).entryList({QStringLiteral("*.tmp*")}, QDir::Files);
+    EXPECT_TRUE(temporaries.isEmpty()) << temporaries.join(' ').toStdString();
 }
 
 TEST_F(WholeHistory, AStockWithAShortBarFileIsNamedAndNothingStandsUnderItsNumber)
@@ -528,6 +578,6 @@ TEST_F(WholeHistory, AStockWithAShortBarFileIsNamedAndNothingStandsUnderItsNumbe
     const Files f = run(1, 4);
     EXPECT_EQ(f.outcome.skipped, QStringList{"3:" + code});
     EXPECT_EQ(drive.host.messages.last(), SkippedStocksMessage(f.outcome.skipped));
-    for (const QString &line : f.outcome.memo)
+    for (const QString &line : f.outcome.memo->lines())
         EXPECT_FALSE(line.startsWith("0003,")) << qPrintable(line);
 }

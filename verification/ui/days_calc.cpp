@@ -6,6 +6,7 @@
 #include "platform/host.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/find_dialog.h"
+#include "platform/ui/line_memo.h"
 #include "platform/ui/menu_item.h"
 #include "platform/ui/run_reporting.h"
 #include "verification/calc_window.h"
@@ -17,7 +18,6 @@
 
 #include <QCloseEvent>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 namespace tilm {
@@ -64,10 +64,10 @@ TDaysCalc::TDaysCalc(ProgramState &state, QWidget *parent)
     connect(AddBarItem(MainMenu1, "Exit1", QStringLiteral("検索")), &QAction::triggered, this, &TDaysCalc::Exit1Click);
     connect(AddBarItem(MainMenu1, "N18", QStringLiteral("終了")), &QAction::triggered, this, &TDaysCalc::N18Click);
 
-    Memo1 = new QPlainTextEdit(this);
+    // A verification shows millions of lines: the memo reads them back from the list.
+    Memo1 = new LineMemo(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setFont(PixelFont(QStringLiteral("ＭＳ 明朝"), 15));
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setFixedSize(938, 473);
@@ -75,7 +75,7 @@ TDaysCalc::TDaysCalc(ProgramState &state, QWidget *parent)
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     copy1 = AddMenuItem(PopupMenu1, "copy1", QStringLiteral("copy"), this, &TDaysCalc::copy1Click);
-    connect(Memo1, &QPlainTextEdit::customContextMenuRequested, this, &TDaysCalc::PopupMenu1Popup);
+    connect(Memo1, &QWidget::customContextMenuRequested, this, &TDaysCalc::PopupMenu1Popup);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -158,9 +158,9 @@ void TDaysCalc::runVerification(const std::optional<VerificationRequest> &reques
 {
     if (!request)
         return;
-    whileRunning([&](const auto &memo) {
+    whileRunning([&](const auto &) {
         VerificationOptions options;
-        options.memo = memo;
+        options.memo = Memo1->store();
         RunVerification(state_, *request, options);
     });
 }
@@ -252,19 +252,16 @@ void TDaysCalc::Exit1Click()
 
 void TDaysCalc::FindDialog1Find(const QString &what)
 {
-    const int hit = FindNext(*state_.host, state_.calcSettings.FindPos, Memo1->toPlainText(), what);
+    const int hit = FindNext(*state_.host, state_.calcSettings.FindPos, *Memo1->store(), what);
     if (hit == 0)
         return;
     Memo1->setFocus();
-    QTextCursor cursor = Memo1->textCursor();
-    cursor.setPosition(hit - 1);
-    cursor.setPosition(hit - 1 + int(what.size()), QTextCursor::KeepAnchor);
-    Memo1->setTextCursor(cursor);
+    Memo1->setSelection(hit - 1, what.size());
 }
 
 void TDaysCalc::PopupMenu1Popup(const QPoint &at)
 {
-    copy1->setEnabled(Memo1->textCursor().hasSelection());
+    copy1->setEnabled(Memo1->hasSelection());
     PopupMenu1->popup(Memo1->viewport()->mapToGlobal(at));
 }
 

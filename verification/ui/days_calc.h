@@ -16,11 +16,11 @@
 class QAction;
 class QMenu;
 class QMenuBar;
-class QPlainTextEdit;
 
 namespace tilm {
 
 class FindDialog;
+class LineMemo;
 struct ProgramState;
 
 class TDaysCalc : public QDialog {
@@ -32,7 +32,7 @@ public:
     WindowSlot DaysCalcVariousCheck{QStringLiteral("TDaysCalcVariousCheck"), QStringLiteral("その他検証")};
     WindowSlot HighWin{QStringLiteral("THighWin"), QStringLiteral("高勝率銘柄")};
 
-    QPlainTextEdit *memo() const { return Memo1; }
+    LineMemo *memo() const { return Memo1; }
     bool running() const { return run_.running(); }
 
     void CalcOnCreate();
@@ -78,7 +78,7 @@ private:
     LongRun run_;
 
     QMenuBar *MainMenu1;
-    QPlainTextEdit *Memo1;
+    LineMemo *Memo1;
     QMenu *PopupMenu1;
     QAction *copy1;
     FindDialog *FindDialog1 = nullptr;

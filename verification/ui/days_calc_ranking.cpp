@@ -4,6 +4,7 @@
 #include "core/sign_priority.h"
 #include "platform/errors.h"
 #include "platform/host.h"
+#include "platform/ui/line_memo.h"
 #include "platform/ui/run_reporting.h"
 #include "verification/ranking.h"
 #include "verification/ui/days_calc.h"

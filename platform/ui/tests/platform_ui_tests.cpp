@@ -7,8 +7,10 @@
 #include "platform/host.h"
 #include "platform/ui/application.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/find_dialog.h"
 #include "platform/ui/long_run.h"
+#include "platform/ui/line_memo.h"
 #include "platform/ui/qt_host.h"
 #include "platform/ui/run_reporting.h"
 #include "platform/ui/tests/window_placement.h"
@@ -20,6 +22,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
 
@@ -206,6 +209,72 @@ private slots:
         QTest::keyClick(&window, Qt::Key_Escape);
         QVERIFY(!window.isVisible());
         QCOMPARE(window.rejects, 2);
+    }
+
+    // A memo of many lines as a person uses it: it paints its lines, scrolls to
+    // the last one, selects by mouse and by keys, copies what is selected, keeps
+    // the end in view while lines come in there, and shows a found text.
+    void aLongMemoScrollsSelectsAndCopies()
+    {
+        InstallFontSubstitutions();
+        LineMemo memo;
+        memo.setFont(PixelFont(QStringLiteral("ＭＳ 明朝"), 15));
+        memo.resize(300, 200);
+        QStringList lines;
+        for (int i = 0; i < 100000; ++i)
+            lines.append(QStringLiteral("%1 行目").arg(i));
+        memo.setLines(lines);
+        memo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&memo));
+
+        const QImage painted = memo.viewport()->grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < painted.height(); ++y)
+            for (int x = 0; x < painted.width(); ++x)
+                dark += qGray(painted.pixel(x, y)) < 128;
+        QVERIFY(dark > 100);
+
+        QScrollBar *bar = memo.verticalScrollBar();
+        QVERIFY(bar->maximum() > 99980 && bar->maximum() < 100000);
+        const int shown = 100000 - bar->maximum();
+        QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(memo.firstVisibleLine(), bar->maximum());
+        QTest::keyClick(&memo, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(memo.firstVisibleLine(), 0);
+
+        QTest::keyClick(&memo, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(&memo, Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(memo.selectedText(), QStringLiteral("0 行目\n1"));
+        QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("0 行目\n1"));
+
+        // A drag from the first line past the bottom selects on as the memo scrolls.
+        QTest::mousePress(memo.viewport(), Qt::LeftButton, {}, QPoint(1, 2));
+        QTest::mouseMove(memo.viewport(), QPoint(100, memo.viewport()->height() + 20));
+        QTest::qWait(300);
+        QTest::mouseRelease(memo.viewport(), Qt::LeftButton, {}, QPoint(100, memo.viewport()->height() + 20));
+        QCOMPARE(memo.selectionStart(), 0);
+        QVERIFY(memo.firstVisibleLine() > 0);
+        QVERIFY(memo.selectedText().count(QLatin1Char('\n')) >= shown);
+
+        memo.setSelection(memo.store()->position(50000) + 2, 3);
+        QCOMPARE(memo.selectedText(), QStringLiteral("000"));
+        QVERIFY(memo.firstVisibleLine() <= 50000 && 50000 < memo.firstVisibleLine() + shown);
+
+        bar->setValue(bar->maximum());
+        memo.store()->append({QStringLiteral("新しい行")});
+        QCOMPARE(bar->value(), bar->maximum());
+        QCOMPARE(memo.firstVisibleLine() + shown, 100001);
+        bar->setValue(10);
+        memo.appendPlainText(QStringLiteral("もう一行"));
+        QCOMPARE(bar->value(), 10);
+        QCOMPARE(memo.store()->line(100001), QStringLiteral("もう一行"));
+
+        memo.selectAll();
+        QCOMPARE(memo.selectionEnd(), memo.store()->length());
+        memo.clear();
+        QVERIFY(!memo.hasSelection());
+        QCOMPARE(memo.toPlainText(), QString());
     }
 
     void qtsOwnButtonsReadJapanese()

@@ -1,6 +1,7 @@
 // The calculation window driven offscreen on a generated weekly edition: the two
 // verification dialogs answered from a timer, the memo against the files, the
-// saved reports, find, the items not built yet. With TILM_SHOT set to a path the
+// saved reports, find and copy over lines read back from the list, the items
+// not built yet. With TILM_SHOT set to a path the
 // window after a run and its two dialogs are also saved as pictures (the path,
 // then ".kensho.png" and ".kensho2.png" added), for a person to look at.
 #include "calc/calc_driver.h"
@@ -9,6 +10,7 @@
 #include "input/tests/sample_drive.h"
 #include "platform/find_text.h"
 #include "platform/textfile.h"
+#include "platform/ui/line_memo.h"
 #include "platform/ui/modal_answer.h"
 #include "platform/ui/tests/window_placement.h"
 #include "platform/ui/qt_host.h"
@@ -21,10 +23,13 @@
 #include "verification/ui/kensho_dialogs.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QLabel>
 #include <QRadioButton>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -120,6 +125,26 @@ private slots:
         QCOMPARE(list.first(), QStringLiteral("NonSort"));
         QCOMPARE(list.mid(1), report.mid(1, list.size() - 1));
         QVERIFY(window.findChild<QMenuBar *>("MainMenu1")->isEnabled());
+
+        // The verification lines are read back from the list: found, shown and copied
+        // as the lines of a plain memo.
+        const QString wanted = list[list.size() / 2];
+        Item(window, "Exit1")->trigger();
+        auto *find = window.findChild<QDialog *>(QStringLiteral("FindDialog1"));
+        find->findChild<QLineEdit *>("FindText")->setText(wanted);
+        find->findChild<QPushButton *>("FindNext")->click();
+        QCOMPARE(window.memo()->selectedText(), wanted);
+        const qsizetype line = list.size() / 2;  // the heading stands where NonSort does
+        QVERIFY(window.memo()->firstVisibleLine() <= line && line < window.memo()->firstVisibleLine() + 20);
+        QVERIFY(window.memo()->firstVisibleLine() > 0);
+        QWidget *viewport = window.memo()->viewport();
+        QContextMenuEvent popup(QContextMenuEvent::Mouse, QPoint(5, 5), viewport->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(viewport, &popup);
+        QVERIFY(Item(window, "copy1")->isEnabled());
+        Item(window, "copy1")->trigger();
+        window.findChild<QMenu *>(QStringLiteral("PopupMenu1"))->hide();
+        QCOMPARE(QApplication::clipboard()->text(), wanted);
+        find->hide();
 
         // The saved report comes back in place of the memo's text.
         window.memo()->setPlainText(QStringLiteral("x"));
@@ -312,14 +337,14 @@ private slots:
         auto *next = dialog->findChild<QPushButton *>("FindNext");
         next->click();
         next->click();
-        QCOMPARE(window.memo()->textCursor().selectionStart(), 5);
+        QCOMPARE(window.memo()->selectionStart(), 5);
         QVERIFY(d.host.questions.isEmpty());
         d.host.answers = {false};
         next->click();
         QCOMPARE(d.host.questions, QStringList{kFindAgainQuestion});
-        QCOMPARE(window.memo()->textCursor().selectionStart(), 5);
+        QCOMPARE(window.memo()->selectionStart(), 5);
         next->click();  // from the top again
-        QCOMPARE(window.memo()->textCursor().selectionStart(), 1);
+        QCOMPARE(window.memo()->selectionStart(), 1);
     }
 
     void itemsNotBuiltYetSaySo()

@@ -6,6 +6,7 @@
 // pictures (the path, then ".ranking.png", ".menu.png" and ".highwin.png" added).
 #include "core/sign_priority.h"
 #include "input/tests/sample_drive.h"
+#include "platform/ui/line_memo.h"
 #include "platform/ui/modal_answer.h"
 #include "platform/ui/qt_host.h"
 #include "verification/high_win.h"
@@ -79,6 +80,11 @@ QAction *Item(QWidget &window, const char *name)
 }
 
 QStringList MemoLines(const QPlainTextEdit *memo)
+{
+    return memo->toPlainText().split(QLatin1Char('\n'));
+}
+
+QStringList MemoLines(const LineMemo *memo)
 {
     return memo->toPlainText().split(QLatin1Char('\n'));
 }

@@ -1,0 +1,307 @@
+// bench_window: a long command of a window as the person at the screen meets it,
+// on a generated market: the time the command takes, the peak memory of the
+// process, and the longest time the window's thread stays away from its event
+// loop (a timer that should fire every few milliseconds measures the gaps
+// between its firings).
+//
+//   percent     Calc > 検証 > パーセント with the dialog's defaults (D1, signs
+//               10001..19200, the whole history, every stock), confirmed at
+//               once; the SHA-256 of the list and the report it writes.
+//   divination  株占い: the first stock's day shown, then 確率計算 with
+//               bench_market's conditions (every range open, period 123, 5 %).
+//
+// --stop-after S closes the window S seconds into the command, as a person
+// would, and --stop-at-lines N (--stop-delay S later) once the memo holds N
+// lines (with the heading and every verification line the files are being
+// synced); the list and report must then be the ones from before; --frame FILE
+// then copies an Xvfb frame buffer file (-fbdir) for a picture of that moment,
+// taken on the window's thread, without holding the server. --hold S keeps
+// the window open S seconds after the command, for a picture. Without a display
+// it runs offscreen.
+#include "bench/divination_form.h"
+#include "bench/sample_drive.h"
+#include "platform/clock.h"
+#include "platform/host.h"
+#include "platform/ui/line_memo.h"
+#include "platform/ui/modal_answer.h"
+#include "platform/ui/qt_host.h"
+#include "statistics/ui/days_divination.h"
+#include "verification/ui/days_calc.h"
+#include "verification/ui/kensho_dialogs.h"
+#include "verification/verification_lines.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace tilm;
+
+namespace {
+
+// What the windows ask while the command runs is printed, not shown: the
+// benchmark must not wait for a person. Events run as the program's host runs them.
+class BenchHost : public Host {
+public:
+    void message(const QString &text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
+    bool askYesNo(const QString &text) override
+    {
+        std::fprintf(stderr, "question (yes): %s\n", qPrintable(text));
+        return true;
+    }
+    void processEvents() override { QApplication::processEvents(); }
+    void speak(const QString &) override {}
+};
+
+// A timer every `interval` ms on the window's thread; a gap between two of its
+// firings is time the thread spent away from its event loop.
+class Watchdog {
+public:
+    explicit Watchdog(int interval)
+    {
+        timer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+        timer_.start(interval);
+        since_.start();
+        last_ = 0;
+    }
+    void reset()
+    {
+        gaps_.clear();
+        last_ = since_.nsecsElapsed();
+        start_ = last_;
+    }
+    // The longest gaps (seconds) and when they began (seconds after reset).
+    struct Gap {
+        double length, at;
+    };
+    std::vector<Gap> longest(size_t n) const
+    {
+        std::vector<Gap> g = gaps_;
+        std::sort(g.begin(), g.end(), [](const Gap &a, const Gap &b) { return a.length > b.length; });
+        g.resize(std::min(n, g.size()));
+        return g;
+    }
+    int over(double seconds) const
+    {
+        return int(std::count_if(gaps_.begin(), gaps_.end(), [&](const Gap &g) { return g.length > seconds; }));
+    }
+
+private:
+    void tick()
+    {
+        const qint64 now = since_.nsecsElapsed();
+        const double gap = (now - last_) / 1e9;
+        if (gap > 0.02)
+            gaps_.push_back({gap, (last_ - start_) / 1e9});
+        last_ = now;
+    }
+    QTimer timer_;
+    QElapsedTimer since_;
+    qint64 last_ = 0, start_ = 0;
+    std::vector<Gap> gaps_;
+};
+
+// A line of /proc/self/status in MB ("VmHWM", "VmRSS").
+double StatusMb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
+}
+
+QString Sha256(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("(none)");
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return QString::fromLatin1(hash.result().toHex()) + QStringLiteral("  %1 bytes").arg(file.size());
+}
+
+template <typename W>
+W *Child(QWidget &window, const char *name)
+{
+    return window.findChild<W *>(QString::fromLatin1(name));
+}
+
+// Lets events run for `ms` milliseconds.
+void Wait(int ms)
+{
+    QElapsedTimer since;
+    since.start();
+    while (since.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// Calc > 検証 > パーセント with the dialog as it opens; `confirmed` runs just
+// before 実行 is clicked.
+void RunPercent(TDaysCalc &window, const std::function<void()> &confirmed)
+{
+    OnNextModal<TDaysCalcKensho>([confirmed](TDaysCalcKensho *k) {
+        confirmed();
+        Child<QPushButton>(*k, "Button1")->click();
+    });
+    Child<QAction>(window, "N5")->trigger();
+}
+
+// 確率計算 with the conditions bench_market searches with: the first stock's day
+// shown, then every box as that form has it (the candle rows empty).
+void RunDivination(TDaysDivination &window, const ProgramState &state, const std::function<void()> &confirmed)
+{
+    const DivinationForm form = OpenDivinationForm(state);
+    Child<QLineEdit>(window, "Edit12")->setText(form.text(QStringLiteral("Edit12")));
+    for (QLineEdit *edit : window.findChildren<QLineEdit *>()) {
+        if (edit->objectName() != QLatin1String("Edit12") && edit->objectName() != QLatin1String("Edit29"))
+            edit->setText(form.text(edit->objectName()));
+    }
+    for (int group = 1; group <= 3; ++group) {
+        auto *box = window.findChild<QGroupBox *>(QStringLiteral("RadioGroup%1").arg(group));
+        box->findChildren<QAbstractButton *>().value(form.relation[size_t(group - 1)])->setChecked(true);
+    }
+    confirmed();
+    Child<QPushButton>(window, "Button3")->click();
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    InstallFontSubstitutions();
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("A long window command: time, peak memory, event-loop gaps."));
+    parser.addHelpOption();
+    const SampleDriveOptions market(QStringLiteral("3900"), QStringLiteral("10000"));
+    const QCommandLineOption divination(QStringLiteral("divination"), QStringLiteral("Time the divination search."));
+    const QCommandLineOption stopAfter(QStringLiteral("stop-after"), QStringLiteral("Close the window S seconds in."),
+                                       QStringLiteral("s"));
+    const QCommandLineOption stopAtLines(QStringLiteral("stop-at-lines"),
+                                         QStringLiteral("Close the window once the memo holds N lines."), QStringLiteral("n"));
+    const QCommandLineOption hold(QStringLiteral("hold"), QStringLiteral("Keep the window S seconds after the command."),
+                                  QStringLiteral("s"), QStringLiteral("0"));
+    const QCommandLineOption stopDelay(QStringLiteral("stop-delay"),
+                                       QStringLiteral("With --stop-at-lines: close S seconds after that."), QStringLiteral("s"),
+                                       QStringLiteral("0"));
+    const QCommandLineOption frame(QStringLiteral("frame"),
+                                   QStringLiteral("With --stop-at-lines: copy this frame buffer file (Xvfb -fbdir) to "
+                                                  "FILE.at-lines when the memo holds its lines."),
+                                   QStringLiteral("file"));
+    parser.addOptions({market.stocks, market.bars, market.drive, divination, stopAfter, stopAtLines, stopDelay, frame, hold});
+    parser.process(app);
+    if (!parser.isSet(market.drive)) {
+        std::fprintf(stderr, "bench_window: --drive DIR is needed (the market is generated there once)\n");
+        return 1;
+    }
+
+    BenchHost host;
+    SystemClock clock;
+    ProgramState state;
+    state.host = &host;
+    state.clock = &clock;
+    if (!OpenDailyMarket(state, parser.value(market.drive), parser.value(market.stocks).toInt(),
+                         parser.value(market.bars).toInt(), "bench_window"))
+        return 1;
+    std::printf("%d registered entries, %d daily bars; before the command: peak %.0f MB\n", state.registered.StockCount,
+                state.dates.DateCount, StatusMb("VmHWM"));
+
+    const bool divine = parser.isSet(divination);
+    QWidget *window = nullptr;
+    TDaysCalc *calc = nullptr;
+    TDaysDivination *divin = nullptr;
+    if (divine)
+        window = divin = new TDaysDivination(state);
+    else
+        window = calc = new TDaysCalc(state);
+    window->show();
+    Wait(300);
+
+    const QString list = VerificationListPath(state, TradeSide::Buy);
+    const QString report = VerificationReportPath(state, TradeSide::Buy);
+    if (!divine) {
+        std::printf("before: list   %s\n", qPrintable(Sha256(list)));
+        std::printf("before: report %s\n", qPrintable(Sha256(report)));
+    }
+
+    Watchdog watchdog(5);
+    QElapsedTimer took;
+    const auto close = [window, &took](const char *when) {
+        std::printf("closing the window at %.2f s (%s)\n", took.nsecsElapsed() / 1e9, when);
+        std::fflush(stdout);
+        window->close();
+    };
+    QTimer memoWatch;  // --stop-at-lines: closes the window once the memo holds that many lines
+    if (calc && parser.isSet(stopAtLines)) {
+        QObject::connect(&memoWatch, &QTimer::timeout, [&, lines = parser.value(stopAtLines).toLongLong()] {
+            if (calc->memo()->store()->count() < lines)
+                return;
+            memoWatch.stop();
+            std::printf("the memo holds %lld lines at %.2f s\n", lines, took.nsecsElapsed() / 1e9);
+            std::fflush(stdout);
+            if (parser.isSet(frame)) {  // the screen as it is now, for a picture
+                QFile::remove(parser.value(frame) + QStringLiteral(".at-lines"));
+                QFile::copy(parser.value(frame), parser.value(frame) + QStringLiteral(".at-lines"));
+            }
+            QTimer::singleShot(int(parser.value(stopDelay).toDouble() * 1000), window, [&] { close("as asked"); });
+        });
+    }
+    // The command's time and gaps count from the click that starts it.
+    const auto started = [&] {
+        watchdog.reset();
+        took.start();
+        if (parser.isSet(stopAfter))
+            QTimer::singleShot(int(parser.value(stopAfter).toDouble() * 1000), window, [&] { close("as asked"); });
+        if (calc && parser.isSet(stopAtLines))
+            memoWatch.start(2);
+    };
+    if (divine) {
+        started();
+        RunDivination(*divin, state, started);
+    } else {
+        RunPercent(*calc, started);
+    }
+    const double seconds = took.nsecsElapsed() / 1e9;
+    QApplication::processEvents();
+
+    std::printf("command: %.2f s; peak memory %.0f MB, resident now %.0f MB\n", seconds, StatusMb("VmHWM"),
+                StatusMb("VmRSS"));
+    std::printf("window thread away from its event loop: longest");
+    for (const Watchdog::Gap &g : watchdog.longest(5))
+        std::printf("  %.3f s at %.1f s", g.length, g.at);
+    std::printf("; %d gaps over 0.2 s\n", watchdog.over(0.2));
+    if (!divine) {
+        const LineStore &memo = *calc->memo()->store();
+        std::printf("memo: %lld lines, the last: %s\n", (long long)memo.count(), qPrintable(memo.line(memo.count() - 1)));
+        std::printf("after:  list   %s\n", qPrintable(Sha256(list)));
+        std::printf("after:  report %s\n", qPrintable(Sha256(report)));
+    }
+    std::fflush(stdout);
+    const int holdMs = int(parser.value(hold).toDouble() * 1000);
+    if (holdMs > 0 && window->isVisible()) {
+        QTimer::singleShot(holdMs, &app, &QApplication::quit);
+        app.exec();
+    }
+    delete window;
+    return 0;
+}

@@ -1,0 +1,337 @@
+#include "platform/atomic_file.h"
+
+#include "platform/errors.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tilm {
+
+namespace {
+
+// What a new file gets: read and write for everyone the process's umask allows.
+// The umask can only be read by setting it, so it is read once, on the first write.
+mode_t DefaultFileMode()
+{
+    static const mode_t mode = [] {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return mode_t(0666 & ~mask);
+    }();
+    return mode;
+}
+
+// A writer dropped waits this long for its thread before leaving it to end alone.
+constexpr int kJoinMs = 50;
+
+// The system is asked to start writing a file out every so many bytes.
+constexpr qint64 kWritebackStep = qint64(32) << 20;
+
+// Closes a handle; when it is the last one to a file that has no name any more,
+// closing it frees the file's blocks, which for a file of most of a gigabyte
+// takes a good part of a second: that is done on a thread of its own.
+void CloseAside(int handle)
+{
+    if (handle < 0)
+        return;
+    struct stat file {};
+    if (::fstat(handle, &file) == 0 && file.st_nlink == 0 && file.st_size > (qint64(16) << 20))
+        std::thread([handle] { ::close(handle); }).detach();
+    else
+        ::close(handle);
+}
+
+}  // namespace
+
+GrowingFile::GrowingFile(int handle) : handle_(::dup(handle)) {}
+
+GrowingFile::~GrowingFile()
+{
+    CloseAside(handle_);
+}
+
+QByteArray GrowingFile::read(qint64 offset, qint64 size) const
+{
+    QByteArray bytes(qsizetype(std::max<qint64>(size, 0)), Qt::Uninitialized);
+    qint64 got = 0;
+    while (handle_ >= 0 && got < size) {
+        const ssize_t n = ::pread(handle_, bytes.data() + got, size_t(size - got), off_t(offset + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    bytes.truncate(qsizetype(got));
+    return bytes;
+}
+
+AtomicFile::AtomicFile(const QString &path) : path_(path)
+{
+    const QByteArray target = QFile::encodeName(path);
+    temp_ = target + ".tmpXXXXXX";
+    handle_ = ::mkstemp(temp_.data());
+    if (handle_ < 0) {
+        // A missing folder is what the user has to see, not the file in it.
+        const int reason = errno;
+        if (reason == ENOENT)
+            throw PlatformError(
+                QStringLiteral("%1 を書き込めません: %2").arg(path, FileErrnoText(QFileInfo(path).path(), reason)));
+        ThrowFileErrno(path, reason);
+    }
+    struct stat old {};
+    const mode_t mode = ::stat(target.constData(), &old) == 0 ? (old.st_mode & 07777) : DefaultFileMode();
+    if (::fchmod(handle_, mode) != 0) {
+        const int reason = errno;
+        close();
+        removeTemporary();
+        fail(reason);
+    }
+}
+
+AtomicFile::~AtomicFile()
+{
+    close();
+    removeTemporary();
+}
+
+void AtomicFile::close()
+{
+    if (handle_ >= 0 && !committed_)
+        ::close(handle_);
+    handle_ = -1;
+}
+
+void AtomicFile::fail(int error)
+{
+    ThrowFileErrno(path_, error);
+}
+
+void AtomicFile::removeTemporary()
+{
+    if (!committed_ && !removed_)
+        ::unlink(temp_.constData());
+    removed_ = true;
+}
+
+void AtomicFile::write(const char *data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(handle_, data, size_t(size));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+        }
+        data += written;
+        size -= written;
+        size_ += written;
+    }
+    synced_ = false;
+    if (reader_)
+        reader_->setWritten(size_);
+}
+
+void AtomicFile::startWriteback()
+{
+    if (size_ - writebackFrom_ < kWritebackStep)
+        return;
+    // Only a hint: a system that cannot do it leaves everything to sync().
+    ::sync_file_range(handle_, writebackFrom_, size_ - writebackFrom_, SYNC_FILE_RANGE_WRITE);
+    writebackFrom_ = size_;
+}
+
+void AtomicFile::sync()
+{
+    if (!synced_ && ::fsync(handle_) != 0)
+        fail(errno);
+    synced_ = true;
+}
+
+void AtomicFile::commit()
+{
+    sync();
+    const int handle = handle_;
+    handle_ = -1;
+    if (::close(handle) != 0)
+        fail(errno);
+    if (::rename(temp_.constData(), QFile::encodeName(path_).constData()) != 0)
+        fail(errno);
+    committed_ = true;
+}
+
+std::shared_ptr<GrowingFile> AtomicFile::reader()
+{
+    if (!reader_) {
+        reader_ = std::make_shared<GrowingFile>(handle_);
+        reader_->setWritten(size_);
+    }
+    return reader_;
+}
+
+BackgroundWriter::BackgroundWriter(const QStringList &paths) : shared_(std::make_shared<Shared>())
+{
+    for (const QString &path : paths) {
+        shared_->files.push_back(std::make_unique<AtomicFile>(path));
+        shared_->files.back()->reader();  // made before the thread writes
+    }
+    thread_ = std::thread(Run, shared_);
+}
+
+BackgroundWriter::~BackgroundWriter()
+{
+    std::unique_lock lock(shared_->mutex);
+    shared_->stopping = true;
+    shared_->queue.clear();
+    shared_->changed.notify_all();
+    for (const std::unique_ptr<AtomicFile> &f : shared_->files)
+        f->removeTemporary();
+    // A write or a sync under way cannot be cut short: the thread is left to end
+    // it alone. The temporaries' names are gone already; their space goes when
+    // the thread lets go of them.
+    if (shared_->changed.wait_for(lock, std::chrono::milliseconds(kJoinMs), [&] { return shared_->idle; })) {
+        lock.unlock();
+        thread_.join();
+    } else {
+        lock.unlock();
+        thread_.detach();
+    }
+}
+
+void BackgroundWriter::Run(std::shared_ptr<Shared> shared)
+{
+    std::unique_lock lock(shared->mutex);
+    try {
+        for (;;) {
+            shared->changed.wait(lock, [&] {
+                return shared->stopping || !shared->queue.empty() || !shared->replaced.empty() ||
+                       (shared->finishing && !shared->finished);
+            });
+            if (!shared->replaced.empty()) {
+                const int handle = shared->replaced.back();
+                shared->replaced.pop_back();
+                lock.unlock();
+                ::close(handle);
+                lock.lock();
+                continue;
+            }
+            if (shared->stopping)
+                break;
+            if (!shared->queue.empty()) {
+                auto [file, bytes] = std::move(shared->queue.front());
+                shared->queue.pop_front();
+                lock.unlock();
+                AtomicFile &f = *shared->files[size_t(file)];
+                f.write(bytes);
+                f.startWriteback();
+                lock.lock();
+                shared->queued -= bytes.size();
+            } else {
+                lock.unlock();
+                for (const std::unique_ptr<AtomicFile> &f : shared->files)
+                    f->sync();
+                lock.lock();
+                shared->finished = true;
+            }
+            shared->changed.notify_all();
+        }
+    } catch (...) {
+        if (!lock.owns_lock())
+            lock.lock();
+        shared->error = std::current_exception();
+    }
+    // Files given up are closed here, so that freeing them holds up no one else.
+    lock.unlock();
+    for (const std::unique_ptr<AtomicFile> &f : shared->files)
+        f->close();
+    lock.lock();
+    shared->idle = true;
+    shared->changed.notify_all();
+}
+
+void BackgroundWriter::rethrow()
+{
+    if (shared_->error)
+        std::rethrow_exception(shared_->error);
+}
+
+void BackgroundWriter::write(int file, const QByteArray &bytes)
+{
+    write(file, std::vector<QByteArray>{bytes});
+}
+
+void BackgroundWriter::write(int file, std::vector<QByteArray> pieces)
+{
+    std::lock_guard lock(shared_->mutex);
+    rethrow();
+    for (QByteArray &bytes : pieces) {
+        shared_->queued += bytes.size();
+        shared_->queue.emplace_back(file, std::move(bytes));
+    }
+    shared_->changed.notify_all();
+}
+
+qint64 BackgroundWriter::queued() const
+{
+    std::lock_guard lock(shared_->mutex);
+    return shared_->queued;
+}
+
+bool BackgroundWriter::waitUntil(int ms, const std::function<bool()> &done)
+{
+    std::unique_lock lock(shared_->mutex);
+    const bool reached = shared_->changed.wait_for(lock, std::chrono::milliseconds(ms),
+                                                   [&] { return done() || shared_->error; });
+    rethrow();
+    return reached;
+}
+
+bool BackgroundWriter::waitQueuedBelow(qint64 bytes, int ms)
+{
+    return waitUntil(ms, [&] { return shared_->queued < bytes; });
+}
+
+void BackgroundWriter::finish()
+{
+    std::lock_guard lock(shared_->mutex);
+    rethrow();
+    shared_->finishing = true;
+    shared_->changed.notify_all();
+}
+
+bool BackgroundWriter::waitFinished(int ms)
+{
+    return waitUntil(ms, [&] { return shared_->finished; });
+}
+
+void BackgroundWriter::commit()
+{
+    {
+        std::lock_guard lock(shared_->mutex);
+        rethrow();
+    }
+    for (const std::unique_ptr<AtomicFile> &f : shared_->files) {
+        // The old file is held open through the rename, so that its blocks are
+        // freed on the writer's thread, when it lets go of it.
+        const int old = ::open(QFile::encodeName(f->path()).constData(), O_RDONLY | O_CLOEXEC);
+        f->commit();
+        if (old >= 0) {
+            std::lock_guard lock(shared_->mutex);
+            shared_->replaced.push_back(old);
+            shared_->changed.notify_all();
+        }
+    }
+}
+
+std::shared_ptr<GrowingFile> BackgroundWriter::reader(int file)
+{
+    return shared_->files[size_t(file)]->reader();
+}
+
+}  // namespace tilm

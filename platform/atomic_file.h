@@ -1,0 +1,144 @@
+#pragma once
+// Files that are replaced whole or not at all, written piece by piece: the new
+// bytes go to a temporary file beside the target ("<name>.tmpXXXXXX", which the
+// start-up tidying of the edition removes after a crash) and take the target's
+// name only once every byte has reached the disk. Until then the old file stays
+// as it was, whatever happens to the program or the disk.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace tilm {
+
+// A reader of a file that is still being written: it reads through a handle of
+// its own, so what it read stays readable after the file was renamed over its
+// target or removed, until the last reader is dropped. written() is how far the
+// writer has got (set from any thread).
+class GrowingFile {
+public:
+    explicit GrowingFile(int handle);  // reads through a duplicate of `handle`
+    ~GrowingFile();
+    GrowingFile(const GrowingFile &) = delete;
+    GrowingFile &operator=(const GrowingFile &) = delete;
+
+    qint64 written() const { return written_.load(std::memory_order_acquire); }
+    void setWritten(qint64 bytes) { written_.store(bytes, std::memory_order_release); }
+    // `size` bytes from `offset`; fewer where the file ends sooner or cannot be read.
+    QByteArray read(qint64 offset, qint64 size) const;
+
+private:
+    int handle_ = -1;
+    std::atomic<qint64> written_{0};
+};
+
+// One file written through a temporary beside it. The new file keeps the old
+// one's permissions (a new one gets what the umask allows). Every failure throws
+// PlatformError naming the target; a missing folder is named itself.
+class AtomicFile {
+public:
+    explicit AtomicFile(const QString &path);
+    // Without commit() the temporary is removed and the target stays as it was.
+    ~AtomicFile();
+    AtomicFile(const AtomicFile &) = delete;
+    AtomicFile &operator=(const AtomicFile &) = delete;
+
+    // Every byte or an error: a short write is retried, a full disk ends it.
+    void write(const char *data, qsizetype size);
+    void write(const QByteArray &bytes) { write(bytes.constData(), bytes.size()); }
+    // Asks the system to start writing what was written so far to the disk, without
+    // waiting for it, so that sync() later finds less left to do.
+    void startWriteback();
+    // Waits until every byte written is on the disk.
+    void sync();
+    // sync() where it was not done, then the rename over the target.
+    void commit();
+    // Without commit(): removes the temporary's name now, even while another
+    // thread still writes to it (the destructor does it too).
+    void removeTemporary();
+    // Without commit(): closes the temporary, which can then no longer be written.
+    void close();
+
+    const QString &path() const { return path_; }
+    qint64 size() const { return size_; }
+    // A reader of this file's bytes as they are written (the same one each time).
+    std::shared_ptr<GrowingFile> reader();
+
+private:
+    [[noreturn]] void fail(int error);
+
+    QString path_;
+    QByteArray temp_;
+    int handle_ = -1;
+    qint64 size_ = 0;
+    qint64 writebackFrom_ = 0;
+    bool synced_ = false;
+    bool committed_ = false, removed_ = false;
+    std::shared_ptr<GrowingFile> reader_;
+};
+
+// Several AtomicFiles written on a thread of their own, so that the thread that
+// makes the bytes (a window's) never waits for the disk: blocks are handed over
+// in order and written in that order, and finish() has the thread sync every file.
+// The caller keeps an eye on queued() to bound the memory the queue holds, and
+// waits in short steps (waitQueuedBelow, waitFinished) with its events running in
+// between. Only commit(), after the sync, replaces the targets; a writer dropped
+// before that removes every temporary and leaves every target as it was, even while
+// a write or the sync is still under way. An error on the thread (a full disk)
+// is thrown by the caller's next call.
+class BackgroundWriter {
+public:
+    explicit BackgroundWriter(const QStringList &paths);  // the temporaries are made here
+    ~BackgroundWriter();
+    BackgroundWriter(const BackgroundWriter &) = delete;
+    BackgroundWriter &operator=(const BackgroundWriter &) = delete;
+
+    // Queues `bytes` for the end of file `file` (0-based, in the order of the paths).
+    void write(int file, const QByteArray &bytes);
+    // The same for several pieces at once, in their order.
+    void write(int file, std::vector<QByteArray> pieces);
+    // Bytes handed over and not yet written.
+    qint64 queued() const;
+    // Waits up to `ms` until fewer than `bytes` are queued; whether they are.
+    bool waitQueuedBelow(qint64 bytes, int ms);
+    // After the last write: every file is synced once its bytes are written.
+    void finish();
+    // Waits up to `ms` for the end of finish(); whether it has ended.
+    bool waitFinished(int ms);
+    // After waitFinished: each target replaced, in the order of the paths.
+    void commit();
+    // A reader of file `file` as it is written.
+    std::shared_ptr<GrowingFile> reader(int file);
+
+private:
+    // What the thread and the caller share; the thread holds it too, so a writer
+    // dropped while a system call is under way leaves the thread to finish it alone.
+    struct Shared {
+        std::vector<std::unique_ptr<AtomicFile>> files;
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::deque<std::pair<int, QByteArray>> queue;
+        qint64 queued = 0;
+        std::vector<int> replaced;  // handles of replaced targets, closed on the thread
+        bool finishing = false, finished = false, stopping = false, idle = false;
+        std::exception_ptr error;
+    };
+    static void Run(std::shared_ptr<Shared> shared);
+    void rethrow();
+    // Waits up to `ms` until `done` (tested under the lock) or an error; whether done.
+    bool waitUntil(int ms, const std::function<bool()> &done);
+
+    std::shared_ptr<Shared> shared_;
+    std::thread thread_;
+};
+
+}  // namespace tilm

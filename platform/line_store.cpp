@@ -1,0 +1,390 @@
+#include "platform/line_store.h"
+
+#include "platform/atomic_file.h"
+#include "platform/errors.h"
+
+#include <algorithm>
+
+namespace tilm {
+
+namespace {
+
+// Lines between two recorded starts: a position is found by adding at most this
+// many line lengths, and the index costs 4 bytes a line (8 in a file).
+constexpr qsizetype kMark = 128;
+// A search reads a file in pieces of about this many bytes.
+constexpr qint64 kSearchPiece = qint64(4) << 20;
+// What ends each line in a file.
+constexpr qint64 kLineEnd = 2;
+
+}  // namespace
+
+// A run of lines of one kind: text lines, or lines of one file lying one after
+// the other in it.
+struct LineStore::Segment {
+    qsizetype firstLine = 0;
+    qint64 firstChar = 0;
+    qint64 chars = 0;             // its lines, each with the line end after it
+    qsizetype lines = 0;
+    std::vector<qint64> charMarks;  // where lines 0, kMark, 2 kMark ... start, from firstChar
+    QStringList texts;            // the lines, for text lines
+    std::deque<uint32_t> widths;  // each line's characters, for lines of a file
+
+    std::shared_ptr<GrowingFile> file;  // for lines of a file
+    qint64 fileEnd = 0;                 // the byte after the last line
+    std::deque<uint32_t> sizes;         // each line's bytes with its line end
+    std::vector<qint64> byteMarks;      // where lines 0, kMark ... start in the file
+    struct Pending {
+        qint64 offset;
+        QByteArray bytes;
+    };
+    mutable std::deque<Pending> pending;  // blocks the writer has not written yet
+
+    qsizetype count() const { return lines; }
+    qint64 width(qsizetype i) const { return file ? qint64(widths[size_t(i)]) : texts[i].size(); }
+
+    // Line `count()` is there: its width counts.
+    void add(qint64 width)
+    {
+        if (lines++ % kMark == 0)
+            charMarks.push_back(chars);
+        chars += width + 1;
+    }
+    void addBytes(uint32_t size)
+    {
+        if (qsizetype(sizes.size()) % kMark == 0)
+            byteMarks.push_back(fileEnd);
+        sizes.push_back(size);
+        fileEnd += size;
+    }
+    // Where line i (of this segment) starts, from firstChar; chars past the last.
+    qint64 charStart(qsizetype i) const
+    {
+        if (i >= count())
+            return chars;
+        qint64 at = charMarks[size_t(i / kMark)];
+        for (qsizetype k = i - i % kMark; k < i; ++k)
+            at += width(k) + 1;
+        return at;
+    }
+    qint64 byteStart(qsizetype i) const
+    {
+        if (i >= count())
+            return fileEnd;
+        qint64 at = byteMarks[size_t(i / kMark)];
+        for (qsizetype k = i - i % kMark; k < i; ++k)
+            at += sizes[size_t(k)];
+        return at;
+    }
+    // The place of position p (from firstChar, below chars).
+    Place placeOf(qint64 p) const
+    {
+        const auto mark = std::upper_bound(charMarks.begin(), charMarks.end(), p) - 1;
+        qsizetype i = qsizetype(mark - charMarks.begin()) * kMark;
+        qint64 at = *mark;
+        while (i + 1 < count() && at + width(i) + 1 <= p)
+            at += width(i++) + 1;
+        return {i, qsizetype(p - at)};
+    }
+    void dropWritten() const
+    {
+        const qint64 written = file->written();
+        while (!pending.empty() && pending.front().offset + pending.front().bytes.size() <= written)
+            pending.pop_front();
+    }
+    // The file's bytes from `from` up to `to`: what is written from the file, the
+    // rest from the blocks still pending. Short where the file cannot be read.
+    QByteArray bytes(qint64 from, qint64 to) const
+    {
+        dropWritten();
+        const qint64 written = file->written();
+        QByteArray out;
+        qint64 at = from;
+        if (at < written) {
+            const qint64 wanted = std::min(to, written) - at;
+            out = file->read(at, wanted);
+            if (out.size() < wanted)
+                return out;
+            at += wanted;
+        }
+        for (const Pending &p : pending) {
+            const qint64 end = p.offset + p.bytes.size();
+            if (at >= to || p.offset > at)
+                break;
+            if (end <= at)
+                continue;
+            const qint64 n = std::min(to, end) - at;
+            out.append(p.bytes.constData() + (at - p.offset), qsizetype(n));
+            at += n;
+        }
+        return out;
+    }
+    QString lineText(qsizetype i) const
+    {
+        if (!file)
+            return texts[i];
+        const qint64 start = byteStart(i);
+        return DecodeCp932(bytes(start, start + sizes[size_t(i)] - kLineEnd));
+    }
+};
+
+LineStore::LineStore() = default;
+LineStore::~LineStore() = default;
+
+bool LineStore::isEmpty() const
+{
+    return count_ == 0 || (count_ == 1 && width(0) == 0);
+}
+
+const LineStore::Segment &LineStore::segmentOfLine(qsizetype i) const
+{
+    const auto after = std::upper_bound(segments_.begin(), segments_.end(), i,
+                                        [](qsizetype line, const auto &s) { return line < s->firstLine; });
+    return **(after - 1);
+}
+
+QString LineStore::line(qsizetype i) const
+{
+    if (i < 0 || i >= count_)
+        return QString();
+    const Segment &s = segmentOfLine(i);
+    return s.lineText(i - s.firstLine);
+}
+
+qsizetype LineStore::width(qsizetype i) const
+{
+    if (i < 0 || i >= count_)
+        return 0;
+    const Segment &s = segmentOfLine(i);
+    return s.width(i - s.firstLine);
+}
+
+qint64 LineStore::position(qsizetype i) const
+{
+    if (i <= 0)
+        return 0;
+    if (i >= count_)
+        return length();
+    const Segment &s = segmentOfLine(i);
+    return s.firstChar + s.charStart(i - s.firstLine);
+}
+
+qint64 LineStore::length() const
+{
+    return count_ > 0 ? chars_ - 1 : 0;
+}
+
+LineStore::Place LineStore::place(qint64 position) const
+{
+    if (count_ == 0)
+        return {};
+    position = std::clamp<qint64>(position, 0, length());
+    const auto after = std::upper_bound(segments_.begin(), segments_.end(), position,
+                                        [](qint64 p, const auto &s) { return p < s->firstChar; });
+    const Segment &s = **(after - 1);
+    const Place p = s.placeOf(position - s.firstChar);
+    return {s.firstLine + p.line, p.column};
+}
+
+QString LineStore::text(qint64 from, qint64 to) const
+{
+    from = std::clamp<qint64>(from, 0, length());
+    to = std::clamp<qint64>(to, from, length());
+    if (from == to)
+        return QString();
+    const Place a = place(from), b = place(to);
+    QString out;
+    out.reserve(qsizetype(to - from));
+    for (qsizetype i = a.line; i <= b.line; ++i) {
+        const QString l = line(i);
+        const qsizetype start = i == a.line ? a.column : 0;
+        out += QStringView(l).mid(start, (i == b.line ? b.column : l.size()) - start);
+        if (i < b.line)
+            out += QLatin1Char('\n');
+    }
+    return out;
+}
+
+QStringList LineStore::lines() const
+{
+    if (segments_.size() == 1 && !segments_.front()->file)
+        return segments_.front()->texts;  // shared, not copied
+    QStringList out;
+    out.reserve(count_);
+    for (const std::unique_ptr<Segment> &s : segments_) {
+        if (!s->file) {
+            out += s->texts;
+            continue;
+        }
+        for (qsizetype i = 0; i < s->count(); ++i)
+            out.append(s->lineText(i));
+    }
+    return out;
+}
+
+qint64 LineStore::indexOf(const QString &what, qint64 from) const
+{
+    if (what.isEmpty() || count_ == 0)
+        return -1;
+    const Place start = place(from);
+    if (what.contains(QLatin1Char('\n')))
+        return searchAcrossLines(what, start);
+    const auto first = std::upper_bound(segments_.begin(), segments_.end(), start.line,
+                                        [](qsizetype line, const auto &s) { return line < s->firstLine; }) - 1;
+    for (auto it = first; it != segments_.end(); ++it) {
+        const Segment &s = **it;
+        if (s.file) {
+            if (const qint64 hit = searchFile(s, what, start); hit >= 0)
+                return hit;
+            continue;
+        }
+        for (qsizetype i = std::max<qsizetype>(start.line - s.firstLine, 0); i < s.count(); ++i) {
+            const qsizetype column = s.firstLine + i == start.line ? start.column : 0;
+            if (const qsizetype hit = s.texts[i].indexOf(what, column); hit >= 0)
+                return s.firstChar + s.charStart(i) + hit;
+        }
+    }
+    return -1;
+}
+
+// The file is searched for the encoded text, piece by piece; only a line where the
+// bytes match is decoded, to see whether the characters match there too (a
+// double-byte character's second byte can look like a letter).
+qint64 LineStore::searchFile(const Segment &s, const QString &what, Place from) const
+{
+    QByteArray needle;
+    try {
+        needle = EncodeCp932(what);
+    } catch (const PlatformError &) {
+        return -1;  // a character no line of a code page 932 file can hold
+    }
+    qsizetype i = std::max<qsizetype>(from.line - s.firstLine, 0);
+    while (i < s.count()) {
+        const qint64 start = s.byteStart(i);
+        qint64 end = start;
+        qsizetype next = i;
+        do
+            end += s.sizes[size_t(next++)];
+        while (next < s.count() && end - start + s.sizes[size_t(next)] <= kSearchPiece);
+        const QByteArray piece = s.bytes(start, end);
+        qsizetype line = i;
+        qint64 lineStart = start;
+        for (qsizetype at = 0; (at = piece.indexOf(needle, at)) >= 0;) {
+            while (lineStart + s.sizes[size_t(line)] <= start + at)
+                lineStart += s.sizes[size_t(line++)];
+            const QString text = DecodeCp932(piece.mid(qsizetype(lineStart - start), s.sizes[size_t(line)] - kLineEnd));
+            const qsizetype column = s.firstLine + line == from.line ? from.column : 0;
+            if (const qsizetype hit = text.indexOf(what, column); hit >= 0)
+                return s.firstChar + s.charStart(line) + hit;
+            at = qsizetype(lineStart + s.sizes[size_t(line)] - start);
+        }
+        i = next;
+    }
+    return -1;
+}
+
+// A text with line ends matches where a line ends with its first part, the next
+// lines are its middle parts and a line starts with its last part.
+qint64 LineStore::searchAcrossLines(const QString &what, Place from) const
+{
+    const QStringList parts = what.split(QLatin1Char('\n'));
+    const qsizetype n = parts.size();
+    for (qsizetype i = from.line; i + n - 1 < count_; ++i) {
+        const QString first = line(i);
+        const qsizetype column = first.size() - parts.first().size();
+        if (!first.endsWith(parts.first()) || (i == from.line && column < from.column))
+            continue;
+        bool match = line(i + n - 1).startsWith(parts.last());
+        for (qsizetype k = 1; match && k < n - 1; ++k)
+            match = line(i + k) == parts[k];
+        if (match)
+            return position(i) + column;
+    }
+    return -1;
+}
+
+void LineStore::clear()
+{
+    segments_.clear();
+    count_ = 0;
+    chars_ = 0;
+    added();
+}
+
+void LineStore::setLines(const QStringList &lines)
+{
+    segments_.clear();
+    count_ = 0;
+    chars_ = 0;
+    append(lines);
+}
+
+LineStore::Segment &LineStore::openSegment(const std::shared_ptr<GrowingFile> &file, qint64 offset)
+{
+    if (isEmpty()) {
+        segments_.clear();
+        count_ = 0;
+        chars_ = 0;
+    }
+    if (!segments_.empty()) {
+        Segment &last = *segments_.back();
+        if (last.file == file && (!file || last.fileEnd == offset))
+            return last;
+    }
+    auto s = std::make_unique<Segment>();
+    s->firstLine = count_;
+    s->firstChar = chars_;
+    s->file = file;
+    s->fileEnd = offset;
+    segments_.push_back(std::move(s));
+    return *segments_.back();
+}
+
+void LineStore::append(const QStringList &lines)
+{
+    if (lines.isEmpty())
+        return added();
+    Segment &s = openSegment(nullptr, 0);
+    const qint64 before = s.chars;
+    if (s.texts.isEmpty())
+        s.texts = lines;  // shared, not copied
+    else
+        s.texts += lines;
+    for (const QString &l : lines)
+        s.add(l.size());
+    count_ += lines.size();
+    chars_ += s.chars - before;
+    added();
+}
+
+void LineStore::appendEncoded(const std::shared_ptr<GrowingFile> &file, qint64 offset, const Cp932Lines &block)
+{
+    if (block.size() == 0)
+        return;
+    Segment &s = openSegment(file, offset);
+    s.pending.push_back({offset, block.bytes});
+    s.dropWritten();
+    const qint64 before = s.chars;
+    uint32_t previous = 0;
+    for (qsizetype k = 0; k < block.size(); ++k) {
+        s.addBytes(block.ends[size_t(k)] - previous);
+        s.widths.push_back(block.widths[size_t(k)]);
+        s.add(block.widths[size_t(k)]);
+        previous = block.ends[size_t(k)];
+    }
+    count_ += block.size();
+    chars_ += s.chars - before;
+    added();
+}
+
+void LineStore::added()
+{
+    for (const std::unique_ptr<Segment> &s : segments_) {
+        if (s->file)
+            s->dropWritten();
+    }
+    if (changed_)
+        changed_();
+}
+
+}  // namespace tilm

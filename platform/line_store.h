@@ -1,0 +1,84 @@
+#pragma once
+// The lines a memo shows, kept where they cost least. Lines given as text stay
+// in memory as they are. The lines of a long run that are written to a code
+// page 932 file anyway (a verification list: millions of lines, most of a
+// gigabyte) are not held twice: the memo keeps where each line lies in that file
+// and reads it back when it is shown, copied or searched, so its cost is a few
+// bytes a line. Until the file's writer has written a block, the block is read
+// from memory.
+//
+// The text is the lines joined by "\n", as a plain memo's text is; a position is
+// a character of that text, counted from 0.
+#include "platform/textfile.h"
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace tilm {
+
+class GrowingFile;
+
+class LineStore {
+public:
+    LineStore();
+    ~LineStore();
+    LineStore(const LineStore &) = delete;
+    LineStore &operator=(const LineStore &) = delete;
+
+    // Where a character stands: its line and its column, both from 0.
+    struct Place {
+        qsizetype line = 0;
+        qsizetype column = 0;
+        bool operator==(const Place &) const = default;
+    };
+
+    qsizetype count() const { return count_; }
+    // An empty text: no line, or one empty line (a memo shows both alike).
+    bool isEmpty() const;
+    // Line i (empty outside 0 .. count() - 1) and its length in characters.
+    QString line(qsizetype i) const;
+    qsizetype width(qsizetype i) const;
+    // Where line i starts; past the last line, the text's length.
+    qint64 position(qsizetype i) const;
+    qint64 length() const;
+    // The place of a position (clamped to 0 .. length()).
+    Place place(qint64 position) const;
+    // The text from `from` up to `to`; the whole text.
+    QString text(qint64 from, qint64 to) const;
+    QString text() const { return text(0, length()); }
+    // Every line (for short texts: each line of a file is read and decoded).
+    QStringList lines() const;
+    // The first position at or after `from` where `what` stands in the text
+    // (case-sensitive, across line ends too); -1 when there is none.
+    qint64 indexOf(const QString &what, qint64 from) const;
+
+    void clear();
+    void setLines(const QStringList &lines);
+    // Adds lines at the end, as a memo appends text: an empty memo takes them
+    // in place of its empty line.
+    void append(const QStringList &lines);
+    // Adds the lines of `block`, which its writer puts into `file` at `offset`.
+    void appendEncoded(const std::shared_ptr<GrowingFile> &file, qint64 offset, const Cp932Lines &block);
+
+    // Told after every change (the view that shows the lines).
+    void setChanged(std::function<void()> changed) { changed_ = std::move(changed); }
+
+private:
+    struct Segment;
+    const Segment &segmentOfLine(qsizetype i) const;
+    Segment &openSegment(const std::shared_ptr<GrowingFile> &file, qint64 offset);
+    void added();
+    qint64 searchFile(const Segment &s, const QString &what, Place from) const;
+    qint64 searchAcrossLines(const QString &what, Place from) const;
+
+    std::vector<std::unique_ptr<Segment>> segments_;
+    qsizetype count_ = 0;
+    qint64 chars_ = 0;  // every line and the line end after it
+    std::function<void()> changed_;
+};
+
+}  // namespace tilm

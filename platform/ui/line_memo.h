@@ -1,0 +1,87 @@
+#pragma once
+// A read-only memo over a LineStore: it lays out and paints only the lines in
+// view, so a memo of millions of lines (a whole-market verification) costs no
+// more to show, scroll or fill than a short one, and a run can append to it line
+// block by line block without holding up its window.
+//
+// What a person does with a memo works as in a plain one: both scroll bars,
+// the wheel and the keys scroll it; the mouse (a double click: a word) and the
+// shifted keys select; Ctrl+C copies, Ctrl+A selects everything; the standard
+// pop-up menu offers both unless the window brings its own. While the last line
+// is in view, appended lines keep the end in view. Positions are characters of
+// the text (the lines joined by "\n"), counted from 0.
+#include "platform/line_store.h"
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <memory>
+
+namespace tilm {
+
+class LineMemo : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit LineMemo(QWidget *parent = nullptr);
+    ~LineMemo() override;
+
+    // The lines shown; a run appends to it directly.
+    const std::shared_ptr<LineStore> &store() const { return store_; }
+
+    // As in a plain memo.
+    void clear();
+    void setPlainText(const QString &text);
+    void setLines(const QStringList &lines);
+    void appendPlainText(const QString &text);
+    QString toPlainText() const;  // the whole text: for short memos
+    QStringList lines() const;    // the same, line by line
+
+    bool hasSelection() const { return anchor_ != cursor_; }
+    qint64 selectionStart() const { return std::min(anchor_, cursor_); }
+    qint64 selectionEnd() const { return std::max(anchor_, cursor_); }
+    QString selectedText() const;
+    // Selects `length` characters from `start` and scrolls them into view.
+    void setSelection(qint64 start, qint64 length);
+    void selectAll();
+    void copy() const;
+    // The first line in view.
+    qsizetype firstVisibleLine() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    void linesChanged();
+    void fontChanged();
+    void updateScrollBars();
+    void measureVisibleLines();
+    int visibleLines() const;
+    // The position under a point of the viewport.
+    qint64 positionAt(const QPoint &point) const;
+    // Moves the cursor (and, unless `keepAnchor`, the anchor) and keeps it in view.
+    void moveCursor(qint64 position, bool keepAnchor);
+    void ensureVisible(qint64 position);
+    bool cursorMoveKey(QKeyEvent *event);
+
+    std::shared_ptr<LineStore> store_;
+    qint64 anchor_ = 0, cursor_ = 0;
+    int lineHeight_ = 1, ascent_ = 0;
+    int contentWidth_ = 0;   // the widest line measured so far, in pixels
+    bool followEnd_ = true;  // the last line was in view before lines were appended
+    bool selecting_ = false;
+    QPoint dragAt_;
+    QBasicTimer dragScroll_;
+};
+
+}  // namespace tilm
