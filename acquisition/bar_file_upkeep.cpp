@@ -183,49 +183,49 @@ TransferOutcome ReceiveDailyFiles(ProgramState &state, const QString &sourceRoot
     const QString target = ExistingDailyFolder(host, state.folders.DataRoot);
     if (target.isEmpty())
         return TransferOutcome::TargetMissing;
-    // The received store is made beside the old one (the old files linked in, the
-    // source's copied over them, the index entries rebuilt there) and swapped in
-    // at the end: a kill leaves the old daily store or the new one, never the
-    // source's calendar beside old bar files.
-    const QString staged = StageFolder(target, [](const QString &) { return true; });
+    // The received store is staged inside the daily folder (the old files linked
+    // in, the source's copied over them, the index entries rebuilt there) and put
+    // in place at the end: a kill leaves the old daily store or the new one, never
+    // the source's calendar beside old bar files.
+    StagedFolder staged(target, [](const QString &name) {
+        return name.endsWith(QStringLiteral(".rnd"), Qt::CaseInsensitive) || name.compare(kDaysList, Qt::CaseInsensitive) == 0;
+    });
     const QString source = ResolvePath(sourceRoot, names::DaysData);
-    CopyOver(source, staged, kDaysList);
+    CopyOver(source, staged.path(), kDaysList);
     const RegisteredList &r = state.registered;
     for (int i = 1; i <= r.StockCount; ++i) {
         if (options.copied)
             options.copied(i);
         if (IsSafeStockCode(r.StockCodes.value(i)))
-            CopyOver(source, staged, DailyFileName(r.StockCodes.value(i)));
+            CopyOver(source, staged.path(), DailyFileName(r.StockCodes.value(i)));
         host.processEvents();
     }
 
     if (options.indexing)
         options.indexing();
     // A received calendar that does not load (reported by the loader) changes nothing.
-    const auto rebuildAndSwap = [&] {
+    const auto rebuildAndCommit = [&] {
         {
-            DataRootRedirect into(state, StagingRootOf(target));
+            DataRootRedirect into(state, staged.root());
             if (!LoadDateList(state))
                 return false;
             RebuildIndexFromHundreds(state, options);
         }
-        SwapInStagedFolder(target);
+        staged.commit();
         return true;
     };
-    bool swapped = false;
+    bool committed = false;
     try {
         if (state.barKind.DailyFlag == 1)
-            swapped = rebuildAndSwap();
+            committed = rebuildAndCommit();
         else  // the index entries live in the daily store: its mode is in force for the rebuild
-            InFirstDailyMode(state, [&] { swapped = rebuildAndSwap(); });
+            InFirstDailyMode(state, [&] { committed = rebuildAndCommit(); });
     } catch (const PlatformError &) {
-        FinishFolderSwap(target);
         if (state.barKind.DailyFlag == 1)
-            LoadDateList(state);  // the calendar of the store that stayed
+            LoadDateList(state);  // the calendar of the store now in place
         throw;
     }
-    if (!swapped) {
-        FinishFolderSwap(target);
+    if (!committed) {
         if (state.barKind.DailyFlag == 1)
             LoadDateList(state);
         return TransferOutcome::Refused;

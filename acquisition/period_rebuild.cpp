@@ -91,11 +91,23 @@ QString PeriodFolder(const ProgramState &state, PeriodKind kind)
     return ResolvePath(state.folders.DataRoot, kind == PeriodKind::Week ? names::WeekData : names::MonthData);
 }
 
-// Every file but the bar files (whatever the letter case of their ending) goes
-// into the new folder as it was.
-bool KeptByRebuild(const QString &name)
+// The rebuild replaces the kind's bar files (whatever the letter case of their
+// ending) and nothing else of the folder: a bar file it does not make again goes.
+bool BarFileName(const QString &name)
 {
-    return !name.endsWith(QStringLiteral(".rnd"), Qt::CaseInsensitive);
+    return name.endsWith(QStringLiteral(".rnd"), Qt::CaseInsensitive);
+}
+
+// The files the rebuild writes: the calendar and every entry's bar file.
+QStringList RebuildFileNames(const ProgramState &state, PeriodKind kind)
+{
+    QStringList names{kind == PeriodKind::Week ? QStringLiteral("Week.dat") : QStringLiteral("Month.dat")};
+    const RegisteredList &r = state.registered;
+    for (int i = 1; i <= r.StockCount; ++i) {
+        if (i == r.StockCount || IsSafeStockCode(r.StockCodes.value(i)))
+            names.append(QStringLiteral("C") + r.StockCodes.value(i) + QStringLiteral(".rnd"));
+    }
+    return names;
 }
 
 // One entry's daily file folded into finished period bars; empty when the file
@@ -243,12 +255,16 @@ PeriodRebuildResult RebuildInDailyMode(ProgramState &state, PeriodKind kind, con
     const PeriodMap map = MapDailyCalendar(state, kind);
     const int count = int(map.periods.size());
 
-    // The new store is built beside the old one and swapped in at the end: a kill
-    // or a failure leaves the old store whole.
+    // The new files are written apart inside the folder and put in place at the
+    // end: a kill or a failure leaves the old store whole. A name the rebuild must
+    // write that stands there as a folder, a link or another user's file stops it
+    // before anything changes.
     step(QStringLiteral("現在のデータを削除しています。"));
     const QString folder = PeriodFolder(state, kind);
-    const QString staged = StageFolder(folder, KeptByRebuild);
-    const QString stagingRoot = StagingRootOf(folder);
+    RequireReplaceable(folder, RebuildFileNames(state, kind));
+    StagedFolder staging(folder, {});
+    const QString staged = staging.path();
+    const QString stagingRoot = staging.root();
 
     step(KindWord(kind) + QStringLiteral("データを作成しています。"));
     PeriodTables &t = state.period;
@@ -317,7 +333,7 @@ PeriodRebuildResult RebuildInDailyMode(ProgramState &state, PeriodKind kind, con
         }
         WritePeriodStockFile(state, state.calc, r.StockCodes.at(n));
     }
-    SwapInStagedFolder(folder);
+    staging.commit(BarFileName);
     return result;
 }
 

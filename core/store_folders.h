@@ -1,42 +1,69 @@
 #pragma once
-// Whole store folders replaced at once, and what killed writers leave behind.
+// Whole data folders rewritten at once, and what killed writers leave behind.
 //
-// A command that rewrites a whole folder of the store (the weekly or monthly
-// rebuild, the receive of another edition's daily files) builds the new folder
-// beside the old one and swaps it in at the end: a kill leaves the old folder or
-// the new one, never a mix. The new folder is "<root>/<name>.new/<name>" (inside a
-// staging root, so the commands can point their data root at it); the swap
-// exchanges the two folders in one step where the file system can, else renames
-// the old one to "<name>.old" first, and the next start finishes a swap a kill
-// interrupted.
+// A command that rewrites a data folder of the store (the weekly or monthly
+// rebuild, the receive of another edition's daily files) writes its new files
+// into a staging folder of its own inside the data folder, so on the data
+// folder's own file system whatever the folder is (a real folder, a link to
+// another disk, a mount point). At the end it writes a journal and renames the
+// new files into place one by one, then removes the files it no longer makes; a
+// kill before the journal leaves the old store (the next start drops the staging
+// folder), a kill after it is finished by the next start from the journal.
 //
-// Only the files a command makes are replaced: the other files of the folder are
-// carried into the new one, its subfolders are moved into it once it is in place
-// (from the old folder, which is removed only when they are all across), and the
-// new folder takes the old one's group and mode (a shared group, the setgid bit).
+// Nothing else of the data folder is touched: the user's subfolders, files,
+// links and mounts stay where they are, and the folder itself is never replaced.
+// A staging folder is known by the mark the program writes into it (its own
+// device and inode), never by its name alone: a folder the user made, or a copy
+// of a staging folder, is left alone.
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace tilm {
 
 struct ProgramState;
 
-// "<root>/<name>.new", the staging root of the folder `<root>/<name>`.
-QString StagingRootOf(const QString &folder);
+// A data folder's new files, written apart inside it until they are committed.
+// Dropped (everything it staged removed) when it goes without a commit.
+class StagedFolder {
+public:
+    // Makes a fresh staging folder inside `folder` (of its group and mode, so new
+    // files get the group its old files had) and puts into it every regular file
+    // of `folder` for which `carry(name)` holds, hard-linked where the file system
+    // allows (the writers replace files whole, so the folder's files are never
+    // changed through the link), copied otherwise. Throws PlatformError when it
+    // cannot be made; nothing is then left.
+    StagedFolder(const QString &folder, const std::function<bool(const QString &name)> &carry);
+    ~StagedFolder();
+    StagedFolder(const StagedFolder &) = delete;
+    StagedFolder &operator=(const StagedFolder &) = delete;
 
-// Makes a fresh staging root (removing one a killed command left) holding an
-// empty folder of the same name and of `folder`'s group and mode, and puts into
-// it every file of `folder` for which `carry(name)` holds: hard-linked where the
-// file system allows (the writers replace files whole, so the old folder's files
-// are never changed through the link), copied otherwise. Returns the new folder. Throws
-// PlatformError when it cannot be made.
-QString StageFolder(const QString &folder, const std::function<bool(const QString &name)> &carry);
+    // The staged folder, named as the data folder, and its staging root, which a
+    // DataRootRedirect points the writers at.
+    const QString &path() const { return staged_; }
+    const QString &root() const { return root_; }
 
-// Puts the staged folder in place of `folder`, moves the old one's subfolders
-// into it and removes the old one. Throws PlatformError when the swap fails (the
-// old folder then stays in place) or a subfolder cannot be moved (the old folder
-// is then kept beside, for the next start to finish).
-void SwapInStagedFolder(const QString &folder);
+    // Puts every staged file in place of the data folder's file of the same name
+    // (of whatever case it has there) and removes the data folder's regular files
+    // for which `obsolete(name)` holds and that were not staged. Refuses, with
+    // the data folder unchanged, an entry it would replace that is not a regular
+    // file (a folder, a link) or that this user may not replace; throws
+    // PlatformError naming it. Once the journal is written, a failure leaves the
+    // rest for the next start to finish.
+    void commit(const std::function<bool(const QString &name)> &obsolete = {});
+
+private:
+    QString folder_;
+    QString root_;
+    QString staged_;
+    bool committed_ = false;
+};
+
+// Throws PlatformError naming the first of `names` that stands in `folder` as
+// something a rewrite may not replace (a folder, a link, a file this user may not
+// replace), or the folder itself when this user may not write in it. A command
+// calls it before it changes anything.
+void RequireReplaceable(const QString &folder, const QStringList &names);
 
 // While it lives, the writers that name their files from the data root write
 // under `root` (a staging root) instead; the data root is put back however the
@@ -53,11 +80,14 @@ private:
     QString saved_;
 };
 
-// Finishes or undoes what a killed swap or staging left for `folder`: a staged
-// folder whose swap was cut short is put in place, and an old folder left beside
-// hands its subfolders over before it goes; a staging root whose folder was never
-// swapped in is removed. Returns whether anything was done.
-bool FinishFolderSwap(const QString &folder);
+// Finishes what killed rewrites left in `folder`: a staging folder whose journal
+// was written is put in place, one without a journal is dropped. What cannot be
+// finished is added to `problems` in Japanese and the rest is still done.
+// Returns whether anything was done.
+bool FinishStagedFolders(const QString &folder, QStringList &problems);
+
+// The staging folders of the program in `folder` (recognised by their mark).
+QStringList StagingFoldersIn(const QString &folder);
 
 // Whether a file name is one of the writers' temporary files ("<name>.tmpXXXXXX",
 // six letters or digits, the form every atomic writer of the program uses).
@@ -67,10 +97,12 @@ bool IsWriterTempName(const QString &name);
 // many were removed.
 int RemoveWriterTempFiles(const QString &folder);
 
-// At start, by the program that holds the edition: finishes interrupted swaps of
-// DaysData, WeekData and MonthData and removes the writers' temporary files in
+// At start, by the program that holds the edition: finishes interrupted rewrites
+// of DaysData, WeekData and MonthData and removes the writers' temporary files in
 // the edition's own folders (the edition folder, Zaimu, Divin and the three data
-// folders). The exchange folder is shared with KorselV24 and left alone.
+// folders). The exchange folder is shared with KorselV24 and left alone. Throws
+// PlatformError listing, in Japanese, what it could not finish, once it has done
+// the rest.
 void TidyStore(const ProgramState &state);
 
 }  // namespace tilm

@@ -10,12 +10,17 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLockFile>
+#include <QSaveFile>
 #include <QSysInfo>
 
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/sysmacros.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,10 +30,13 @@ namespace tilm {
 
 namespace {
 
-// A lock this process holds, with the identity of its file when it was taken.
+// A lock this process holds: an OS lock (flock) on an open descriptor of the
+// edition folder, which no other process can take while this one lives, however
+// the lock file fares; and the lock file that names this process to others.
 struct HeldLock {
-    std::unique_ptr<QLockFile> file;
-    QByteArray path;  // encoded once, so the release at exit calls no Qt
+    int folder = -1;
+    int file = -1;  // kept open, so the lock file's inode is not given to another file
+    QByteArray path;  // the lock file, encoded once, so the release at exit calls no Qt
     dev_t device = 0;
     ino_t inode = 0;
 };
@@ -39,10 +47,6 @@ struct LockRegistry {
     QHash<QString, std::shared_ptr<HeldLock>> held;
     QHash<QString, QString> refused;  // the message of the refusal
     bool releaseHooked = false;
-    // Released locks keep their open handle to the end of the process: closing it
-    // through QLockFile would also have it remove the file, and complain through
-    // Qt's logging when the file is already gone.
-    std::vector<std::shared_ptr<HeldLock>> released;
 };
 
 // Never destroyed: the locks are released by ReleaseStoreLocks while the
@@ -54,14 +58,23 @@ LockRegistry &Registry()
     return *registry;
 }
 
-// Removes a held lock's file when it is still the one this process made; a file
-// removed or replaced behind its back (a drive unmounted, a folder removed, a
-// newer holder) is left alone, quietly. Uses no Qt, so it is safe at exit.
-void Release(const HeldLock &lock)
+// Removes a held lock's file when it is still the one this process made (one
+// removed or replaced behind its back is left alone, quietly), then gives up the
+// folder's lock. Uses no Qt, so it is safe at exit.
+void Release(HeldLock &lock)
 {
     struct stat now {};
-    if (::stat(lock.path.constData(), &now) == 0 && now.st_dev == lock.device && now.st_ino == lock.inode)
+    if (!lock.path.isEmpty() && ::stat(lock.path.constData(), &now) == 0 && now.st_dev == lock.device
+        && now.st_ino == lock.inode)
         ::unlink(lock.path.constData());
+    if (lock.file >= 0) {
+        ::close(lock.file);
+        lock.file = -1;
+    }
+    if (lock.folder >= 0) {
+        ::close(lock.folder);  // closing the last descriptor gives up the flock
+        lock.folder = -1;
+    }
 }
 
 void ReleaseAtExit()
@@ -93,20 +106,124 @@ QString RefusalMessage(const ProgramState &state, qint64 pid, const QString &hos
         .arg(QDir::toNativeSeparators(state.folders.RootFolder), holder);
 }
 
-// The message naming another running program that holds the lock file; empty
-// when none does (no file, our own, or one whose program has ended).
-QString HeldElsewhere(const ProgramState &state, const QString &path)
+int OpenFolder(const QString &folder)
 {
-    if (!QFileInfo::exists(path))
-        return {};
-    const QLockFile file(path);
+    return ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// The process of this machine that holds the flock of the open folder `fd`, as
+// the kernel lists it; 0 when none is found.
+qint64 FlockHolder(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return 0;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 0;
+    // "1: FLOCK  ADVISORY  WRITE 1234 fd:01:5678 0 EOF": pid, then major:minor:inode.
+    const QByteArray device = QByteArray::number(major(st.st_dev), 16).rightJustified(2, '0') + ':'
+                              + QByteArray::number(minor(st.st_dev), 16).rightJustified(2, '0') + ':'
+                              + QByteArray::number(quint64(st.st_ino));
+    while (!locks.atEnd()) {
+        const QList<QByteArray> fields = locks.readLine().simplified().split(' ');
+        if (fields.size() >= 6 && fields[1] == "FLOCK" && fields[5] == device)
+            return fields[4].toLongLong();
+    }
+    return 0;
+}
+
+// The name of a running process of this machine, as the kernel keeps it.
+QString ProcessName(qint64 pid)
+{
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    return comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll().trimmed()) : QString();
+}
+
+// Whether another process holds the flock of the edition folder; `fd` is an open
+// descriptor of it that this process does not lock with.
+bool FolderLockedElsewhere(int fd)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        ::flock(fd, LOCK_UN);
+        return false;
+    }
+    return errno == EWOULDBLOCK;
+}
+
+// What the lock file says of its holder, when it says it in full.
+struct LockInfo {
     qint64 pid = 0;
     QString host, program;
-    if (!file.getLockInfo(&pid, &host, &program) || pid == QCoreApplication::applicationPid())
+};
+
+std::optional<LockInfo> ReadLockInfo(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    const QLockFile file(path);
+    LockInfo info;
+    if (!file.getLockInfo(&info.pid, &info.host, &info.program))
+        return std::nullopt;
+    return info;
+}
+
+bool OfAnotherMachine(const LockInfo &info)
+{
+    return !info.host.isEmpty() && info.host != QSysInfo::machineHostName();
+}
+
+// The refusal naming the program that holds the folder's flock: as its lock file
+// names it when the file names that process, else as the kernel knows it (the
+// file was removed or replaced behind its back).
+QString HolderRefusal(const ProgramState &state, const QString &path, int fd)
+{
+    const qint64 pid = FlockHolder(fd);
+    const std::optional<LockInfo> info = ReadLockInfo(path);
+    if (info && (pid == 0 || info->pid == pid))
+        return RefusalMessage(state, info->pid, info->host, info->program);
+    return RefusalMessage(state, pid, QSysInfo::machineHostName(), pid ? ProcessName(pid) : QString());
+}
+
+// The lock file's text, as QLockFile writes it (so its readers name the holder).
+QByteArray LockFileText()
+{
+    return QByteArray::number(QCoreApplication::applicationPid()) + '\n' + QCoreApplication::applicationName().toUtf8()
+           + '\n' + QSysInfo::machineHostName().toUtf8() + '\n';
+}
+
+// The message naming another running program that holds the edition; empty when
+// none does.
+QString HeldElsewhere(const ProgramState &state, const QString &path)
+{
+    const int fd = OpenFolder(state.folders.RootFolder);
+    if (fd < 0)
         return {};
-    if ((host.isEmpty() || host == QSysInfo::machineHostName()) && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+    QString refusal;
+    if (FolderLockedElsewhere(fd)) {
+        refusal = HolderRefusal(state, path, fd);
+    } else if (const std::optional<LockInfo> info = ReadLockInfo(path); info && OfAnotherMachine(*info)) {
+        // A holder on another machine sharing the folder may not reach our flock.
+        refusal = RefusalMessage(state, info->pid, info->host, info->program);
+    }
+    ::close(fd);
+    return refusal;
+}
+
+// The held lock of this process on the same edition folder (another edition name
+// kept in it), whose flock a second descriptor of this process would be refused.
+std::shared_ptr<HeldLock> HeldOnFolder(const LockRegistry &r, const QString &folder)
+{
+    struct stat want {};
+    if (::stat(QFile::encodeName(folder).constData(), &want) != 0)
         return {};
-    return RefusalMessage(state, pid, host, program);
+    for (const std::shared_ptr<HeldLock> &lock : r.held) {
+        struct stat have {};
+        if (lock->folder >= 0 && ::fstat(lock->folder, &have) == 0 && have.st_dev == want.st_dev
+            && have.st_ino == want.st_ino)
+            return lock;
+    }
+    return {};
 }
 
 }  // namespace
@@ -127,42 +244,59 @@ bool TakeStoreLock(const ProgramState &state)
         return true;
     if (r.refused.contains(path))
         return false;
-    auto file = std::make_unique<QLockFile>(path);
-    // Held for the whole run: only a holder that no longer runs makes it stale,
-    // never its age.
-    file->setStaleLockTime(0);
-    if (file->tryLock(100)) {
-        auto lock = std::make_shared<HeldLock>();
-        lock->file = std::move(file);
-        lock->path = QFile::encodeName(path);
-        if (struct stat made {}; ::stat(lock->path.constData(), &made) == 0) {
-            lock->device = made.st_dev;
-            lock->inode = made.st_ino;
+    const auto refuse = [&](const QString &refusal) {
+        r.refused.insert(path, refusal);
+        if (state.host)
+            state.host->message(refusal);
+        return false;
+    };
+    auto lock = std::make_shared<HeldLock>();
+    if (const std::shared_ptr<HeldLock> same = HeldOnFolder(r, state.folders.RootFolder)) {
+        lock->folder = ::dup(same->folder);  // one flock, shared by the descriptors
+    } else {
+        lock->folder = OpenFolder(state.folders.RootFolder);
+        if (lock->folder < 0)
+            return refuse(QStringLiteral("%1 を開けないため、このプログラムはデータを読むだけで、書き込みはしません。")
+                              .arg(QDir::toNativeSeparators(state.folders.RootFolder)));
+        if (::flock(lock->folder, LOCK_EX | LOCK_NB) != 0) {
+            const QString refusal = errno == EWOULDBLOCK
+                                        ? HolderRefusal(state, path, lock->folder)
+                                        : QStringLiteral("%1 を排他的に開けないため、このプログラムはデータを読むだけで、書き込みはしません。")
+                                              .arg(QDir::toNativeSeparators(state.folders.RootFolder));
+            ::close(lock->folder);
+            return refuse(refusal);
         }
-        r.held.insert(path, std::move(lock));
-        HookRelease(r);
-        return true;
     }
-    qint64 pid = 0;
-    QString host, program;
-    const QString refusal = file->error() == QLockFile::LockFailedError && file->getLockInfo(&pid, &host, &program)
-                                ? RefusalMessage(state, pid, host, program)
-                                : QStringLiteral("%1 を作れないため、このプログラムはデータを読むだけで、書き込みはしません。")
-                                      .arg(QDir::toNativeSeparators(path));
-    r.refused.insert(path, refusal);
-    if (state.host)
-        state.host->message(refusal);
-    return false;
+    // The flock is ours, so a lock file of this machine was left by a program that
+    // has ended; one of another machine may be a holder that cannot see our flock.
+    if (const std::optional<LockInfo> info = ReadLockInfo(path); info && OfAnotherMachine(*info)) {
+        ::close(lock->folder);
+        return refuse(RefusalMessage(state, info->pid, info->host, info->program));
+    }
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly) || file.write(LockFileText()) < 0 || !file.commit()) {
+        ::close(lock->folder);
+        return refuse(QStringLiteral("%1 を作れないため、このプログラムはデータを読むだけで、書き込みはしません。")
+                          .arg(QDir::toNativeSeparators(path)));
+    }
+    lock->path = QFile::encodeName(path);
+    lock->file = ::open(lock->path.constData(), O_RDONLY | O_CLOEXEC);
+    if (struct stat made {}; lock->file >= 0 && ::fstat(lock->file, &made) == 0) {
+        lock->device = made.st_dev;
+        lock->inode = made.st_ino;
+    }
+    r.held.insert(path, std::move(lock));
+    HookRelease(r);
+    return true;
 }
 
 void ReleaseStoreLocks()
 {
     LockRegistry &r = Registry();
     std::lock_guard guard(r.mutex);
-    for (auto it = r.held.cbegin(); it != r.held.cend(); ++it) {
+    for (auto it = r.held.cbegin(); it != r.held.cend(); ++it)
         Release(*it.value());
-        r.released.push_back(it.value());
-    }
     r.held.clear();
 }
 
@@ -178,7 +312,9 @@ QString StoreRefusal(const ProgramState &state)
     {
         LockRegistry &r = Registry();
         std::lock_guard guard(r.mutex);
-        if (r.held.contains(path))
+        // Holding the edition folder's flock (under this or another edition name
+        // kept in it), this process shuts every other out.
+        if (r.held.contains(path) || HeldOnFolder(r, state.folders.RootFolder))
             return {};
         if (const QString refusal = r.refused.value(path); !refusal.isEmpty())
             return refusal;

@@ -11,8 +11,15 @@
 // stale list (a day written twice or lost). Only the program that has held the
 // edition since before it read anything may write.
 //
-// A lock file belongs to a process, so what this process holds or was refused is
-// kept per lock file for the process's run (not in the program state).
+// What decides is an OS lock (flock) on an open descriptor of the edition folder:
+// the kernel gives it to one process at a time and takes it back when that process
+// ends, however it ends, and it cannot be lost when the lock file is removed or
+// replaced. The lock file "<edition name>.lock" only names the holder to others
+// (pid, program, machine); a holder whose file is gone is named as the kernel
+// lists it. A lock file of another machine sharing the folder is still honoured.
+//
+// A lock belongs to a process, so what this process holds or was refused is kept
+// per lock file for the process's run (not in the program state).
 #include <QString>
 
 namespace tilm {
@@ -22,8 +29,8 @@ struct ProgramState;
 // The lock file of the edition: "<edition folder>/<edition name>.lock".
 QString StoreLockPath(const ProgramState &state);
 
-// Takes the edition's lock for the rest of this process's run. A lock left by a
-// program that no longer runs is recovered. When another running program holds
+// Takes the edition's lock for the rest of this process's run. A lock file left
+// by a program that no longer runs is replaced. When another running program holds
 // it, this process stays a reader of that edition for its run: the message naming
 // the holder is shown once and every writing command is refused with it. Returns
 // whether this process may write. An edition folder that does not exist takes no

@@ -2,6 +2,7 @@
 // daily store between two editions' data roots.
 #include "acquisition/bar_file_upkeep.h"
 #include "acquisition/registered_list.h"
+#include "core/store_folders.h"
 #include "acquisition/tests/upkeep_edition.h"
 #include "core/index_sums.h"
 #include "input/daily_input.h"
@@ -334,7 +335,7 @@ TEST_F(UpkeepTest, AKilledOrRefusedReceiveLeavesTheOldStore)
     EXPECT_EQ(ReceiveDailyFiles(state, source), TransferOutcome::Refused);
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(state.dates.DateCount, 1);
-    EXPECT_FALSE(QFileInfo::exists(daily + ".new"));
+    EXPECT_TRUE(StagingFoldersIn(daily).isEmpty());
 }
 
 TEST(BreadthBands, TheReceiveCountsFromOneHundredAndTwoHundred)

@@ -13,6 +13,12 @@
 #include <QDir>
 #include <QDirIterator>
 
+#include <grp.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace tilm;
 using namespace tilm::testing;
 
@@ -178,6 +184,141 @@ TEST_F(UpkeepEdition, ARebuildKeepsTheFoldersSubfoldersOtherFilesAndMode)
     }
 }
 
+// What a user keeps in and beside the data folders stays where the user put it
+// through a rebuild, a start, a second rebuild and a second start: subfolders,
+// mounts inside the folder, backups named like the program's old staging folders,
+// a data folder that is a link to another disk, and a subfolder of another user
+// in a group-shared store (run as that store's other user, where the test can).
+TEST_F(UpkeepEdition, TheUsersEntriesSurviveRebuildsAndStarts)
+{
+    const QStringList dates{"20240102", "20240103", "20240109"};
+    writeDays(dates);
+    writeMei({"1001", "1301"});
+    writeFlatFiles(dates, {"1001", "1301", "998405", "998407", ""}, 500);
+    const QString week = path("WeekData");
+    const QString month = path("MonthData");
+    // The weekly folder lives on "another disk", behind a link.
+    const QString elsewhere = dir.filePath("disk2/WeekStore");
+    ASSERT_TRUE(QDir(week).removeRecursively());
+    QDir().mkpath(elsewhere);
+    ASSERT_TRUE(QFile::link(elsewhere, week));
+
+    QMap<QString, QByteArray> users;
+    const auto keep = [&](const QString &file, const QByteArray &bytes) {
+        QDir().mkpath(QFileInfo(file).path());
+        WriteBytes(file, bytes);
+        users.insert(file, bytes);
+    };
+    for (const QString &folder : {elsewhere, month}) {
+        keep(folder + "/zz/z.txt", "z");
+        keep(folder + "/backup/C1001.rnd", "a copy");
+    }
+    for (const QString &name : {"DaysData", "WeekData", "MonthData"}) {
+        keep(path(name) + ".old/C1001.rnd", "a backup");
+        keep(path(name) + ".new/" + name + "/C1001.rnd", "another backup");
+    }
+    // A bar file's name taken by a folder of the user's: the weekly rebuild refuses
+    // by name, and changes nothing, until the user moves it.
+    keep(elsewhere + "/C1301.rnd/kept.txt", "kept");
+    // A tmpfs inside the monthly folder, and a bind mount there of a folder outside
+    // the edition (root only).
+    keep(dir.filePath("outside/o.txt"), "outside the edition");
+    QDir().mkpath(month + "/ram");
+    QDir().mkpath(month + "/bound");
+    const bool mounted =
+        ::geteuid() == 0
+        && ::mount("tilm-test", QFile::encodeName(month + "/ram").constData(), "tmpfs", 0, nullptr) == 0
+        && ::mount(QFile::encodeName(dir.filePath("outside")).constData(), QFile::encodeName(month + "/bound").constData(),
+                   nullptr, MS_BIND, nullptr) == 0;
+    if (mounted) {
+        keep(month + "/ram/kept.txt", "on a mount");
+        keep(month + "/bound/b.txt", "through the bind mount");
+    }
+    const auto expectKept = [&] {
+        for (auto it = users.cbegin(); it != users.cend(); ++it)
+            EXPECT_EQ(ReadBytes(it.key()), it.value()) << it.key().toStdString();
+        EXPECT_TRUE(QFileInfo(week).isSymLink());
+    };
+    selectMode(1);
+
+    try {
+        RebuildPeriods(state, PeriodKind::Week);
+        ADD_FAILURE() << "not refused";
+    } catch (const PlatformError &e) {
+        EXPECT_EQ(e.text(), week + "/C1301.rnd はファイルではないため置き換えられません。データは変更していません。");
+    }
+    selectMode(1);
+    EXPECT_FALSE(QFileInfo::exists(elsewhere + "/Week.dat"));
+    expectKept();
+    ASSERT_TRUE(QDir().rename(elsewhere + "/C1301.rnd", elsewhere + "/zz/C1301.rnd"));
+    users.insert(elsewhere + "/zz/C1301.rnd/kept.txt", users.take(elsewhere + "/C1301.rnd/kept.txt"));
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        for (const PeriodKind kind : {PeriodKind::Week, PeriodKind::Month}) {
+            selectMode(1);
+            EXPECT_TRUE(RebuildPeriods(state, kind).rebuilt);
+        }
+        EXPECT_EQ(records("WeekData/C1301.rnd").size(), 2u);
+        EXPECT_EQ(records("MonthData/C1301.rnd").size(), 1u);
+        expectKept();
+        TidyStore(state);
+        expectKept();
+    }
+    ::umount(QFile::encodeName(month + "/bound").constData());
+    ::umount(QFile::encodeName(month + "/ram").constData());
+    if (!mounted)
+        GTEST_SKIP() << "mounting a folder needs root: the mount cases were not run";
+}
+
+// In a group-shared store (mode 2775), a member of the group who is not root
+// rebuilds beside another user's subfolder, which it could never move.
+TEST_F(UpkeepEdition, AGroupMemberRebuildsBesideAnotherUsersSubfolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "running as a second user needs root: the shared-store case is not run";
+    const QStringList dates{"20240102", "20240103", "20240109"};
+    writeDays(dates);
+    writeMei({"1001"});
+    writeFlatFiles(dates, {"1001", "998405", "998407", ""}, 500);
+    const QString week = path("WeekData");
+    WriteBytes(week + "/C1001.rnd", "old bars");
+    QDir().mkpath(week + "/theirs");
+    WriteBytes(week + "/theirs/t.txt", "theirs");
+    ASSERT_EQ(::chmod(QFile::encodeName(week + "/theirs").constData(), 0755), 0);
+    // The member (nobody, of group 4242) may enter the edition and write its store.
+    const gid_t group = 4242;
+    for (const QString &folder : {week, path("Zaimu"), state.folders.RootFolder, dir.path()}) {
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), uid_t(-1), group), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 02775), 0);
+    }
+    selectMode(1);
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(group) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        try {
+            ::_exit(RebuildPeriods(state, PeriodKind::Week).rebuilt ? 0 : 1);
+        } catch (const PlatformError &e) {
+            std::fprintf(stderr, "%s\n", e.text().toLocal8Bit().constData());
+            ::_exit(2);
+        }
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadBytes(week + "/theirs/t.txt"), "theirs");
+    EXPECT_EQ(records("WeekData/C1001.rnd").size(), 2u);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(week + "/C1001.rnd").constData(), &st), 0);
+    EXPECT_EQ(st.st_gid, group);  // the shared group, from the setgid folder
+    TidyStore(state);
+    EXPECT_EQ(ReadBytes(week + "/theirs/t.txt"), "theirs");
+    EXPECT_TRUE(StagingFoldersIn(week).isEmpty());
+}
+
 TEST_F(UpkeepEdition, ATrialLastDayIsTodayAndTheBarKindComesBack)
 {
     // Today (the fixed clock) is Tuesday 2024-03-05.
@@ -286,11 +427,11 @@ TEST_F(UpkeepEdition, AKilledRebuildLeavesTheOldStore)
     EXPECT_EQ(after, before);
 
     TidyStore(state);
-    EXPECT_FALSE(QFileInfo::exists(StagingRootOf(folder)));
+    EXPECT_TRUE(StagingFoldersIn(folder).isEmpty());
     EXPECT_TRUE(RebuildPeriods(state, PeriodKind::Week).rebuilt);
     EXPECT_EQ(list("WeekData/Week.dat"), (QStringList{"2", "20240103,2,2", "20240109,1,2"}));
     EXPECT_EQ(records("WeekData/C1002.rnd").size(), 2u);
-    EXPECT_FALSE(QFileInfo::exists(StagingRootOf(folder)));
+    EXPECT_TRUE(StagingFoldersIn(folder).isEmpty());
 }
 
 TEST(PeriodRebuildThreads, FilesAreByteIdenticalWhateverTheNumberOfThreads)

@@ -3,6 +3,7 @@
 #include "calc/calc_driver.h"
 #include "core/bar_files.h"
 #include "core/stock_lists.h"
+#include "core/store_folders.h"
 #include "core/tests/test_edition.h"
 #include "input/tests/sample_drive.h"
 #include "platform/textfile.h"
@@ -100,8 +101,7 @@ struct UserEntries {
         EXPECT_EQ(st.st_mode & 07777, 02775u);
         if (group)
             EXPECT_EQ(st.st_gid, *group);
-        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral(".new")));
-        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral(".old")));
+        EXPECT_TRUE(StagingFoldersIn(folder).isEmpty());
     }
 };
 

@@ -7,6 +7,9 @@
 #include "core/tests/test_edition.h"
 
 #include <QProcess>
+#include <QSysInfo>
+
+#include "platform/errors.h"
 
 using namespace tilm;
 using namespace tilm::testing;
@@ -55,4 +58,49 @@ TEST_F(EditionFixture, ALockFileReplacedBehindTheHolderIsLeftInPlace)
     EXPECT_EQ(holder.exitCode(), 0);
     EXPECT_EQ(holder.readAllStandardError().toStdString(), "");
     EXPECT_EQ(ReadBytes(lock), "another holder");
+}
+
+// The lock file only names the holder: removed or replaced behind its back, it
+// lets no second writer in, and the refusal still names the holder's process.
+TEST_F(EditionFixture, ARemovedOrReplacedLockFileLetsNoSecondWriterIn)
+{
+    QProcess holder;
+    holder.start(QStringLiteral(TILM_LOCK_HOLDER), {state.folders.RootFolder, state.folders.EditionName, "app"});
+    ASSERT_TRUE(holder.waitForReadyRead(10000)) << holder.readAllStandardError().toStdString();
+    ASSERT_EQ(holder.readLine().trimmed(), "held");
+    const QString pid = QString::number(holder.processId());
+    const QString lock = StoreLockPath(state);
+    ASSERT_TRUE(QFile::remove(lock));
+
+    // A second edition name in the same folder stands for a second program: the
+    // refused edition stays refused for this process's run.
+    const QStringList names{"Removed", "Replaced"};
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        if (name == "Replaced")
+            WriteBytes(lock, "999999\nanother\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        ProgramState second;
+        second.host = &host;
+        second.folders.RootFolder = state.folders.RootFolder;
+        second.folders.EditionName = state.folders.EditionName;
+        host.messages.clear();
+        EXPECT_FALSE(StoreWritable(second));
+        ProgramState other = second;
+        other.folders.EditionName = name;
+        EXPECT_FALSE(TakeStoreLock(other));
+        ASSERT_EQ(host.messages.size(), 1);
+        EXPECT_TRUE(host.messages[0].contains("(プロセス番号 " + pid + "、")) << host.messages[0].toStdString();
+        EXPECT_THROW(RequireStoreWritable(other), PlatformError);
+    }
+
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(20000));
+    EXPECT_EQ(holder.exitCode(), 0);
+    // Gone, the holder leaves the edition free again.
+    ProgramState next;
+    next.host = &host;
+    next.folders.RootFolder = state.folders.RootFolder;
+    next.folders.EditionName = "Next";
+    EXPECT_TRUE(StoreWritable(next));
+    EXPECT_TRUE(TakeStoreLock(next));
 }
