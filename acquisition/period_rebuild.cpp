@@ -259,9 +259,9 @@ PeriodRebuildResult RebuildInDailyMode(ProgramState &state, PeriodKind kind, con
     // end: a kill or a failure leaves the old store whole. A name the rebuild must
     // write that stands there as a folder, a link or another user's file stops it
     // before anything changes.
-    step(QStringLiteral("現在のデータを削除しています。"));
     const QString folder = PeriodFolder(state, kind);
     RequireReplaceable(folder, RebuildFileNames(state, kind));
+    step(QStringLiteral("現在のデータを削除しています。"));
     StagedFolder staging(folder, {});
     const QString staged = staging.path();
     const QString stagingRoot = staging.root();
