@@ -339,7 +339,9 @@ void StagedFolder::commit(const std::function<bool(const QString &name)> &obsole
     if (obsolete) {
         for (const QString &name : names.all) {
             const std::optional<struct stat> st = LinkStat(Join(folder_, name));
-            if (placed.contains(name) || !st || !S_ISREG(st->st_mode) || IsWriterTempName(name) || !obsolete(name))
+            // A name holding a line break cannot stand in the journal's lines: kept.
+            if (placed.contains(name) || !st || !S_ISREG(st->st_mode) || IsWriterTempName(name)
+                || name.contains(QLatin1Char('\n')) || name.contains(QLatin1Char('\r')) || !obsolete(name))
                 continue;
             if (!MayReplace(folderStat, *st))
                 throw PlatformError(NoRightText(Join(folder_, name)) + kUnchanged);
