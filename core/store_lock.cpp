@@ -15,6 +15,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -118,15 +120,14 @@ qint64 FlockHolder(int fd)
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         return 0;
-    QFile locks(QStringLiteral("/proc/locks"));
-    if (!locks.open(QIODevice::ReadOnly | QIODevice::Text))
-        return 0;
+    // /proc files state no size, so they are read line by line to their end.
+    std::ifstream locks("/proc/locks");
     // "1: FLOCK  ADVISORY  WRITE 1234 fd:01:5678 0 EOF": pid, then major:minor:inode.
     const QByteArray device = QByteArray::number(major(st.st_dev), 16).rightJustified(2, '0') + ':'
                               + QByteArray::number(minor(st.st_dev), 16).rightJustified(2, '0') + ':'
                               + QByteArray::number(quint64(st.st_ino));
-    while (!locks.atEnd()) {
-        const QList<QByteArray> fields = locks.readLine().simplified().split(' ');
+    for (std::string line; std::getline(locks, line);) {
+        const QList<QByteArray> fields = QByteArray::fromStdString(line).simplified().split(' ');
         if (fields.size() >= 6 && fields[1] == "FLOCK" && fields[5] == device)
             return fields[4].toLongLong();
     }
