@@ -227,6 +227,13 @@ void ReportSavedReport(const TDaysCalc &window, const QString &path)
                 memo.line(memo.count() - 1) == file.last ? "as in the file" : "DIFFERS");
     std::printf("memo: first \"%s\", last \"%s\"\n", qPrintable(memo.line(0)), qPrintable(memo.line(memo.count() - 1)));
     std::printf("report %s\n", qPrintable(Sha256(path)));
+    // A find from the top for the last line reads the whole file on the window's
+    // thread, as a find over the verification's lines does.
+    QElapsedTimer found;
+    found.start();
+    const qint64 at = memo.indexOf(file.last, 0);
+    std::printf("find of the last line from the top: %.2f s, %s\n", found.nsecsElapsed() / 1e9,
+                at == memo.position(memo.count() - 1) ? "found on the last line" : "NOT FOUND THERE");
 }
 
 }  // namespace
