@@ -14,8 +14,12 @@ namespace {
 constexpr qsizetype kMark = 128;
 // A search reads a file in pieces of about this many bytes.
 constexpr qint64 kSearchPiece = qint64(4) << 20;
-// What ends each line in a file.
-constexpr qint64 kLineEnd = 2;
+// A line of a file is kept as its bytes with its line end, and the bytes of that
+// end (0 to 2) in the top two bits.
+constexpr int kEndShift = 30;
+constexpr uint32_t kSizeMask = (uint32_t(1) << kEndShift) - 1;
+// What ends each line of a file that this program writes: CR LF.
+constexpr uint32_t kLineEnd = 2;
 
 }  // namespace
 
@@ -32,7 +36,7 @@ struct LineStore::Segment {
 
     std::shared_ptr<GrowingFile> file;  // for lines of a file
     qint64 fileEnd = 0;                 // the byte after the last line
-    std::deque<uint32_t> sizes;         // each line's bytes with its line end
+    std::deque<uint32_t> sizes;         // each line's bytes with its line end (and that end's bytes, see kEndShift)
     std::vector<qint64> byteMarks;      // where lines 0, kMark ... start in the file
     struct Pending {
         qint64 offset;
@@ -50,13 +54,16 @@ struct LineStore::Segment {
             charMarks.push_back(chars);
         chars += width + 1;
     }
-    void addBytes(uint32_t size)
+    void addBytes(uint32_t size, uint32_t lineEnd)
     {
         if (qsizetype(sizes.size()) % kMark == 0)
             byteMarks.push_back(fileEnd);
-        sizes.push_back(size);
+        sizes.push_back(size | lineEnd << kEndShift);
         fileEnd += size;
     }
+    // Line i's bytes with its line end, and without.
+    qint64 size(qsizetype i) const { return sizes[size_t(i)] & kSizeMask; }
+    qint64 content(qsizetype i) const { return size(i) - (sizes[size_t(i)] >> kEndShift); }
     // Where line i (of this segment) starts, from firstChar; chars past the last.
     qint64 charStart(qsizetype i) const
     {
@@ -73,7 +80,7 @@ struct LineStore::Segment {
             return fileEnd;
         qint64 at = byteMarks[size_t(i / kMark)];
         for (qsizetype k = i - i % kMark; k < i; ++k)
-            at += sizes[size_t(k)];
+            at += size(k);
         return at;
     }
     // The place of position p (from firstChar, below chars).
@@ -124,7 +131,7 @@ struct LineStore::Segment {
         if (!file)
             return texts[i];
         const qint64 start = byteStart(i);
-        return DecodeCp932(bytes(start, start + sizes[size_t(i)] - kLineEnd));
+        return DecodeCp932(bytes(start, start + content(i)));
     }
 };
 
@@ -264,19 +271,19 @@ qint64 LineStore::searchFile(const Segment &s, const QString &what, Place from) 
         qint64 end = start;
         qsizetype next = i;
         do
-            end += s.sizes[size_t(next++)];
-        while (next < s.count() && end - start + s.sizes[size_t(next)] <= kSearchPiece);
+            end += s.size(next++);
+        while (next < s.count() && end - start + s.size(next) <= kSearchPiece);
         const QByteArray piece = s.bytes(start, end);
         qsizetype line = i;
         qint64 lineStart = start;
         for (qsizetype at = 0; (at = piece.indexOf(needle, at)) >= 0;) {
-            while (lineStart + s.sizes[size_t(line)] <= start + at)
-                lineStart += s.sizes[size_t(line++)];
-            const QString text = DecodeCp932(piece.mid(qsizetype(lineStart - start), s.sizes[size_t(line)] - kLineEnd));
+            while (lineStart + s.size(line) <= start + at)
+                lineStart += s.size(line++);
+            const QString text = DecodeCp932(piece.mid(qsizetype(lineStart - start), qsizetype(s.content(line))));
             const qsizetype column = s.firstLine + line == from.line ? from.column : 0;
             if (const qsizetype hit = text.indexOf(what, column); hit >= 0)
                 return s.firstChar + s.charStart(line) + hit;
-            at = qsizetype(lineStart + s.sizes[size_t(line)] - start);
+            at = qsizetype(lineStart + s.size(line) - start);
         }
         i = next;
     }
@@ -367,7 +374,7 @@ void LineStore::appendEncoded(const std::shared_ptr<GrowingFile> &file, qint64 o
     const qint64 before = s.chars;
     uint32_t previous = 0;
     for (qsizetype k = 0; k < block.size(); ++k) {
-        s.addBytes(block.ends[size_t(k)] - previous);
+        s.addBytes(block.ends[size_t(k)] - previous, kLineEnd);
         s.widths.push_back(block.widths[size_t(k)]);
         s.add(block.widths[size_t(k)]);
         previous = block.ends[size_t(k)];
@@ -375,6 +382,39 @@ void LineStore::appendEncoded(const std::shared_ptr<GrowingFile> &file, qint64 o
     count_ += block.size();
     chars_ += s.chars - before;
     added();
+}
+
+void LineStore::appendFileLines(const std::shared_ptr<GrowingFile> &file, const FileLines &lines)
+{
+    if (lines.size() == 0)
+        return;
+    Segment &s = openSegment(file, lines.offset);
+    const qint64 before = s.chars;
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        s.addBytes(lines.sizes[size_t(k)], lines.lineEnds[size_t(k)]);
+        s.widths.push_back(lines.widths[size_t(k)]);
+        s.add(lines.widths[size_t(k)]);
+    }
+    count_ += lines.size();
+    chars_ += s.chars - before;
+    added();
+}
+
+void LineStore::swap(LineStore &other)
+{
+    std::swap(segments_, other.segments_);
+    std::swap(count_, other.count_);
+    std::swap(chars_, other.chars_);
+    added();
+    other.added();
+}
+
+qint64 FileLines::end() const
+{
+    qint64 at = offset;
+    for (const uint32_t size : sizes)
+        at += size;
+    return at;
 }
 
 void LineStore::added()

@@ -7,6 +7,10 @@
 // bytes a line. Until the file's writer has written a block, the block is read
 // from memory.
 //
+// A saved file that is shown whole (a verification report of most of a
+// gigabyte) is kept the same way: its lines are found once (FileLines) and read
+// from the file when shown.
+//
 // The text is the lines joined by "\n", as a plain memo's text is; a position is
 // a character of that text, counted from 0.
 #include "platform/textfile.h"
@@ -21,6 +25,20 @@
 namespace tilm {
 
 class GrowingFile;
+
+// Lines found one after the other in a code page 932 file, as ReadCp932Lines
+// splits it: CR LF, LF and CR each end a line, and the last line may have no end.
+struct FileLines {
+    // Longest line kept this way, in bytes.
+    static constexpr uint32_t kLongest = (uint32_t(1) << 30) - 1;
+
+    qint64 offset = 0;              // where the first line starts in the file
+    std::vector<uint32_t> sizes;    // each line's bytes, its line end included
+    std::vector<uint8_t> lineEnds;  // the bytes of each line's end: 0 (the file's last line), 1 or 2
+    std::vector<uint32_t> widths;   // each line's length in characters
+    qsizetype size() const { return qsizetype(widths.size()); }
+    qint64 end() const;             // the byte after the last line
+};
 
 class LineStore {
 public:
@@ -63,6 +81,10 @@ public:
     void append(const QStringList &lines);
     // Adds the lines of `block`, which its writer puts into `file` at `offset`.
     void appendEncoded(const std::shared_ptr<GrowingFile> &file, qint64 offset, const Cp932Lines &block);
+    // Adds the lines of `lines`, which `file` holds (up to its written()).
+    void appendFileLines(const std::shared_ptr<GrowingFile> &file, const FileLines &lines);
+    // Exchanges the lines of both stores; each tells its own view.
+    void swap(LineStore &other);
 
     // Told after every change (the view that shows the lines).
     void setChanged(std::function<void()> changed) { changed_ = std::move(changed); }

@@ -113,6 +113,17 @@ QString DecodeCp932(const QByteArray &bytes)
     return text;
 }
 
+bool DecodeCp932Exactly(QByteArrayView bytes, QString &text)
+{
+    std::optional<QStringDecoder> decoder;
+    MakeDecoder(decoder);
+    text = decoder->decode(bytes);
+    if (!decoder->hasError())
+        return true;
+    text.clear();
+    return false;
+}
+
 QStringList SplitLines(const QString &text)
 {
     QStringList lines;

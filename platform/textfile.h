@@ -3,6 +3,7 @@
 // the Windows extensions) and CR LF line ends. Conversion happens only here, at
 // the file boundary; everything inside works on QString.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,9 @@ namespace tilm {
 // every such character.
 QByteArray EncodeCp932(const QString &text);
 QString DecodeCp932(const QByteArray &bytes);
+// The text of bytes that all decode (as DecodeCp932 gives it); false, with no
+// text, when a byte does not.
+bool DecodeCp932Exactly(QByteArrayView bytes, QString &text);
 
 // The lines of a code page 932 file; CR LF, LF and CR all end a line, and a
 // final line end adds no empty line. Throws PlatformError when the file cannot

@@ -2,7 +2,8 @@
 
 #include "core/helpers.h"
 #include "core/program_state.h"
-#include "platform/textfile.h"
+#include "platform/file_lines.h"
+#include "platform/host.h"
 
 namespace tilm {
 
@@ -75,9 +76,9 @@ QString BarKindLabel(const ProgramState &state)
     return mode == 0 ? QStringLiteral("W") : QStringLiteral("D%1").arg(mode);
 }
 
-QStringList SavedReportLines(const ProgramState &state, TradeSide side)
+bool ShowSavedReport(const ProgramState &state, TradeSide side, LineStore &memo)
 {
-    return ReadCp932Lines(VerificationReportPath(state, side));
+    return ReadFileIntoStore(*state.host, memo, VerificationReportPath(state, side));
 }
 
 QString NotBuiltCommandMessage(const QString &caption)

@@ -8,6 +8,7 @@
 
 namespace tilm {
 
+class LineStore;
 struct ProgramState;
 
 // The window's opening: every setting it resets, the verification bounds of the
@@ -17,9 +18,12 @@ void CalcOnCreate(ProgramState &state);
 // "M", "W", "D1" ...: the label of the bar kind in force.
 QString BarKindLabel(const ProgramState &state);
 
-// The saved report of the bar kind in force, to show in place of the memo's text.
-// Throws PlatformError when it cannot be read.
-QStringList SavedReportLines(const ProgramState &state, TradeSide side);
+// The saved report of the bar kind in force in place of the memo's lines: the
+// full market's report (most of a gigabyte) stays in its file, the memo keeps
+// where each line lies, and the window's events run while the lines are found
+// (ReadFileIntoStore). Throws PlatformError when the report cannot be read; the
+// memo then keeps its lines. False when the host's stop flag ended it.
+bool ShowSavedReport(const ProgramState &state, TradeSide side, LineStore &memo);
 
 // How a command of the window that is not built yet says so.
 QString NotBuiltCommandMessage(const QString &caption);

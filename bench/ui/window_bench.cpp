@@ -9,6 +9,9 @@
 //               once; the SHA-256 of the list and the report it writes.
 //   divination  株占い: the first stock's day shown, then 確率計算 with
 //               bench_market's conditions (every range open, period 123, 5 %).
+//   saved report  Calc > 検証 > 検証結果(％買): the buy report a percent run
+//               left (run the percent case first) shown in the memo; its line
+//               count, first and last line against the file's own.
 //
 // --stop-after S closes the window S seconds into the command, as a person
 // would, and --stop-at-lines N (--stop-delay S later) once the memo holds N
@@ -22,6 +25,7 @@
 #include "bench/sample_drive.h"
 #include "platform/clock.h"
 #include "platform/host.h"
+#include "platform/textfile.h"
 #include "platform/ui/line_memo.h"
 #include "platform/ui/modal_answer.h"
 #include "platform/ui/qt_host.h"
@@ -181,6 +185,57 @@ void RunDivination(TDaysDivination &window, const ProgramState &state, const std
     Child<QPushButton>(window, "Button3")->click();
 }
 
+// Calc > 検証 > 検証結果(％買), timed from the click.
+void RunSavedReport(TDaysCalc &window, const std::function<void()> &started)
+{
+    started();
+    Child<QAction>(window, "N16")->trigger();
+}
+
+// The lines of a file as the memo must show them, found with a plain scan of
+// its bytes (CR LF line ends): how many, the first and the last.
+struct FileLineFacts {
+    qint64 lines = 0;
+    QString first, last;
+};
+
+FileLineFacts ScanLines(const QString &path)
+{
+    FileLineFacts facts;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return facts;
+    QByteArray line, previous;
+    while (!file.atEnd()) {
+        line = file.readLine();
+        if (line.isEmpty())
+            break;
+        if (facts.lines++ == 0)
+            facts.first = DecodeCp932(line.chopped(line.endsWith("\r\n") ? 2 : line.endsWith('\n') ? 1 : 0));
+        previous = line;
+    }
+    facts.last = DecodeCp932(previous.chopped(previous.endsWith("\r\n") ? 2 : previous.endsWith('\n') ? 1 : 0));
+    return facts;
+}
+
+void ReportSavedReport(const TDaysCalc &window, const QString &path)
+{
+    const LineStore &memo = *window.memo()->store();
+    const FileLineFacts file = ScanLines(path);
+    std::printf("memo: %lld lines, the file %lld; first line %s, last line %s\n", (long long)memo.count(),
+                (long long)file.lines, memo.line(0) == file.first ? "as in the file" : "DIFFERS",
+                memo.line(memo.count() - 1) == file.last ? "as in the file" : "DIFFERS");
+    std::printf("memo: first \"%s\", last \"%s\"\n", qPrintable(memo.line(0)), qPrintable(memo.line(memo.count() - 1)));
+    std::printf("report %s\n", qPrintable(Sha256(path)));
+    // A find from the top for the last line reads the whole file on the window's
+    // thread, as a find over the verification's lines does.
+    QElapsedTimer found;
+    found.start();
+    const qint64 at = memo.indexOf(file.last, 0);
+    std::printf("find of the last line from the top: %.2f s, %s\n", found.nsecsElapsed() / 1e9,
+                at == memo.position(memo.count() - 1) ? "found on the last line" : "NOT FOUND THERE");
+}
+
 }  // namespace
 
 int main(int argc, char *argv[])
@@ -195,6 +250,8 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     const SampleDriveOptions market(QStringLiteral("3900"), QStringLiteral("10000"));
     const QCommandLineOption divination(QStringLiteral("divination"), QStringLiteral("Time the divination search."));
+    const QCommandLineOption savedReport(QStringLiteral("saved-report"),
+                                         QStringLiteral("Time Calc > 検証結果(％買) on the report a percent run left."));
     const QCommandLineOption stopAfter(QStringLiteral("stop-after"), QStringLiteral("Close the window S seconds in."),
                                        QStringLiteral("s"));
     const QCommandLineOption stopAtLines(QStringLiteral("stop-at-lines"),
@@ -208,7 +265,7 @@ int main(int argc, char *argv[])
                                    QStringLiteral("With --stop-at-lines: copy this frame buffer file (Xvfb -fbdir) to "
                                                   "FILE.at-lines when the memo holds its lines."),
                                    QStringLiteral("file"));
-    parser.addOptions({market.stocks, market.bars, market.drive, divination, stopAfter, stopAtLines, stopDelay, frame, hold});
+    parser.addOptions({market.stocks, market.bars, market.drive, divination, savedReport, stopAfter, stopAtLines, stopDelay, frame, hold});
     parser.process(app);
     if (!parser.isSet(market.drive)) {
         std::fprintf(stderr, "bench_window: --drive DIR is needed (the market is generated there once)\n");
@@ -227,6 +284,7 @@ int main(int argc, char *argv[])
                 state.dates.DateCount, StatusMb("VmHWM"));
 
     const bool divine = parser.isSet(divination);
+    const bool saved = parser.isSet(savedReport);
     QWidget *window = nullptr;
     TDaysCalc *calc = nullptr;
     TDaysDivination *divin = nullptr;
@@ -239,7 +297,12 @@ int main(int argc, char *argv[])
 
     const QString list = VerificationListPath(state, TradeSide::Buy);
     const QString report = VerificationReportPath(state, TradeSide::Buy);
-    if (!divine) {
+    if (saved && !QFile::exists(report)) {
+        std::fprintf(stderr, "bench_window: no buy report at %s: run the percent case on this market first\n",
+                     qPrintable(report));
+        return 1;
+    }
+    if (!divine && !saved) {
         std::printf("before: list   %s\n", qPrintable(Sha256(list)));
         std::printf("before: report %s\n", qPrintable(Sha256(report)));
     }
@@ -278,6 +341,8 @@ int main(int argc, char *argv[])
     if (divine) {
         started();
         RunDivination(*divin, state, started);
+    } else if (saved) {
+        RunSavedReport(*calc, started);
     } else {
         RunPercent(*calc, started);
     }
@@ -290,7 +355,9 @@ int main(int argc, char *argv[])
     for (const Watchdog::Gap &g : watchdog.longest(5))
         std::printf("  %.3f s at %.1f s", g.length, g.at);
     std::printf("; %d gaps over 0.2 s\n", watchdog.over(0.2));
-    if (!divine) {
+    if (saved) {
+        ReportSavedReport(*calc, report);
+    } else if (!divine) {
         const LineStore &memo = *calc->memo()->store();
         std::printf("memo: %lld lines, the last: %s\n", (long long)memo.count(), qPrintable(memo.line(memo.count() - 1)));
         std::printf("after:  list   %s\n", qPrintable(Sha256(list)));

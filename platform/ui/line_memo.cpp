@@ -137,7 +137,7 @@ int LineMemo::visibleLines() const
 void LineMemo::linesChanged()
 {
     QScrollBar *bar = verticalScrollBar();
-    const bool atEnd = isVisible() && bar->value() >= bar->maximum();
+    const bool atEnd = followsEnd_ && isVisible() && bar->value() >= bar->maximum();
     const qint64 length = store_->length();
     anchor_ = std::min(anchor_, length);
     cursor_ = std::min(cursor_, length);

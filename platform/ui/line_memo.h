@@ -45,6 +45,9 @@ public:
     void copy() const;
     // The first line in view.
     qsizetype firstVisibleLine() const;
+    // Whether appended lines keep the end in view while the last line is (the
+    // default); a memo that is filled with a file shows it from its top instead.
+    void setFollowsEnd(bool follows) { followsEnd_ = follows; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -78,7 +81,7 @@ private:
     qint64 anchor_ = 0, cursor_ = 0;
     int lineHeight_ = 1, ascent_ = 0;
     int contentWidth_ = 0;   // the widest line measured so far, in pixels
-    bool followEnd_ = true;  // the last line was in view before lines were appended
+    bool followsEnd_ = true;
     bool selecting_ = false;
     QPoint dragAt_;
     QBasicTimer dragScroll_;

@@ -227,9 +227,13 @@ void TDaysCalc::runSimulation(const SimulationRequest &request)
     });
 }
 
+// The report is shown from its top while its lines are still being found; the
+// menu waits, and a close stops the reading.
 void TDaysCalc::showSavedReport(TradeSide side)
 {
-    RunReporting(*state_.host, [&] { Memo1->setPlainText(SavedReportLines(state_, side).join(QLatin1Char('\n'))); });
+    Memo1->setFollowsEnd(false);
+    whileRunning([&](const auto &) { ShowSavedReport(state_, side, *Memo1->store()); }, false);
+    Memo1->setFollowsEnd(true);
 }
 
 void TDaysCalc::N16Click() { showSavedReport(TradeSide::Buy); }

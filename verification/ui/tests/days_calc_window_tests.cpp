@@ -24,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QLabel>
@@ -168,6 +169,49 @@ private slots:
             dayCount.grab().save(QString::fromLocal8Bit(shot) + QStringLiteral(".kensho2.png"));
             QTest::qWait(qEnvironmentVariableIntValue("TILM_SHOT_WAIT"));
         }
+    }
+
+    // The report of a large market is shown from its file, read off the window's
+    // thread: every line as the file holds it, from the top, and searchable.
+    void aSavedReportOfManyLinesOpensWhole()
+    {
+        Drive d;
+        TDaysCalc window(d.state);
+        window.show();
+        const QString path = VerificationReportPath(d.state, TradeSide::Buy);
+        QStringList report{QStringLiteral("買い判定検証結果W-10001,19200")};
+        for (int i = 1; i < 99999; ++i)
+            report.append(QStringLiteral("%1,　銘柄%2,10%3,2001%4,  5.12%,  0.00%, 12")
+                              .arg(1000 + i % 3900)
+                              .arg(i)
+                              .arg(i % 1000, 3, 10, QLatin1Char('0'))
+                              .arg(i % 10000, 4, 10, QLatin1Char('0')));
+        report.append(QStringLiteral("成功率 51.2%  平均 3.45%"));
+        WriteCp932Lines(path, report);
+
+        window.memo()->setPlainText(QStringLiteral("x"));
+        Item(window, "N16")->trigger();
+        const LineStore &memo = *window.memo()->store();
+        QCOMPARE(memo.count(), qsizetype(100000));
+        QCOMPARE(memo.line(0), report.first());
+        QCOMPARE(memo.line(50000), report[50000]);
+        QCOMPARE(memo.line(99999), report.last());
+        QCOMPARE(memo.lines(), report);
+        QCOMPARE(window.memo()->firstVisibleLine(), qsizetype(0));
+        QVERIFY(window.findChild<QMenuBar *>("MainMenu1")->isEnabled());
+        QVERIFY(d.host.messages.isEmpty());
+        // Found and selected as in a plain memo.
+        QCOMPARE(FindNext(*d.state.host, d.state.calcSettings.FindPos, memo, report[70000]),
+                 int(memo.position(70000)) + 1);
+
+        // A report that cannot be read (a folder in its place) says so, and the
+        // memo keeps what it showed.
+        QFile::remove(path);
+        QVERIFY(QDir().mkpath(path));
+        Item(window, "N16")->trigger();
+        QCOMPARE(d.host.messages, QStringList{path + QStringLiteral(" はフォルダーです")});
+        QCOMPARE(memo.count(), qsizetype(100000));
+        QCOMPARE(memo.line(99999), report.last());
     }
 
     void simulationsRunThroughTheirDialog()

@@ -1,0 +1,168 @@
+// A saved file shown from the file: the lines, their places and a search are
+// those of the whole-file reader, whatever ends its lines and wherever a piece
+// of the file ends; a file that cannot be read leaves the lines shown before.
+#include "platform/errors.h"
+#include "platform/file_lines.h"
+#include "platform/host.h"
+#include "platform/textfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tilm;
+
+namespace {
+
+void WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// Files as they come: CR LF, LF and CR line ends and a mix of them, a last line
+// with and without its end, empty lines, double-byte characters (one whose
+// second byte is "A"), bytes that do not decode (a lead byte just before a line
+// end among them).
+const std::vector<QByteArray> &Contents()
+{
+    static const std::vector<QByteArray> contents = {
+        QByteArray(),
+        QByteArray("\r\n"),
+        QByteArray("one line"),
+        QByteArray("a\r\nb\r\n"),
+        QByteArray("a\nb\nc"),
+        QByteArray("a\rb\r\rc\r"),
+        QByteArray("a\r\nb\nc\rd\r\n\n\re"),
+        EncodeCp932(QStringLiteral("買い判定検証結果D1-10001,19200\r\n0001,\u3000トヨタ,10010\r\nアA\r\n髙①ｶﾞ\r\n")),
+        QByteArray("Y,\x85\x40\x81 ABC\r\n\x85\r\n\x81\nok\r\x82"),
+        QByteArray("\xff\xfe\r\n\x82\xa0\x82\r\n"),
+    };
+    return contents;
+}
+
+struct Shown {
+    QStringList lines;
+    QString text;
+};
+
+Shown ShowFile(const QString &path)
+{
+    RecordingHost host;
+    LineStore store;
+    EXPECT_TRUE(ReadFileIntoStore(host, store, path));
+    return {store.lines(), store.text()};
+}
+
+}  // namespace
+
+TEST(FileLines, ASavedFileShowsTheLinesOfTheWholeFileReader)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report"));
+    for (const QByteArray &bytes : Contents()) {
+        WriteBytes(path, bytes);
+        const QStringList whole = ReadCp932Lines(path);
+        RecordingHost host;
+        LineStore store;
+        ASSERT_TRUE(ReadFileIntoStore(host, store, path));
+        const std::string name = bytes.toHex().toStdString();
+        EXPECT_EQ(store.lines(), whole) << name;
+        EXPECT_EQ(store.text(), whole.join(QLatin1Char('\n'))) << name;
+        for (qsizetype i = 0; i < whole.size(); ++i) {
+            EXPECT_EQ(store.width(i), whole[i].size()) << name << " line " << i;
+            EXPECT_EQ(store.line(i), whole[i]) << name << " line " << i;
+        }
+        // Found where the text has it (the search reads the file's bytes).
+        const QString text = whole.join(QLatin1Char('\n'));
+        for (const QString &what : {QStringLiteral("b"), QStringLiteral("A"), QStringLiteral("トヨタ"), QStringLiteral("\nc"),
+                                    QStringLiteral("ok")})
+            EXPECT_EQ(store.indexOf(what, 0), text.indexOf(what)) << name << " " << what.toStdString();
+    }
+}
+
+// The file is split wherever its pieces end: a CR at the end of a piece waits
+// for the next one, which may begin with its LF.
+TEST(FileLines, PiecesEndingAnywhereGiveTheSameLines)
+{
+    for (const QByteArray &bytes : Contents()) {
+        FileLines whole;
+        ASSERT_EQ(FindCp932Lines(bytes, 0, true, whole), bytes.size());
+        for (qsizetype cut = 0; cut <= bytes.size(); ++cut) {
+            FileLines first, rest;
+            const qint64 taken = FindCp932Lines(bytes.left(cut), 0, cut == bytes.size(), first);
+            ASSERT_EQ(FindCp932Lines(bytes.mid(qsizetype(taken)), taken, true, rest), bytes.size() - taken);
+            std::vector<uint32_t> sizes = first.sizes, widths = first.widths;
+            std::vector<uint8_t> ends = first.lineEnds;
+            sizes.insert(sizes.end(), rest.sizes.begin(), rest.sizes.end());
+            widths.insert(widths.end(), rest.widths.begin(), rest.widths.end());
+            ends.insert(ends.end(), rest.lineEnds.begin(), rest.lineEnds.end());
+            EXPECT_EQ(sizes, whole.sizes) << bytes.toHex().toStdString() << " cut at " << cut;
+            EXPECT_EQ(widths, whole.widths) << bytes.toHex().toStdString() << " cut at " << cut;
+            EXPECT_EQ(ends, whole.lineEnds) << bytes.toHex().toStdString() << " cut at " << cut;
+            EXPECT_EQ(rest.offset, taken);
+        }
+    }
+}
+
+// Lines longer than a piece of the reader (4 MB), and many pieces.
+TEST(FileLines, LongLinesAndLongFilesComeWhole)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report"));
+    QByteArray bytes = QByteArray(5 << 20, 'x') + "\r\nshort\r\n";
+    QStringList expected{QString(5 << 20, QLatin1Char('x')), QStringLiteral("short")};
+    for (int i = 0; i < 60000; ++i) {
+        const QString line = QStringLiteral("%1,　銘柄,10010,").arg(i) + QString(80, QLatin1Char('0' + i % 10));
+        bytes += EncodeCp932(line) + "\r\n";
+        expected.append(line);
+    }
+    WriteBytes(path, bytes);
+    const Shown shown = ShowFile(path);
+    EXPECT_EQ(shown.lines.size(), expected.size());
+    EXPECT_TRUE(shown.lines == expected);
+}
+
+TEST(FileLines, AFileThatCannotBeReadLeavesTheLinesShownBefore)
+{
+    QTemporaryDir dir;
+    RecordingHost host;
+    LineStore store;
+    store.setLines({QStringLiteral("shown"), QStringLiteral("before")});
+    int changes = 0;
+    store.setChanged([&] { ++changes; });
+    const QString missing = dir.filePath(QStringLiteral("missing"));
+    try {
+        ReadFileIntoStore(host, store, missing);
+        ADD_FAILURE() << "no error";
+    } catch (const PlatformError &e) {
+        EXPECT_EQ(e.text(), missing + QStringLiteral("が見つかりません"));
+    }
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_THROW(ReadFileIntoStore(host, store, folder), PlatformError);
+    EXPECT_EQ(store.lines(), (QStringList{QStringLiteral("shown"), QStringLiteral("before")}));
+    EXPECT_EQ(changes, 0);
+
+    // Stopped (the window closes): the lines found so far, and no error.
+    const QString path = dir.filePath(QStringLiteral("report"));
+    WriteBytes(path, QByteArray(20 << 20, 'x').replace(100, 2, "\r\n"));
+    host.stopAfterEvents = 1;
+    EXPECT_FALSE(ReadFileIntoStore(host, store, path));
+    EXPECT_LE(store.count(), 2);
+}
+
+// What is shown stays readable when a new file takes the name meanwhile.
+TEST(FileLines, ANewFileUnderTheNameLeavesTheShownLinesAsTheyWere)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report"));
+    WriteCp932Lines(path, {QStringLiteral("old 1"), QStringLiteral("old 2")});
+    RecordingHost host;
+    LineStore store;
+    ASSERT_TRUE(ReadFileIntoStore(host, store, path));
+    WriteCp932Lines(path, {QStringLiteral("new")});
+    EXPECT_EQ(store.lines(), (QStringList{QStringLiteral("old 1"), QStringLiteral("old 2")}));
+}
