@@ -80,9 +80,4 @@ QStringList SavedReportLines(const ProgramState &state, TradeSide side)
     return ReadCp932Lines(VerificationReportPath(state, side));
 }
 
-QString NotBuiltCommandMessage(const QString &caption)
-{
-    return QStringLiteral("「%1」はまだ作成されていません。").arg(caption);
-}
-
 }  // namespace tilm

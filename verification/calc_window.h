@@ -21,7 +21,4 @@ QString BarKindLabel(const ProgramState &state);
 // Throws PlatformError when it cannot be read.
 QStringList SavedReportLines(const ProgramState &state, TradeSide side);
 
-// How a command of the window that is not built yet says so.
-QString NotBuiltCommandMessage(const QString &caption);
-
 }  // namespace tilm
