@@ -24,6 +24,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QTextDocument>
 #include <QSignalBlocker>
@@ -71,11 +72,17 @@ constexpr qsizetype kFillPiece = qsizetype(1) << 20;
 
 // The progress of one open: reading the bytes is the first half, putting the text
 // into the memo the second. Small files open without a dialog and cannot be
-// cancelled (they take no time). The dialog's "中止" or the host's stop flag (a
-// close of the window) cancels.
+// cancelled (they take no time). The dialog's "中止" (or Escape) or the host's
+// stop flag (a close of the window) cancels.
+//
+// The dialog blocks no window: the window system drops a click on the close box
+// of a window that a modal dialog blocks, and that click is how a user gives up
+// an open and leaves. The controls in `held` (the memo, the menus, the find
+// dialog) are disabled instead while the dialog is up.
 class OpenProgress {
 public:
-    OpenProgress(Host &host, QWidget *parent, const QString &path, qint64 size) : host_(host)
+    OpenProgress(Host &host, QWidget *parent, const QList<QWidget *> &held, const QString &path, qint64 size)
+        : host_(host)
     {
         if (size < kLargeFileBytes)
             return;
@@ -83,12 +90,29 @@ public:
         dialog_ = std::make_unique<QProgressDialog>(QStringLiteral("%1 を開いています…").arg(path),
                                                     QStringLiteral("中止"), 0, 100, parent);
         dialog_->setWindowTitle(QStringLiteral("TabboV5"));
-        dialog_->setWindowModality(Qt::WindowModal);
+        dialog_->setWindowModality(Qt::NonModal);
         dialog_->setMinimumDuration(0);
         dialog_->setAutoClose(false);
         dialog_->setAutoReset(false);
+        // Escape rejects the dialog, which by itself only hides it: it cancels.
+        QObject::connect(dialog_.get(), &QDialog::rejected, dialog_.get(), &QProgressDialog::cancel);
+        for (QWidget *widget : held) {
+            if (widget && widget->isEnabled()) {
+                widget->setEnabled(false);
+                held_.append(widget);
+            }
+        }
         dialog_->setValue(0);
     }
+    ~OpenProgress()
+    {
+        for (const QPointer<QWidget> &widget : held_) {
+            if (widget)
+                widget->setEnabled(true);
+        }
+    }
+    OpenProgress(const OpenProgress &) = delete;
+    OpenProgress &operator=(const OpenProgress &) = delete;
     // False once the open is cancelled.
     bool step(int percent)
     {
@@ -102,6 +126,7 @@ public:
 private:
     Host &host_;
     std::unique_ptr<QProgressDialog> dialog_;
+    QList<QPointer<QWidget>> held_;
 };
 
 namespace {
@@ -299,12 +324,14 @@ void TFormTabbo::Open1Click()
 {
     const QString path = dialogs_.openFileName(this);
     if (!path.isEmpty() && (!state_.TextModified || host_.askYesNoTitled(kNotSavedQuestion, QStringLiteral("確認"), false))) {
-        // Closing the window during the open cancels it; the window closes then.
+        // Closing the window during the open cancels it; the window then closes,
+        // after its exit question.
         run_.run(host_, [&] {
             // Read before anything changes: a file that cannot be read, a cancelled
             // open and a binary file the user does not want leave the text and the
             // path of the file it belongs to.
-            OpenProgress progress(host_, this, path, QFileInfo(path).size());
+            OpenProgress progress(host_, this, {centralWidget(), menuBar(), FindDialog1}, path,
+                                  QFileInfo(path).size());
             const std::optional<QByteArray> bytes = ReadFileBytes(path, progress);
             if (bytes) {
                 const ListText file = DecodeListText(*bytes);
