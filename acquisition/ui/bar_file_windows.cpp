@@ -17,8 +17,7 @@ namespace {
 
 constexpr int kMargin = 16;
 
-// What a refused close says during the weekly or monthly rebuild: every bar file
-// of the period folder is rewritten, so the store is whole only at its end.
+// What a refused close says during the weekly or monthly rebuild, which has no stop.
 const QString kCannotInterrupt = QStringLiteral("作成中は中断できません。作成が終わると閉じます。");
 
 }  // namespace
