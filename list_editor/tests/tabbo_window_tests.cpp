@@ -322,7 +322,7 @@ private slots:
         Put(large, bytes);
 
         e.host.eventRuns = 0;
-        e.host.stopAfterEvents = 5;  // while the text goes into the memo
+        e.host.stopAfterEvents = 10;  // while the text goes into the memo
         e.open(large);
         QCOMPARE(e.text(), QStringLiteral("keep\n"));
         QCOMPARE(e.window.state().CurrentPath, small);

@@ -67,11 +67,16 @@ QString JoinLines(const QStringList &lines)
 constexpr qint64 kLargeFileBytes = qint64(8) << 20;
 // The text goes into the memo in pieces of about this many characters.
 constexpr qsizetype kFillPiece = qsizetype(1) << 20;
+// The shares of the progress: reading the bytes, decoding them (also in pieces,
+// so that the window stays painted and a close is seen), and the rest putting
+// the text into the memo.
+constexpr int kReadShare = 30;
+constexpr int kDecodeShare = 30;
 
 }  // namespace
 
-// The progress of one open: reading the bytes is the first half, putting the text
-// into the memo the second. Small files open without a dialog and cannot be
+// The progress of one open: reading the bytes, decoding them, putting the text
+// into the memo. Small files open without a dialog and cannot be
 // cancelled (they take no time). The dialog's "中止" (or Escape) or the host's
 // stop flag (a close of the window) cancels.
 //
@@ -153,18 +158,11 @@ std::optional<QByteArray> ReadFileBytes(const QString &path, OpenProgress &progr
         sinceStep += n;
         if (sinceStep >= (qint64(4) << 20)) {
             sinceStep = 0;
-            if (!progress.step(size > 0 ? int(50 * bytes.size() / size) : 50))
+            if (!progress.step(size > 0 ? int(kReadShare * bytes.size() / size) : kReadShare))
                 return std::nullopt;
         }
     }
     return bytes;
-}
-
-// A NUL character is no part of a list or any text file: the file is most
-// likely a program or other binary data.
-bool HoldsNul(const QStringList &lines)
-{
-    return std::any_of(lines.begin(), lines.end(), [](const QString &line) { return line.contains(QChar(0)); });
 }
 
 // The face a font really shows, named as the font dialog lists it. The memo asks
@@ -333,19 +331,23 @@ void TFormTabbo::Open1Click()
             OpenProgress progress(host_, this, {centralWidget(), menuBar(), FindDialog1}, path,
                                   QFileInfo(path).size());
             const std::optional<QByteArray> bytes = ReadFileBytes(path, progress);
-            if (bytes) {
-                const ListText file = DecodeListText(*bytes);
-                const bool wanted = !HoldsNul(file.lines)
+            const std::optional<MemoText> file =
+                bytes ? DecodeMemoText(*bytes, [&](int percent) { return progress.step(kReadShare + percent * kDecodeShare / 100); })
+                      : std::nullopt;
+            if (file) {
+                // A NUL character is no part of a list or any text file: the file
+                // is most likely a program or other binary data.
+                const bool wanted = !file->holdsNul
                                     || host_.askYesNoTitled(
                                         QStringLiteral("%1 には NUL 文字が含まれています。テキストのファイルではない"
                                                        "かもしれません。開きますか？")
                                             .arg(path),
                                         QStringLiteral("確認"), false);
-                if (wanted && FillMemo(JoinLines(file.lines), progress)) {
+                if (wanted && FillMemo(file->text, progress)) {
                     state_.TextModified = false;
                     state_.LoadingFile = false;
                     state_.CurrentPath = QFileInfo(path).absoluteFilePath();
-                    state_.Encoding = file.encoding;
+                    state_.Encoding = file->encoding;
                     state_.FindPos = 0;
                     setWindowTitle(TabboCaption(state_.CurrentPath));
                 }
@@ -376,7 +378,7 @@ bool TFormTabbo::FillMemo(const QString &text, OpenProgress &progress)
         end.movePosition(QTextCursor::End);
         end.insertText(text.mid(at, stop - at));
         at = stop;
-        if (!progress.step(50 + int(50 * at / text.size()))) {
+        if (!progress.step(kReadShare + kDecodeShare + int((100 - kReadShare - kDecodeShare) * at / text.size()))) {
             Memo1->setPlainText(before);
             doc->setUndoRedoEnabled(true);
             state_.TextModified = wasModified;
