@@ -48,7 +48,7 @@ QString Shown(const QString &line)
 
 QString AllistNoVolumeMessage(int lineNumber, const QString &line)
 {
-    return QStringLiteral("%1 行目に出来高がありません（出来高ソートは当日の株価データの行を並べます）: %2")
+    return QStringLiteral("%1 行目に出来高がありません（出来高ソートは当日の株価データ用です）: %2")
         .arg(lineNumber)
         .arg(Shown(line));
 }

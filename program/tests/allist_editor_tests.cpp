@@ -141,7 +141,7 @@ TEST(AllistSortByVolume, ALineWithoutAVolumeIsNamedByItsMemoLine)
         }
     }
     EXPECT_EQ(AllistNoVolumeMessage(61, master[1]),
-              "61 行目に出来高がありません（出来高ソートは当日の株価データの行を並べます）: Y,1301,丸栄物産,1,100,T1");
+              "61 行目に出来高がありません（出来高ソートは当日の株価データ用です）: Y,1301,丸栄物産,1,100,T1");
 }
 
 TEST(MaintenanceMenu, EditionTestAndHiddenButtons)
