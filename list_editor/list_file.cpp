@@ -111,6 +111,48 @@ QString DecodeUtf16(const QByteArray &bytes, bool bigEndian)
     return text;
 }
 
+// Where the piece that starts at `from` ends: after the first line end at or
+// beyond `from` + `size` (a "\n" byte, or for UTF-16 a "\n" unit at an even
+// offset from `start`), or at the end of the bytes. A line end never lies inside
+// a character of any of the encodings, so pieces decode as the whole would.
+qsizetype PieceEnd(const QByteArray &bytes, qsizetype from, qsizetype size, TextEncoding encoding, qsizetype start)
+{
+    qsizetype at = from + size;
+    if (at >= bytes.size())
+        return bytes.size();
+    if (encoding != TextEncoding::Utf16LeBom && encoding != TextEncoding::Utf16BeBom) {
+        const qsizetype lf = bytes.indexOf('\n', at);
+        return lf < 0 ? bytes.size() : lf + 1;
+    }
+    const bool bigEndian = encoding == TextEncoding::Utf16BeBom;
+    if ((at - start) % 2 != 0)
+        ++at;
+    for (; at + 1 < bytes.size(); at += 2) {
+        const char first = bytes[at], second = bytes[at + 1];
+        if ((bigEndian ? second : first) == '\n' && (bigEndian ? first : second) == '\0')
+            return at + 2;
+    }
+    return bytes.size();
+}
+
+// True when every sequence of the bytes is well-formed UTF-8.
+bool IsWellFormedUtf8(const QByteArray &bytes, qsizetype from, qsizetype to, bool &nonAscii)
+{
+    for (qsizetype i = from; i < to;) {
+        if (uchar(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        nonAscii = true;
+        char32_t c = 0;
+        const int length = Utf8Sequence(bytes, i, c);
+        if (length == 0 || i + length > to)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
 bool IsUtf8WithNonAscii(const QByteArray &bytes)
 {
     if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
@@ -206,6 +248,76 @@ ListText DecodeListText(const QByteArray &bytes)
         text = DecodeCp932(bytes);
     }
     result.lines = SplitLines(text);
+    return result;
+}
+
+std::optional<MemoText> DecodeMemoText(const QByteArray &bytes, const std::function<bool(int percent)> &onward,
+                                       qsizetype pieceBytes)
+{
+    MemoText result;
+    qsizetype start = 0;
+    if (bytes.startsWith(kUtf8Mark)) {
+        result.encoding = TextEncoding::Utf8Bom;
+        start = kUtf8Mark.size();
+    } else if (bytes.startsWith(kUtf16LeMark)) {
+        result.encoding = TextEncoding::Utf16LeBom;
+        start = kUtf16LeMark.size();
+    } else if (bytes.startsWith(kUtf16BeMark)) {
+        result.encoding = TextEncoding::Utf16BeBom;
+        start = kUtf16BeMark.size();
+    }
+    const qsizetype body = bytes.size() - start;
+    pieceBytes = std::max<qsizetype>(pieceBytes, 1);
+    // Without a mark the whole must be looked at first (UTF-8 or code page 932):
+    // that is the first third of the work.
+    const bool detect = start == 0;
+    const auto percent = [&](int pass, qsizetype done) {
+        const qsizetype part = body > 0 ? 100 * (done - start) / body : 100;
+        return detect ? int((pass == 0 ? part : 100 + 2 * part) / 3) : int(part);
+    };
+    if (detect) {
+        bool wellFormed = true, nonAscii = false;
+        for (qsizetype at = 0; at < bytes.size() && wellFormed;) {
+            const qsizetype end = PieceEnd(bytes, at, pieceBytes, TextEncoding::Utf8, 0);
+            wellFormed = IsWellFormedUtf8(bytes, at, end, nonAscii);
+            at = end;
+            if (!onward(percent(0, at)))
+                return std::nullopt;
+        }
+        result.encoding = wellFormed && nonAscii ? TextEncoding::Utf8 : TextEncoding::Cp932;
+    }
+    result.text.reserve(result.encoding == TextEncoding::Utf16LeBom || result.encoding == TextEncoding::Utf16BeBom
+                            ? body / 2 + 1
+                            : body + 1);
+    for (qsizetype at = start; at < bytes.size();) {
+        const qsizetype end = PieceEnd(bytes, at, pieceBytes, result.encoding, start);
+        const QByteArray piece = bytes.mid(at, end - at);
+        QString text;
+        switch (result.encoding) {
+        case TextEncoding::Cp932:
+            text = DecodeCp932(piece);
+            break;
+        case TextEncoding::Utf8:
+        case TextEncoding::Utf8Bom:
+            text = DecodeUtf8(piece);
+            break;
+        case TextEncoding::Utf16LeBom:
+        case TextEncoding::Utf16BeBom:
+            text = DecodeUtf16(piece, result.encoding == TextEncoding::Utf16BeBom);
+            break;
+        }
+        // CR LF and CR end a line as LF does; a piece ends after a line end, so
+        // no CR LF is cut in two.
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        result.holdsNul = result.holdsNul || text.contains(QChar(0));
+        result.text += text;
+        at = end;
+        if (!onward(percent(1, at)))
+            return std::nullopt;
+    }
+    if (!result.text.isEmpty() && !result.text.endsWith(QLatin1Char('\n')))
+        result.text += QLatin1Char('\n');
     return result;
 }
 

@@ -13,6 +13,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 
 namespace tilm {
 
@@ -26,6 +28,20 @@ struct ListText {
 // The lines and encoding of file bytes; CR LF, LF and CR all end a line and a
 // final line end adds no empty line.
 ListText DecodeListText(const QByteArray &bytes);
+
+// The same reading as one text for the memo: every line of DecodeListText ended
+// with "\n", and whether a NUL character is in it.
+struct MemoText {
+    QString text;
+    TextEncoding encoding = TextEncoding::Cp932;
+    bool holdsNul = false;
+};
+// Works through the bytes in pieces of about `pieceBytes`, each cut after a
+// line end, so that a large file does not hold up the window: `onward(percent)`
+// runs after each piece and returns false to give up, and nothing is returned
+// then.
+std::optional<MemoText> DecodeMemoText(const QByteArray &bytes, const std::function<bool(int percent)> &onward,
+                                       qsizetype pieceBytes = qsizetype(4) << 20);
 // Every line ended with CR LF, in the encoding (its mark first where it has
 // one); a UTF-16 text that ends in half a unit (a held odd byte) gets no line end
 // after it, where it could not be read as one. Throws PlatformError naming the characters the encoding cannot hold

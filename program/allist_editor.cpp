@@ -1,7 +1,6 @@
 #include "program/allist_editor.h"
 #include "core/store_lock.h"
 
-#include "core/box_numbers.h"
 #include "core/program_state.h"
 #include "core/stock_lists.h"
 #include "core/text_order.h"
@@ -37,7 +36,29 @@ QStringList AllistMemoLines(const QString &text)
     return SplitLines(text);
 }
 
-std::optional<QStringList> AllistRemoveDuplicates(Host &host, const QStringList &lines, const QString &source)
+namespace {
+
+// A line as a message shows it: long ones cut.
+QString Shown(const QString &line)
+{
+    return line.size() > 60 ? line.left(60) + QStringLiteral("…") : line;
+}
+
+}  // namespace
+
+QString AllistNoVolumeMessage(int lineNumber, const QString &line)
+{
+    return QStringLiteral("%1 行目に出来高がありません（出来高ソートは当日の株価データ用です）: %2")
+        .arg(lineNumber)
+        .arg(Shown(line));
+}
+
+QString AllistBadCodeMessage(int lineNumber, const QString &line)
+{
+    return QStringLiteral("%1 行目の銘柄コードが読めません: %2").arg(lineNumber).arg(Shown(line));
+}
+
+std::optional<QStringList> AllistRemoveDuplicates(Host &host, const QStringList &lines)
 {
     QStringList list = SortTextLines(lines);
 
@@ -61,8 +82,11 @@ std::optional<QStringList> AllistRemoveDuplicates(Host &host, const QStringList 
         if (normal.isEmpty() || code.isEmpty())
             continue;
         // Named by its place in the text as the user left it.
-        keys.push_back(ReadLineOf(source, int(lines.indexOf(line)) + 1, line,
-                                  [&code](const QString &) { return StockCodeKey(code); }));
+        try {
+            keys.push_back(StockCodeKey(code));
+        } catch (const PlatformError &) {
+            throw PlatformError(AllistBadCodeMessage(int(lines.indexOf(line)) + 1, line));
+        }
         kept.append(normal);
     }
     if (kept.isEmpty()) {
@@ -72,19 +96,23 @@ std::optional<QStringList> AllistRemoveDuplicates(Host &host, const QStringList 
     return SortLinesByKey(kept, keys, StockCodeKeyLess);
 }
 
-QStringList AllistSortByVolume(const QStringList &lines, const QString &source)
+QStringList AllistSortByVolume(const QStringList &lines)
 {
     std::vector<double> volumes;
     volumes.reserve(lines.size());
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        volumes.push_back(ReadLineOf(source, int(i) + 1, lines[i], [](const QString &line) {
-            const QString quoted = AllistCutFields(7, line)[7];
-            const QString text = quoted.mid(1, quoted.size() - 2);
-            const double volume = TextToFloatNoCommas(text);
-            if (!std::isfinite(volume))
-                ThrowNotANumber(text);
-            return volume;
-        }));
+        const QString quoted = AllistCutFields(7, lines[i])[7];
+        const QString text = quoted.mid(1, quoted.size() - 2);
+        bool read = false;
+        double volume = 0;
+        try {
+            volume = TextToFloatNoCommas(text);
+            read = std::isfinite(volume);
+        } catch (const PlatformError &) {
+        }
+        if (!read)
+            throw PlatformError(AllistNoVolumeMessage(int(i) + 1, lines[i]));
+        volumes.push_back(volume);
     }
     return SortLinesByKey(lines, volumes, std::less<double>());
 }

@@ -33,16 +33,23 @@ QStringList AllistMemoLines(const QString &text);
 // without a code and orders the rest by code (StockCodeKey: digits by value,
 // "130A" between "1309" and "1310"), lines of one code in text order. Throws
 // PlatformError when a code holds anything but ASCII letters and digits, naming
-// its line of the text called `source` (the file the editor shows). When no
-// line is left it says so through the host and returns nothing; the caller
-// keeps its text.
-std::optional<QStringList> AllistRemoveDuplicates(Host &host, const QStringList &lines, const QString &source);
+// its line in `lines` (from 1). When no line is left it says so through the
+// host and returns nothing; the caller keeps its text.
+//
+// The commands name a line by its place in the editor's text, never as a line
+// of the file: the text may have been edited or sorted since it was read.
+std::optional<QStringList> AllistRemoveDuplicates(Host &host, const QStringList &lines);
 
 // Orders pasted day-quote lines by their quoted seventh field read as a number
 // (thousands separators allowed), smallest first, lines of equal volume in text
-// order. Throws PlatformError naming the line of the text called `source` when
-// a seventh field is not a number.
-QStringList AllistSortByVolume(const QStringList &lines, const QString &source);
+// order. Throws PlatformError when a line holds no volume there (a master-list
+// line, say), naming its line in `lines` (from 1): the command is for day-quote
+// lines, the text itself is not damaged.
+QStringList AllistSortByVolume(const QStringList &lines);
+
+// What the two commands say of a line they cannot read (`lineNumber` from 1).
+QString AllistNoVolumeMessage(int lineNumber, const QString &line);
+QString AllistBadCodeMessage(int lineNumber, const QString &line);
 
 // Writes the editor's lines to the file (AllistPath) and reloads the
 // program-wide master list from it (LoadAllist). Throws PlatformError when the file cannot be written.

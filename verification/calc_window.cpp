@@ -81,9 +81,4 @@ bool ShowSavedReport(const ProgramState &state, TradeSide side, LineStore &memo)
     return ReadFileIntoStore(*state.host, memo, VerificationReportPath(state, side));
 }
 
-QString NotBuiltCommandMessage(const QString &caption)
-{
-    return QStringLiteral("「%1」はまだ作成されていません。").arg(caption);
-}
-
 }  // namespace tilm

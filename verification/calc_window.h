@@ -25,7 +25,4 @@ QString BarKindLabel(const ProgramState &state);
 // memo then keeps its lines. False when the host's stop flag ended it.
 bool ShowSavedReport(const ProgramState &state, TradeSide side, LineStore &memo);
 
-// How a command of the window that is not built yet says so.
-QString NotBuiltCommandMessage(const QString &caption);
-
 }  // namespace tilm

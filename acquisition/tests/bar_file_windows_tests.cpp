@@ -48,6 +48,17 @@ struct Drive : SampleDrive {
     }
 };
 
+// A host through which the test acts while a long run lets events through.
+struct ActingHost : RecordingHost {
+    std::function<void()> during;  // run at each processEvents
+    void processEvents() override
+    {
+        RecordingHost::processEvents();
+        if (during)
+            during();
+    }
+};
+
 QString text(QWidget *window, const char *name)
 {
     if (auto *edit = window->findChild<QLineEdit *>(QString::fromLatin1(name)))
@@ -113,6 +124,63 @@ private slots:
         QCOMPARE(d.state.barKind.MonthlyFlag, uint8_t(1));
         QVERIFY(QFile::exists(d.data("MonthData/Month.dat")));
         QCOMPARE(QDir(d.data("MonthData")).entryList({"*.rnd"}).size(), d.state.registered.StockCount);
+    }
+
+    // The rebuild cannot be stopped: a close during it (close box or Escape) is
+    // refused, the window says why on itself (no box that would hold up the
+    // rebuild) and goes on; it closes once the rebuild has ended.
+    void closeDuringTheRebuildSaysItCannotBeInterrupted_data()
+    {
+        QTest::addColumn<QString>("edition");
+        QTest::addColumn<bool>("monthly");
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("weekly, close box") << "TilmII" << false << false;
+        QTest::newRow("monthly, Escape") << "TilmII" << true << true;
+        QTest::newRow("monthly without the question, close box") << "Vosk" << true << false;
+    }
+    void closeDuringTheRebuildSaysItCannotBeInterrupted()
+    {
+        QFETCH(QString, edition);
+        QFETCH(bool, monthly);
+        QFETCH(bool, escape);
+        Drive d(edition);
+        ActingHost host;
+        d.state.host = &host;
+        std::unique_ptr<PeriodRebuildWindow> window;
+        if (monthly)
+            window = std::make_unique<TDaysToMonth>(d.state);
+        else
+            window = std::make_unique<TDaysToWeeks>(d.state);
+        const QString notice = QStringLiteral("作成中は中断できません。作成が終わると閉じます。");
+        QCOMPARE(window->Label2->text(), QString());
+
+        bool stayedOpen = false, noticeShown = false;
+        QString stepAfter;
+        host.during = [&] {
+            if (host.eventRuns == 3) {
+                if (escape)
+                    QTest::keyClick(window.get(), Qt::Key_Escape);
+                else
+                    window->close();
+                stayedOpen = window->isVisible();
+                noticeShown = window->Label2->text() == notice;
+            } else if (host.eventRuns == 5) {
+                stepAfter = window->Edit1->text();  // the rebuild went on
+            }
+        };
+        window->show();
+        if (edition != QLatin1String("Vosk")) {
+            QTRY_VERIFY(window->Button1->isEnabled());
+            click(window.get(), "Button1");
+        }
+        QTRY_VERIFY(!window->isVisible());
+        QVERIFY(stayedOpen);
+        QVERIFY(noticeShown);
+        QVERIFY2(stepAfter.contains(QStringLiteral("株価データを作成しています。")), qPrintable(stepAfter));
+        const QString folder = monthly ? QStringLiteral("MonthData") : QStringLiteral("WeekData");
+        QCOMPARE(QDir(d.data(folder)).entryList({"*.rnd"}).size(), d.state.registered.StockCount);
+        QCOMPARE(host.messages, QStringList());
+        QVERIFY(Misplaced(window.get()).isEmpty());
     }
 
     void dayCountShowsTheTypedDateAndTakesOnlyTheCountLessOne()

@@ -17,6 +17,9 @@ namespace {
 
 constexpr int kMargin = 16;
 
+// What a refused close says during the weekly or monthly rebuild, which has no stop.
+const QString kCannotInterrupt = QStringLiteral("作成中は中断できません。作成が終わると閉じます。");
+
 }  // namespace
 
 void AddBarFileWindows(WindowFactories &windows, ProgramState &state)
@@ -39,8 +42,12 @@ PeriodRebuildWindow::PeriodRebuildWindow(ProgramState &state, QWidget *parent, P
                         kMargin, 16, 320);
     placeButtons(48, QStringLiteral("する"), QStringLiteral("しない"));
     Edit1 = PlaceEdit(this, "Edit1", kMargin, 86, 320);
+    Label2 = PlaceLabel(this, "Label2", QString(), kMargin, 116, 320);
     connect(Button1, &QPushButton::clicked, this, &PeriodRebuildWindow::Button1Click);
-    setFixedSize(352, 124);
+    // A modal box here would hold up the rebuild's progress: the window says it
+    // on itself, and the next progress step paints it.
+    setRefusedNotice([this] { Label2->setText(kCannotInterrupt); });
+    setFixedSize(352, 148);
 }
 
 void PeriodRebuildWindow::firstShown()

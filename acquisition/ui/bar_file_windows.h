@@ -19,12 +19,15 @@ struct ProgramState;
 void AddBarFileWindows(WindowFactories &windows, ProgramState &state);
 
 // The question, then the rebuild of the weekly (monthly) store. In the edition
-// "Vosk" no question is asked: the first activation rebuilds and closes.
+// "Vosk" no question is asked: the first activation rebuilds and closes. The
+// rebuild cannot be stopped: a close during it (close box, Escape) is refused,
+// and Label2 says so and that the window closes once the rebuild has ended.
 class PeriodRebuildWindow : public UpkeepDialog {
     Q_OBJECT
 public:
     QLabel *Label1 = nullptr;
     QLineEdit *Edit1 = nullptr;  // the step being done
+    QLabel *Label2 = nullptr;    // empty until a close is refused
 
     void Button1Click();  // "する"; "しない" closes
 

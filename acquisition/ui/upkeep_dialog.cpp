@@ -25,6 +25,11 @@ bool UpkeepDialog::runWork(const std::function<void()> &work)
     return run_.run(*state_.host, work);
 }
 
+void UpkeepDialog::setRefusedNotice(std::function<void()> notice)
+{
+    run_.setRefusedNotice(std::move(notice));
+}
+
 void UpkeepDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);

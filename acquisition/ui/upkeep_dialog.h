@@ -27,6 +27,8 @@ protected:
     // Runs the work with closing held off; a platform error ends it with its
     // message. True when it ran to its end.
     bool runWork(const std::function<void()> &work);
+    // Shows why a close during the work is refused (see LongRun::setRefusedNotice).
+    void setRefusedNotice(std::function<void()> notice);
     // Once, when the window is first shown.
     virtual void firstShown() {}
 

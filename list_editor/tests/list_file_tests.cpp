@@ -6,6 +6,7 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 using namespace tilm;
 
@@ -102,6 +103,65 @@ TEST(ListFile, UndecodableBytesAfterAMarkAreWrittenBackByteForByte)
         } catch (const PlatformError &e) {
             EXPECT_TRUE(e.text().contains(QStringLiteral("U+D800"))) << e.text().toStdString();
         }
+    }
+}
+
+// The memo's text, worked in pieces of any size, is the reading of the whole:
+// the lines of DecodeListText each ended with "\n", in the same encoding.
+TEST(ListFile, TextDecodedInPiecesIsTheWholeReading)
+{
+    const auto hex = [](const char *text) { return QByteArray::fromHex(text); };
+    const QString text = QStringLiteral("Y,1301,極洋,1,100,東PR\r\nN,130A,ｶﾅ①髙\rY,7203,ﾄﾖﾀ\n\r\nlast");
+    const QByteArray forms[] = {
+        EncodeCp932(text),
+        text.toUtf8(),
+        QByteArray("\xEF\xBB\xBF") + text.toUtf8(),
+        QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2),
+        QByteArray("\xFE\xFF") + QStringEncoder(QStringConverter::Utf16BE).encode(text),
+        // a lead byte of code page 932 before a line end, a NUL
+        hex("59828a0a4e2c00310d0a"),
+        // UTF-8 cut before a line end, then valid UTF-8: still code page 932
+        EncodeCp932(QStringLiteral("極\n")) + hex("e6a50a") + QStringLiteral("極\n").toUtf8(),
+        // UTF-16: a lost byte shifts every unit; a pair cut at the end
+        hex("fffe5900412c000d000a00"),
+        hex("feff0059002c000d000ad83dde"),
+        QByteArray("\r\n\r\n"),
+        QByteArray("\xEF\xBB\xBF"),
+        QByteArray(),
+    };
+    for (const QByteArray &bytes : forms) {
+        const ListText whole = DecodeListText(bytes);
+        QString expected;
+        for (const QString &line : whole.lines)
+            expected += line + QLatin1Char('\n');
+        for (const qsizetype piece : {1, 2, 3, 5, 64, 1 << 20}) {
+            QList<int> percents;
+            const std::optional<MemoText> read = DecodeMemoText(
+                bytes,
+                [&](int percent) {
+                    percents << percent;
+                    return true;
+                },
+                piece);
+            const std::string what = bytes.toHex().toStdString() + " in pieces of " + std::to_string(piece);
+            ASSERT_TRUE(read) << what;
+            EXPECT_EQ(read->text, expected) << what;
+            EXPECT_EQ(read->encoding, whole.encoding) << what;
+            EXPECT_EQ(read->holdsNul, expected.contains(QChar(0))) << what;
+            EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end())) << what;
+            if (!percents.isEmpty()) {
+                EXPECT_EQ(percents.last(), 100) << what;
+            }
+        }
+    }
+    EXPECT_TRUE(DecodeMemoText(hex("59828a0a4e2c00310d0a"), [](int) { return true; })->holdsNul);
+
+    // Giving up after any piece returns nothing.
+    const QByteArray bytes = EncodeCp932(text);
+    for (int stopAt = 1; stopAt <= 4; ++stopAt) {
+        int calls = 0;
+        EXPECT_FALSE(DecodeMemoText(bytes, [&](int) { return ++calls < stopAt; }, 8));
+        EXPECT_EQ(calls, stopAt);
     }
 }
 

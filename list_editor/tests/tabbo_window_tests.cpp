@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -78,6 +79,15 @@ public:
     {
         memoEnabledWhileSpeaking = memo && memo->isEnabled();
         RecordingHost::speak(text);
+    }
+    // What the user does while a long loop lets events through: run at each
+    // processEvents.
+    std::function<void()> duringEvents;
+    void processEvents() override
+    {
+        RecordingHost::processEvents();
+        if (duringEvents)
+            duringEvents();
     }
 };
 
@@ -312,7 +322,7 @@ private slots:
         Put(large, bytes);
 
         e.host.eventRuns = 0;
-        e.host.stopAfterEvents = 5;  // while the text goes into the memo
+        e.host.stopAfterEvents = 10;  // while the text goes into the memo
         e.open(large);
         QCOMPARE(e.text(), QStringLiteral("keep\n"));
         QCOMPARE(e.window.state().CurrentPath, small);
@@ -327,6 +337,87 @@ private slots:
         QVERIFY(!e.window.state().TextModified);
         QCOMPARE(e.window.memo()->blockCount() - 1, int(bytes.size() / line.size()));
         QCOMPARE(e.window.memoLines().first(), QString::fromLatin1(line.chopped(2)));
+        QVERIFY(e.host.messages.isEmpty());
+    }
+
+    // Closing the window during the open of a large file cancels the open, then
+    // asks the exit question as any close does: "終了する" closes the window,
+    // "終了しない" keeps it with the text it had. Escape in the progress dialog
+    // cancels the open alone.
+    void closingDuringAnOpenCancelsItThenAsks_data()
+    {
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<QString>("how");  // "close" or "escape"
+        QTest::addColumn<QString>("answer");  // the button of 終了確認, if it comes
+        QTest::addColumn<QStringList>("offered");
+        QTest::addColumn<bool>("closed");
+        const QStringList plain{QStringLiteral("終了する"), QStringLiteral("終了しない")};
+        const QStringList edited{QStringLiteral("保存して終了"), QStringLiteral("保存せずに終了"), QStringLiteral("終了しない")};
+        QTest::newRow("close, answer 終了する") << false << "close" << "Button2" << plain << true;
+        QTest::newRow("close of an edited text, answer 終了しない") << true << "close" << "Button3" << edited << false;
+        QTest::newRow("Escape in the progress dialog") << false << "escape" << QString() << QStringList() << false;
+    }
+    void closingDuringAnOpenCancelsItThenAsks()
+    {
+        QFETCH(bool, edited);
+        QFETCH(QString, how);
+        QFETCH(QString, answer);
+        QFETCH(QStringList, offered);
+        QFETCH(bool, closed);
+        Editor e;
+        const QString small = e.openKeep();
+        if (edited)
+            Type(e.window.memo(), QStringLiteral("x"));
+        const QString before = e.text();
+        const QString large = e.path("large.dat");
+        QByteArray bytes;
+        const QByteArray line = "Y,1301,ABCDEFGH,1,100,TOKYO-PRIME-MARKET-0123456789-0123456789\r\n";
+        while (bytes.size() < (qsizetype(12) << 20))
+            bytes += line;
+        Put(large, bytes);
+
+        // Mid-way through the open, with its progress shown: nothing blocks the
+        // window (the window system would drop a click on its close box), and
+        // the window's own controls are held still.
+        bool progressShown = false, windowBlocked = true, memoHeld = false, menusHeld = false;
+        int eventRunsAtClose = 0;
+        e.host.eventRuns = 0;
+        e.host.duringEvents = [&] {
+            if (e.host.eventRuns != 4)
+                return;
+            auto *progress = e.window.findChild<QProgressDialog *>();
+            progressShown = progress && progress->isVisible();
+            windowBlocked = QGuiApplication::modalWindow() != nullptr;
+            memoHeld = !e.window.memo()->isEnabled();
+            menusHeld = !e.window.menuBar()->isEnabled();
+            eventRunsAtClose = e.host.eventRuns;
+            if (how == QLatin1String("close")) {
+                e.window.close();
+            } else if (progress) {
+                QTest::keyClick(progress, Qt::Key_Escape);
+            }
+        };
+        QStringList asked;
+        if (!answer.isEmpty()) {
+            OnNextModal<TSAVEWIN>([&](TSAVEWIN *d) {
+                asked = OfferedAnswers(d);
+                Click(d, answer.toLatin1().constData());
+            });
+        }
+        e.open(large);
+        e.host.duringEvents = nullptr;
+
+        QVERIFY(progressShown);
+        QVERIFY(!windowBlocked);
+        QVERIFY(memoHeld && menusHeld);
+        QCOMPARE(e.host.eventRuns, eventRunsAtClose);  // the open stopped at once
+        QCOMPARE(asked, offered);
+        QCOMPARE(!e.window.isVisible(), closed);
+        // The open was cancelled: the earlier text, its file and its state stay.
+        QCOMPARE(e.text(), before);
+        QCOMPARE(e.window.state().CurrentPath, small);
+        QCOMPARE(e.window.state().TextModified, edited);
+        QVERIFY(e.window.memo()->isEnabled() && e.window.menuBar()->isEnabled());
         QVERIFY(e.host.messages.isEmpty());
     }
 

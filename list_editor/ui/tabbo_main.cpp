@@ -24,6 +24,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QTextDocument>
 #include <QSignalBlocker>
@@ -66,16 +67,27 @@ QString JoinLines(const QStringList &lines)
 constexpr qint64 kLargeFileBytes = qint64(8) << 20;
 // The text goes into the memo in pieces of about this many characters.
 constexpr qsizetype kFillPiece = qsizetype(1) << 20;
+// The shares of the progress: reading the bytes, decoding them (also in pieces,
+// so that the window stays painted and a close is seen), and the rest putting
+// the text into the memo.
+constexpr int kReadShare = 30;
+constexpr int kDecodeShare = 30;
 
 }  // namespace
 
-// The progress of one open: reading the bytes is the first half, putting the text
-// into the memo the second. Small files open without a dialog and cannot be
-// cancelled (they take no time). The dialog's "中止" or the host's stop flag (a
-// close of the window) cancels.
+// The progress of one open: reading the bytes, decoding them, putting the text
+// into the memo. Small files open without a dialog and cannot be
+// cancelled (they take no time). The dialog's "中止" (or Escape) or the host's
+// stop flag (a close of the window) cancels.
+//
+// The dialog blocks no window: the window system drops a click on the close box
+// of a window that a modal dialog blocks, and that click is how a user gives up
+// an open and leaves. The controls in `held` (the memo, the menus, the find
+// dialog) are disabled instead while the dialog is up.
 class OpenProgress {
 public:
-    OpenProgress(Host &host, QWidget *parent, const QString &path, qint64 size) : host_(host)
+    OpenProgress(Host &host, QWidget *parent, const QList<QWidget *> &held, const QString &path, qint64 size)
+        : host_(host)
     {
         if (size < kLargeFileBytes)
             return;
@@ -83,12 +95,29 @@ public:
         dialog_ = std::make_unique<QProgressDialog>(QStringLiteral("%1 を開いています…").arg(path),
                                                     QStringLiteral("中止"), 0, 100, parent);
         dialog_->setWindowTitle(QStringLiteral("TabboV5"));
-        dialog_->setWindowModality(Qt::WindowModal);
+        dialog_->setWindowModality(Qt::NonModal);
         dialog_->setMinimumDuration(0);
         dialog_->setAutoClose(false);
         dialog_->setAutoReset(false);
+        // Escape rejects the dialog, which by itself only hides it: it cancels.
+        QObject::connect(dialog_.get(), &QDialog::rejected, dialog_.get(), &QProgressDialog::cancel);
+        for (QWidget *widget : held) {
+            if (widget && widget->isEnabled()) {
+                widget->setEnabled(false);
+                held_.append(widget);
+            }
+        }
         dialog_->setValue(0);
     }
+    ~OpenProgress()
+    {
+        for (const QPointer<QWidget> &widget : held_) {
+            if (widget)
+                widget->setEnabled(true);
+        }
+    }
+    OpenProgress(const OpenProgress &) = delete;
+    OpenProgress &operator=(const OpenProgress &) = delete;
     // False once the open is cancelled.
     bool step(int percent)
     {
@@ -102,6 +131,7 @@ public:
 private:
     Host &host_;
     std::unique_ptr<QProgressDialog> dialog_;
+    QList<QPointer<QWidget>> held_;
 };
 
 namespace {
@@ -128,18 +158,11 @@ std::optional<QByteArray> ReadFileBytes(const QString &path, OpenProgress &progr
         sinceStep += n;
         if (sinceStep >= (qint64(4) << 20)) {
             sinceStep = 0;
-            if (!progress.step(size > 0 ? int(50 * bytes.size() / size) : 50))
+            if (!progress.step(size > 0 ? int(kReadShare * bytes.size() / size) : kReadShare))
                 return std::nullopt;
         }
     }
     return bytes;
-}
-
-// A NUL character is no part of a list or any text file: the file is most
-// likely a program or other binary data.
-bool HoldsNul(const QStringList &lines)
-{
-    return std::any_of(lines.begin(), lines.end(), [](const QString &line) { return line.contains(QChar(0)); });
 }
 
 // The face a font really shows, named as the font dialog lists it. The memo asks
@@ -299,26 +322,32 @@ void TFormTabbo::Open1Click()
 {
     const QString path = dialogs_.openFileName(this);
     if (!path.isEmpty() && (!state_.TextModified || host_.askYesNoTitled(kNotSavedQuestion, QStringLiteral("確認"), false))) {
-        // Closing the window during the open cancels it; the window closes then.
+        // Closing the window during the open cancels it; the window then closes,
+        // after its exit question.
         run_.run(host_, [&] {
             // Read before anything changes: a file that cannot be read, a cancelled
             // open and a binary file the user does not want leave the text and the
             // path of the file it belongs to.
-            OpenProgress progress(host_, this, path, QFileInfo(path).size());
+            OpenProgress progress(host_, this, {centralWidget(), menuBar(), FindDialog1}, path,
+                                  QFileInfo(path).size());
             const std::optional<QByteArray> bytes = ReadFileBytes(path, progress);
-            if (bytes) {
-                const ListText file = DecodeListText(*bytes);
-                const bool wanted = !HoldsNul(file.lines)
+            const std::optional<MemoText> file =
+                bytes ? DecodeMemoText(*bytes, [&](int percent) { return progress.step(kReadShare + percent * kDecodeShare / 100); })
+                      : std::nullopt;
+            if (file) {
+                // A NUL character is no part of a list or any text file: the file
+                // is most likely a program or other binary data.
+                const bool wanted = !file->holdsNul
                                     || host_.askYesNoTitled(
                                         QStringLiteral("%1 には NUL 文字が含まれています。テキストのファイルではない"
                                                        "かもしれません。開きますか？")
                                             .arg(path),
                                         QStringLiteral("確認"), false);
-                if (wanted && FillMemo(JoinLines(file.lines), progress)) {
+                if (wanted && FillMemo(file->text, progress)) {
                     state_.TextModified = false;
                     state_.LoadingFile = false;
                     state_.CurrentPath = QFileInfo(path).absoluteFilePath();
-                    state_.Encoding = file.encoding;
+                    state_.Encoding = file->encoding;
                     state_.FindPos = 0;
                     setWindowTitle(TabboCaption(state_.CurrentPath));
                 }
@@ -349,7 +378,7 @@ bool TFormTabbo::FillMemo(const QString &text, OpenProgress &progress)
         end.movePosition(QTextCursor::End);
         end.insertText(text.mid(at, stop - at));
         at = stop;
-        if (!progress.step(50 + int(50 * at / text.size()))) {
+        if (!progress.step(kReadShare + kDecodeShare + int((100 - kReadShare - kDecodeShare) * at / text.size()))) {
             Memo1->setPlainText(before);
             doc->setUndoRedoEnabled(true);
             state_.TextModified = wasModified;

@@ -34,8 +34,11 @@ bool LongRun::run(Host &host, const std::function<void()> &work)
 
 void LongRun::askClose()
 {
-    if (onClose_ == OnClose::Refuse)
+    if (onClose_ == OnClose::Refuse) {
+        if (refusedNotice_)
+            refusedNotice_();
         return;
+    }
     closeAsked_ = true;
     if (onClose_ == OnClose::StopRun && host_)
         host_->requestStop();

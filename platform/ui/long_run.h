@@ -23,7 +23,7 @@ public:
     enum class OnClose {
         StopRun,   // asks the run to stop through the host's stop flag; the window closes when it has ended
         AfterRun,  // the window closes when the run has ended; a run that can end early reads closeAsked()
-        Refuse,    // nothing: the run cannot be stopped and the window stays open
+        Refuse,    // the run cannot be stopped and the window stays open; the refused notice says why
     };
     // What Escape does in a dialog (other windows do not close on Escape and
     // keep it as it is).
@@ -38,6 +38,11 @@ public:
     // error ends it with its message. A close asked meanwhile is done once the
     // outermost run has ended. True when `work` ran to its end.
     bool run(Host &host, const std::function<void()> &work);
+
+    // What the window does when it refuses a close during the run (OnClose::Refuse):
+    // say, on the window, why it stays open. It must not ask anything modal,
+    // which would hold up the run.
+    void setRefusedNotice(std::function<void()> notice) { refusedNotice_ = std::move(notice); }
 
     bool running() const { return depth_ > 0; }
     // A close came during the run (a refused one does not count); it stays true
@@ -58,6 +63,7 @@ private:
     Host *host_ = nullptr;
     int depth_ = 0;
     bool closeAsked_ = false;
+    std::function<void()> refusedNotice_;
 };
 
 }  // namespace tilm

@@ -53,7 +53,7 @@ TEST(AllistRemoveDuplicates, KeepsFirstOfFlagAndCodeAndOrdersByCodeValue)
         "Y,130A,新規,1,100,T1",
         "",
     };
-    const auto result = AllistRemoveDuplicates(host, lines, "Allist.dat");
+    const auto result = AllistRemoveDuplicates(host, lines);
     ASSERT_TRUE(result);
     EXPECT_EQ(*result, (QStringList{
                            "N,1301,極洋,1,100,T1",
@@ -71,7 +71,7 @@ TEST(AllistRemoveDuplicates, ShortLineTakesNothingFromTheLineBefore)
 {
     // "Y," sorts right after the 1301 line; cut on its own it has no code and goes.
     RecordingHost host;
-    const auto result = AllistRemoveDuplicates(host, {"Y,", "N,1301,極洋,1,100,T1"}, "Allist.dat");
+    const auto result = AllistRemoveDuplicates(host, {"Y,", "N,1301,極洋,1,100,T1"});
     ASSERT_TRUE(result);
     EXPECT_EQ(*result, QStringList{"N,1301,極洋,1,100,T1"});
 }
@@ -80,19 +80,20 @@ TEST(AllistRemoveDuplicates, NothingLeftSaysSoAndACodeOfOtherCharactersThrows)
 {
     for (const QStringList &lines : {QStringList{}, QStringList{"Y,1301", "abc", ""}}) {
         RecordingHost host;
-        EXPECT_FALSE(AllistRemoveDuplicates(host, lines, "Allist.dat"));
+        EXPECT_FALSE(AllistRemoveDuplicates(host, lines));
         EXPECT_EQ(host.messages, QStringList{"Allistに銘柄の行がありません"});
     }
     RecordingHost host;
     // A code of other characters is named by its line as the memo holds it.
     for (const QString bad : {"Y,13.1,x", "Y,１３０１,x"}) {
         try {
-            AllistRemoveDuplicates(host, {"Y,1301,極洋", bad}, "Allist.dat");
+            AllistRemoveDuplicates(host, {"Y,1301,極洋", bad});
             ADD_FAILURE() << bad.toStdString();
         } catch (const PlatformError &e) {
-            EXPECT_EQ(e.text(), DamagedLineMessage("Allist.dat", 2, bad));
+            EXPECT_EQ(e.text(), AllistBadCodeMessage(2, bad));
         }
     }
+    EXPECT_EQ(AllistBadCodeMessage(2, "Y,13.1,x"), "2 行目の銘柄コードが読めません: Y,13.1,x");
 }
 
 TEST(AllistSortByVolume, OrdersByQuotedSeventhFieldAsNumbers)
@@ -103,23 +104,44 @@ TEST(AllistSortByVolume, OrdersByQuotedSeventhFieldAsNumbers)
         "9984,ソフトバンクＧ,T1,1,2,3,\"15,000\"",
         "7203,トヨタ,T1,1,2,3,\"999.5\"",
     };
-    EXPECT_EQ(AllistSortByVolume(lines, "Allist.dat"), (QStringList{lines[1], lines[3], lines[0], lines[2]}));
-    EXPECT_TRUE(AllistSortByVolume({}, "Allist.dat").isEmpty());
+    EXPECT_EQ(AllistSortByVolume(lines), (QStringList{lines[1], lines[3], lines[0], lines[2]}));
+    EXPECT_TRUE(AllistSortByVolume({}).isEmpty());
 }
 
-TEST(AllistSortByVolume, NonNumberOrMissingSeventhFieldThrows)
+// A line without a volume ends the command with a message that names its line
+// in the memo (from 1), whatever file the memo was read from: a master list is
+// not damaged, it only has no volumes.
+TEST(AllistSortByVolume, ALineWithoutAVolumeIsNamedByItsMemoLine)
 {
+    const QStringList master = {
+        "Y,9984,ソフトバンクＧ,1,100,T1",
+        "Y,1301,丸栄物産,1,100,T1",
+        "N,1332,日本水産,1,100,T1",
+    };
     const QString good = "1301,極洋,T1,1,2,3,\"1200\"";
-    // named by its line; a short line has no seventh field of its own,
-    // whatever the line before held
-    for (const QString bad : {"1332,x,T1,1,2,3,\"abc\"", "1332,x,T1,1,2,3,\"inf\"", "1332,x"}) {
+    const struct Case {
+        const char *what;
+        QStringList lines;
+        int line;  // the memo line named
+    } cases[] = {
+        {"an intact master list", master, 1},
+        {"the master list after the plain sort", SortTextLines(master), 1},
+        {"a master-list line among day quotes", {good, good, master[1]}, 3},
+        {"a volume that is no number", {good, "1332,x,T1,1,2,3,\"abc\""}, 2},
+        {"an endless volume", {good, good, good, "1332,x,T1,1,2,3,\"inf\""}, 4},
+        {"a short line takes nothing from the line before", {good, "1332,x"}, 2},
+        {"an empty line", {good, "", good}, 2},
+    };
+    for (const Case &c : cases) {
         try {
-            AllistSortByVolume({good, bad}, "Allist.dat");
-            ADD_FAILURE() << bad.toStdString();
+            AllistSortByVolume(c.lines);
+            ADD_FAILURE() << c.what;
         } catch (const PlatformError &e) {
-            EXPECT_EQ(e.text(), DamagedLineMessage("Allist.dat", 2, bad));
+            EXPECT_EQ(e.text(), AllistNoVolumeMessage(c.line, c.lines[c.line - 1])) << c.what;
         }
     }
+    EXPECT_EQ(AllistNoVolumeMessage(61, master[1]),
+              "61 行目に出来高がありません（出来高ソートは当日の株価データ用です）: Y,1301,丸栄物産,1,100,T1");
 }
 
 TEST(MaintenanceMenu, EditionTestAndHiddenButtons)

@@ -1,6 +1,7 @@
 // The master-list editor and its exit dialog, driven offscreen.
 #include "core/helpers.h"
 #include "program/tests/window_test_support.h"
+#include "program/allist_editor.h"
 #include "program/ui/days_allist.h"
 #include "platform/textfile.h"
 
@@ -136,15 +137,23 @@ private slots:
     void failingCommandsLeaveTheMemoAlone()
     {
         Editor e;
-        e.memo()->setPlainText("a,b,c,d,e,f,\"x\"");
+        // 出来高ソート on the intact master list: the file is not called damaged;
+        // the memo's line without a volume is named, the memo keeps its text.
         e.item("N5")->trigger();
-        QCOMPARE(e.memo()->toPlainText(), QString("a,b,c,d,e,f,\"x\""));
-        QCOMPARE(e.host.messages, QStringList{DamagedLineMessage(e.window->path(), 1, "a,b,c,d,e,f,\"x\"")});
+        QCOMPARE(e.memoLines(), kAllist);
+        QCOMPARE(e.host.messages, QStringList{AllistNoVolumeMessage(1, kAllist[0])});
+        // After ソート the memo's lines are no longer the file's: the memo's line is named.
+        e.item("N3")->trigger();
+        const QStringList sorted = e.memoLines();
+        e.memo()->setPlainText((QStringList{"a,b,c,d,e,f,\"1200\""} + sorted).join('\n'));
+        e.item("N5")->trigger();
+        QCOMPARE(e.memoLines(), QStringList{"a,b,c,d,e,f,\"1200\""} + sorted);
+        QCOMPARE(e.host.messages.last(), AllistNoVolumeMessage(2, sorted[0]));
+        e.host.messages.clear();
         e.memo()->clear();
         e.item("N4")->trigger();
         QCOMPARE(e.memo()->toPlainText(), QString());
-        QCOMPARE(e.host.messages.size(), 2);
-        QCOMPARE(e.host.messages.last(), QString("Allistに銘柄の行がありません"));
+        QCOMPARE(e.host.messages, QStringList{"Allistに銘柄の行がありません"});
     }
 
     void cancelledFontDialogGivesTahoma()

@@ -277,14 +277,14 @@ void TDaysAllist::N3Click()
 void TDaysAllist::N4Click()
 {
     RunReporting(*state_.host, [this] {
-        if (const auto lines = AllistRemoveDuplicates(*state_.host, AllistMemoLines(memo_->toPlainText()), path_))
+        if (const auto lines = AllistRemoveDuplicates(*state_.host, AllistMemoLines(memo_->toPlainText())))
             replaceLines(*lines);
     });
 }
 
 void TDaysAllist::N5Click()
 {
-    RunReporting(*state_.host, [this] { replaceLines(AllistSortByVolume(AllistMemoLines(memo_->toPlainText()), path_)); });
+    RunReporting(*state_.host, [this] { replaceLines(AllistSortByVolume(AllistMemoLines(memo_->toPlainText()))); });
 }
 
 }  // namespace tilm

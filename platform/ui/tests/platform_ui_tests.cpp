@@ -166,6 +166,8 @@ private slots:
             RecordingHost host;
             Window window;
             LongRun run(window, c.onClose, c.onEscape);
+            int notices = 0;  // a refused close says why, once per close
+            run.setRefusedNotice([&] { ++notices; });
             window.show();
             bool shownAfterInner = false;
             bool askedInRun = false;
@@ -186,6 +188,7 @@ private slots:
             QVERIFY2(askedInRun == c.closes, c.what);
             QVERIFY2(window.isVisible() == !c.closes, c.what);
             QVERIFY2(window.rejects == (c.closes ? 1 : 0), c.what);
+            QVERIFY2(notices == (c.onClose == Close::Refuse ? 1 : 0), c.what);
             if (c.onEscape == Escape::Nothing) {
                 QTest::keyClick(&window, Qt::Key_Escape);
                 QVERIFY2(window.isVisible(), c.what);
