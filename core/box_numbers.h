@@ -43,4 +43,11 @@ auto ReadLineOf(const QString &source, int lineNumber, const QString &line, cons
     }
 }
 
+// What the reordering commands of the list editors say of a line of the text they
+// cannot read, named by its line in the text as it stands (from 1), not by a
+// file: the text may have been edited or sorted, and a line of another kind of
+// list is not damaged. Long lines are cut.
+QString MemoNoVolumeMessage(int lineNumber, const QString &line);
+QString MemoBadCodeMessage(int lineNumber, const QString &line);
+
 }  // namespace tilm

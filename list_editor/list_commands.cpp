@@ -67,7 +67,7 @@ QStringList SortByColumn(const QStringList &lines, int column)
     return SortLinesByKey(lines, keys, [&](const QString &a, const QString &b) { return order.compare(a, b) < 0; });
 }
 
-QStringList RemoveAllistDuplicates(const QStringList &lines, const QString &source)
+QStringList RemoveAllistDuplicates(const QStringList &lines)
 {
     // Of the lines with the same flag and code, the first in text order stays.
     QStringList kept;
@@ -85,8 +85,11 @@ QStringList RemoveAllistDuplicates(const QStringList &lines, const QString &sour
         if (cleaned.isEmpty() || code.isEmpty())
             continue;
         // Named by its place in the text as the user left it.
-        keys.push_back(ReadLineOf(source, int(lines.indexOf(line)) + 1, line,
-                                  [&code](const QString &) { return StockCodeKey(code); }));
+        try {
+            keys.push_back(StockCodeKey(code));
+        } catch (const PlatformError &) {
+            throw PlatformError(MemoBadCodeMessage(int(lines.indexOf(line)) + 1, line));
+        }
         kept.append(cleaned);
     }
     if (kept.isEmpty())
@@ -94,7 +97,7 @@ QStringList RemoveAllistDuplicates(const QStringList &lines, const QString &sour
     return SortLinesByKey(kept, keys, StockCodeKeyLess);
 }
 
-QStringList SortByVolume(const QStringList &lines, const QString &source)
+QStringList SortByVolume(const QStringList &lines)
 {
     // Empty lines carry no volume: they sort before every volume.
     std::vector<double> volumes;
@@ -104,14 +107,16 @@ QStringList SortByVolume(const QStringList &lines, const QString &source)
             volumes.push_back(-INFINITY);
             continue;
         }
-        volumes.push_back(ReadLineOf(source, int(i) + 1, lines[i], [](const QString &line) {
-            const QString field = FileCut(7, line)[7];
-            const QString unquoted = field.size() >= 2 ? field.mid(1, field.size() - 2) : QString();
-            const double volume = TextToFloatNoCommas(unquoted);
-            if (!std::isfinite(volume))
-                ThrowNotANumber(unquoted);
-            return volume;
-        }));
+        const QString field = FileCut(7, lines[i])[7];
+        const QString unquoted = field.size() >= 2 ? field.mid(1, field.size() - 2) : QString();
+        double volume = NAN;
+        try {
+            volume = TextToFloatNoCommas(unquoted);
+        } catch (const PlatformError &) {
+        }
+        if (!std::isfinite(volume))
+            throw PlatformError(MemoNoVolumeMessage(int(i) + 1, lines[i]));
+        volumes.push_back(volume);
     }
     return SortLinesByKey(lines, volumes, std::less<double>());
 }

@@ -33,15 +33,14 @@ QStringList SortByColumn(const QStringList &lines, int column);
 // stays, ideographic spaces are removed, lines without a code are dropped, and
 // the rest is ordered by code: digits by value, codes with letters as text of
 // the same length ("1301" < "130A" < "1310"). Throws PlatformError for a code
-// that holds anything but ASCII letters and digits (naming its line of the text
-// called `source`: the file the editor holds, or the editor itself), and when
-// no line is left.
-QStringList RemoveAllistDuplicates(const QStringList &lines, const QString &source);
+// that holds anything but ASCII letters and digits (naming its line in the text,
+// MemoBadCodeMessage), and when no line is left.
+QStringList RemoveAllistDuplicates(const QStringList &lines);
 
 // "出来高ソート" on quoted day-quote lines: ascending by the volume (field 7
 // without its quotes) read as a number; empty lines go first. Throws
-// PlatformError naming the line of the text called `source` when a volume is
-// not a number (a plain, unquoted day quote file, say).
-QStringList SortByVolume(const QStringList &lines, const QString &source);
+// PlatformError naming the line in the text (MemoNoVolumeMessage) when a volume
+// is not a number (a master-list line, a plain unquoted day quote file).
+QStringList SortByVolume(const QStringList &lines);
 
 }  // namespace tilm

@@ -1,6 +1,7 @@
 #include "program/allist_editor.h"
 #include "core/store_lock.h"
 
+#include "core/box_numbers.h"
 #include "core/program_state.h"
 #include "core/stock_lists.h"
 #include "core/text_order.h"
@@ -36,28 +37,6 @@ QStringList AllistMemoLines(const QString &text)
     return SplitLines(text);
 }
 
-namespace {
-
-// A line as a message shows it: long ones cut.
-QString Shown(const QString &line)
-{
-    return line.size() > 60 ? line.left(60) + QStringLiteral("…") : line;
-}
-
-}  // namespace
-
-QString AllistNoVolumeMessage(int lineNumber, const QString &line)
-{
-    return QStringLiteral("%1 行目に出来高がありません（出来高ソートは当日の株価データ用です）: %2")
-        .arg(lineNumber)
-        .arg(Shown(line));
-}
-
-QString AllistBadCodeMessage(int lineNumber, const QString &line)
-{
-    return QStringLiteral("%1 行目の銘柄コードが読めません: %2").arg(lineNumber).arg(Shown(line));
-}
-
 std::optional<QStringList> AllistRemoveDuplicates(Host &host, const QStringList &lines)
 {
     QStringList list = SortTextLines(lines);
@@ -85,7 +64,7 @@ std::optional<QStringList> AllistRemoveDuplicates(Host &host, const QStringList 
         try {
             keys.push_back(StockCodeKey(code));
         } catch (const PlatformError &) {
-            throw PlatformError(AllistBadCodeMessage(int(lines.indexOf(line)) + 1, line));
+            throw PlatformError(MemoBadCodeMessage(int(lines.indexOf(line)) + 1, line));
         }
         kept.append(normal);
     }
@@ -111,7 +90,7 @@ QStringList AllistSortByVolume(const QStringList &lines)
         } catch (const PlatformError &) {
         }
         if (!read)
-            throw PlatformError(AllistNoVolumeMessage(int(i) + 1, lines[i]));
+            throw PlatformError(MemoNoVolumeMessage(int(i) + 1, lines[i]));
         volumes.push_back(volume);
     }
     return SortLinesByKey(lines, volumes, std::less<double>());

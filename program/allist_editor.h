@@ -47,10 +47,6 @@ std::optional<QStringList> AllistRemoveDuplicates(Host &host, const QStringList 
 // lines, the text itself is not damaged.
 QStringList AllistSortByVolume(const QStringList &lines);
 
-// What the two commands say of a line they cannot read (`lineNumber` from 1).
-QString AllistNoVolumeMessage(int lineNumber, const QString &line);
-QString AllistBadCodeMessage(int lineNumber, const QString &line);
-
 // Writes the editor's lines to the file (AllistPath) and reloads the
 // program-wide master list from it (LoadAllist). Throws PlatformError when the file cannot be written.
 void AllistEditorSave(ProgramState &state, const QString &path, const QStringList &lines);

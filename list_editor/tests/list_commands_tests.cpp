@@ -1,4 +1,5 @@
 #include "list_editor/list_commands.h"
+#include "core/box_numbers.h"
 #include "core/helpers.h"
 #include "platform/errors.h"
 
@@ -83,9 +84,9 @@ TEST(RemoveAllistDuplicates, KeepsTheFirstOfEachFlagAndCodeOrderedByCode)
         "Y,7203,ＢＢ,1,100,東PR",
         "N,7203,ＣＣ,1,100,東PR",
         "Y,1301,極洋　,1,100,東PR",
-    }), "list");
+    }));
     EXPECT_EQ(result, Lines({"Y,1301,極洋,1,100,東PR", "N,7203,ＣＣ,1,100,東PR", "Y,7203,ＡＡ,1,100,東PR"}));
-    EXPECT_EQ(RemoveAllistDuplicates(result, "list"), result);
+    EXPECT_EQ(RemoveAllistDuplicates(result), result);
 }
 
 TEST(RemoveAllistDuplicates, OrdersDigitCodesByValueAndLetterCodesAsText)
@@ -98,7 +99,7 @@ TEST(RemoveAllistDuplicates, OrdersDigitCodesByValueAndLetterCodesAsText)
         "Y,9984,Ｅ,1,100,東P",
         "Y,1309,Ａ,1,100,東P",
         "Y,0301,Ｚ,1,100,東P",
-    }), "list");
+    }));
     EXPECT_EQ(result, Lines({
                           "Y,0301,Ｚ,1,100,東P",
                           "Y,1309,Ａ,1,100,東P",
@@ -117,7 +118,7 @@ TEST(RemoveAllistDuplicates, DropsEmptyAndCodelessLinesAndKeepsShortLinesWhole)
         "N,,名前なし",
         "　",
         "Y,1500,短い",
-    }), "list");
+    }));
     EXPECT_EQ(result, Lines({"Y,1500,短い", "Y,2000,長い行,1,100,東P,余分"}));
 }
 
@@ -138,11 +139,11 @@ TEST(RemoveAllistDuplicates, RefusesCodesThatAreNotLettersAndDigitsAndAnEmptyRes
     };
     for (const auto &c : cases) {
         try {
-            RemoveAllistDuplicates(c.lines, "list.csv");
+            RemoveAllistDuplicates(c.lines);
             ADD_FAILURE() << c.lines.join('|').toStdString();
         } catch (const PlatformError &e) {
             EXPECT_EQ(e.text(), c.line == 0 ? QStringLiteral("リストに残る行がありません")
-                                            : DamagedLineMessage("list.csv", c.line, c.lines[c.line - 1]));
+                                            : MemoBadCodeMessage(c.line, c.lines[c.line - 1]));
         }
     }
 }
@@ -155,7 +156,7 @@ TEST(SortByVolume, OrdersQuotedLinesByVolumeAsNumbers)
         R"("1301","極洋"," 4000"," 4050"," 3990"," 4010"," 99")",
         "",
         R"("9984","ＳＢＧ"," 9000"," 9100"," 8900"," 9050"," 12000000000")",
-    }), "list");
+    }));
     EXPECT_EQ(result, Lines({
                           "",
                           R"("998407","日経平均"," 38000"," 38200"," 37900"," 38100"," 1")",
@@ -165,17 +166,18 @@ TEST(SortByVolume, OrdersQuotedLinesByVolumeAsNumbers)
                       }));
 }
 
-// Named by the line of the text (the file the editor holds, or the editor).
+// Named by the line of the text as it stands: the text may be sorted or edited,
+// and a master-list line holds no volume without being damaged.
 TEST(SortByVolume, RefusesLinesWithoutAQuotedVolume)
 {
     for (const char *line : {"1301,極洋,4000,4050,3990,4010,99,東P",  // plain form
                              R"("1301","極洋"," 4000")",               // too few fields
                              R"("1301","極洋","1","2","3","4","nan")"}) {
         try {
-            SortByVolume(Lines({R"("7203","Ｔ","1","1","1","1"," 5")", line}), "TabboV5");
+            SortByVolume(Lines({R"("7203","Ｔ","1","1","1","1"," 5")", line}));
             ADD_FAILURE() << line;
         } catch (const PlatformError &e) {
-            EXPECT_EQ(e.text(), DamagedLineMessage("TabboV5", 2, QString::fromUtf8(line)));
+            EXPECT_EQ(e.text(), MemoNoVolumeMessage(2, QString::fromUtf8(line)));
         }
     }
 }

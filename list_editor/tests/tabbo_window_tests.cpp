@@ -1,6 +1,7 @@
 // Drives the list editor's window offscreen as a user would: open a file, edit,
 // find, run the list commands, print, close, and read back what was written.
 #include "core/helpers.h"
+#include "core/box_numbers.h"
 #include "list_editor/list_file.h"
 #include "list_editor/ui/editor_dialogs.h"
 #include "list_editor/ui/save_win.h"
@@ -593,9 +594,8 @@ private slots:
         const QString plain = QStringLiteral("1301,極洋,4000,4050,3990,4010,99,東P\n");
         e.window.memo()->setPlainText(plain);
         e.trigger("N5");
-        // A text not yet saved is named by the window's own name.
-        QCOMPARE(e.host.messages,
-                 QStringList{DamagedLineMessage(QStringLiteral("TabboV5"), 1, plain.trimmed())});
+        // Named by its line in the text: a plain line holds no quoted volume.
+        QCOMPARE(e.host.messages, QStringList{MemoNoVolumeMessage(1, plain.trimmed())});
         QCOMPARE(e.text(), plain);
         e.window.memo()->clear();
         e.trigger("N4");

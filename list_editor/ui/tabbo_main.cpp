@@ -308,11 +308,6 @@ QStringList TFormTabbo::memoLines() const
     return SplitLines(TextOf(Memo1));
 }
 
-QString TFormTabbo::textName() const
-{
-    return state_.CurrentPath.isEmpty() ? TabboCaption(QString()) : state_.CurrentPath;
-}
-
 void TFormTabbo::ShowError(const QString &text)
 {
     host_.message(text);
@@ -553,12 +548,12 @@ void TFormTabbo::N3Click()
 
 void TFormTabbo::N4Click()
 {
-    RunListCommand([this](const QStringList &lines) { return RemoveAllistDuplicates(lines, textName()); });
+    RunListCommand([this](const QStringList &lines) { return RemoveAllistDuplicates(lines); });
 }
 
 void TFormTabbo::N5Click()
 {
-    RunListCommand([this](const QStringList &lines) { return SortByVolume(lines, textName()); });
+    RunListCommand([this](const QStringList &lines) { return SortByVolume(lines); });
 }
 
 void TFormTabbo::N6Click()

@@ -30,9 +30,6 @@ public:
     QPlainTextEdit *memo() const { return Memo1; }
     // The memo's lines as a save writes them.
     QStringList memoLines() const;
-    // What a message names the memo's text by: the file it holds, or the
-    // window's own name for a text not yet saved.
-    QString textName() const;
 
     // Menu handlers; each menu item triggers one.
     void Open1Click();

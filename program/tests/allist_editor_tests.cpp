@@ -1,4 +1,5 @@
 #include "program/allist_editor.h"
+#include "core/box_numbers.h"
 #include "program/maintenance_menu.h"
 #include "core/text_order.h"
 #include "platform/errors.h"
@@ -90,10 +91,10 @@ TEST(AllistRemoveDuplicates, NothingLeftSaysSoAndACodeOfOtherCharactersThrows)
             AllistRemoveDuplicates(host, {"Y,1301,極洋", bad});
             ADD_FAILURE() << bad.toStdString();
         } catch (const PlatformError &e) {
-            EXPECT_EQ(e.text(), AllistBadCodeMessage(2, bad));
+            EXPECT_EQ(e.text(), MemoBadCodeMessage(2, bad));
         }
     }
-    EXPECT_EQ(AllistBadCodeMessage(2, "Y,13.1,x"), "2 行目の銘柄コードが読めません: Y,13.1,x");
+    EXPECT_EQ(MemoBadCodeMessage(2, "Y,13.1,x"), "2 行目の銘柄コードが読めません: Y,13.1,x");
 }
 
 TEST(AllistSortByVolume, OrdersByQuotedSeventhFieldAsNumbers)
@@ -137,10 +138,10 @@ TEST(AllistSortByVolume, ALineWithoutAVolumeIsNamedByItsMemoLine)
             AllistSortByVolume(c.lines);
             ADD_FAILURE() << c.what;
         } catch (const PlatformError &e) {
-            EXPECT_EQ(e.text(), AllistNoVolumeMessage(c.line, c.lines[c.line - 1])) << c.what;
+            EXPECT_EQ(e.text(), MemoNoVolumeMessage(c.line, c.lines[c.line - 1])) << c.what;
         }
     }
-    EXPECT_EQ(AllistNoVolumeMessage(61, master[1]),
+    EXPECT_EQ(MemoNoVolumeMessage(61, master[1]),
               "61 行目に出来高がありません（出来高ソートは当日の株価データ用です）: Y,1301,丸栄物産,1,100,T1");
 }
 

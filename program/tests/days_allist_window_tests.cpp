@@ -2,6 +2,7 @@
 #include "core/helpers.h"
 #include "program/tests/window_test_support.h"
 #include "program/allist_editor.h"
+#include "core/box_numbers.h"
 #include "program/ui/days_allist.h"
 #include "platform/textfile.h"
 
@@ -141,14 +142,14 @@ private slots:
         // the memo's line without a volume is named, the memo keeps its text.
         e.item("N5")->trigger();
         QCOMPARE(e.memoLines(), kAllist);
-        QCOMPARE(e.host.messages, QStringList{AllistNoVolumeMessage(1, kAllist[0])});
+        QCOMPARE(e.host.messages, QStringList{MemoNoVolumeMessage(1, kAllist[0])});
         // After ソート the memo's lines are no longer the file's: the memo's line is named.
         e.item("N3")->trigger();
         const QStringList sorted = e.memoLines();
         e.memo()->setPlainText((QStringList{"a,b,c,d,e,f,\"1200\""} + sorted).join('\n'));
         e.item("N5")->trigger();
         QCOMPARE(e.memoLines(), QStringList{"a,b,c,d,e,f,\"1200\""} + sorted);
-        QCOMPARE(e.host.messages.last(), AllistNoVolumeMessage(2, sorted[0]));
+        QCOMPARE(e.host.messages.last(), MemoNoVolumeMessage(2, sorted[0]));
         e.host.messages.clear();
         e.memo()->clear();
         e.item("N4")->trigger();
