@@ -46,6 +46,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QLineEdit *box(const char *name, int left, int top, int width = 41);
@@ -55,10 +56,12 @@ private:
                bool underMemo);
     QGroupBox *relationGroup(int group, const QString &caption, int left);
     void setBusy(bool busy);
+    void showChangedMemo(qsizetype countBefore, qint64 lengthBefore);
 
     ProgramState &state_;
     bool activated_ = false;
     LongRun run_;
+    bool memoWork_ = false;  // a file is being read into the memo or the memo written out
     QString shownCode_;  // kept between events: what DivinationScreen::shownCode holds
 
     QMap<QString, QLineEdit *> boxes_;   // every text box by object name
