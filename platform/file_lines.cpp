@@ -24,7 +24,7 @@ constexpr size_t kQueued = 8;
 // How long the calling thread waits for lines before it lets events run.
 constexpr int kWaitMs = 20;
 // A store is written out this many lines at a time.
-constexpr qsizetype kWrittenLines = 32768;
+constexpr qsizetype kWrittenLines = 16384;
 
 // The characters of each line of a piece: the whole piece decoded at once where
 // every byte decodes (the line ends are the same characters then), else line by
@@ -178,8 +178,14 @@ bool ReadFileIntoStore(Host &host, LineStore &store, const QString &path)
                 std::unique_lock lock(shared->mutex);
                 shared->changed.wait_for(lock, std::chrono::milliseconds(kWaitMs),
                                          [&] { return shared->done || !shared->ready.empty(); });
-                taken.swap(shared->ready);
-                done = shared->done;
+                // One piece at a time, events between: pieces the reader ran
+                // ahead with (this thread held up meanwhile) do not come in
+                // one long step.
+                if (!shared->ready.empty()) {
+                    taken.push_back(std::move(shared->ready.front()));
+                    shared->ready.pop_front();
+                }
+                done = shared->done && shared->ready.empty();
                 error = shared->error;
                 shared->changed.notify_all();
             }
@@ -225,6 +231,7 @@ void WriteStoreLines(Host &host, const LineStore &store, const QString &path)
             return;
         }
         file.write(block.bytes);
+        file.startWriteback();  // so that the sync at the end finds little left to do
         host.processEvents();
     }
     file.commit();
