@@ -265,6 +265,8 @@ void TDaysDivination::Edit29Change(const QString &text)
             Edit29->setFocus();
     };
     run_.run(*state_.host, [&] { DivinationEdit29Change(state_, s, text, busy); });
+    if (longWork)
+        state_.host->requestStop(false);  // a close's stop has been served; no later run inherits it
     showScreen(s);
     if (!longWork)
         showChangedMemo(count, length);
