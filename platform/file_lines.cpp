@@ -23,6 +23,8 @@ constexpr qint64 kPiece = qint64(4) << 20;
 constexpr size_t kQueued = 8;
 // How long the calling thread waits for lines before it lets events run.
 constexpr int kWaitMs = 20;
+// A store is written out this many lines at a time.
+constexpr qsizetype kWrittenLines = 16384;
 
 // The characters of each line of a piece: the whole piece decoded at once where
 // every byte decodes (the line ends are the same characters then), else line by
@@ -176,8 +178,14 @@ bool ReadFileIntoStore(Host &host, LineStore &store, const QString &path)
                 std::unique_lock lock(shared->mutex);
                 shared->changed.wait_for(lock, std::chrono::milliseconds(kWaitMs),
                                          [&] { return shared->done || !shared->ready.empty(); });
-                taken.swap(shared->ready);
-                done = shared->done;
+                // One piece at a time, events between: pieces the reader ran
+                // ahead with (this thread held up meanwhile) do not come in
+                // one long step.
+                if (!shared->ready.empty()) {
+                    taken.push_back(std::move(shared->ready.front()));
+                    shared->ready.pop_front();
+                }
+                done = shared->done && shared->ready.empty();
                 error = shared->error;
                 shared->changed.notify_all();
             }
@@ -202,6 +210,31 @@ bool ReadFileIntoStore(Host &host, LineStore &store, const QString &path)
     }
     reader.join();
     return true;
+}
+
+void WriteStoreLines(Host &host, const LineStore &store, const QString &path)
+{
+    if (store.isEmpty())
+        return WriteCp932Lines(path, {});
+    if (store.inMemory())
+        return WriteCp932Lines(path, store.lines());  // shared, not copied
+    AtomicFile file(path);
+    for (qsizetype from = 0; from < store.count(); from += kWrittenLines) {
+        const QStringList lines = store.lines(from, from + kWrittenLines);
+        Cp932Lines block;
+        try {
+            block = EncodeCp932Lines(lines);
+        } catch (const PlatformError &) {
+            // A character the code page lacks: the error names every such
+            // character of the whole memo, as writing it at once does.
+            WriteCp932Lines(path, store.lines(0, store.count()));
+            return;
+        }
+        file.write(block.bytes);
+        file.startWriteback();  // so that the sync at the end finds little left to do
+        host.processEvents();
+    }
+    file.commit();
 }
 
 }  // namespace tilm

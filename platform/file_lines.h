@@ -29,4 +29,13 @@ qint64 FindCp932Lines(const QByteArray &bytes, qint64 offset, bool last, FileLin
 // flag is set meanwhile: false, the lines found so far in the store.
 bool ReadFileIntoStore(Host &host, LineStore &store, const QString &path);
 
+// The store's lines written to `path` as WriteCp932Lines writes them (an empty
+// store: an empty file). Lines that lie in a file are read, decoded and encoded
+// a few megabytes at a time with events let run between (host.processEvents),
+// so a memo of millions of lines shown from a file is written without its text
+// in memory and its window stays painted; the caller keeps the store unchanged
+// meanwhile. Throws PlatformError as WriteCp932Lines does, the same message for
+// a character the code page lacks; the file then stays as it was.
+void WriteStoreLines(Host &host, const LineStore &store, const QString &path);
+
 }  // namespace tilm

@@ -229,6 +229,44 @@ QStringList LineStore::lines() const
     return out;
 }
 
+QStringList LineStore::lines(qsizetype from, qsizetype to) const
+{
+    from = std::max<qsizetype>(from, 0);
+    to = std::min(to, count_);
+    QStringList out;
+    if (from >= to)
+        return out;
+    out.reserve(to - from);
+    for (qsizetype i = from; i < to;) {
+        const Segment &s = segmentOfLine(i);
+        const qsizetype first = i - s.firstLine;
+        const qsizetype last = std::min(to - s.firstLine, s.count());
+        i = s.firstLine + last;
+        if (!s.file) {
+            out += s.texts.mid(first, last - first);
+            continue;
+        }
+        // One read and one decoding for the run; a line end is never part of a
+        // double-byte character, so the text splits into the same lines as each
+        // line decoded alone. A line that holds a line end of its own (written by
+        // this program) splits otherwise: then line by line.
+        const QByteArray bytes = s.bytes(s.byteStart(first), s.byteStart(last));
+        const QStringList split = SplitLines(DecodeCp932(bytes));
+        if (split.size() == last - first) {
+            out += split;
+            continue;
+        }
+        for (qsizetype k = first; k < last; ++k)
+            out.append(s.lineText(k));
+    }
+    return out;
+}
+
+bool LineStore::inMemory() const
+{
+    return std::none_of(segments_.begin(), segments_.end(), [](const auto &s) { return bool(s->file); });
+}
+
 qint64 LineStore::indexOf(const QString &what, qint64 from) const
 {
     if (what.isEmpty() || count_ == 0)

@@ -70,6 +70,12 @@ public:
     QString text() const { return text(0, length()); }
     // Every line (for short texts: each line of a file is read and decoded).
     QStringList lines() const;
+    // Lines `from` up to `to` (clamped to the lines there are): the lines of a
+    // file are read and decoded a piece at a time, as a run of lines is needed
+    // (a memo written out a block at a time).
+    QStringList lines(qsizetype from, qsizetype to) const;
+    // Whether every line is text (none lies in a file).
+    bool inMemory() const;
     // The first position at or after `from` where `what` stands in the text
     // (case-sensitive, across line ends too); -1 when there is none.
     qint64 indexOf(const QString &what, qint64 from) const;

@@ -8,6 +8,7 @@
 #include "core/program_state.h"
 #include "platform/clock.h"
 #include "platform/command_words.h"
+#include "platform/file_lines.h"
 #include "platform/host.h"
 #include "platform/textfile.h"
 #include "statistics/divination.h"
@@ -49,14 +50,25 @@ bool ShowDay(ProgramState &state, DivinationScreen &screen, const QString &code,
     return DATADisp(state, screen);
 }
 
-// The memo := the lines of a file of Divin; a missing file is said and keeps the memo.
-bool ReadIntoMemo(const QString &path, DivinationScreen &screen, Host &host)
+// What the command box's words work on.
+struct DivinationBox {
+    ProgramState &state;
+    DivinationScreen &screen;
+    const std::function<void(bool)> &busy;
+};
+
+// The memo := the lines of a file of Divin (Fshow holds millions on the full
+// market: the memo keeps where each lies); a missing file is said and keeps the
+// memo.
+bool ReadIntoMemo(DivinationBox &box, const QString &path)
 {
+    Host &host = *box.state.host;
     if (!QFileInfo(path).isFile()) {
         host.message(NotFoundMessage(path));
         return false;
     }
-    screen.memo = ReadCp932Lines(path);
+    const BusyGuard busy(box.busy);
+    ReadFileIntoStore(host, *box.screen.memo, path);
     return true;
 }
 
@@ -93,12 +105,6 @@ void DateCommand(ProgramState &state, DivinationScreen &screen, const QString &t
         screen.form.set(QStringLiteral("Edit29"), QString());
 }
 
-// What the command box's words work on.
-struct DivinationBox {
-    ProgramState &state;
-    DivinationScreen &screen;
-};
-
 // "F" + yyyymmdd + the code shown in Edit12; only digits and a code that can be
 // part of a file name, so a typed text never becomes another path.
 void ReadSavedFile(DivinationBox &box, const QString &dateAndCode)
@@ -107,7 +113,7 @@ void ReadSavedFile(DivinationBox &box, const QString &dateAndCode)
     if (dateAndCode.size() != 12 || dateAndCode.mid(8) != form.text(QStringLiteral("Edit12")) ||
         !AllDigits(dateAndCode.left(8)) || !IsSafeStockCode(dateAndCode.mid(8)))
         return;
-    if (ReadIntoMemo(DivinPath(box.state, QStringLiteral("F") + dateAndCode), box.screen, *box.state.host))
+    if (ReadIntoMemo(box, DivinPath(box.state, QStringLiteral("F") + dateAndCode)))
         form.set(QStringLiteral("Edit29"), QString());
 }
 
@@ -117,7 +123,9 @@ void SaveMemo(DivinationBox &box)
     // Nothing shown yet in this window: no file under a day not shown.
     if (div.DivCode.isEmpty() || box.screen.shownCode.isEmpty())
         return;
-    WriteCp932Lines(DivinPath(box.state, QStringLiteral("F") + div.DivShownDate + box.screen.shownCode), box.screen.memo);
+    const BusyGuard busy(box.busy);
+    WriteStoreLines(*box.state.host, *box.screen.memo,
+                    DivinPath(box.state, QStringLiteral("F") + div.DivShownDate + box.screen.shownCode));
     box.screen.form.set(QStringLiteral("Edit29"), QString());
 }
 
@@ -138,7 +146,7 @@ const CommandWords<DivinationBox> kDivinationWords{
     {QStringLiteral("reshow"), WordMatch::Exact, "the memo := Divin/Fshow",
      [](DivinationBox &b, const QString &) {
          if (!b.state.divination.DivCode.isEmpty())
-             ReadIntoMemo(DivinPath(b.state, kFshow), b.screen, *b.state.host);
+             ReadIntoMemo(b, DivinPath(b.state, kFshow));
      }},
 };
 
@@ -234,9 +242,10 @@ bool DivinationEdit12Change(ProgramState &state, DivinationScreen &screen, const
     return ShowDay(state, screen, text, state.dates.CurDay);
 }
 
-void DivinationEdit29Change(ProgramState &state, DivinationScreen &screen, const QString &text)
+void DivinationEdit29Change(ProgramState &state, DivinationScreen &screen, const QString &text,
+                            const std::function<void(bool)> &busy)
 {
-    DivinationBox box{state, screen};
+    DivinationBox box{state, screen, busy};
     if (kDivinationWords.run(box, text))
         return;
     if (state.folders.EditionName.left(5) != QLatin1String("TilmI"))
@@ -323,7 +332,7 @@ QStringList DivinationRuleText(const DivinationForm &form, const DivinationState
 
 void writeprogram(ProgramState &state, DivinationScreen &screen)
 {
-    screen.memo += DivinationRuleText(screen.form, state.divination);
+    screen.memo->append(DivinationRuleText(screen.form, state.divination));
 }
 
 }  // namespace tilm

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace tilm {
 
@@ -43,9 +44,15 @@ bool DivinationEdit12Change(ProgramState &state, DivinationScreen &screen, const
 //   "memo1.visible:=false" show and hide the memo, "write" runs writeprogram (the
 //   box keeps its text).
 // A file that does not exist says NotFoundMessage and the memo keeps its text.
+// A file shown in the memo stays where it lies: its lines are found on a thread
+// of their own while events run (ReadFileIntoStore), and "save" writes such a
+// memo a piece at a time, events running between. `busy` is told true before
+// and false after such work, so the window can hold its controls meanwhile. A
+// close during the reading (the host's stop flag) leaves the lines found so far.
 // Throws PlatformError for "f" and 8 characters that are no number, a file that
 // cannot be read or written, and writeprogram's conversions.
-void DivinationEdit29Change(ProgramState &state, DivinationScreen &screen, const QString &text);
+void DivinationEdit29Change(ProgramState &state, DivinationScreen &screen, const QString &text,
+                            const std::function<void(bool)> &busy = {});
 
 // The rule text of the current conditions (seven lines) and "ASB12=" + the shown
 // day's sign, as writeprogram appends them to the memo. Throws PlatformError when

@@ -129,7 +129,7 @@ std::optional<DivinationForm> DivinationDisplay(const CalcContext &ctx, const Di
 
 bool DATADisp(ProgramState &state, DivinationScreen &screen)
 {
-    screen.memo.clear();
+    screen.memo->clear();
     screen.form.set(QStringLiteral("Edit29"), QString());
     CalcContext &ctx = state.calc;
     Lei2(ctx, ctx.CurBar);

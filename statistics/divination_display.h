@@ -2,10 +2,12 @@
 // What the divination window shows of its shown day (DATADisp): every condition
 // control and label filled from the rule variables of the day, and the screen the
 // window copies its controls in and out of.
+#include "platform/line_store.h"
 #include "statistics/divination_form.h"
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 namespace tilm {
@@ -23,7 +25,11 @@ extern const QString kDivinationZeroLowMessage;
 // relation groups, the memo's lines and whether the memo covers the lower rows.
 struct DivinationScreen {
     DivinationForm form;
-    QStringList memo;          // Memo1; an empty memo has no line
+    // Memo1's lines: a list in memory (what a search leaves, the rule text) or
+    // a saved file of millions of lines read from where it lies. The window's
+    // memo shows this very store, so an event reads and changes its lines
+    // without a copy; a copy of the screen shares it.
+    std::shared_ptr<LineStore> memo = std::make_shared<LineStore>();
     bool memoVisible = true;
     // The code whose bars this window loaded last (by the code box or a date
     // command); empty before the first load. "save" names its file after it.

@@ -12,6 +12,10 @@
 //   saved report  Calc > 検証 > 検証結果(％買): the buy report a percent run
 //               left (run the percent case first) shown in the memo; its line
 //               count, first and last line against the file's own.
+//   reshow      株占い: the first stock's code typed, then "reshow", which shows
+//               the Fshow a divination run left (run the divination case
+//               first); its line count, first and last line against the file's,
+//               then a keystroke in the command box and "save" of those lines.
 //
 // --stop-after S closes the window S seconds into the command, as a person
 // would, and --stop-at-lines N (--stop-delay S later) once the memo holds N
@@ -29,6 +33,7 @@
 #include "platform/ui/line_memo.h"
 #include "platform/ui/modal_answer.h"
 #include "platform/ui/qt_host.h"
+#include "statistics/divination.h"
 #include "statistics/ui/days_divination.h"
 #include "verification/ui/days_calc.h"
 #include "verification/ui/kensho_dialogs.h"
@@ -236,6 +241,58 @@ void ReportSavedReport(const TDaysCalc &window, const QString &path)
                 at == memo.position(memo.count() - 1) ? "found on the last line" : "NOT FOUND THERE");
 }
 
+// "reshow" in the divination window on the Fshow a search left, timed from the
+// keystroke that completes it; then what follows it on those lines: a keystroke
+// that is no command, and "save" (the file it writes, which should hold Fshow's
+// bytes, is removed afterwards).
+int RunReshow(TDaysDivination &window, const ProgramState &state, Watchdog &watchdog)
+{
+    const QString fshow = DivinPath(state, kFshow);
+    if (!QFile::exists(fshow)) {
+        std::fprintf(stderr, "bench_window: no %s: run the divination case on this market first\n", qPrintable(fshow));
+        return 1;
+    }
+    const QString code = OpenDivinationForm(state).text(QStringLiteral("Edit12"));
+    Child<QLineEdit>(window, "Edit12")->setText(code);
+    auto *edit29 = Child<QLineEdit>(window, "Edit29");
+    const auto report = [&](const char *what, const QElapsedTimer &took) {
+        std::printf("%s: %.2f s; peak memory %.0f MB, resident now %.0f MB; longest gaps", what,
+                    took.nsecsElapsed() / 1e9, StatusMb("VmHWM"), StatusMb("VmRSS"));
+        for (const Watchdog::Gap &g : watchdog.longest(3))
+            std::printf("  %.3f s at %.2f s", g.length, g.at);
+        std::printf("; %d over 0.2 s\n", watchdog.over(0.2));
+        std::fflush(stdout);
+    };
+    QElapsedTimer took;
+    watchdog.reset();
+    took.start();
+    edit29->setText(QStringLiteral("reshow"));
+    QApplication::processEvents();
+    report("reshow", took);
+
+    const LineStore &memo = *window.memo()->store();
+    const FileLineFacts file = ScanLines(fshow);
+    std::printf("memo: %lld lines, the file %lld; first line %s, last line %s\n", (long long)memo.count(),
+                (long long)file.lines, memo.line(0) == file.first ? "as in the file" : "DIFFERS",
+                memo.line(memo.count() - 1) == file.last ? "as in the file" : "DIFFERS");
+    std::printf("memo: first \"%s\", last \"%s\"\n", qPrintable(memo.line(0)), qPrintable(memo.line(memo.count() - 1)));
+
+    watchdog.reset();
+    took.start();
+    edit29->setText(QStringLiteral("reshow "));  // no command: the screen is read and shown again
+    report("a keystroke after it", took);
+
+    const QString saved = DivinPath(state, QStringLiteral("F") + state.divination.DivShownDate + code);
+    watchdog.reset();
+    took.start();
+    edit29->setText(QStringLiteral("save"));
+    QApplication::processEvents();
+    report("save", took);
+    std::printf("Fshow %s\nsaved %s\n", qPrintable(Sha256(fshow)), qPrintable(Sha256(saved)));
+    QFile::remove(saved);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char *argv[])
@@ -252,6 +309,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption divination(QStringLiteral("divination"), QStringLiteral("Time the divination search."));
     const QCommandLineOption savedReport(QStringLiteral("saved-report"),
                                          QStringLiteral("Time Calc > 検証結果(％買) on the report a percent run left."));
+    const QCommandLineOption reshow(QStringLiteral("reshow"),
+                                    QStringLiteral("Time 株占い's reshow of the Fshow a divination run left, and save."));
     const QCommandLineOption stopAfter(QStringLiteral("stop-after"), QStringLiteral("Close the window S seconds in."),
                                        QStringLiteral("s"));
     const QCommandLineOption stopAtLines(QStringLiteral("stop-at-lines"),
@@ -265,7 +324,7 @@ int main(int argc, char *argv[])
                                    QStringLiteral("With --stop-at-lines: copy this frame buffer file (Xvfb -fbdir) to "
                                                   "FILE.at-lines when the memo holds its lines."),
                                    QStringLiteral("file"));
-    parser.addOptions({market.stocks, market.bars, market.drive, divination, savedReport, stopAfter, stopAtLines, stopDelay, frame, hold});
+    parser.addOptions({market.stocks, market.bars, market.drive, divination, savedReport, reshow, stopAfter, stopAtLines, stopDelay, frame, hold});
     parser.process(app);
     if (!parser.isSet(market.drive)) {
         std::fprintf(stderr, "bench_window: --drive DIR is needed (the market is generated there once)\n");
@@ -283,7 +342,7 @@ int main(int argc, char *argv[])
     std::printf("%d registered entries, %d daily bars; before the command: peak %.0f MB\n", state.registered.StockCount,
                 state.dates.DateCount, StatusMb("VmHWM"));
 
-    const bool divine = parser.isSet(divination);
+    const bool divine = parser.isSet(divination) || parser.isSet(reshow);
     const bool saved = parser.isSet(savedReport);
     QWidget *window = nullptr;
     TDaysCalc *calc = nullptr;
@@ -308,6 +367,15 @@ int main(int argc, char *argv[])
     }
 
     Watchdog watchdog(5);
+    if (parser.isSet(reshow)) {
+        const int result = RunReshow(*divin, state, watchdog);
+        if (const int holdMs = int(parser.value(hold).toDouble() * 1000); result == 0 && holdMs > 0) {
+            QTimer::singleShot(holdMs, &app, &QApplication::quit);
+            app.exec();
+        }
+        delete window;
+        return result;
+    }
     QElapsedTimer took;
     const auto close = [window, &took](const char *when) {
         std::printf("closing the window at %.2f s (%s)\n", took.nsecsElapsed() / 1e9, when);

@@ -166,3 +166,61 @@ TEST(FileLines, ANewFileUnderTheNameLeavesTheShownLinesAsTheyWere)
     WriteCp932Lines(path, {QStringLiteral("new")});
     EXPECT_EQ(store.lines(), (QStringList{QStringLiteral("old 1"), QStringLiteral("old 2")}));
 }
+
+// A memo shown from a file, with lines added after it, written out: the bytes
+// WriteCp932Lines writes for the same lines, whatever ends the file's lines,
+// whichever bytes do not decode and whichever of two codes a character has (a
+// character of the NEC selection read back from the file is written under the
+// code it is encoded with); a run of its lines is the run of lines one by one.
+TEST(FileLines, AMemoShownFromAFileIsWrittenAsItsLinesAre)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report"));
+    const QString written = dir.filePath(QStringLiteral("written"));
+    const QString expected = dir.filePath(QStringLiteral("expected"));
+    std::vector<QByteArray> contents = Contents();
+    contents.push_back(QByteArray("\xed\x40\r\n\x87\x90\r\n"));
+    QByteArray many;
+    for (int i = 0; i < 70000; ++i)  // more than one piece of the writer
+        many += QByteArray::number(i) + (i % 3 ? "\r\n" : "\n");
+    contents.push_back(many);
+    for (const QByteArray &content : contents) {
+        WriteBytes(path, content);
+        RecordingHost host;
+        LineStore store;
+        ASSERT_TRUE(ReadFileIntoStore(host, store, path));
+        const QStringList lines = ReadCp932Lines(path);
+        for (const auto &[from, to] : {std::pair<qsizetype, qsizetype>{0, store.count()}, {1, store.count() - 1}, {-5, 2},
+                                       {store.count() - 1, store.count() + 9}})
+            EXPECT_EQ(store.lines(from, to), lines.mid(std::max<qsizetype>(from, 0), to - std::max<qsizetype>(from, 0)));
+        store.append({QStringLiteral("added"), QStringLiteral("髙")});
+        WriteStoreLines(host, store, written);
+        WriteCp932Lines(expected, store.isEmpty() ? QStringList() : store.lines());
+        QFile a(written), b(expected);
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        EXPECT_EQ(a.readAll(), b.readAll()) << content.left(40).toHex().constData();
+    }
+
+    // A character the code page lacks, in lines added after the file's: the
+    // message of the whole memo, and the file stays as it was.
+    WriteBytes(path, many);
+    RecordingHost host;
+    LineStore store;
+    ASSERT_TRUE(ReadFileIntoStore(host, store, path));
+    store.append({QStringLiteral("\U0001F600"), QStringLiteral("ok"), QStringLiteral("\u00e9")});
+    WriteCp932Lines(written, {QStringLiteral("before")});
+    QString message;
+    try {
+        WriteCp932Lines(expected, store.lines());
+    } catch (const PlatformError &e) {
+        message = e.text();
+    }
+    ASSERT_FALSE(message.isEmpty());
+    try {
+        WriteStoreLines(host, store, written);
+        ADD_FAILURE() << "no error";
+    } catch (const PlatformError &e) {
+        EXPECT_EQ(e.text(), message);
+    }
+    EXPECT_EQ(ReadCp932Lines(written), QStringList{QStringLiteral("before")});
+}

@@ -87,13 +87,13 @@ TEST_F(DivinationCommands, BarsThatDoNotLoadLeaveTheShownDayAndTheControls)
 {
     typeCode("7203");
     screen.form.set("Edit17", "typed");
-    screen.memo = QStringList{"result"};
+    screen.memo->setLines(QStringList{"result"});
     QFile::remove(path("DaysData/A8002.rnd"));
     typeCode("8002");
     ASSERT_EQ(host.messages.size(), 1);
     EXPECT_TRUE(host.messages[0].contains("2:8002")) << qPrintable(host.messages[0]);
     EXPECT_EQ(box("Edit17"), "typed");
-    EXPECT_EQ(screen.memo, QStringList{"result"});
+    EXPECT_EQ(screen.memo->lines(), QStringList{"result"});
     EXPECT_EQ(state.divination.DivShownDate, date(300));
     EXPECT_EQ(screen.shownCode, "7203");
 
@@ -118,12 +118,12 @@ TEST_F(DivinationCommands, TheDateCommandShowsTheFirstMarketDayOnOrAfterTheDate)
     const int friday = 282;
     ASSERT_EQ(QDate::fromString(date(friday), "yyyyMMdd").dayOfWeek(), 5);
     const QString saturday = QDate::fromString(date(friday), "yyyyMMdd").addDays(1).toString("yyyyMMdd");
-    screen.memo = QStringList{"result"};
+    screen.memo->setLines(QStringList{"result"});
     command("f" + saturday);
     EXPECT_EQ(state.divination.DivShownDate, date(friday + 1));
     EXPECT_EQ(shownAge(), (friday + 1) % 100);
     EXPECT_EQ(box("Edit29"), QString());
-    EXPECT_TRUE(screen.memo.isEmpty());
+    EXPECT_TRUE(screen.memo->isEmpty());
     EXPECT_TRUE(host.messages.isEmpty());
 
     // "save" right after it: the empty memo under the day and the code shown.
@@ -135,12 +135,12 @@ TEST_F(DivinationCommands, TheDateCommandShowsTheFirstMarketDayOnOrAfterTheDate)
 
     // The last day is never found: nothing happens, the box keeps the text, and
     // "save" still names the day shown.
-    screen.memo = QStringList{"買い成功", "トヨタ7203,20240101,1"};
+    screen.memo->setLines(QStringList{"買い成功", "トヨタ7203,20240101,1"});
     command("f" + date(300));
     EXPECT_EQ(box("Edit29"), "f" + date(300));
     EXPECT_EQ(state.divination.DivShownDate, date(friday + 1));
     command("save");
-    EXPECT_EQ(ReadCp932Lines(saved), screen.memo);
+    EXPECT_EQ(ReadCp932Lines(saved), screen.memo->lines());
     EXPECT_EQ(ReadBytes(saved), QByteArray("\x94\x83\x82\xa2\x90\xac\x8c\xf7\r\n\x83g\x83\x88\x83^7203,20240101,1\r\n"));
 
     // Not date commands: not above 19830630, after today, not 9 characters.
@@ -157,7 +157,7 @@ TEST_F(DivinationCommands, TheDateCommandShowsTheFirstMarketDayOnOrAfterTheDate)
 
 TEST_F(DivinationCommands, NothingIsSavedBeforeADayWasShown)
 {
-    screen.memo = QStringList{"x"};
+    screen.memo->setLines(QStringList{"x"});
     command("save");  // no code typed
     typeCode("9999");
     command("save");  // a code typed, nothing loaded
@@ -170,29 +170,85 @@ TEST_F(DivinationCommands, SavedResultsAndTheLastSearchAreReadBack)
     typeCode("7203");
     const QString name = "F20240105" + QStringLiteral("7203");
     WriteCp932Lines(divin(name), {"買い成功", "line 2"});
-    screen.memo = QStringList{"kept"};
+    screen.memo->setLines(QStringList{"kept"});
 
     command("F20240105" + QStringLiteral("8002"));  // not the code in Edit12
     command("F2024o105" + QStringLiteral("7203"));  // not a date
-    EXPECT_EQ(screen.memo, QStringList{"kept"});
+    EXPECT_EQ(screen.memo->lines(), QStringList{"kept"});
     EXPECT_TRUE(host.messages.isEmpty());
 
     command("F20240108" + QStringLiteral("7203"));  // no such file
     EXPECT_EQ(host.messages, QStringList{NotFoundMessage(divin("F202401087203"))});
-    EXPECT_EQ(screen.memo, QStringList{"kept"});
+    EXPECT_EQ(screen.memo->lines(), QStringList{"kept"});
     EXPECT_EQ(box("Edit29"), "F202401087203");
 
     command(name);
-    EXPECT_EQ(screen.memo, (QStringList{"買い成功", "line 2"}));
+    EXPECT_EQ(screen.memo->lines(), (QStringList{"買い成功", "line 2"}));
     EXPECT_EQ(box("Edit29"), QString());
 
     command("reshow");  // no search yet
     EXPECT_EQ(host.messages.last(), NotFoundMessage(divin("Fshow")));
-    EXPECT_EQ(screen.memo, (QStringList{"買い成功", "line 2"}));
+    EXPECT_EQ(screen.memo->lines(), (QStringList{"買い成功", "line 2"}));
     WriteCp932Lines(divin("Fshow"), {"売り失敗"});
     command("reshow");
-    EXPECT_EQ(screen.memo, QStringList{"売り失敗"});
+    EXPECT_EQ(screen.memo->lines(), QStringList{"売り失敗"});
     EXPECT_EQ(box("Edit29"), "reshow");
+}
+
+// A search of the whole market leaves millions of lines in Fshow: "reshow" and a
+// saved result show the file from where it lies, and what follows ("write",
+// "save", another load) works on those lines as on lines in memory, "save"
+// writing the bytes it writes for the same lines in memory.
+TEST_F(DivinationCommands, ALongFileIsShownWholeAndSavedAsLinesInMemory)
+{
+    typeCode("7203");
+    state.folders.EditionName = "Tilm3";
+    QStringList fshow;
+    for (int i = 0; i < 100000; ++i)
+        fshow.append(i % 7 ? QStringLiteral("トヨタ7203,%1,%2").arg(20240101 + i).arg(i % 100) : QString());
+    fshow.first() = QStringLiteral("トヨタ7203の売買の成功率を計算中です。しばらく時間がかかります。");
+    fshow.last() = QStringLiteral("170000→170000");
+    WriteCp932Lines(divin("Fshow"), fshow);
+
+    QList<bool> busy;
+    screen.form.set(QStringLiteral("Edit29"), QStringLiteral("reshow"));
+    DivinationEdit29Change(state, screen, QStringLiteral("reshow"), [&](bool on) { busy.append(on); });
+    EXPECT_EQ(busy, (QList<bool>{true, false}));
+    ASSERT_EQ(screen.memo->count(), fshow.size());
+    for (const qsizetype i : {qsizetype(0), qsizetype(1), qsizetype(50000), fshow.size() - 1})
+        EXPECT_EQ(screen.memo->line(i), fshow[i]) << i;
+    EXPECT_EQ(screen.memo->lines(0, screen.memo->count()), fshow);
+    EXPECT_EQ(box("Edit29"), "reshow");
+
+    command("write");
+    const QStringList written = fshow + DivinationRuleText(screen.form, state.divination);
+    command("save");
+    const QString saved = divin("F" + date(300) + "7203");
+    WriteCp932Lines(divin("expected"), written);
+    EXPECT_EQ(ReadBytes(saved), ReadBytes(divin("expected")));
+    EXPECT_EQ(box("Edit29"), QString());
+
+    // The saved result read back over the file it was read from.
+    command("F" + date(300) + "7203");
+    EXPECT_EQ(screen.memo->count(), written.size());
+    EXPECT_EQ(screen.memo->line(written.size() - 1), written.last());
+    command("save");
+    EXPECT_EQ(ReadBytes(saved), ReadBytes(divin("expected")));
+
+    // A damaged file shows what the whole-file reader gives; a folder in
+    // Fshow's place is not found and keeps the memo.
+    QFile damaged(divin("Fshow"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("\x94\x83\x82\r\n\xff\xfeok\r\x82");
+    damaged.close();
+    command("reshow");
+    EXPECT_EQ(screen.memo->lines(), ReadCp932Lines(divin("Fshow")));
+    EXPECT_EQ(screen.memo->count(), 3);
+    QFile::remove(divin("Fshow"));
+    QDir().mkpath(divin("Fshow"));
+    command("reshow");
+    EXPECT_EQ(host.messages, QStringList{NotFoundMessage(divin("Fshow"))});
+    EXPECT_EQ(screen.memo->count(), 3);
 }
 
 TEST_F(DivinationCommands, TheMemoAndTheRuleWriterOnlyOutsideTilmI)
@@ -201,12 +257,12 @@ TEST_F(DivinationCommands, TheMemoAndTheRuleWriterOnlyOutsideTilmI)
     for (const char *text : {"memo1.visible:=false", "write"})
         command(text);
     EXPECT_TRUE(screen.memoVisible);
-    EXPECT_TRUE(screen.memo.isEmpty());
+    EXPECT_TRUE(screen.memo->isEmpty());
     EXPECT_EQ(box("Edit29"), "write");
 
     state.folders.EditionName = "TilmIII";  // "TilmI" then another letter: still TilmI
     command("write");
-    EXPECT_TRUE(screen.memo.isEmpty());
+    EXPECT_TRUE(screen.memo->isEmpty());
 
     state.folders.EditionName = "Tilm3";
     command("memo1.visible:=false");
@@ -215,13 +271,13 @@ TEST_F(DivinationCommands, TheMemoAndTheRuleWriterOnlyOutsideTilmI)
     command("memo1.visible:=true");
     EXPECT_TRUE(screen.memoVisible);
     command("write");
-    ASSERT_EQ(screen.memo.size(), 8);
-    EXPECT_EQ(screen.memo.last(), "ASB12=0");
+    ASSERT_EQ(screen.memo->count(), 8);
+    EXPECT_EQ(screen.memo->line(screen.memo->count() - 1), "ASB12=0");
     EXPECT_EQ(box("Edit29"), "write");
 
     screen.form.set("Edit25", "x");
     EXPECT_THROW(command("write"), PlatformError);
-    EXPECT_EQ(screen.memo.size(), 8);
+    EXPECT_EQ(screen.memo->count(), 8);
 }
 
 namespace {

@@ -204,7 +204,7 @@ TEST(DivinationDisplay, DATADispKeepsTheShownDayOrChangesNoControlBehindTheGuard
     screen.form.set("Edit12", "7203");
     screen.form.set("Edit29", "save");
     screen.form.set("Edit17", "typed");
-    screen.memo = QStringList{"result"};
+    screen.memo->setLines(QStringList{"result"});
     state.divination.DivShownDate = "20240305";
 
     Day zeroLow;
@@ -215,7 +215,7 @@ TEST(DivinationDisplay, DATADispKeepsTheShownDayOrChangesNoControlBehindTheGuard
     EXPECT_EQ(screen.form.text("Edit17"), "typed");
     EXPECT_EQ(screen.form.text("Edit12"), "7203");
     EXPECT_EQ(screen.form.text("Edit29"), QString());
-    EXPECT_TRUE(screen.memo.isEmpty());
+    EXPECT_TRUE(screen.memo->isEmpty());
     EXPECT_EQ(state.divination.DivShownSign, 0);
 
     Day d;
@@ -223,13 +223,13 @@ TEST(DivinationDisplay, DATADispKeepsTheShownDayOrChangesNoControlBehindTheGuard
     d.AXKE = 20;
     state.calc = Context(d);
     state.calc.CurBar = kDay;
-    screen.memo = QStringList{"result"};
+    screen.memo->setLines(QStringList{"result"});
     EXPECT_TRUE(DATADisp(state, screen));
     EXPECT_EQ(host.messages.size(), 1);
     EXPECT_EQ(screen.form.text("Edit17"), "46");
     EXPECT_EQ(screen.form.text("Edit12"), "7203");
     EXPECT_EQ(screen.form.text("Label35"), "20240305");  // the code is not in the master list
-    EXPECT_TRUE(screen.memo.isEmpty());
+    EXPECT_TRUE(screen.memo->isEmpty());
     EXPECT_EQ((std::array{state.divination.DivShownAKKE, state.divination.DivShownAXKE, state.divination.DivShownSign}),
               (std::array{70, 20, 18123}));
 }

@@ -30,13 +30,6 @@ constexpr int kRangesTop = 150;       // the two rows above the memo
 constexpr int kUnderMemoTop = 250;    // the rows the memo covers
 constexpr int kMemoTop = 236;
 
-// The memo's lines are the screen's, shared rather than copied: a search leaves
-// hundreds of thousands of them, and every event of the window reads them.
-QStringList MemoLines(const LineMemo *memo)
-{
-    return memo->store()->isEmpty() ? QStringList() : memo->lines();
-}
-
 }  // namespace
 
 QLineEdit *TDaysDivination::box(const char *name, int left, int top, int width)
@@ -172,6 +165,9 @@ TDaysDivination::TDaysDivination(ProgramState &state, QWidget *parent)
     DivinationFormCreate(state_);
     Label35->clear();
 
+    // After run_'s filter, so this one sees a close first.
+    installEventFilter(this);
+
     connect(Edit12, &QLineEdit::textChanged, this, &TDaysDivination::Edit12Change);
     connect(Edit29, &QLineEdit::textChanged, this, &TDaysDivination::Edit29Change);
     connect(Button3, &QPushButton::clicked, this, &TDaysDivination::Button3Click);
@@ -186,7 +182,7 @@ DivinationScreen TDaysDivination::screen() const
         s.form.set(it.key(), it.value()->text());
     for (size_t g = 0; g < relations_.size(); ++g)
         s.form.relation[g] = relations_[g]->checkedId();
-    s.memo = MemoLines(Memo1);
+    s.memo = Memo1->store();  // shared: a search's or a file's millions of lines are not copied
     s.memoVisible = !Memo1->isHidden();
     s.shownCode = shownCode_;
     return s;
@@ -206,8 +202,6 @@ void TDaysDivination::showScreen(const DivinationScreen &s)
         if (QAbstractButton *item = relations_[g]->button(s.form.relation[g]))
             item->setChecked(true);
     }
-    if (MemoLines(Memo1) != s.memo)
-        Memo1->setLines(s.memo);
     Memo1->setVisible(s.memoVisible);
     for (QWidget *w : underMemo_)
         w->setVisible(!s.memoVisible);
@@ -231,21 +225,58 @@ void TDaysDivination::FormActivate()
     Memo1->clear();
 }
 
+// The logic changes the memo's lines in place; a memo it emptied or added to
+// is shown from its top, as one given new lines is.
+void TDaysDivination::showChangedMemo(qsizetype countBefore, qint64 lengthBefore)
+{
+    const LineStore &lines = *Memo1->store();
+    if (lines.count() != countBefore || lines.length() != lengthBefore)
+        Memo1->setSelection(0, 0);
+}
+
 void TDaysDivination::Edit12Change(const QString &text)
 {
     DivinationScreen s = screen();
+    const qsizetype count = s.memo->count();
+    const qint64 length = s.memo->length();
     bool shown = false;
     RunReporting(*state_.host, [&] { shown = DivinationEdit12Change(state_, s, text); });
     showScreen(s);
+    showChangedMemo(count, length);
     if (shown)
         Edit29->setFocus();
 }
 
+// A file read into the memo or the memo written out lets events run: the
+// controls wait meanwhile, the memo shows the file from its top as its lines
+// come, and a close stops the reading (the window closes once it has ended).
 void TDaysDivination::Edit29Change(const QString &text)
 {
     DivinationScreen s = screen();
-    RunReporting(*state_.host, [&] { DivinationEdit29Change(state_, s, text); });
+    const qsizetype count = s.memo->count();
+    const qint64 length = s.memo->length();
+    bool longWork = false;
+    const auto busy = [&](bool on) {
+        longWork = true;
+        memoWork_ = on;
+        setBusy(on);
+        Memo1->setFollowsEnd(!on);
+        if (!on)
+            Edit29->setFocus();
+    };
+    run_.run(*state_.host, [&] { DivinationEdit29Change(state_, s, text, busy); });
+    if (longWork)
+        state_.host->requestStop(false);  // a close's stop has been served; no later run inherits it
     showScreen(s);
+    if (!longWork)
+        showChangedMemo(count, length);
+}
+
+bool TDaysDivination::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == this && event->type() == QEvent::Close && memoWork_)
+        state_.host->requestStop();
+    return QDialog::eventFilter(watched, event);
 }
 
 void TDaysDivination::setBusy(bool busy)

@@ -2,9 +2,11 @@
 // The candle divination window TDaysDivination ("株占い"): the code box, the
 // condition controls filled from the shown day, the command box, 確率計算 and the
 // result memo over the lower condition rows. Each event copies the controls into
-// a DivinationScreen, makes one call into tilm_statistics and copies the screen
-// back. While the search runs every control is disabled; closing the window
-// then stops it after the stock being worked and closes once it has ended. The
+// a DivinationScreen (the memo's line store shared, not copied), makes one call
+// into tilm_statistics and copies the screen back. While the search runs, or a
+// file is read into the memo or the memo written out, every control is disabled;
+// closing the window then stops the search after the stock being worked (the
+// reading at once) and closes once it has ended. The
 // window closes through its frame only, never on Escape; the bar kind stays daily
 // after it has closed.
 #include "platform/ui/long_run.h"
@@ -46,6 +48,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QLineEdit *box(const char *name, int left, int top, int width = 41);
@@ -55,10 +58,12 @@ private:
                bool underMemo);
     QGroupBox *relationGroup(int group, const QString &caption, int left);
     void setBusy(bool busy);
+    void showChangedMemo(qsizetype countBefore, qint64 lengthBefore);
 
     ProgramState &state_;
     bool activated_ = false;
     LongRun run_;
+    bool memoWork_ = false;  // a file is being read into the memo or the memo written out
     QString shownCode_;  // kept between events: what DivinationScreen::shownCode holds
 
     QMap<QString, QLineEdit *> boxes_;   // every text box by object name

@@ -246,6 +246,88 @@ private slots:
         QCOMPARE(d.state.barKind.CalcMode, 1);
     }
 
+    // The last search of a large market is shown from Fshow, read off the
+    // window's thread: every line, from the top; what is typed next works on
+    // those lines, "save" writing what it writes for the same lines in memory.
+    void reshowOpensALongFshowWhole()
+    {
+        Drive d;
+        d.state.folders.EditionName = QStringLiteral("Tilm3");
+        TDaysDivination window(d.state);
+        window.show();
+        const QString code = d.edition.codes[1];
+        Edit(window, "Edit12")->setText(code);
+        QStringList fshow{QStringLiteral("%1の売買の成功率を計算中です。しばらく時間がかかります。").arg(code)};
+        for (int i = 1; i < 99999; ++i)
+            fshow.append(QStringLiteral("銘柄%1,%2,%3").arg(1000 + i % 3900).arg(19900101 + i).arg(i % 17));
+        fshow.append(QStringLiteral("170000→170000"));
+        WriteCp932Lines(DivinPath(d.state, kFshow), fshow);
+
+        window.memo()->setPlainText(QStringLiteral("before"));
+        Edit(window, "Edit29")->setText(QStringLiteral("reshow"));
+        const LineStore &memo = *window.memo()->store();
+        QCOMPARE(memo.count(), qsizetype(100000));
+        QCOMPARE(memo.line(0), fshow.first());
+        QCOMPARE(memo.line(50000), fshow[50000]);
+        QCOMPARE(memo.line(99999), fshow.last());
+        QCOMPARE(memo.lines(), fshow);
+        QCOMPARE(window.memo()->firstVisibleLine(), qsizetype(0));
+        QVERIFY(Edit(window, "Edit29")->isEnabled() && Edit(window, "Edit12")->isEnabled());
+        QCOMPARE(Edit(window, "Edit29")->text(), QStringLiteral("reshow"));
+        QVERIFY(d.host.messages.isEmpty());
+
+        // The rule text added, then saved under the shown day.
+        Edit(window, "Edit29")->setText(QStringLiteral("write"));
+        QCOMPARE(memo.count(), qsizetype(100008));
+        Edit(window, "Edit29")->setText(QStringLiteral("save"));
+        const QString saved = DivinPath(d.state, QStringLiteral("F") + d.state.divination.DivShownDate + code);
+        const QString expected = DivinPath(d.state, QStringLiteral("expected"));
+        WriteCp932Lines(expected, memo.lines());
+        const auto bytes = [](const QString &path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        QCOMPARE(bytes(saved), bytes(expected));
+        QCOMPARE(Edit(window, "Edit29")->text(), QString());
+        // The same lines in memory save the same bytes.
+        QFile::remove(saved);
+        window.memo()->setLines(memo.lines());
+        QVERIFY(memo.inMemory());
+        Edit(window, "Edit29")->setText(QStringLiteral("save"));
+        QCOMPARE(bytes(saved), bytes(expected));
+    }
+
+    // A close while Fshow is being read stops the reading; the window closes.
+    void closingStopsTheReading()
+    {
+        struct ClosingHost : RecordingHost {
+            QWidget *window = nullptr;
+            void processEvents() override
+            {
+                RecordingHost::processEvents();
+                if (eventRuns == 1)
+                    window->close();
+            }
+        };
+        Drive d;
+        ClosingHost host;
+        TDaysDivination window(d.state);
+        window.show();
+        Edit(window, "Edit12")->setText(d.edition.codes[1]);
+        QStringList fshow;
+        for (int i = 0; i < 600000; ++i)  // some 20 MB: several pieces
+            fshow.append(QStringLiteral("銘柄%1,%2,%3,%4").arg(i).arg(19900101 + i).arg(i % 17).arg(QString(8, QLatin1Char('x'))));
+        WriteCp932Lines(DivinPath(d.state, kFshow), fshow);
+        host.window = &window;
+        d.state.host = &host;
+        Edit(window, "Edit29")->setText(QStringLiteral("reshow"));
+        QVERIFY(!window.isVisible());
+        QVERIFY(window.memo()->store()->count() < fshow.size());
+        QVERIFY(Edit(window, "Edit29")->isEnabled());
+        QVERIFY(host.messages.isEmpty());
+        QVERIFY(!host.stopRequested());
+    }
+
     void escapeDoesNotCloseTheWindowAndTheActivationRunsOnce()
     {
         Drive d;
