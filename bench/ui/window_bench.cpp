@@ -9,6 +9,12 @@
 //               once; the SHA-256 of the list and the report it writes.
 //   divination  株占い: the first stock's day shown, then 確率計算 with
 //               bench_market's conditions (every range open, period 123, 5 %).
+//   simulation  --simulation NAME: a command of the menu 模擬売買 with the
+//               simulation dialog as it opens, confirmed at once (fixed-buy,
+//               fixed-sell, system-buy, system-sell, whole, optimise); the
+//               SHA-256 of its result files and of the memo before and after.
+//               --percent-sell makes the sell list the short sales read (the
+//               percent run on signs 20001..29999).
 //
 // --stop-after S closes the window S seconds into the command, as a person
 // would, and --stop-at-lines N (--stop-delay S later) once the memo holds N
@@ -20,6 +26,7 @@
 // it runs offscreen.
 #include "bench/divination_form.h"
 #include "bench/sample_drive.h"
+#include "core/sign_priority.h"
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/ui/line_memo.h"
@@ -27,6 +34,8 @@
 #include "platform/ui/qt_host.h"
 #include "statistics/ui/days_divination.h"
 #include "verification/ui/days_calc.h"
+#include "verification/simulation.h"
+#include "verification/ui/days_calc_mogi.h"
 #include "verification/ui/kensho_dialogs.h"
 #include "verification/verification_lines.h"
 
@@ -35,6 +44,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
@@ -152,15 +162,76 @@ void Wait(int ms)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-// Calc > 検証 > パーセント with the dialog as it opens; `confirmed` runs just
-// before 実行 is clicked.
-void RunPercent(TDaysCalc &window, const std::function<void()> &confirmed)
+// Calc > 検証 > パーセント with the dialog as it opens (with `sell`, on the sell
+// signs); `confirmed` runs just before 実行 is clicked.
+void RunPercent(TDaysCalc &window, const std::function<void()> &confirmed, bool sell = false)
 {
-    OnNextModal<TDaysCalcKensho>([confirmed](TDaysCalcKensho *k) {
+    OnNextModal<TDaysCalcKensho>([confirmed, sell](TDaysCalcKensho *k) {
+        if (sell)
+            Child<QLineEdit>(*k, "Edit1")->setText(QStringLiteral("20000"));
         confirmed();
         Child<QPushButton>(*k, "Button1")->click();
     });
     Child<QAction>(window, "N5")->trigger();
+}
+
+// A command of the menu 模擬売買 by its bench name: the menu item and the files
+// it writes.
+struct SimulationCommand {
+    const char *name, *item;
+    bool sell, sortOnly, optimise;
+};
+constexpr SimulationCommand kSimulationCommands[] = {
+    {"fixed-buy", "N12", false, false, false},  {"fixed-sell", "N15", true, false, false},
+    {"system-buy", "N9", false, false, false},  {"system-sell", "N19", true, false, false},
+    {"whole", "N8", false, true, false},        {"optimise", "N10", false, true, true},
+};
+
+const SimulationCommand *FindSimulation(const QString &name)
+{
+    for (const SimulationCommand &c : kSimulationCommands) {
+        if (name == QLatin1String(c.name))
+            return &c;
+    }
+    return nullptr;
+}
+
+// The files a simulation command rewrites.
+QStringList SimulationFiles(const ProgramState &state, const SimulationCommand &c)
+{
+    const TradeSide side = c.sell ? TradeSide::Sell : TradeSide::Buy;
+    QStringList files{CandidateListPath(state, side)};
+    if (!c.sortOnly) {
+        const QString kekka = state.folders.EditionName + QString::number(state.barKind.CalcMode) +
+                              (c.sell ? QStringLiteral("MogiUriKekka.csv") : QStringLiteral("MogiKekka.csv"));
+        files << state.folders.RootFolder + QLatin1Char('/') + kekka;
+    }
+    if (c.optimise)
+        files << SignPriorityPath(state);
+    return files;
+}
+
+// The memo's lines joined by "\n", hashed.
+QString MemoSha256(const LineStore &memo)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (qint64 n = 0; n < memo.count(); ++n) {
+        if (n > 0)
+            hash.addData("\n");
+        hash.addData(memo.line(n).toUtf8());
+    }
+    return QString::fromLatin1(hash.result().toHex()) + QStringLiteral("  %1 lines").arg(memo.count());
+}
+
+// The menu item with the simulation dialog as it opens, 実行 clicked; the
+// optimisation's question is answered by the host.
+void RunSimulationItem(TDaysCalc &window, const SimulationCommand &c, const std::function<void()> &confirmed)
+{
+    OnNextModal<TDaysCalcMogi>([confirmed](TDaysCalcMogi *m) {
+        confirmed();
+        Child<QPushButton>(*m, "Button1")->click();
+    });
+    Child<QAction>(window, c.item)->trigger();
 }
 
 // 確率計算 with the conditions bench_market searches with: the first stock's day
@@ -208,7 +279,14 @@ int main(int argc, char *argv[])
                                    QStringLiteral("With --stop-at-lines: copy this frame buffer file (Xvfb -fbdir) to "
                                                   "FILE.at-lines when the memo holds its lines."),
                                    QStringLiteral("file"));
-    parser.addOptions({market.stocks, market.bars, market.drive, divination, stopAfter, stopAtLines, stopDelay, frame, hold});
+    const QCommandLineOption simulation(QStringLiteral("simulation"),
+                                        QStringLiteral("Run a command of 模擬売買: fixed-buy, fixed-sell, system-buy, "
+                                                       "system-sell, whole or optimise."),
+                                        QStringLiteral("name"));
+    const QCommandLineOption percentSell(QStringLiteral("percent-sell"),
+                                         QStringLiteral("The percent run on the sell signs (the short sales' list)."));
+    parser.addOptions({market.stocks, market.bars, market.drive, divination, stopAfter, stopAtLines, stopDelay, frame, hold,
+                       simulation, percentSell});
     parser.process(app);
     if (!parser.isSet(market.drive)) {
         std::fprintf(stderr, "bench_window: --drive DIR is needed (the market is generated there once)\n");
@@ -227,6 +305,12 @@ int main(int argc, char *argv[])
                 state.dates.DateCount, StatusMb("VmHWM"));
 
     const bool divine = parser.isSet(divination);
+    const SimulationCommand *simulate = nullptr;
+    if (parser.isSet(simulation) && !(simulate = FindSimulation(parser.value(simulation)))) {
+        std::fprintf(stderr, "bench_window: no simulation %s\n", qPrintable(parser.value(simulation)));
+        return 1;
+    }
+    const bool sellList = parser.isSet(percentSell);
     QWidget *window = nullptr;
     TDaysCalc *calc = nullptr;
     TDaysDivination *divin = nullptr;
@@ -237,9 +321,12 @@ int main(int argc, char *argv[])
     window->show();
     Wait(300);
 
-    const QString list = VerificationListPath(state, TradeSide::Buy);
-    const QString report = VerificationReportPath(state, TradeSide::Buy);
-    if (!divine) {
+    const QString list = VerificationListPath(state, sellList ? TradeSide::Sell : TradeSide::Buy);
+    const QString report = VerificationReportPath(state, sellList ? TradeSide::Sell : TradeSide::Buy);
+    const QStringList simulationFiles = simulate ? SimulationFiles(state, *simulate) : QStringList();
+    for (const QString &file : simulationFiles)
+        std::printf("before: %s  %s\n", qPrintable(file.section(QLatin1Char('/'), -1)), qPrintable(Sha256(file)));
+    if (!divine && !simulate) {
         std::printf("before: list   %s\n", qPrintable(Sha256(list)));
         std::printf("before: report %s\n", qPrintable(Sha256(report)));
     }
@@ -278,8 +365,10 @@ int main(int argc, char *argv[])
     if (divine) {
         started();
         RunDivination(*divin, state, started);
+    } else if (simulate) {
+        RunSimulationItem(*calc, *simulate, started);
     } else {
-        RunPercent(*calc, started);
+        RunPercent(*calc, started, sellList);
     }
     const double seconds = took.nsecsElapsed() / 1e9;
     QApplication::processEvents();
@@ -290,7 +379,15 @@ int main(int argc, char *argv[])
     for (const Watchdog::Gap &g : watchdog.longest(5))
         std::printf("  %.3f s at %.1f s", g.length, g.at);
     std::printf("; %d gaps over 0.2 s\n", watchdog.over(0.2));
-    if (!divine) {
+    if (simulate) {
+        std::printf("memo: %s\n", qPrintable(MemoSha256(*calc->memo()->store())));
+        for (const QString &file : simulationFiles)
+            std::printf("after:  %s  %s\n", qPrintable(file.section(QLatin1Char('/'), -1)), qPrintable(Sha256(file)));
+        const QDir root(state.folders.RootFolder);
+        const QStringList temporaries = root.entryList({QStringLiteral("*.tmp*")}, QDir::Files);
+        std::printf("temporaries left: %lld%s\n", (long long)temporaries.size(),
+                    temporaries.isEmpty() ? "" : qPrintable(QStringLiteral(" (") + temporaries.join(QStringLiteral(", ")) + QLatin1Char(')')));
+    } else if (!divine) {
         const LineStore &memo = *calc->memo()->store();
         std::printf("memo: %lld lines, the last: %s\n", (long long)memo.count(), qPrintable(memo.line(memo.count() - 1)));
         std::printf("after:  list   %s\n", qPrintable(Sha256(list)));
