@@ -6,6 +6,7 @@
 #include "core/program_state.h"
 #include "core/sign_priority.h"
 #include "core/work_settings.h"
+#include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/host.h"
@@ -23,6 +24,8 @@
 namespace tilm {
 
 const QString kOptimisationQuestion = QStringLiteral("買いサインの数が多いとすごく時間がかかります。実行しますか？");
+const QString kOptimisationStopped = QStringLiteral("優先順位の最適化を中止しました。");
+const QString kOptimisationKept = QStringLiteral("優先順位表はそれまでに採った順で保存してあります。");
 
 namespace {
 
@@ -461,15 +464,25 @@ struct PassMemo {
 
 }  // namespace
 
-CandidateList OptimisationList(const ProgramState &state, const QStringList &listLines)
+namespace {
+
+// The whole-capital list rewritten in its own place.
+void MakeOptimisationList(CandidateList &list)
 {
-    CandidateList list = BuildCandidateList(state, listLines, TradeSide::Buy, CandidateTieBreak::Volume);
     // "sort" takes the place of the first sorted line; the heading sorted last.
     if (list.count() > 1)
         list.lines.erase(list.lines.begin() + 1);
     CandidateLine heading;
     heading.text = QString(11, QLatin1Char(','));
     list.lines.push_back(heading);
+}
+
+}  // namespace
+
+CandidateList OptimisationList(const ProgramState &state, const QStringList &listLines)
+{
+    CandidateList list = BuildCandidateList(state, listLines, TradeSide::Buy, CandidateTieBreak::Volume);
+    MakeOptimisationList(list);
     return list;
 }
 
@@ -493,6 +506,8 @@ std::vector<WholeCapitalTrade> CandidateTrades(const ProgramState &state, const 
         int(byStock.size()), LoadThreadsFor(threads),
         [&](CalcContext &ctx, int k) { return ComputeStockTrades(state, ctx, list, byStock[size_t(k - 1)], rule); });
     for (int k = 1; k <= int(byStock.size()); ++k) {
+        if (state.host && state.host->stopRequested())
+            throw RunStopped{};
         const std::vector<int> &lines = byStock[size_t(k - 1)];
         const std::vector<WholeCapitalTrade> &got = loads.take(k);
         for (size_t m = 0; m < lines.size(); ++m)
@@ -536,6 +551,13 @@ QStringList ComparisonSummary(const ProgramState &state, const ComparisonTotals 
     return lines;
 }
 
+namespace {
+
+OptimisationOutcome RunPasses(ProgramState &state, CandidateList &list, AtomicFile &sorted,
+                              const OptimisationOptions &options, QElapsedTimer &clock);
+
+}  // namespace
+
 OptimisationOutcome RunPriorityOptimisation(ProgramState &state, const OptimisationOptions &options)
 {
     OptimisationOutcome outcome;
@@ -545,19 +567,41 @@ OptimisationOutcome RunPriorityOptimisation(ProgramState &state, const Optimisat
         return outcome;
     }
     outcome.replaces = true;
+    state.host->requestStop(false);
     QElapsedTimer clock;
     clock.start();
-    CandidateList list;
-    {
-        const QStringList lines = ReadCp932Lines(path);
+    try {
+        CandidateList list = ReadCandidateList(state, path, TradeSide::Buy, CandidateTieBreak::Volume);
+        MakeOptimisationList(list);
+        // The sorted list replaces the old one when the passes have ended, or when
+        // an error ends them (it was complete before them); a stop leaves the old one.
+        const std::unique_ptr<AtomicFile> sorted = WriteCandidateListTemporary(state, list, TradeSide::Buy);
         try {
-            list = OptimisationList(state, lines);
-        } catch (const PlatformError &e) {
-            throw PlatformError(path + QStringLiteral(": ") + e.text());
+            outcome = RunPasses(state, list, *sorted, options, clock);
+        } catch (const PlatformError &) {
+            try {
+                if (!sorted->committed())
+                    sorted->commit();
+            } catch (const PlatformError &) {
+            }
+            throw;
         }
+    } catch (const RunStopped &) {
+        outcome.stopped = true;
+        outcome.memo = QStringList{kOptimisationStopped};
+        if (options.show)
+            options.show(outcome.memo);
     }
-    WriteCp932Lines(CandidateListPath(state, TradeSide::Buy), list.fileLines());
+    return outcome;
+}
 
+namespace {
+
+OptimisationOutcome RunPasses(ProgramState &state, CandidateList &list, AtomicFile &sorted,
+                              const OptimisationOptions &options, QElapsedTimer &clock)
+{
+    OptimisationOutcome outcome;
+    outcome.replaces = true;
     SignPriorityTable &table = state.priority;
     std::vector<int32_t> &T = table.SignPriority;
     const int count = table.SignPriorityCount;
@@ -575,7 +619,6 @@ OptimisationOutcome RunPriorityOptimisation(ProgramState &state, const Optimisat
     outcome.candidates = std::max(0, LastCandidate(list));
 
     Host &host = *state.host;
-    host.requestStop(false);
     PassMemo memo;
     QElapsedTimer shown;
     shown.start();
@@ -669,12 +712,18 @@ OptimisationOutcome RunPriorityOptimisation(ProgramState &state, const Optimisat
         throw;
     }
     writes.flush();
+    if (!outcome.stopped)
+        sorted.commit();
     outcome.walks = engine->walks;
     outcome.bestMultiple = best;
     outcome.memo = memo.lines(table);
+    if (outcome.stopped)
+        outcome.memo << kOptimisationStopped << kOptimisationKept;
     show(true);
     return outcome;
 }
+
+}  // namespace
 
 OptimisationOutcome RunPriorityOptimisationCommand(ProgramState &state, const std::function<void()> &askDialog,
                                                    const OptimisationOptions &options)
@@ -703,7 +752,11 @@ OptimisationOutcome RunPriorityOptimisationCommand(ProgramState &state, const st
     const QString started = state.clock->now().toString(timeFormat);
     OptimisationOutcome outcome;
     if (s.SimDialogResult == QLatin1String("0")) {
-        outcome = RunPriorityOptimisation(state, options);
+        const auto part = [&] { outcome = RunPriorityOptimisation(state, options); };
+        if (options.runner)
+            options.runner(part);
+        else
+            part();
         if (!outcome.replaces)
             return outcome;  // no list: its path alone
     }

@@ -11,7 +11,9 @@
 #include "verification/verification_run.h"
 
 #include <QDialog>
+#include <QStringList>
 #include <functional>
+#include <mutex>
 
 class QAction;
 class QMenu;
@@ -69,6 +71,10 @@ private:
     void runVerification(const std::optional<VerificationRequest> &request);
     void askSimulationDialog();
     void runSimulation(const SimulationRequest &request);
+    // Runs a simulation's part after its dialog on a thread of its own; the memo
+    // gets what the part left in the inbox every few tens of milliseconds.
+    void runOffThread(const std::function<void()> &part);
+    void takeInbox();
     void showSavedReport(TradeSide side);
     void showRanking(TradeSide side);
     void priorityFromRanking(QStringList (*command)(ProgramState &));
@@ -82,6 +88,14 @@ private:
     QMenu *PopupMenu1;
     QAction *copy1;
     FindDialog *FindDialog1 = nullptr;
+
+    // What a run on its own thread leaves for the memo: lines to add, or the
+    // memo's whole text as it stands.
+    struct Inbox {
+        std::mutex mutex;
+        QStringList lines;
+        std::optional<QStringList> whole;
+    } inbox_;
 };
 
 }  // namespace tilm
