@@ -165,8 +165,6 @@ private:
     int position_ = 0;  // a sign missing from the table keeps the position of the line before it
 };
 
-// The bytes read from a list file at a time, cut after the last line end in them.
-constexpr qint64 kListBlock = 8 << 20;
 // The lines of the sorted list encoded and written at a time.
 constexpr qsizetype kWriteBlock = 50000;
 
@@ -183,7 +181,7 @@ CandidateList BuildCandidateList(const ProgramState &state, const QStringList &l
 }
 
 CandidateList ReadCandidateList(const ProgramState &state, const QString &path, TradeSide side,
-                                CandidateTieBreak tieBreak)
+                                CandidateTieBreak tieBreak, qint64 blockBytes)
 {
     const Host &host = *state.host;
     QFile file(path);
@@ -198,7 +196,7 @@ CandidateList ReadCandidateList(const ProgramState &state, const QString &path, 
         for (bool end = false; !end;) {
             if (host.stopRequested())
                 throw RunStopped{};
-            QByteArray block = file.read(kListBlock);
+            QByteArray block = file.read(blockBytes);
             if (block.isEmpty() && file.error() != QFileDevice::NoError)
                 ThrowFileError(path, file);
             end = block.isEmpty();

@@ -12,6 +12,7 @@
 //
 // The candidate list, the period bounds in it and the exits are kept apart so
 // that the whole-capital run and the optimisation can use them too.
+#include "platform/atomic_file.h"
 #include "verification/verification_lines.h"
 
 #include <QString>
@@ -23,7 +24,6 @@
 
 namespace tilm {
 
-class AtomicFile;
 struct CalcContext;
 struct ProgramState;
 
@@ -73,9 +73,9 @@ struct RunStopped {};
 // of a whole market are never held as one text. The host's stop flag is read
 // between blocks and while the lines are sorted (RunStopped). Throws PlatformError
 // as ReadCp932Lines does when the file cannot be read, and "<path>: " and
-// BuildCandidateList's message for a damaged line.
+// BuildCandidateList's message for a damaged line. `blockBytes`: the bytes read at a time.
 CandidateList ReadCandidateList(const ProgramState &state, const QString &path, TradeSide side,
-                                CandidateTieBreak tieBreak);
+                                CandidateTieBreak tieBreak, qint64 blockBytes = 8 << 20);
 
 // The sorted list written as WriteCp932Lines writes it, into a temporary beside
 // the side's candidate list file (CandidateListPath), block by block with the

@@ -167,8 +167,10 @@ void Wait(int ms)
 void RunPercent(TDaysCalc &window, const std::function<void()> &confirmed, bool sell = false)
 {
     OnNextModal<TDaysCalcKensho>([confirmed, sell](TDaysCalcKensho *k) {
-        if (sell)
+        if (sell) {
             Child<QLineEdit>(*k, "Edit1")->setText(QStringLiteral("20000"));
+            Child<QLineEdit>(*k, "Edit2")->setText(QStringLiteral("2"));
+        }
         confirmed();
         Child<QPushButton>(*k, "Button1")->click();
     });

@@ -21,6 +21,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace tilm;
 using namespace tilm::testing;
 
@@ -122,4 +124,37 @@ TEST_F(SimulationResults, EveryRunLeavesTheBytesItLeftBefore)
               QStringLiteral("62ee0338c7755de1"))
         << "optimisation";
     EXPECT_EQ(QDir(state.folders.RootFolder).entryList({QStringLiteral("*.tmp*")}), QStringList());
+}
+
+// Blocks of a few hundred bytes cut lines anywhere; a line longer than a block
+// waits for the next. A damaged line is named by its number in the file.
+TEST_F(SimulationResults, TheListReadInBlocksIsTheListReadWhole)
+{
+    const QString path = VerificationListPath(state, TradeSide::Buy);
+    QStringList lines = ReadCp932Lines(path);
+    lines.insert(5, QString());
+    lines.insert(9, lines[8] + QString(400, QLatin1Char(' ')));
+    WriteCp932Lines(path, lines);
+    const auto same = [&](const CandidateList &a, const CandidateList &b) {
+        ASSERT_EQ(a.fileLines(), b.fileLines());
+        for (int n = 0; n < a.count(); ++n) {
+            const CandidateLine &x = a.lines[size_t(n)], &y = b.lines[size_t(n)];
+            ASSERT_EQ(std::tie(x.date, x.stock, x.sign, x.close, x.volume, x.entry),
+                      std::tie(y.date, y.stock, y.sign, y.close, y.volume, y.entry));
+        }
+    };
+    for (const CandidateTieBreak tie : {CandidateTieBreak::Turnover, CandidateTieBreak::Volume}) {
+        const CandidateList whole = BuildCandidateList(state, lines, TradeSide::Buy, tie);
+        for (const qint64 block : {qint64(97), qint64(300), qint64(8) << 20})
+            same(ReadCandidateList(state, path, TradeSide::Buy, tie, block), whole);
+    }
+
+    lines[1700] = QStringLiteral("0001, garbage");
+    WriteCp932Lines(path, lines);
+    try {
+        ReadCandidateList(state, path, TradeSide::Buy, CandidateTieBreak::Turnover, 300);
+        FAIL();
+    } catch (const PlatformError &e) {
+        EXPECT_EQ(e.text(), path + QStringLiteral(": 検証リストの1701行目が読めません"));
+    }
 }
