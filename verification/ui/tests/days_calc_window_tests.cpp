@@ -24,6 +24,8 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
+#include <QThread>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QLabel>
@@ -88,6 +90,29 @@ void VerifyEveryBuySign(TDaysCalc &window, const QString &signs)
 QStringList MemoLines(const TDaysCalc &window)
 {
     return window.memo()->toPlainText().split(QLatin1Char('\n'));
+}
+
+// Closes `window` as its close box would, from the run's first round of events
+// after the first trade, and notes on which thread the run asked for them.
+struct ClosingHost : RecordingHost {
+    QWidget *window = nullptr;
+    bool offWindowThread = false;
+    void processEvents() override
+    {
+        RecordingHost::processEvents();
+        if (!window)
+            return;
+        offWindowThread = QThread::currentThread() != window->thread();
+        QWidget *closing = window;
+        window = nullptr;
+        QMetaObject::invokeMethod(closing, [closing] { closing->close(); }, Qt::BlockingQueuedConnection);
+    }
+};
+
+QByteArray Bytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 }  // namespace
@@ -251,6 +276,36 @@ private slots:
         QCOMPARE(d.host.questions.last(), kOptimisationQuestion);
         QCOMPARE(MemoLines(window).mid(0, whole.size()), whole);
         QCOMPARE(MemoLines(window).size(), whole.size() + 2);
+    }
+
+    // The walk runs on a thread of its own; a close of the window stops it at the
+    // next date: the old result files stay byte for byte, no temporary is left, the
+    // memo says so and the window closes once the run has ended.
+    void closingTheWindowDuringASimulationKeepsTheOldResultFiles()
+    {
+        Drive d;
+        ClosingHost host;
+        d.state.host = &host;
+        TDaysCalc window(d.state);
+        window.show();
+        VerifyEveryBuySign(window, QStringLiteral("10001,19999"));
+        const QString root = d.state.folders.RootFolder;
+        const QStringList results{root + QStringLiteral("/TilmII0MogibaibaiSort.CSV"),
+                                  root + QStringLiteral("/TilmII0MogiKekka.csv")};
+        for (const QString &path : results)
+            WriteFileAtomically(path, "old " + path.toUtf8() + "\r\n");
+        host.window = &window;
+        OnNextModal<TDaysCalcMogi>([](TDaysCalcMogi *m) {
+            SetEdit(m, "Edit7", QStringLiteral("10001,19999"));
+            Click(m, "Button1");
+        });
+        Item(window, "N12")->trigger();
+        QVERIFY(host.offWindowThread);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(MemoLines(window).last(), kSimulationStopped);
+        for (const QString &path : results)
+            QCOMPARE(Bytes(path), "old " + path.toUtf8() + "\r\n");
+        QCOMPARE(QDir(root).entryList({QStringLiteral("*.tmp*")}), QStringList());
     }
 
     // Damaged simulation settings: the dialog says so and closes, and exec()
