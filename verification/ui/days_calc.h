@@ -4,7 +4,8 @@
 // simulations. Its settings (core/program_state.h, CalcSettings) are reset when
 // it opens and kept between its commands; the percent and day-count verification
 // run on all cores while the menu is disabled, and closing the window then asks
-// the run to stop between two stocks (a simulation: between two dates).
+// the run to stop between two stocks (a simulation, which runs on a thread of its
+// own after its dialog: between two dates, or while its list is read).
 #include "platform/ui/long_run.h"
 #include "platform/ui/window_slots.h"
 #include "verification/simulation.h"
