@@ -35,7 +35,7 @@ QAction *AddBarItem(QMenuBar *bar, const char *name, const QString &caption)
 }  // namespace
 
 TDaysCalc::TDaysCalc(ProgramState &state, QWidget *parent)
-    : QDialog(parent), state_(state), run_(*this, LongRun::OnClose::StopRun)
+    : QDialog(parent), state_(state), run_(*this, LongRun::OnClose::StopRun, LongRun::OnEscape::Nothing)
 {
     setObjectName(QStringLiteral("DaysCalc"));
     setWindowTitle(QStringLiteral("Calc"));

@@ -402,6 +402,20 @@ private slots:
         QCOMPARE(window.memo()->selectionStart(), 1);
     }
 
+    // The window closes by its close box and 終了, never by Escape: a key meant for
+    // a menu that had not opened yet closed it as it opened.
+    void escapeLeavesTheWindowOpen()
+    {
+        Drive d;
+        TDaysCalc window(d.state);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(window.isVisible());
+        Item(window, "N18")->trigger();
+        QVERIFY(!window.isVisible());
+    }
+
     void itemsNotBuiltYetSaySo()
     {
         Drive d;
