@@ -10,7 +10,8 @@
 //   divination  株占い: the first stock's day shown, then 確率計算 with
 //               bench_market's conditions (every range open, period 123, 5 %).
 //   simulation  --simulation NAME: a command of the menu 模擬売買 with the
-//               simulation dialog as it opens, confirmed at once (fixed-buy,
+//               simulation dialog as it opens (the period the whole history,
+//               the usable signs those of the list's side), confirmed (fixed-buy,
 //               fixed-sell, system-buy, system-sell, whole, optimise); the
 //               SHA-256 of its result files and of the memo before and after.
 //               --percent-sell makes the sell list the short sales read (the
@@ -182,11 +183,12 @@ void RunPercent(TDaysCalc &window, const std::function<void()> &confirmed, bool 
 struct SimulationCommand {
     const char *name, *item;
     bool sell, sortOnly, optimise;
+    const char *signs;  // the usable signs entered in the dialog (its own proposal is 1 to 800)
 };
 constexpr SimulationCommand kSimulationCommands[] = {
-    {"fixed-buy", "N12", false, false, false},  {"fixed-sell", "N15", true, false, false},
-    {"system-buy", "N9", false, false, false},  {"system-sell", "N19", true, false, false},
-    {"whole", "N8", false, true, false},        {"optimise", "N10", false, true, true},
+    {"fixed-buy", "N12", false, false, false, "10001,19999"},  {"fixed-sell", "N15", true, false, false, "20001,29999"},
+    {"system-buy", "N9", false, false, false, "10001,19999"},  {"system-sell", "N19", true, false, false, "20001,29999"},
+    {"whole", "N8", false, true, false, nullptr},              {"optimise", "N10", false, true, true, nullptr},
 };
 
 const SimulationCommand *FindSimulation(const QString &name)
@@ -225,11 +227,15 @@ QString MemoSha256(const LineStore &memo)
     return QString::fromLatin1(hash.result().toHex()) + QStringLiteral("  %1 lines").arg(memo.count());
 }
 
-// The menu item with the simulation dialog as it opens, 実行 clicked; the
-// optimisation's question is answered by the host.
+// The menu item with the simulation dialog as it opens but for the period (the
+// whole history) and the usable signs (those of the list's side), 実行 clicked;
+// the optimisation's question is answered by the host.
 void RunSimulationItem(TDaysCalc &window, const SimulationCommand &c, const std::function<void()> &confirmed)
 {
-    OnNextModal<TDaysCalcMogi>([confirmed](TDaysCalcMogi *m) {
+    OnNextModal<TDaysCalcMogi>([confirmed, &c](TDaysCalcMogi *m) {
+        Child<QLineEdit>(*m, "Edit6")->setText(QStringLiteral("19830101,99999999"));
+        if (c.signs)
+            Child<QLineEdit>(*m, "Edit7")->setText(QString::fromLatin1(c.signs));
         confirmed();
         Child<QPushButton>(*m, "Button1")->click();
     });
