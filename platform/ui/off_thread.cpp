@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <atomic>
 #include <exception>
+#include <malloc.h>
 #include <thread>
 
 namespace tilm {
@@ -41,6 +42,9 @@ void RunOffThread(const std::function<void()> &work, const std::function<void()>
     }
     worker.join();
     tick.stop();
+    // What the work freed (the lines of a list of millions, in small blocks) goes
+    // back to the system instead of staying with the process after the run.
+    malloc_trim(0);
     // The worker's wake-up call may still be queued for the loop, which is about to go.
     QCoreApplication::removePostedEvents(&loop);
     if (between)
