@@ -41,6 +41,22 @@ double IntPart(double x)
     return std::trunc(x);
 }
 
+// A comparison walks up to the whole list (seconds on a whole market): it reads
+// the host's stop flag every so many groups and ends with RunStopped.
+class StopCheck {
+public:
+    explicit StopCheck(const ProgramState &state) : host_(state.host) {}
+    void operator()()
+    {
+        if ((++count_ & 0xFFF) == 0 && host_ && host_->stopRequested())
+            throw RunStopped{};
+    }
+
+private:
+    const Host *host_;
+    unsigned count_ = 0;
+};
+
 // The candidate lines: 1 to count - 2 (the eleven-comma line is never read).
 int LastCandidate(const CandidateList &list)
 {
@@ -97,7 +113,7 @@ class LiteralComparison : public ComparisonEngine {
 public:
     LiteralComparison(const ProgramState &state, const CandidateList &list)
         : state_(state), list_(list), rule_(OptimisationRule(state)),
-          start_(StartLine(list, state.settings.StartDateText))
+          start_(StartLine(list, state.settings.StartDateText)), stopCheck_(state)
     {
     }
 
@@ -106,6 +122,7 @@ public:
         ++walks;
         ComparisonTotals t;
         for (int n = start_; n <= LastCandidate(list_);) {
+            stopCheck_();
             const CandidateLine &line = list_.lines[size_t(n)];
             if (line.date.isEmpty() || line.date.toInt() < t.lastDate) {
                 ++n;
@@ -146,6 +163,7 @@ private:
     const ExitRule rule_;
     const int start_;
     CalcContext ctx_;
+    StopCheck stopCheck_;
 };
 
 // Every line's trade known, the choice of a group is the line whose sign stands
@@ -154,7 +172,8 @@ private:
 class FastComparison : public ComparisonEngine {
 public:
     FastComparison(const ProgramState &state, const CandidateList &list, int threads)
-        : list_(list), last_(LastCandidate(list)), start_(StartLine(list, state.settings.StartDateText))
+        : list_(list), last_(LastCandidate(list)), start_(StartLine(list, state.settings.StartDateText)),
+          stopCheck_(state)
     {
         const int count = std::max(0, last_);
         lines_.resize(size_t(count + 1));
@@ -327,6 +346,7 @@ private:
     {
         ++walks;
         while (n <= last_) {
+            stopCheck_();
             const Line &line = lines_[size_t(n)];
             if (line.date < 0) {
                 ++n;
@@ -359,6 +379,7 @@ private:
     const CandidateList &list_;
     const int last_;
     const int start_;
+    StopCheck stopCheck_;
     std::vector<Line> lines_;
     std::vector<int32_t> codes_;
     std::unordered_map<int32_t, int> slotOfCode_;
@@ -575,12 +596,18 @@ OptimisationOutcome RunPriorityOptimisation(ProgramState &state, const Optimisat
         MakeOptimisationList(list);
         // The sorted list replaces the old one when the passes have ended, or when
         // an error ends them (it was complete before them); a stop leaves the old one.
-        const std::unique_ptr<AtomicFile> sorted = WriteCandidateListTemporary(state, list, TradeSide::Buy);
+        std::unique_ptr<AtomicFile> sorted;
         try {
+            sorted = WriteCandidateListTemporary(state, list, TradeSide::Buy);
             outcome = RunPasses(state, list, *sorted, options, clock);
+            if (outcome.stopped)
+                FreeOnItsOwnThread(std::move(list));
+        } catch (const RunStopped &) {
+            FreeOnItsOwnThread(std::move(list));
+            throw;
         } catch (const PlatformError &) {
             try {
-                if (!sorted->committed())
+                if (sorted && !sorted->committed())
                     sorted->commit();
             } catch (const PlatformError &) {
             }
@@ -701,6 +728,11 @@ OptimisationOutcome RunPasses(ProgramState &state, CandidateList &list, AtomicFi
             if (cur < 1 || T[size_t(cur)] == 0)
                 break;
         }
+    } catch (const RunStopped &) {
+        // Stopped within a comparison: the exchange on trial goes back, and the
+        // file gets the last accepted order as after a stop between two comparisons.
+        std::swap(T[size_t(trialK)], T[size_t(trialL)]);
+        outcome.stopped = true;
     } catch (...) {
         // The file gets the last accepted order before the error is shown; a write
         // that fails again leaves the error that ended the passes to be shown.
@@ -715,6 +747,8 @@ OptimisationOutcome RunPasses(ProgramState &state, CandidateList &list, AtomicFi
     if (!outcome.stopped)
         sorted.commit();
     outcome.walks = engine->walks;
+    if (outcome.stopped)
+        FreeOnItsOwnThread(std::move(engine));
     outcome.bestMultiple = best;
     outcome.memo = memo.lines(table);
     if (outcome.stopped)

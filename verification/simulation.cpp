@@ -213,6 +213,9 @@ CandidateList ReadCandidateList(const ProgramState &state, const QString &path, 
                 builder.add(line, n++);
         }
         return builder.finish([&host] { return host.stopRequested(); });
+    } catch (const RunStopped &) {
+        FreeOnItsOwnThread(std::move(builder));
+        throw;
     } catch (const PlatformError &e) {
         if (file.error() != QFileDevice::NoError)
             throw;
@@ -699,11 +702,20 @@ SimulationOutcome RunSimulation(ProgramState &state, const SimulationRequest &re
     if (!QFileInfo::exists(path))
         ReadVerificationListLines(state, request.side);  // says where the list comes from
     try {
-        const CandidateList list = ReadCandidateList(state, path, request.side, CandidateTieBreak::Turnover);
-        const std::unique_ptr<AtomicFile> sorted = WriteCandidateListTemporary(state, list, request.side);
+        CandidateList list = ReadCandidateList(state, path, request.side, CandidateTieBreak::Turnover);
+        std::unique_ptr<AtomicFile> sorted;
+        try {
+            sorted = WriteCandidateListTemporary(state, list, request.side);
+        } catch (const RunStopped &) {
+            FreeOnItsOwnThread(std::move(list));
+            throw;
+        }
         Walk walk(state, request, list, options, *sorted);
         try {
-            return walk.run();
+            SimulationOutcome outcome = walk.run();
+            if (outcome.stopped)
+                FreeOnItsOwnThread(std::move(list));
+            return outcome;
         } catch (const PlatformError &) {
             // The sorted list was complete before the walk: an error keeps it, as
             // it kept the one written before the walk (a second error leaves the first).

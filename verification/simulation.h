@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace tilm {
@@ -69,13 +70,21 @@ CandidateList BuildCandidateList(const ProgramState &state, const QStringList &l
 // or wrote its list: the run ends there and leaves every result file as it was.
 struct RunStopped {};
 
+// Frees `data` on a thread of its own: the millions of small blocks of a whole
+// market's list take a second or more to free, which a stopped run does not wait for.
+template <typename T>
+void FreeOnItsOwnThread(T &&data)
+{
+    std::thread([kept = std::forward<T>(data)] {}).detach();
+}
+
 // BuildCandidateList over the list file read block by block, so that the lines
 // of a whole market are never held as one text. The host's stop flag is read
 // between blocks and while the lines are sorted (RunStopped). Throws PlatformError
 // as ReadCp932Lines does when the file cannot be read, and "<path>: " and
 // BuildCandidateList's message for a damaged line. `blockBytes`: the bytes read at a time.
 CandidateList ReadCandidateList(const ProgramState &state, const QString &path, TradeSide side,
-                                CandidateTieBreak tieBreak, qint64 blockBytes = 8 << 20);
+                                CandidateTieBreak tieBreak, qint64 blockBytes = 2 << 20);
 
 // The sorted list written as WriteCp932Lines writes it, into a temporary beside
 // the side's candidate list file (CandidateListPath), block by block with the

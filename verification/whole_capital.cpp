@@ -346,8 +346,14 @@ WholeCapitalOutcome RunWholeCapital(ProgramState &state, const SimulationOptions
     if (!QFileInfo::exists(path))
         ReadVerificationListLines(state, TradeSide::Buy);  // says where the list comes from
     try {
-        const CandidateList list = ReadCandidateList(state, path, TradeSide::Buy, CandidateTieBreak::Volume);
-        const std::unique_ptr<AtomicFile> sorted = WriteCandidateListTemporary(state, list, TradeSide::Buy);
+        CandidateList list = ReadCandidateList(state, path, TradeSide::Buy, CandidateTieBreak::Volume);
+        std::unique_ptr<AtomicFile> sorted;
+        try {
+            sorted = WriteCandidateListTemporary(state, list, TradeSide::Buy);
+        } catch (const RunStopped &) {
+            FreeOnItsOwnThread(std::move(list));
+            throw;
+        }
         // The list is this run's only file: it replaces the old one when the walk
         // has ended, or when an error ends it (the list was complete before the walk).
         WholeCapitalOutcome outcome;
@@ -360,7 +366,9 @@ WholeCapitalOutcome RunWholeCapital(ProgramState &state, const SimulationOptions
             }
             throw;
         }
-        if (!outcome.stopped)
+        if (outcome.stopped)
+            FreeOnItsOwnThread(std::move(list));
+        else
             sorted->commit();
         return outcome;
     } catch (const RunStopped &) {
