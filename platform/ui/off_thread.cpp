@@ -5,7 +5,6 @@
 #include <QTimer>
 #include <atomic>
 #include <exception>
-#include <malloc.h>
 #include <thread>
 
 namespace tilm {
@@ -42,11 +41,6 @@ void RunOffThread(const std::function<void()> &work, const std::function<void()>
     }
     worker.join();
     tick.stop();
-    // What the work freed (the lines of a list of millions, in small blocks) goes
-    // back to the system instead of staying with the process after the run; the
-    // trim of gigabytes takes most of a second, which neither the window nor the
-    // end of the run waits for.
-    std::thread([] { malloc_trim(0); }).detach();
     // The worker's wake-up call may still be queued for the loop, which is about to go.
     QCoreApplication::removePostedEvents(&loop);
     if (between)
