@@ -41,8 +41,9 @@ double IntPart(double x)
     return std::trunc(x);
 }
 
-// A comparison walks up to the whole list (seconds on a whole market): it reads
-// the host's stop flag every so many groups and ends with RunStopped.
+// A comparison walks up to the whole list, and the fast engine's preparation goes
+// over every line (seconds each on a whole market): they read the host's stop flag
+// every so many lines and end with RunStopped.
 class StopCheck {
 public:
     explicit StopCheck(const ProgramState &state) : host_(state.host) {}
@@ -179,6 +180,7 @@ public:
         lines_.resize(size_t(count + 1));
         std::unordered_map<int32_t, int> slotOf;
         for (int n = 1; n <= last_; ++n) {
+            stopCheck_();
             const CandidateLine &line = list.lines[size_t(n)];
             Line &l = lines_[size_t(n)];
             l.date = line.date.isEmpty() ? -1 : line.date.toInt();
@@ -189,8 +191,10 @@ public:
             l.slot = it->second;
             l.sign = line.sign;
         }
-        for (int n = 1; n <= last_; ++n)
+        for (int n = 1; n <= last_; ++n) {
+            stopCheck_();
             lines_[size_t(n)].group = lines_[size_t(n)].date < 0 ? 0 : GroupSize(list, n);
+        }
         slotOfCode_ = std::move(slotOf);
         positions_.resize(codes_.size());
         highest_.assign(codes_.size(), 0);
