@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <thread>
 
@@ -36,8 +37,10 @@ void RunOffThread(const std::function<void()> &work, const std::function<void()>
     // The loop can also end early (the application quits): the work is waited for all the same.
     while (!done.load()) {
         loop.exec();
-        if (!done.load())
+        if (!done.load()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
     worker.join();
     tick.stop();
