@@ -70,6 +70,7 @@ public:
 
     const QString &path() const { return path_; }
     qint64 size() const { return size_; }
+    bool committed() const { return committed_; }
     // A reader of this file's bytes as they are written (the same one each time).
     std::shared_ptr<GrowingFile> reader();
 

@@ -5,6 +5,7 @@
 // install RecordingHost and assert on what it recorded.
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <deque>
 
 namespace tilm {
@@ -31,12 +32,13 @@ public:
     virtual void speak(const QString &text) = 0;
 
     // The stop flag of the loop that runs now: a window's stop button sets it,
-    // the loop tests it after each stock and clears it when it starts.
-    bool stopRequested() const { return stop_; }
-    void requestStop(bool stop = true) { stop_ = stop; }
+    // the loop tests it after each stock and clears it when it starts. A loop
+    // may run on a thread of its own while the window's thread sets it.
+    bool stopRequested() const { return stop_.load(std::memory_order_relaxed); }
+    void requestStop(bool stop = true) { stop_.store(stop, std::memory_order_relaxed); }
 
 private:
-    bool stop_ = false;
+    std::atomic<bool> stop_{false};
 };
 
 // Records everything; answers questions from a queue (Yes when it is empty).

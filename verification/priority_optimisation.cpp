@@ -6,6 +6,7 @@
 #include "core/program_state.h"
 #include "core/sign_priority.h"
 #include "core/work_settings.h"
+#include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/host.h"
@@ -23,6 +24,8 @@
 namespace tilm {
 
 const QString kOptimisationQuestion = QStringLiteral("買いサインの数が多いとすごく時間がかかります。実行しますか？");
+const QString kOptimisationStopped = QStringLiteral("優先順位の最適化を中止しました。");
+const QString kOptimisationKept = QStringLiteral("優先順位表はそれまでに採った順で保存してあります。");
 
 namespace {
 
@@ -37,6 +40,23 @@ double IntPart(double x)
         throw PlatformError(QStringLiteral("数値が無限大または非数です"));
     return std::trunc(x);
 }
+
+// A comparison walks up to the whole list, and the fast engine's preparation goes
+// over every line (seconds each on a whole market): they read the host's stop flag
+// every so many lines and end with RunStopped.
+class StopCheck {
+public:
+    explicit StopCheck(const ProgramState &state) : host_(state.host) {}
+    void operator()()
+    {
+        if ((++count_ & 0xFFF) == 0 && host_ && host_->stopRequested())
+            throw RunStopped{};
+    }
+
+private:
+    const Host *host_;
+    unsigned count_ = 0;
+};
 
 // The candidate lines: 1 to count - 2 (the eleven-comma line is never read).
 int LastCandidate(const CandidateList &list)
@@ -94,7 +114,7 @@ class LiteralComparison : public ComparisonEngine {
 public:
     LiteralComparison(const ProgramState &state, const CandidateList &list)
         : state_(state), list_(list), rule_(OptimisationRule(state)),
-          start_(StartLine(list, state.settings.StartDateText))
+          start_(StartLine(list, state.settings.StartDateText)), stopCheck_(state)
     {
     }
 
@@ -103,6 +123,7 @@ public:
         ++walks;
         ComparisonTotals t;
         for (int n = start_; n <= LastCandidate(list_);) {
+            stopCheck_();
             const CandidateLine &line = list_.lines[size_t(n)];
             if (line.date.isEmpty() || line.date.toInt() < t.lastDate) {
                 ++n;
@@ -143,6 +164,7 @@ private:
     const ExitRule rule_;
     const int start_;
     CalcContext ctx_;
+    StopCheck stopCheck_;
 };
 
 // Every line's trade known, the choice of a group is the line whose sign stands
@@ -151,12 +173,14 @@ private:
 class FastComparison : public ComparisonEngine {
 public:
     FastComparison(const ProgramState &state, const CandidateList &list, int threads)
-        : list_(list), last_(LastCandidate(list)), start_(StartLine(list, state.settings.StartDateText))
+        : list_(list), last_(LastCandidate(list)), start_(StartLine(list, state.settings.StartDateText)),
+          stopCheck_(state)
     {
         const int count = std::max(0, last_);
         lines_.resize(size_t(count + 1));
         std::unordered_map<int32_t, int> slotOf;
         for (int n = 1; n <= last_; ++n) {
+            stopCheck_();
             const CandidateLine &line = list.lines[size_t(n)];
             Line &l = lines_[size_t(n)];
             l.date = line.date.isEmpty() ? -1 : line.date.toInt();
@@ -167,8 +191,10 @@ public:
             l.slot = it->second;
             l.sign = line.sign;
         }
-        for (int n = 1; n <= last_; ++n)
+        for (int n = 1; n <= last_; ++n) {
+            stopCheck_();
             lines_[size_t(n)].group = lines_[size_t(n)].date < 0 ? 0 : GroupSize(list, n);
+        }
         slotOfCode_ = std::move(slotOf);
         positions_.resize(codes_.size());
         highest_.assign(codes_.size(), 0);
@@ -324,6 +350,7 @@ private:
     {
         ++walks;
         while (n <= last_) {
+            stopCheck_();
             const Line &line = lines_[size_t(n)];
             if (line.date < 0) {
                 ++n;
@@ -356,6 +383,7 @@ private:
     const CandidateList &list_;
     const int last_;
     const int start_;
+    StopCheck stopCheck_;
     std::vector<Line> lines_;
     std::vector<int32_t> codes_;
     std::unordered_map<int32_t, int> slotOfCode_;
@@ -461,15 +489,25 @@ struct PassMemo {
 
 }  // namespace
 
-CandidateList OptimisationList(const ProgramState &state, const QStringList &listLines)
+namespace {
+
+// The whole-capital list rewritten in its own place.
+void MakeOptimisationList(CandidateList &list)
 {
-    CandidateList list = BuildCandidateList(state, listLines, TradeSide::Buy, CandidateTieBreak::Volume);
     // "sort" takes the place of the first sorted line; the heading sorted last.
     if (list.count() > 1)
         list.lines.erase(list.lines.begin() + 1);
     CandidateLine heading;
     heading.text = QString(11, QLatin1Char(','));
     list.lines.push_back(heading);
+}
+
+}  // namespace
+
+CandidateList OptimisationList(const ProgramState &state, const QStringList &listLines)
+{
+    CandidateList list = BuildCandidateList(state, listLines, TradeSide::Buy, CandidateTieBreak::Volume);
+    MakeOptimisationList(list);
     return list;
 }
 
@@ -493,6 +531,8 @@ std::vector<WholeCapitalTrade> CandidateTrades(const ProgramState &state, const 
         int(byStock.size()), LoadThreadsFor(threads),
         [&](CalcContext &ctx, int k) { return ComputeStockTrades(state, ctx, list, byStock[size_t(k - 1)], rule); });
     for (int k = 1; k <= int(byStock.size()); ++k) {
+        if (state.host && state.host->stopRequested())
+            throw RunStopped{};
         const std::vector<int> &lines = byStock[size_t(k - 1)];
         const std::vector<WholeCapitalTrade> &got = loads.take(k);
         for (size_t m = 0; m < lines.size(); ++m)
@@ -536,6 +576,13 @@ QStringList ComparisonSummary(const ProgramState &state, const ComparisonTotals 
     return lines;
 }
 
+namespace {
+
+OptimisationOutcome RunPasses(ProgramState &state, CandidateList &list, AtomicFile &sorted,
+                              const OptimisationOptions &options, QElapsedTimer &clock);
+
+}  // namespace
+
 OptimisationOutcome RunPriorityOptimisation(ProgramState &state, const OptimisationOptions &options)
 {
     OptimisationOutcome outcome;
@@ -545,19 +592,47 @@ OptimisationOutcome RunPriorityOptimisation(ProgramState &state, const Optimisat
         return outcome;
     }
     outcome.replaces = true;
+    state.host->requestStop(false);
     QElapsedTimer clock;
     clock.start();
-    CandidateList list;
-    {
-        const QStringList lines = ReadCp932Lines(path);
+    try {
+        CandidateList list = ReadCandidateList(state, path, TradeSide::Buy, CandidateTieBreak::Volume);
+        MakeOptimisationList(list);
+        // The sorted list replaces the old one when the passes have ended, or when
+        // an error ends them (it was complete before them); a stop leaves the old one.
+        std::unique_ptr<AtomicFile> sorted;
         try {
-            list = OptimisationList(state, lines);
-        } catch (const PlatformError &e) {
-            throw PlatformError(path + QStringLiteral(": ") + e.text());
+            sorted = WriteCandidateListTemporary(state, list, TradeSide::Buy);
+            outcome = RunPasses(state, list, *sorted, options, clock);
+            if (outcome.stopped)
+                FreeOnItsOwnThread(std::move(list));
+        } catch (const RunStopped &) {
+            FreeOnItsOwnThread(std::move(list));
+            throw;
+        } catch (const PlatformError &) {
+            try {
+                if (sorted && !sorted->committed())
+                    sorted->commit();
+            } catch (const PlatformError &) {
+            }
+            throw;
         }
+    } catch (const RunStopped &) {
+        outcome.stopped = true;
+        outcome.memo = QStringList{kOptimisationStopped};
+        if (options.show)
+            options.show(outcome.memo);
     }
-    WriteCp932Lines(CandidateListPath(state, TradeSide::Buy), list.fileLines());
+    return outcome;
+}
 
+namespace {
+
+OptimisationOutcome RunPasses(ProgramState &state, CandidateList &list, AtomicFile &sorted,
+                              const OptimisationOptions &options, QElapsedTimer &clock)
+{
+    OptimisationOutcome outcome;
+    outcome.replaces = true;
     SignPriorityTable &table = state.priority;
     std::vector<int32_t> &T = table.SignPriority;
     const int count = table.SignPriorityCount;
@@ -575,7 +650,6 @@ OptimisationOutcome RunPriorityOptimisation(ProgramState &state, const Optimisat
     outcome.candidates = std::max(0, LastCandidate(list));
 
     Host &host = *state.host;
-    host.requestStop(false);
     PassMemo memo;
     QElapsedTimer shown;
     shown.start();
@@ -658,6 +732,11 @@ OptimisationOutcome RunPriorityOptimisation(ProgramState &state, const Optimisat
             if (cur < 1 || T[size_t(cur)] == 0)
                 break;
         }
+    } catch (const RunStopped &) {
+        // Stopped within a comparison: the exchange on trial goes back, and the
+        // file gets the last accepted order as after a stop between two comparisons.
+        std::swap(T[size_t(trialK)], T[size_t(trialL)]);
+        outcome.stopped = true;
     } catch (...) {
         // The file gets the last accepted order before the error is shown; a write
         // that fails again leaves the error that ended the passes to be shown.
@@ -669,12 +748,20 @@ OptimisationOutcome RunPriorityOptimisation(ProgramState &state, const Optimisat
         throw;
     }
     writes.flush();
+    if (!outcome.stopped)
+        sorted.commit();
     outcome.walks = engine->walks;
+    if (outcome.stopped)
+        FreeOnItsOwnThread(std::move(engine));
     outcome.bestMultiple = best;
     outcome.memo = memo.lines(table);
+    if (outcome.stopped)
+        outcome.memo << kOptimisationStopped << kOptimisationKept;
     show(true);
     return outcome;
 }
+
+}  // namespace
 
 OptimisationOutcome RunPriorityOptimisationCommand(ProgramState &state, const std::function<void()> &askDialog,
                                                    const OptimisationOptions &options)
@@ -703,7 +790,11 @@ OptimisationOutcome RunPriorityOptimisationCommand(ProgramState &state, const st
     const QString started = state.clock->now().toString(timeFormat);
     OptimisationOutcome outcome;
     if (s.SimDialogResult == QLatin1String("0")) {
-        outcome = RunPriorityOptimisation(state, options);
+        const auto part = [&] { outcome = RunPriorityOptimisation(state, options); };
+        if (options.runner)
+            options.runner(part);
+        else
+            part();
         if (!outcome.replaces)
             return outcome;  // no list: its path alone
     }

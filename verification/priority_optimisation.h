@@ -28,6 +28,9 @@ struct ProgramState;
 struct SignPriorityTable;
 
 extern const QString kOptimisationQuestion;
+// What a stopped command adds to the memo, and after a comparison the table kept.
+extern const QString kOptimisationStopped;
+extern const QString kOptimisationKept;
 
 // The candidate list of the optimisation: the whole-capital list with each line
 // rewritten in its own place: line 0 "sort" (over the first sorted line) and the
@@ -80,6 +83,10 @@ struct OptimisationOptions {
     std::function<void(const std::vector<int32_t> &table)> saved;
     // Milliseconds of a steady clock, which spaces the writes; empty: the machine's.
     std::function<qint64()> clockMs;
+    // Runs the part after the dialog (the list read and sorted, the passes) and
+    // returns when it has ended; empty: on the calling thread. A window runs it on a
+    // thread of its own (`show` is then told on that thread).
+    std::function<void(const std::function<void()> &part)> runner;
 };
 
 struct OptimisationOutcome {
@@ -93,7 +100,10 @@ struct OptimisationOutcome {
 };
 
 // From the missing-list check to the end of the passes (no time lines). Throws
-// PlatformError for a damaged list or a start sign that is no number.
+// PlatformError for a damaged list or a start sign that is no number. The host's
+// stop flag is read while the list is read and the trades worked out, and after
+// each comparison: a stop leaves the sorted list as it was and the priority file
+// with the last accepted order, and the memo says so.
 OptimisationOutcome RunPriorityOptimisation(ProgramState &state, const OptimisationOptions &options = {});
 
 // The menu command: the question, the dialog with its start-sign field

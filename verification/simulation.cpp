@@ -7,11 +7,14 @@
 #include "core/helpers.h"
 #include "core/program_state.h"
 #include "core/sign_priority.h"
+#include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -69,45 +72,46 @@ QString CandidateListPath(const ProgramState &state, TradeSide side)
                                                     : QStringLiteral("MogiUriSort.CSV"));
 }
 
-CandidateList BuildCandidateList(const ProgramState &state, const QStringList &listLines, TradeSide side,
-                                 CandidateTieBreak tieBreak)
-{
-    const QHash<int32_t, int> positions = PriorityPositions(state.priority);
-    // The sell signs rank by the sell block alone.
-    const int lastPosition = side == TradeSide::Buy ? state.priority.SignPriorityCount : state.priority.SignPrioritySplit;
-    const int32_t ordinaryEnd = state.registered.StockCount - 2;
+namespace {
 
-    struct Keyed {
-        int position;
-        int64_t tie;
-        CandidateLine line;
-    };
-    std::vector<Keyed> kept;
-    kept.reserve(size_t(std::max<qsizetype>(0, listLines.size() - 1)));
-    int dropped = 0;
-    int position = 0;  // a sign missing from the table keeps the position of the line before it
-    for (qsizetype n = 1; n < listLines.size(); ++n) {
-        if (listLines[n].isEmpty()) {
-            ++dropped;
-            continue;
+// The candidate list made line by line (line n of the verification list, 0 its
+// heading) and sorted at the end.
+class CandidateListBuilder {
+public:
+    CandidateListBuilder(const ProgramState &state, TradeSide side, CandidateTieBreak tieBreak)
+        : positions_(PriorityPositions(state.priority)),
+          // The sell signs rank by the sell block alone.
+          lastPosition_(side == TradeSide::Buy ? state.priority.SignPriorityCount : state.priority.SignPrioritySplit),
+          ordinaryEnd_(state.registered.StockCount - 2), tieBreak_(tieBreak)
+    {
+    }
+
+    void reserve(qsizetype lines) { kept_.reserve(size_t(std::max<qsizetype>(0, lines))); }
+
+    void add(const QString &text, qsizetype n)
+    {
+        if (n == 0)
+            return;
+        if (text.isEmpty()) {
+            ++dropped_;
+            return;
         }
-        const std::optional<VerificationEntry> e = ReadVerificationLine(listLines[n]);
+        const std::optional<VerificationEntry> e = ReadVerificationLine(text);
         if (!e)
             throw PlatformError(QStringLiteral("検証リストの%1行目が読めません").arg(n + 1));
         // Index entries, the trial bar, and (in a damaged list) no registered stock.
-        if (e->stock < 1 || e->stock >= ordinaryEnd || e->date == QLatin1String("nissoku")) {
-            ++dropped;
-            continue;
+        if (e->stock < 1 || e->stock >= ordinaryEnd_ || e->date == QLatin1String("nissoku")) {
+            ++dropped_;
+            return;
         }
-        const auto found = positions.constFind(e->sign);
-        if (found != positions.cend() && found.value() <= lastPosition)
-            position = found.value();
-        const double measure = tieBreak == CandidateTieBreak::Turnover ? double(e->close) * double(e->volume)
-                                                                       : double(e->volume);
+        const auto found = positions_.constFind(e->sign);
+        if (found != positions_.cend() && found.value() <= lastPosition_)
+            position_ = found.value();
+        const double measure = tieBreak_ == CandidateTieBreak::Turnover ? double(e->close) * double(e->volume)
+                                                                        : double(e->volume);
         CandidateLine line;
         // The fields as they stand in the list, without their blanks.
-        const QStringList raw = listLines[n].split(QLatin1Char(','));
-        for (const QString &field : raw) {
+        for (const QStringView field : QStringView(text).split(QLatin1Char(','))) {
             line.text += field.trimmed();
             line.text += QLatin1Char(',');
         }
@@ -119,21 +123,124 @@ CandidateList BuildCandidateList(const ProgramState &state, const QStringList &l
         line.entry = e->entry;
         // Far beyond any real turnover; keeps the number exact.
         const auto tie = int64_t(std::trunc(std::clamp(measure, 0.0, 9e15)));
-        kept.push_back(Keyed{position, tie, std::move(line)});
+        kept_.push_back(Keyed{position_, tie, std::move(line)});
     }
-    std::sort(kept.begin(), kept.end(), [](const Keyed &a, const Keyed &b) {
-        return std::tie(a.line.date, a.position, a.tie, a.line.text) < std::tie(b.line.date, b.position, b.tie, b.line.text);
-    });
 
-    CandidateList list;
-    list.lines.reserve(size_t(1 + dropped) + kept.size());
-    CandidateLine heading;
-    heading.text = QStringLiteral("sort");
-    list.lines.push_back(heading);
-    list.lines.resize(size_t(1 + dropped));
-    for (Keyed &k : kept)
-        list.lines.push_back(std::move(k.line));
-    return list;
+    // `stopped` is asked now and then while the lines are sorted; true ends the
+    // sort with RunStopped.
+    CandidateList finish(const std::function<bool()> &stopped = {})
+    {
+        unsigned compared = 0;
+        std::sort(kept_.begin(), kept_.end(), [&](const Keyed &a, const Keyed &b) {
+            if (stopped && (++compared & 0xFFFF) == 0 && stopped())
+                throw RunStopped{};
+            return std::tie(a.line.date, a.position, a.tie, a.line.text) <
+                   std::tie(b.line.date, b.position, b.tie, b.line.text);
+        });
+        CandidateList list;
+        list.lines.reserve(size_t(1 + dropped_) + kept_.size());
+        CandidateLine heading;
+        heading.text = QStringLiteral("sort");
+        list.lines.push_back(heading);
+        list.lines.resize(size_t(1 + dropped_));
+        for (Keyed &k : kept_)
+            list.lines.push_back(std::move(k.line));
+        kept_.clear();
+        kept_.shrink_to_fit();
+        return list;
+    }
+
+private:
+    struct Keyed {
+        int position;
+        int64_t tie;
+        CandidateLine line;
+    };
+    const QHash<int32_t, int> positions_;
+    const int lastPosition_;
+    const int32_t ordinaryEnd_;
+    const CandidateTieBreak tieBreak_;
+    std::vector<Keyed> kept_;
+    int dropped_ = 0;
+    int position_ = 0;  // a sign missing from the table keeps the position of the line before it
+};
+
+// The lines of the sorted list encoded and written at a time.
+constexpr qsizetype kWriteBlock = 50000;
+
+}  // namespace
+
+CandidateList BuildCandidateList(const ProgramState &state, const QStringList &listLines, TradeSide side,
+                                 CandidateTieBreak tieBreak)
+{
+    CandidateListBuilder builder(state, side, tieBreak);
+    builder.reserve(listLines.size() - 1);
+    for (qsizetype n = 0; n < listLines.size(); ++n)
+        builder.add(listLines[n], n);
+    return builder.finish();
+}
+
+CandidateList ReadCandidateList(const ProgramState &state, const QString &path, TradeSide side,
+                                CandidateTieBreak tieBreak, qint64 blockBytes)
+{
+    const Host &host = *state.host;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        ThrowFileError(path, file);
+    CandidateListBuilder builder(state, side, tieBreak);
+    // About a hundred bytes a line: room for the whole list at once.
+    builder.reserve(file.size() / 96);
+    qsizetype n = 0;
+    QByteArray carried;
+    try {
+        for (bool end = false; !end;) {
+            if (host.stopRequested())
+                throw RunStopped{};
+            QByteArray block = file.read(blockBytes);
+            if (block.isEmpty() && file.error() != QFileDevice::NoError)
+                ThrowFileError(path, file);
+            end = block.isEmpty();
+            block.prepend(carried);
+            carried.clear();
+            // A line end is one byte that no character of the code page contains,
+            // so a block cut after its last LF decodes as it would within the file.
+            if (!end) {
+                const qsizetype cut = block.lastIndexOf('\n') + 1;
+                carried = block.mid(cut);
+                block.truncate(cut);
+            }
+            for (const QString &line : SplitLines(DecodeCp932(block)))
+                builder.add(line, n++);
+        }
+        return builder.finish([&host] { return host.stopRequested(); });
+    } catch (const RunStopped &) {
+        FreeOnItsOwnThread(std::move(builder));
+        throw;
+    } catch (const PlatformError &e) {
+        if (file.error() != QFileDevice::NoError)
+            throw;
+        throw PlatformError(path + QStringLiteral(": ") + e.text());
+    }
+}
+
+std::unique_ptr<AtomicFile> WriteCandidateListTemporary(const ProgramState &state, const CandidateList &list,
+                                                        TradeSide side)
+{
+    auto file = std::make_unique<AtomicFile>(CandidateListPath(state, side));
+    QStringList block;
+    for (size_t n = 0; n < list.lines.size(); n += kWriteBlock) {
+        if (state.host->stopRequested())
+            throw RunStopped{};
+        block.clear();
+        for (size_t m = n; m < std::min(list.lines.size(), n + size_t(kWriteBlock)); ++m)
+            block.append(list.lines[m].text);
+        file->write(EncodeCp932Lines(block).bytes);
+        file->startWriteback();
+    }
+    // Synced now, while a stop can still come, so that the commit after the walk
+    // has only the rename left.
+    file->sync();
+    return file;
 }
 
 ListPeriod FindListPeriod(const CandidateList &list, const QString &first, const QString &last, int tail)
@@ -360,8 +467,8 @@ namespace {
 class Walk {
 public:
     Walk(ProgramState &state, const SimulationRequest &request, const CandidateList &list,
-         const SimulationOptions &options)
-        : state_(state), s_(state.calcSettings), req_(request), list_(list),
+         const SimulationOptions &options, AtomicFile &sorted)
+        : state_(state), s_(state.calcSettings), req_(request), list_(list), sorted_(sorted),
           memo_(request.model == SimModel::System && request.side == TradeSide::Sell ? 500 : 200, options),
           overlap_(state.dates.DateCount), rule_(ExitRuleOf(state)), positions_(PriorityPositions(state.priority))
     {
@@ -373,7 +480,6 @@ public:
         SimulationOutcome outcome;
         outcome.ran = true;
         Host &host = *state_.host;
-        host.requestStop(false);
         const DateList &d = state_.dates;
         const QString &first = state_.settings.StartDateText;
         const QString &last = state_.settings.TodayText;
@@ -406,6 +512,7 @@ public:
             outcome.memo = memo_.lines();
             return outcome;
         }
+        sorted_.commit();
         memo_.endTrades();
         memo_.add(SimulationSummary(state_, req_.model, totals_, overlap_.largest(d.DateCount)));
         const QStringList kept = memo_.lines();
@@ -572,6 +679,7 @@ private:
     CalcSettings &s_;
     const SimulationRequest req_;
     const CandidateList &list_;
+    AtomicFile &sorted_;
     MemoBlocks memo_;
     OverlapTable overlap_;
     const ExitRule rule_;
@@ -589,19 +697,44 @@ private:
 SimulationOutcome RunSimulation(ProgramState &state, const SimulationRequest &request,
                                 const SimulationOptions &options)
 {
-    CandidateList list;
-    {
-        const QString path = VerificationListPath(state, request.side);
-        const QStringList lines = ReadVerificationListLines(state, request.side);
+    state.host->requestStop(false);
+    const QString path = VerificationListPath(state, request.side);
+    if (!QFileInfo::exists(path))
+        ReadVerificationListLines(state, request.side);  // says where the list comes from
+    try {
+        CandidateList list = ReadCandidateList(state, path, request.side, CandidateTieBreak::Turnover);
+        std::unique_ptr<AtomicFile> sorted;
         try {
-            list = BuildCandidateList(state, lines, request.side, CandidateTieBreak::Turnover);
-        } catch (const PlatformError &e) {
-            throw PlatformError(path + QStringLiteral(": ") + e.text());
+            sorted = WriteCandidateListTemporary(state, list, request.side);
+        } catch (const RunStopped &) {
+            FreeOnItsOwnThread(std::move(list));
+            throw;
         }
+        Walk walk(state, request, list, options, *sorted);
+        try {
+            SimulationOutcome outcome = walk.run();
+            if (outcome.stopped)
+                FreeOnItsOwnThread(std::move(list));
+            return outcome;
+        } catch (const PlatformError &) {
+            // The sorted list was complete before the walk: an error keeps it, as
+            // it kept the one written before the walk (a second error leaves the first).
+            try {
+                if (!sorted->committed())
+                    sorted->commit();
+            } catch (const PlatformError &) {
+            }
+            throw;
+        }
+    } catch (const RunStopped &) {
+        SimulationOutcome outcome;
+        outcome.ran = true;
+        outcome.stopped = true;
+        outcome.memo = QStringList{kSimulationStopped};
+        if (options.memo)
+            options.memo(outcome.memo);
+        return outcome;
     }
-    WriteCp932Lines(CandidateListPath(state, request.side), list.fileLines());
-    Walk walk(state, request, list, options);
-    return walk.run();
 }
 
 SimulationOutcome RunSimulationCommand(ProgramState &state, const SimulationRequest &request,
@@ -629,7 +762,13 @@ SimulationOutcome RunSimulationCommand(ProgramState &state, const SimulationRequ
     askDialog();
     if (s.SimDialogResult != QLatin1String("0"))
         return SimulationOutcome{};
-    return RunSimulation(state, request, options);
+    SimulationOutcome outcome;
+    const auto part = [&] { outcome = RunSimulation(state, request, options); };
+    if (options.runner)
+        options.runner(part);
+    else
+        part();
+    return outcome;
 }
 
 }  // namespace tilm

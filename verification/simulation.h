@@ -12,12 +12,15 @@
 //
 // The candidate list, the period bounds in it and the exits are kept apart so
 // that the whole-capital run and the optimisation can use them too.
+#include "platform/atomic_file.h"
 #include "verification/verification_lines.h"
 
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <thread>
 #include <vector>
 
 namespace tilm {
@@ -62,6 +65,33 @@ QString CandidateListPath(const ProgramState &state, TradeSide side);
 // first). Throws PlatformError naming the line when a line is damaged.
 CandidateList BuildCandidateList(const ProgramState &state, const QStringList &listLines, TradeSide side,
                                  CandidateTieBreak tieBreak);
+
+// Thrown inside a run that found the host's stop flag set while it read, sorted
+// or wrote its list: the run ends there and leaves every result file as it was.
+struct RunStopped {};
+
+// Frees `data` on a thread of its own: the millions of small blocks of a whole
+// market's list take a second or more to free, which a stopped run does not wait for.
+template <typename T>
+void FreeOnItsOwnThread(T &&data)
+{
+    std::thread([kept = std::forward<T>(data)] {}).detach();
+}
+
+// BuildCandidateList over the list file read block by block, so that the lines
+// of a whole market are never held as one text. The host's stop flag is read
+// between blocks and while the lines are sorted (RunStopped). Throws PlatformError
+// as ReadCp932Lines does when the file cannot be read, and "<path>: " and
+// BuildCandidateList's message for a damaged line. `blockBytes`: the bytes read at a time.
+CandidateList ReadCandidateList(const ProgramState &state, const QString &path, TradeSide side,
+                                CandidateTieBreak tieBreak, qint64 blockBytes = 2 << 20);
+
+// The sorted list written as WriteCp932Lines writes it, into a temporary beside
+// the side's candidate list file (CandidateListPath), block by block with the
+// host's stop flag read between blocks (RunStopped), and synced. The caller commits it once
+// its run has come to an end; dropped uncommitted, the old file stays.
+std::unique_ptr<AtomicFile> WriteCandidateListTemporary(const ProgramState &state, const CandidateList &list,
+                                                        TradeSide side);
 
 // The lines of the list around a period: start is one before the first line
 // dated on or after `first` (-1 when none), end one before the first line dated
@@ -109,12 +139,16 @@ struct SimulationOptions {
     // Told each group of lines as the memo gets them: blocks of trade lines, the
     // rest with the empty line after them, then the summary.
     std::function<void(const QStringList &lines)> memo;
+    // Runs the part after the dialog (the list read and sorted, the walk, the
+    // files) and returns when it has ended; empty: on the calling thread. A window
+    // runs it on a thread of its own (`memo` is then told on that thread).
+    std::function<void(const std::function<void()> &part)> runner;
 };
 
 struct SimulationOutcome {
     QStringList memo;       // the memo at the end (newest first in post mode)
     bool ran = false;       // the dialog was confirmed and the walk began
-    bool stopped = false;   // the host's stop flag ended it between two dates: no result file
+    bool stopped = false;   // the host's stop flag ended it (between two dates, or while the list was read): no result file
     int trades = 0;         // trade lines written
     QStringList skipped;    // "<number>:<code>" of chosen stocks whose bars could not be read
 };
@@ -175,7 +209,9 @@ QStringList SimulationSummary(const ProgramState &state, SimModel model, const S
 // The walk after the dialog: the sorted list written, the trades, the summary
 // and the result file. Throws PlatformError when the verification list cannot
 // be read or is damaged (nothing written), a file cannot be written, or a
-// summary divides by zero (the lines before it stay in the memo).
+// summary divides by zero (the lines before it stay in the memo). The sorted list
+// replaces the old one once the walk has ended (or an error ends it): a stop
+// leaves both files as they were.
 SimulationOutcome RunSimulation(ProgramState &state, const SimulationRequest &request,
                                 const SimulationOptions &options = {});
 

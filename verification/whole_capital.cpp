@@ -6,10 +6,12 @@
 #include "core/fixed_width.h"
 #include "core/helpers.h"
 #include "core/program_state.h"
+#include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/textfile.h"
 
+#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 
@@ -264,20 +266,10 @@ QString TradeLine(const ProgramState &state, int number, const CandidateLine &li
 
 }  // namespace
 
-WholeCapitalOutcome RunWholeCapital(ProgramState &state, const SimulationOptions &options)
-{
-    CandidateList list;
-    {
-        const QString path = VerificationListPath(state, TradeSide::Buy);
-        const QStringList lines = ReadVerificationListLines(state, TradeSide::Buy);
-        try {
-            list = BuildCandidateList(state, lines, TradeSide::Buy, CandidateTieBreak::Volume);
-        } catch (const PlatformError &e) {
-            throw PlatformError(path + QStringLiteral(": ") + e.text());
-        }
-    }
-    WriteCp932Lines(CandidateListPath(state, TradeSide::Buy), list.fileLines());
+namespace {
 
+WholeCapitalOutcome WalkWholeCapital(ProgramState &state, const CandidateList &list, const SimulationOptions &options)
+{
     CalcSettings &s = state.calcSettings;
     WholeCapitalOutcome outcome;
     outcome.ran = true;
@@ -326,6 +318,13 @@ WholeCapitalOutcome RunWholeCapital(ProgramState &state, const SimulationOptions
         totals.bars += t.row;
         memo.trade(TradeLine(state, ++number, c, t, totals.capital));
         state.host->processEvents();
+        if (state.host->stopRequested()) {
+            memo.add(QStringList{kSimulationStopped});
+            outcome.stopped = true;
+            outcome.memo = memo.lines();
+            outcome.trades = number;
+            return outcome;
+        }
     }
     memo.endTrades();
     QStringList summary = SimulationSummary(state, SimModel::FixedAmount, totals, 0);
@@ -338,6 +337,51 @@ WholeCapitalOutcome RunWholeCapital(ProgramState &state, const SimulationOptions
     return outcome;
 }
 
+}  // namespace
+
+WholeCapitalOutcome RunWholeCapital(ProgramState &state, const SimulationOptions &options)
+{
+    state.host->requestStop(false);
+    const QString path = VerificationListPath(state, TradeSide::Buy);
+    if (!QFileInfo::exists(path))
+        ReadVerificationListLines(state, TradeSide::Buy);  // says where the list comes from
+    try {
+        CandidateList list = ReadCandidateList(state, path, TradeSide::Buy, CandidateTieBreak::Volume);
+        std::unique_ptr<AtomicFile> sorted;
+        try {
+            sorted = WriteCandidateListTemporary(state, list, TradeSide::Buy);
+        } catch (const RunStopped &) {
+            FreeOnItsOwnThread(std::move(list));
+            throw;
+        }
+        // The list is this run's only file: it replaces the old one when the walk
+        // has ended, or when an error ends it (the list was complete before the walk).
+        WholeCapitalOutcome outcome;
+        try {
+            outcome = WalkWholeCapital(state, list, options);
+        } catch (const PlatformError &) {
+            try {
+                sorted->commit();
+            } catch (const PlatformError &) {
+            }
+            throw;
+        }
+        if (outcome.stopped)
+            FreeOnItsOwnThread(std::move(list));
+        else
+            sorted->commit();
+        return outcome;
+    } catch (const RunStopped &) {
+        WholeCapitalOutcome outcome;
+        outcome.ran = true;
+        outcome.stopped = true;
+        outcome.memo = QStringList{kSimulationStopped};
+        if (options.memo)
+            options.memo(outcome.memo);
+        return outcome;
+    }
+}
+
 WholeCapitalOutcome RunWholeCapitalCommand(ProgramState &state, const std::function<void()> &askDialog,
                                            const SimulationOptions &options)
 {
@@ -348,7 +392,12 @@ WholeCapitalOutcome RunWholeCapitalCommand(ProgramState &state, const std::funct
     askDialog();
     if (s.SimDialogResult != QLatin1String("0"))
         return WholeCapitalOutcome{};
-    WholeCapitalOutcome outcome = RunWholeCapital(state, options);
+    WholeCapitalOutcome outcome;
+    const auto part = [&] { outcome = RunWholeCapital(state, options); };
+    if (options.runner)
+        options.runner(part);
+    else
+        part();
     s.ProfitPercent = profit;
     return outcome;
 }

@@ -60,12 +60,15 @@ int FirstPositionAfter(const ProgramState &state, const QString &date);
 struct WholeCapitalOutcome {
     QStringList memo;
     bool ran = false;
+    bool stopped = false;  // the host's stop flag ended it: the sorted list as it was
     int trades = 0;
 };
 
 // The walk after the dialog: the sorted list written, the trade lines (handed to
 // options.memo in blocks of 200) and the eight summary lines. Throws
-// PlatformError when the list cannot be read or is damaged (nothing written).
+// PlatformError when the list cannot be read or is damaged (nothing written). The
+// host's stop flag is read while the list is read and after each trade; a stopped
+// run says so (kSimulationStopped) and leaves the sorted list as it was.
 WholeCapitalOutcome RunWholeCapital(ProgramState &state, const SimulationOptions &options = {});
 
 // The menu command: run mode 0, the dialog (`askDialog`; the run goes on when

@@ -16,6 +16,13 @@
 //               the Fshow a divination run left (run the divination case
 //               first); its line count, first and last line against the file's,
 //               then a keystroke in the command box and "save" of those lines.
+//   simulation  --simulation NAME: a command of the menu 模擬売買 with the
+//               simulation dialog as it opens (the period the whole history,
+//               the usable signs those of the list's side), confirmed (fixed-buy,
+//               fixed-sell, system-buy, system-sell, whole, optimise); the
+//               SHA-256 of its result files and of the memo before and after.
+//               --percent-sell makes the sell list the short sales read (the
+//               percent run on signs 20001..29999).
 //
 // --stop-after S closes the window S seconds into the command, as a person
 // would, and --stop-at-lines N (--stop-delay S later) once the memo holds N
@@ -27,6 +34,7 @@
 // it runs offscreen.
 #include "bench/divination_form.h"
 #include "bench/sample_drive.h"
+#include "core/sign_priority.h"
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/textfile.h"
@@ -36,6 +44,8 @@
 #include "statistics/divination.h"
 #include "statistics/ui/days_divination.h"
 #include "verification/ui/days_calc.h"
+#include "verification/simulation.h"
+#include "verification/ui/days_calc_mogi.h"
 #include "verification/ui/kensho_dialogs.h"
 #include "verification/verification_lines.h"
 
@@ -44,6 +54,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
@@ -161,15 +172,83 @@ void Wait(int ms)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-// Calc > 検証 > パーセント with the dialog as it opens; `confirmed` runs just
-// before 実行 is clicked.
-void RunPercent(TDaysCalc &window, const std::function<void()> &confirmed)
+// Calc > 検証 > パーセント with the dialog as it opens (with `sell`, on the sell
+// signs); `confirmed` runs just before 実行 is clicked.
+void RunPercent(TDaysCalc &window, const std::function<void()> &confirmed, bool sell = false)
 {
-    OnNextModal<TDaysCalcKensho>([confirmed](TDaysCalcKensho *k) {
+    OnNextModal<TDaysCalcKensho>([confirmed, sell](TDaysCalcKensho *k) {
+        if (sell) {
+            Child<QLineEdit>(*k, "Edit1")->setText(QStringLiteral("20000"));
+            Child<QLineEdit>(*k, "Edit2")->setText(QStringLiteral("2"));
+        }
         confirmed();
         Child<QPushButton>(*k, "Button1")->click();
     });
     Child<QAction>(window, "N5")->trigger();
+}
+
+// A command of the menu 模擬売買 by its bench name: the menu item and the files
+// it writes.
+struct SimulationCommand {
+    const char *name, *item;
+    bool sell, sortOnly, optimise;
+    const char *signs;  // the usable signs entered in the dialog (its own proposal is 1 to 800)
+};
+constexpr SimulationCommand kSimulationCommands[] = {
+    {"fixed-buy", "N12", false, false, false, "10001,19999"},  {"fixed-sell", "N15", true, false, false, "20001,29999"},
+    {"system-buy", "N9", false, false, false, "10001,19999"},  {"system-sell", "N19", true, false, false, "20001,29999"},
+    {"whole", "N8", false, true, false, nullptr},              {"optimise", "N10", false, true, true, nullptr},
+};
+
+const SimulationCommand *FindSimulation(const QString &name)
+{
+    for (const SimulationCommand &c : kSimulationCommands) {
+        if (name == QLatin1String(c.name))
+            return &c;
+    }
+    return nullptr;
+}
+
+// The files a simulation command rewrites.
+QStringList SimulationFiles(const ProgramState &state, const SimulationCommand &c)
+{
+    const TradeSide side = c.sell ? TradeSide::Sell : TradeSide::Buy;
+    QStringList files{CandidateListPath(state, side)};
+    if (!c.sortOnly) {
+        const QString kekka = state.folders.EditionName + QString::number(state.barKind.CalcMode) +
+                              (c.sell ? QStringLiteral("MogiUriKekka.csv") : QStringLiteral("MogiKekka.csv"));
+        files << state.folders.RootFolder + QLatin1Char('/') + kekka;
+    }
+    if (c.optimise)
+        files << SignPriorityPath(state);
+    return files;
+}
+
+// The memo's lines joined by "\n", hashed.
+QString MemoSha256(const LineStore &memo)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (qint64 n = 0; n < memo.count(); ++n) {
+        if (n > 0)
+            hash.addData("\n");
+        hash.addData(memo.line(n).toUtf8());
+    }
+    return QString::fromLatin1(hash.result().toHex()) + QStringLiteral("  %1 lines").arg(memo.count());
+}
+
+// The menu item with the simulation dialog as it opens but for the period (the
+// whole history) and the usable signs (those of the list's side), 実行 clicked;
+// the optimisation's question is answered by the host.
+void RunSimulationItem(TDaysCalc &window, const SimulationCommand &c, const std::function<void()> &confirmed)
+{
+    OnNextModal<TDaysCalcMogi>([confirmed, &c](TDaysCalcMogi *m) {
+        Child<QLineEdit>(*m, "Edit6")->setText(QStringLiteral("19830101,99999999"));
+        if (c.signs)
+            Child<QLineEdit>(*m, "Edit7")->setText(QString::fromLatin1(c.signs));
+        confirmed();
+        Child<QPushButton>(*m, "Button1")->click();
+    });
+    Child<QAction>(window, c.item)->trigger();
 }
 
 // 確率計算 with the conditions bench_market searches with: the first stock's day
@@ -324,7 +403,14 @@ int main(int argc, char *argv[])
                                    QStringLiteral("With --stop-at-lines: copy this frame buffer file (Xvfb -fbdir) to "
                                                   "FILE.at-lines when the memo holds its lines."),
                                    QStringLiteral("file"));
-    parser.addOptions({market.stocks, market.bars, market.drive, divination, savedReport, reshow, stopAfter, stopAtLines, stopDelay, frame, hold});
+    const QCommandLineOption simulation(QStringLiteral("simulation"),
+                                        QStringLiteral("Run a command of 模擬売買: fixed-buy, fixed-sell, system-buy, "
+                                                       "system-sell, whole or optimise."),
+                                        QStringLiteral("name"));
+    const QCommandLineOption percentSell(QStringLiteral("percent-sell"),
+                                         QStringLiteral("The percent run on the sell signs (the short sales' list)."));
+    parser.addOptions({market.stocks, market.bars, market.drive, divination, savedReport, reshow, stopAfter, stopAtLines,
+                       stopDelay, frame, hold, simulation, percentSell});
     parser.process(app);
     if (!parser.isSet(market.drive)) {
         std::fprintf(stderr, "bench_window: --drive DIR is needed (the market is generated there once)\n");
@@ -344,6 +430,12 @@ int main(int argc, char *argv[])
 
     const bool divine = parser.isSet(divination) || parser.isSet(reshow);
     const bool saved = parser.isSet(savedReport);
+    const SimulationCommand *simulate = nullptr;
+    if (parser.isSet(simulation) && !(simulate = FindSimulation(parser.value(simulation)))) {
+        std::fprintf(stderr, "bench_window: no simulation %s\n", qPrintable(parser.value(simulation)));
+        return 1;
+    }
+    const bool sellList = parser.isSet(percentSell);
     QWidget *window = nullptr;
     TDaysCalc *calc = nullptr;
     TDaysDivination *divin = nullptr;
@@ -354,14 +446,17 @@ int main(int argc, char *argv[])
     window->show();
     Wait(300);
 
-    const QString list = VerificationListPath(state, TradeSide::Buy);
-    const QString report = VerificationReportPath(state, TradeSide::Buy);
+    const QString list = VerificationListPath(state, sellList ? TradeSide::Sell : TradeSide::Buy);
+    const QString report = VerificationReportPath(state, sellList ? TradeSide::Sell : TradeSide::Buy);
     if (saved && !QFile::exists(report)) {
         std::fprintf(stderr, "bench_window: no buy report at %s: run the percent case on this market first\n",
                      qPrintable(report));
         return 1;
     }
-    if (!divine && !saved) {
+    const QStringList simulationFiles = simulate ? SimulationFiles(state, *simulate) : QStringList();
+    for (const QString &file : simulationFiles)
+        std::printf("before: %s  %s\n", qPrintable(file.section(QLatin1Char('/'), -1)), qPrintable(Sha256(file)));
+    if (!divine && !saved && !simulate) {
         std::printf("before: list   %s\n", qPrintable(Sha256(list)));
         std::printf("before: report %s\n", qPrintable(Sha256(report)));
     }
@@ -411,8 +506,10 @@ int main(int argc, char *argv[])
         RunDivination(*divin, state, started);
     } else if (saved) {
         RunSavedReport(*calc, started);
+    } else if (simulate) {
+        RunSimulationItem(*calc, *simulate, started);
     } else {
-        RunPercent(*calc, started);
+        RunPercent(*calc, started, sellList);
     }
     const double seconds = took.nsecsElapsed() / 1e9;
     QApplication::processEvents();
@@ -425,6 +522,14 @@ int main(int argc, char *argv[])
     std::printf("; %d gaps over 0.2 s\n", watchdog.over(0.2));
     if (saved) {
         ReportSavedReport(*calc, report);
+    } else if (simulate) {
+        std::printf("memo: %s\n", qPrintable(MemoSha256(*calc->memo()->store())));
+        for (const QString &file : simulationFiles)
+            std::printf("after:  %s  %s\n", qPrintable(file.section(QLatin1Char('/'), -1)), qPrintable(Sha256(file)));
+        const QDir root(state.folders.RootFolder);
+        const QStringList temporaries = root.entryList({QStringLiteral("*.tmp*")}, QDir::Files);
+        std::printf("temporaries left: %lld%s\n", (long long)temporaries.size(),
+                    temporaries.isEmpty() ? "" : qPrintable(QStringLiteral(" (") + temporaries.join(QStringLiteral(", ")) + QLatin1Char(')')));
     } else if (!divine) {
         const LineStore &memo = *calc->memo()->store();
         std::printf("memo: %lld lines, the last: %s\n", (long long)memo.count(), qPrintable(memo.line(memo.count() - 1)));

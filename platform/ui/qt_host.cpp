@@ -5,38 +5,73 @@
 #include <QApplication>
 #include <QFont>
 #include <QMessageBox>
+#include <QThread>
+#include <functional>
 
 namespace tilm {
 
+namespace {
+
+bool OnWindowThread()
+{
+    return QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+// A box asked for from a run on a thread of its own is shown by the windows'
+// thread (which keeps its events running meanwhile); the run waits for the answer.
+template <typename Answer>
+Answer OnWindowThread(const std::function<Answer()> &ask)
+{
+    if (OnWindowThread())
+        return ask();
+    Answer answer{};
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&] { answer = ask(); }, Qt::BlockingQueuedConnection);
+    return answer;
+}
+
+}  // namespace
+
 void QtHost::message(const QString &text)
 {
-    QWidget *parent = parent_ ? parent_ : QApplication::activeWindow();
-    QMessageBox::information(parent, QApplication::applicationName(), text);
+    OnWindowThread<bool>([&] {
+        QWidget *parent = parent_ ? parent_ : QApplication::activeWindow();
+        QMessageBox::information(parent, QApplication::applicationName(), text);
+        return true;
+    });
 }
 
 bool QtHost::askYesNo(const QString &text)
 {
-    QWidget *parent = parent_ ? parent_ : QApplication::activeWindow();
-    return QMessageBox::question(parent, QApplication::applicationName(), text,
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return OnWindowThread<bool>([&] {
+        QWidget *parent = parent_ ? parent_ : QApplication::activeWindow();
+        return QMessageBox::question(parent, QApplication::applicationName(), text,
+                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    });
 }
 
 bool QtHost::askYesNoTitled(const QString &text, const QString &caption, bool yesIsDefault)
 {
-    QWidget *parent = parent_ ? parent_ : QApplication::activeWindow();
-    return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No,
-                                 yesIsDefault ? QMessageBox::Yes : QMessageBox::No)
-           == QMessageBox::Yes;
+    return OnWindowThread<bool>([&] {
+        QWidget *parent = parent_ ? parent_ : QApplication::activeWindow();
+        return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No,
+                                     yesIsDefault ? QMessageBox::Yes : QMessageBox::No)
+               == QMessageBox::Yes;
+    });
 }
 
+// A run on a thread of its own has nothing to let through: the windows' thread
+// keeps its events running while it waits for the run.
 void QtHost::processEvents()
 {
-    QApplication::processEvents();
+    if (OnWindowThread())
+        QApplication::processEvents();
 }
 
 void QtHost::speak(const QString &text)
 {
-    QApplication::processEvents();  // the text is shown before it is spoken
+    if (OnWindowThread())
+        QApplication::processEvents();  // the text is shown before it is spoken
     Speech::speak(text);
 }
 

@@ -159,9 +159,12 @@ TEST_F(Optimisation, TheFileIsRewrittenAtMostOnceASecondAndHoldsTheAcceptedOrder
     ticking.ms = 0;
     ticking.eventRuns = 0;
     ticking.stopAfterEvents = 40;
+    const auto old = oldResults({QStringLiteral("MogibaibaiSort.CSV")});
     const OptimisationOutcome stopped = optimise(QString::number(A), options);
     EXPECT_TRUE(stopped.stopped);
     EXPECT_EQ(stopped.comparisons, 40);
+    EXPECT_EQ(stopped.memo.mid(stopped.memo.size() - 2), (QStringList{kOptimisationStopped, kOptimisationKept}));
+    EXPECT_EQ(results(old), old);
     ASSERT_GE(saves.size(), 2u);
     EXPECT_NE(saves[saves.size() - 2], state.priority.SignPriority);
     EXPECT_EQ(saves.back(), state.priority.SignPriority);

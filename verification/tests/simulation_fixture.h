@@ -7,6 +7,10 @@
 #include "verification/tests/hand_made_market.h"
 #include "verification/verification_lines.h"
 
+#include <QDir>
+#include <QFile>
+#include <map>
+
 namespace tilm::testing {
 
 struct Simulation : HandMadeMarket {
@@ -76,6 +80,28 @@ struct Simulation : HandMadeMarket {
     }
 
     QString file(const QString &fixedPart) const { return path(QStringLiteral("TilmII1") + fixedPart); }
+
+    // Result files a run must leave as they are when it is stopped, with their bytes.
+    std::map<QString, QByteArray> oldResults(const QStringList &fixedParts)
+    {
+        std::map<QString, QByteArray> old;
+        for (const QString &part : fixedParts) {
+            old[part] = "old " + part.toLatin1() + "\r\n";
+            WriteFileAtomically(file(part), old[part]);
+        }
+        return old;
+    }
+    // The files as they are now (a missing one empty), and no temporary beside them.
+    std::map<QString, QByteArray> results(const std::map<QString, QByteArray> &old) const
+    {
+        std::map<QString, QByteArray> now;
+        for (const auto &[part, bytes] : old) {
+            QFile f(file(part));
+            now[part] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }
+        EXPECT_EQ(QDir(path(QString())).entryList({QStringLiteral("*.tmp*")}), QStringList());
+        return now;
+    }
 
     // The trade lines of a normal-mode memo.
     static QStringList Trades(const SimulationOutcome &o)

@@ -396,11 +396,20 @@ TEST_F(Simulation, ClosingTheWindowStopsTheRunWithoutAResultFile)
     for (int n = 0; n < 20; ++n)
         sign(TradeSide::Buy, 1 + n % 12, state.dates.DateTexts[n + 1], 10010);
     host.stopAfterEvents = 3;
+    const auto old = oldResults({QStringLiteral("MogibaibaiSort.CSV"), QStringLiteral("MogiKekka.csv")});
     const SimulationOutcome o = run(TradeSide::Buy);
     EXPECT_TRUE(o.stopped);
     EXPECT_EQ(o.trades, 3);
     EXPECT_EQ(o.memo.last(), kSimulationStopped);
-    EXPECT_FALSE(QFile::exists(file(QStringLiteral("MogiKekka.csv"))));
+    EXPECT_EQ(results(old), old);
+
+    // A stop while the list is read, or while the sorted list is written.
+    const QString list = VerificationListPath(state, TradeSide::Buy);
+    host.requestStop();
+    EXPECT_THROW(ReadCandidateList(state, list, TradeSide::Buy, CandidateTieBreak::Turnover), RunStopped);
+    const CandidateList sorted = BuildCandidateList(state, ReadCp932Lines(list), TradeSide::Buy, CandidateTieBreak::Turnover);
+    EXPECT_THROW(WriteCandidateListTemporary(state, sorted, TradeSide::Buy), RunStopped);
+    EXPECT_EQ(results(old), old);
 }
 
 TEST_F(Simulation, AMissingOrDamagedListAndAZeroPrincipalEndTheCommand)

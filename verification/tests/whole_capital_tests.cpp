@@ -98,6 +98,19 @@ TEST_F(WholeCapital, TheLastLinesOfTheListAreWalked)
     }
 }
 
+TEST_F(WholeCapital, AStopAfterATradeLeavesTheSortedListAsItWas)
+{
+    for (const char *date : {"20240105", "20240110", "20240115"})
+        sign(TradeSide::Buy, 5, QString::fromLatin1(date), 10010);
+    host.stopAfterEvents = 2;
+    const auto old = oldResults({QStringLiteral("MogibaibaiSort.CSV")});
+    const WholeCapitalOutcome o = runWhole();
+    EXPECT_TRUE(o.stopped);
+    EXPECT_EQ(o.trades, 2);
+    EXPECT_EQ(o.memo.last(), kSimulationStopped);
+    EXPECT_EQ(results(old), old);
+}
+
 TEST_F(WholeCapital, ASaleSetsTheFirstDateOfTheNextSign)
 {
     state.calcSettings.ProfitPercent = 10;

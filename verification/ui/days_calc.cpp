@@ -8,6 +8,7 @@
 #include "platform/ui/find_dialog.h"
 #include "platform/ui/line_memo.h"
 #include "platform/ui/menu_item.h"
+#include "platform/ui/off_thread.h"
 #include "platform/ui/run_reporting.h"
 #include "verification/calc_window.h"
 #include "verification/ui/high_win_window.h"
@@ -34,7 +35,7 @@ QAction *AddBarItem(QMenuBar *bar, const char *name, const QString &caption)
 }  // namespace
 
 TDaysCalc::TDaysCalc(ProgramState &state, QWidget *parent)
-    : QDialog(parent), state_(state), run_(*this, LongRun::OnClose::StopRun)
+    : QDialog(parent), state_(state), run_(*this, LongRun::OnClose::StopRun, LongRun::OnEscape::Nothing)
 {
     setObjectName(QStringLiteral("DaysCalc"));
     setWindowTitle(QStringLiteral("Calc"));
@@ -176,11 +177,51 @@ void TDaysCalc::askSimulationDialog()
     dialog.exec();
 }
 
+// The part of a simulation after its dialog runs on a thread of its own, so the
+// window repaints and a close reaches the run at once (it stops between two dates,
+// or while the list is read, sorted and written).
+void TDaysCalc::runOffThread(const std::function<void()> &part)
+{
+    RunOffThread(part, [this] { takeInbox(); });
+}
+
+void TDaysCalc::takeInbox()
+{
+    QStringList lines;
+    std::optional<QStringList> whole;
+    {
+        std::lock_guard lock(inbox_.mutex);
+        lines.swap(inbox_.lines);
+        whole.swap(inbox_.whole);
+    }
+    if (whole)
+        Memo1->setPlainText(whole->join(QLatin1Char('\n')));
+    if (!lines.isEmpty())
+        Memo1->appendPlainText(lines.join(QLatin1Char('\n')));
+}
+
+namespace {
+
+// Simulation options whose memo lines go to the window's inbox.
+template <typename Inbox>
+SimulationOptions InboxOptions(Inbox &inbox, const std::function<void(const std::function<void()> &)> &runner)
+{
+    SimulationOptions options;
+    options.memo = [&inbox](const QStringList &lines) {
+        std::lock_guard lock(inbox.mutex);
+        inbox.lines += lines;
+    };
+    options.runner = runner;
+    return options;
+}
+
+}  // namespace
+
 void TDaysCalc::N8Click()
 {
-    whileRunning([&](const auto &memo) {
-        SimulationOptions options;
-        options.memo = memo;
+    whileRunning([&](const auto &) {
+        const SimulationOptions options =
+            InboxOptions(inbox_, [this](const std::function<void()> &part) { runOffThread(part); });
         const WholeCapitalOutcome outcome = RunWholeCapitalCommand(
             state_,
             [this] { askSimulationDialog(); },
@@ -197,7 +238,12 @@ void TDaysCalc::N10Click()
     whileRunning(
         [&](const auto &) {
             OptimisationOptions options;
-            options.show = [this](const QStringList &lines) { Memo1->setPlainText(lines.join(QLatin1Char('\n'))); };
+            options.show = [this](const QStringList &lines) {
+                std::lock_guard lock(inbox_.mutex);
+                inbox_.lines.clear();
+                inbox_.whole = lines;
+            };
+            options.runner = [this](const std::function<void()> &part) { runOffThread(part); };
             const OptimisationOutcome outcome = RunPriorityOptimisationCommand(
                 state_,
                 [this] { askSimulationDialog(); },
@@ -215,9 +261,9 @@ void TDaysCalc::N10Click()
 // blocks and, at the end, its final form.
 void TDaysCalc::runSimulation(const SimulationRequest &request)
 {
-    whileRunning([&](const auto &memo) {
-        SimulationOptions options;
-        options.memo = memo;
+    whileRunning([&](const auto &) {
+        const SimulationOptions options =
+            InboxOptions(inbox_, [this](const std::function<void()> &part) { runOffThread(part); });
         const SimulationOutcome outcome = RunSimulationCommand(
             state_, request,
             [this] { askSimulationDialog(); },

@@ -4,14 +4,17 @@
 // simulations. Its settings (core/program_state.h, CalcSettings) are reset when
 // it opens and kept between its commands; the percent and day-count verification
 // run on all cores while the menu is disabled, and closing the window then asks
-// the run to stop between two stocks (a simulation: between two dates).
+// the run to stop between two stocks (a simulation, which runs on a thread of its
+// own after its dialog: between two dates, or while its list is read).
 #include "platform/ui/long_run.h"
 #include "platform/ui/window_slots.h"
 #include "verification/simulation.h"
 #include "verification/verification_run.h"
 
 #include <QDialog>
+#include <QStringList>
 #include <functional>
+#include <mutex>
 
 class QAction;
 class QMenu;
@@ -69,6 +72,10 @@ private:
     void runVerification(const std::optional<VerificationRequest> &request);
     void askSimulationDialog();
     void runSimulation(const SimulationRequest &request);
+    // Runs a simulation's part after its dialog on a thread of its own; the memo
+    // gets what the part left in the inbox every few tens of milliseconds.
+    void runOffThread(const std::function<void()> &part);
+    void takeInbox();
     void showSavedReport(TradeSide side);
     void showRanking(TradeSide side);
     void priorityFromRanking(QStringList (*command)(ProgramState &));
@@ -82,6 +89,14 @@ private:
     QMenu *PopupMenu1;
     QAction *copy1;
     FindDialog *FindDialog1 = nullptr;
+
+    // What a run on its own thread leaves for the memo: lines to add, or the
+    // memo's whole text as it stands.
+    struct Inbox {
+        std::mutex mutex;
+        QStringList lines;
+        std::optional<QStringList> whole;
+    } inbox_;
 };
 
 }  // namespace tilm

@@ -11,6 +11,7 @@
 #include "platform/ui/find_dialog.h"
 #include "platform/ui/long_run.h"
 #include "platform/ui/line_memo.h"
+#include "platform/ui/off_thread.h"
 #include "platform/ui/qt_host.h"
 #include "platform/ui/run_reporting.h"
 #include "platform/ui/tests/window_placement.h"
@@ -20,6 +21,10 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
+#include <mutex>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -212,6 +217,62 @@ private slots:
         QTest::keyClick(&window, Qt::Key_Escape);
         QVERIFY(!window.isVisible());
         QCOMPARE(window.rejects, 2);
+    }
+
+    // Work on a thread of its own: the caller's events run meanwhile (a close
+    // reaches the window's run and sets the stop flag the work reads), `between`
+    // takes what the work left, the host's questions are asked on the windows'
+    // thread, and what the work threw is thrown to the caller.
+    void workOffTheWindowThreadKeepsTheEventsRunning()
+    {
+        QtHost qtHost;
+        RecordingHost host;
+        QDialog window;
+        LongRun run(window, LongRun::OnClose::StopRun);
+        window.show();
+        std::mutex mutex;
+        QStringList left, taken;
+        bool offThread = false, askedOnWindowThread = false;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, &window, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                answer.stop();
+                askedOnWindowThread = box->thread() == window.thread();
+                box->button(QMessageBox::Yes)->click();
+            }
+        });
+        answer.start(5);
+        QVERIFY(run.run(host, [&] {
+            RunOffThread(
+                [&] {
+                    offThread = QThread::currentThread() != window.thread();
+                    QVERIFY(qtHost.askYesNo(QStringLiteral("q")));
+                    qtHost.processEvents();  // nothing to let through here
+                    for (int n = 0; !host.stopRequested(); ++n) {
+                        QVERIFY(n < 500);
+                        std::lock_guard lock(mutex);
+                        left.append(QString::number(n));
+                        QThread::msleep(10);
+                    }
+                },
+                [&] {
+                    {
+                        std::lock_guard lock(mutex);
+                        taken += left;
+                        left.clear();
+                    }
+                    if (taken.size() >= 3)
+                        window.close();
+                });
+        }));
+        QVERIFY(offThread);
+        QVERIFY(askedOnWindowThread);
+        QVERIFY(!window.isVisible());
+        QVERIFY(taken.size() >= 2);
+        QCOMPARE(taken.first(), QStringLiteral("0"));
+        QCOMPARE(taken.last(), QString::number(taken.size() - 1));
+
+        QVERIFY_EXCEPTION_THROWN(RunOffThread([] { ThrowNotANumber(QString()); }), PlatformError);
     }
 
     // A memo of many lines as a person uses it: it paints its lines, scrolls to

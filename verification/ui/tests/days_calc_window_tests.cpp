@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
+#include <QThread>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QLabel>
@@ -89,6 +90,29 @@ void VerifyEveryBuySign(TDaysCalc &window, const QString &signs)
 QStringList MemoLines(const TDaysCalc &window)
 {
     return window.memo()->toPlainText().split(QLatin1Char('\n'));
+}
+
+// Closes `window` as its close box would, from the run's first round of events
+// after the first trade, and notes on which thread the run asked for them.
+struct ClosingHost : RecordingHost {
+    QWidget *window = nullptr;
+    bool offWindowThread = false;
+    void processEvents() override
+    {
+        RecordingHost::processEvents();
+        if (!window)
+            return;
+        offWindowThread = QThread::currentThread() != window->thread();
+        QWidget *closing = window;
+        window = nullptr;
+        QMetaObject::invokeMethod(closing, [closing] { closing->close(); }, Qt::BlockingQueuedConnection);
+    }
+};
+
+QByteArray Bytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 }  // namespace
@@ -297,6 +321,36 @@ private slots:
         QCOMPARE(MemoLines(window).size(), whole.size() + 2);
     }
 
+    // The walk runs on a thread of its own; a close of the window stops it at the
+    // next date: the old result files stay byte for byte, no temporary is left, the
+    // memo says so and the window closes once the run has ended.
+    void closingTheWindowDuringASimulationKeepsTheOldResultFiles()
+    {
+        Drive d;
+        ClosingHost host;
+        d.state.host = &host;
+        TDaysCalc window(d.state);
+        window.show();
+        VerifyEveryBuySign(window, QStringLiteral("10001,19999"));
+        const QString root = d.state.folders.RootFolder;
+        const QStringList results{root + QStringLiteral("/TilmII0MogibaibaiSort.CSV"),
+                                  root + QStringLiteral("/TilmII0MogiKekka.csv")};
+        for (const QString &path : results)
+            WriteFileAtomically(path, "old " + path.toUtf8() + "\r\n");
+        host.window = &window;
+        OnNextModal<TDaysCalcMogi>([](TDaysCalcMogi *m) {
+            SetEdit(m, "Edit7", QStringLiteral("10001,19999"));
+            Click(m, "Button1");
+        });
+        Item(window, "N12")->trigger();
+        QVERIFY(host.offWindowThread);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(MemoLines(window).last(), kSimulationStopped);
+        for (const QString &path : results)
+            QCOMPARE(Bytes(path), "old " + path.toUtf8() + "\r\n");
+        QCOMPARE(QDir(root).entryList({QStringLiteral("*.tmp*")}), QStringList());
+    }
+
     // Damaged simulation settings: the dialog says so and closes, and exec()
     // returns (a close before exec's loop ran used to leave it waiting forever).
     void aDialogThatCannotReadItsSettingsClosesAndSaysWhy()
@@ -389,6 +443,20 @@ private slots:
         QCOMPARE(window.memo()->selectionStart(), 5);
         next->click();  // from the top again
         QCOMPARE(window.memo()->selectionStart(), 1);
+    }
+
+    // The window closes by its close box and 終了, never by Escape: a key meant for
+    // a menu that had not opened yet closed it as it opened.
+    void escapeLeavesTheWindowOpen()
+    {
+        Drive d;
+        TDaysCalc window(d.state);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(window.isVisible());
+        Item(window, "N18")->trigger();
+        QVERIFY(!window.isVisible());
     }
 
     void itemsNotBuiltYetSaySo()

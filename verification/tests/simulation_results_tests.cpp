@@ -1,0 +1,160 @@
+// What every simulation and the optimisation leave on a generated edition, as one
+// hash of the memo and the files each rewrites: the runs read, sort and write
+// their lists block by block (and a window runs them on a thread of its own), and
+// must leave the bytes the runs left when they read the list as one text, which
+// these hashes were taken from. Then the list read block by block against the
+// list read whole, with blocks of a few lines.
+#include "calc/calc_driver.h"
+#include "core/sign_priority.h"
+#include "core/tests/qstring_printer.h"
+#include "input/tests/sample_drive.h"
+#include "platform/errors.h"
+#include "platform/textfile.h"
+#include "verification/calc_window.h"
+#include "verification/priority_optimisation.h"
+#include "verification/sample_buy_list.h"
+#include "verification/simulation.h"
+#include "verification/whole_capital.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+using namespace tilm;
+using namespace tilm::testing;
+
+namespace {
+
+struct SimulationResults : ::testing::Test {
+    SampleDrive drive{SampleDrive::Options(12, 900)};
+    ProgramState &state = drive.state;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(SelectBarKind(state));
+        CalcOnCreate(state);
+        state.priority.SignPriorityCount = 20000;
+        state.priority.SignPrioritySplit = 10000;
+        FillDefaultSignPriority(state.priority);
+        const SampleBuyList buy = MakeSampleBuyList(state, 3000, 40, 11);
+        PlaceAtTopOfBuyBlock(state, buy.codes);
+        WriteCp932Lines(VerificationListPath(state, TradeSide::Buy), buy.lines);
+        WriteCp932Lines(VerificationListPath(state, TradeSide::Sell), MakeSampleBuyList(state, 2000, 40, 11).lines);
+        state.settings.StartDateText = state.dates.DateTexts.value(60);
+        state.settings.TodayText = state.dates.DateTexts.value(state.dates.DateCount - 5);
+        CalcSettings &s = state.calcSettings;
+        s.SimFirstUse = 1;
+        s.HoldDays = 20;
+        s.ProfitPercent = 5;
+        s.StopPercent = 5;
+        s.StopMode = QStringLiteral("1");
+        s.DisposalMode = QStringLiteral("2");
+        s.NthSign = 1;
+        s.UsableSignLow = 10001;
+        s.UsableSignHigh = 29999;
+        s.SimPrincipal = 100;
+        s.SimInvestment = 33;
+        s.SimMarginOn = 1;
+        s.AssetMultiple = 1;
+    }
+
+    QString file(const char *fixedPart) const
+    {
+        return state.folders.RootFolder + QStringLiteral("/TilmII1") + QString::fromLatin1(fixedPart);
+    }
+
+    // The memo's lines, then each file's bytes (empty for a missing one).
+    QString hash(const QStringList &memo, const std::vector<const char *> &files) const
+    {
+        QCryptographicHash h(QCryptographicHash::Sha256);
+        h.addData(memo.join(QLatin1Char('\n')).toUtf8());
+        for (const char *name : files) {
+            QFile f(file(name));
+            h.addData(QByteArray(1, '\0'));
+            if (f.open(QIODevice::ReadOnly))
+                h.addData(f.readAll());
+        }
+        return QString::fromLatin1(h.result().toHex().left(16));
+    }
+};
+
+}  // namespace
+
+TEST_F(SimulationResults, EveryRunLeavesTheBytesItLeftBefore)
+{
+    struct Case {
+        const char *name;
+        TradeSide side;
+        SimModel model;
+        const char *expected;
+    };
+    const Case simulations[] = {
+        {"fixed buy", TradeSide::Buy, SimModel::FixedAmount, "18959531d0946962"},
+        {"system buy", TradeSide::Buy, SimModel::System, "17229562266a0e81"},
+        {"fixed sell", TradeSide::Sell, SimModel::FixedAmount, "63694cc5fc8a9e06"},
+        {"system sell", TradeSide::Sell, SimModel::System, "a4ce812fa0fb01fd"},
+    };
+    for (const Case &c : simulations) {
+        state.calcSettings.SimPostMode = c.model == SimModel::System ? 1 : 0;
+        const SimulationOutcome o = RunSimulation(state, SimulationRequest{c.side, c.model});
+        EXPECT_GT(o.trades, 20) << c.name;
+        const bool buy = c.side == TradeSide::Buy;
+        EXPECT_EQ(hash(o.memo, {buy ? "MogibaibaiSort.CSV" : "MogiUriSort.CSV", buy ? "MogiKekka.csv" : "MogiUriKekka.csv"}),
+                  QString::fromLatin1(c.expected))
+            << c.name;
+    }
+
+    state.calcSettings.HoldDays = 1;
+    state.calcSettings.ProfitPercent = 100;
+    state.calcSettings.StopPercent = 100;
+    state.calcSettings.StopMode = QStringLiteral("3");
+    const WholeCapitalOutcome whole = RunWholeCapital(state);
+    EXPECT_GT(whole.trades, 20);
+    EXPECT_EQ(hash(whole.memo, {"MogibaibaiSort.CSV"}), QStringLiteral("f4f7b69bebabda22")) << "whole capital";
+
+    state.calcSettings.StartSignText = QString::number(state.priority.SignPriority[size_t(state.priority.SignPriorityCount - 3)]);
+    const OptimisationOutcome optimised = RunPriorityOptimisation(state);
+    EXPECT_GT(optimised.accepted, 0);
+    QFile table(SignPriorityPath(state));
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+    EXPECT_EQ(hash(optimised.memo + QStringList{QString::fromLatin1(table.readAll().toHex())}, {"MogibaibaiSort.CSV"}),
+              QStringLiteral("62ee0338c7755de1"))
+        << "optimisation";
+    EXPECT_EQ(QDir(state.folders.RootFolder).entryList({QStringLiteral("*.tmp*")}), QStringList());
+}
+
+// Blocks of a few hundred bytes cut lines anywhere; a line longer than a block
+// waits for the next. A damaged line is named by its number in the file.
+TEST_F(SimulationResults, TheListReadInBlocksIsTheListReadWhole)
+{
+    const QString path = VerificationListPath(state, TradeSide::Buy);
+    QStringList lines = ReadCp932Lines(path);
+    lines.insert(5, QString());
+    lines.insert(9, lines[8] + QString(400, QLatin1Char(' ')));
+    WriteCp932Lines(path, lines);
+    const auto same = [&](const CandidateList &a, const CandidateList &b) {
+        ASSERT_EQ(a.fileLines(), b.fileLines());
+        for (int n = 0; n < a.count(); ++n) {
+            const CandidateLine &x = a.lines[size_t(n)], &y = b.lines[size_t(n)];
+            ASSERT_EQ(std::tie(x.date, x.stock, x.sign, x.close, x.volume, x.entry),
+                      std::tie(y.date, y.stock, y.sign, y.close, y.volume, y.entry));
+        }
+    };
+    for (const CandidateTieBreak tie : {CandidateTieBreak::Turnover, CandidateTieBreak::Volume}) {
+        const CandidateList whole = BuildCandidateList(state, lines, TradeSide::Buy, tie);
+        for (const qint64 block : {qint64(97), qint64(300), qint64(8) << 20})
+            same(ReadCandidateList(state, path, TradeSide::Buy, tie, block), whole);
+    }
+
+    lines[1700] = QStringLiteral("0001, garbage");
+    WriteCp932Lines(path, lines);
+    try {
+        ReadCandidateList(state, path, TradeSide::Buy, CandidateTieBreak::Turnover, 300);
+        FAIL();
+    } catch (const PlatformError &e) {
+        EXPECT_EQ(e.text(), path + QStringLiteral(": 検証リストの1701行目が読めません"));
+    }
+}
