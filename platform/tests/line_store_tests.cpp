@@ -89,8 +89,9 @@ TEST(AtomicFiles, AWriterThreadReplacesTheFilesOnlyWhenItCommits)
         BackgroundWriter files({a, b});
         files.write(0, "new a");
         files.write(1, QByteArray(1 << 20, 'b'));
-        if (dropAfter >= 1)
+        if (dropAfter >= 1) {
             ASSERT_TRUE(files.waitQueuedBelow(1, 5000));
+        }
         if (dropAfter >= 2) {
             files.finish();
             ASSERT_TRUE(files.waitFinished(5000));
