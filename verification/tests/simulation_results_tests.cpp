@@ -26,8 +26,8 @@
 using namespace tilm;
 using namespace tilm::testing;
 
-namespace {
-
+// Outside an anonymous namespace: the tests derive from it, and a unity build
+// would warn of a base of internal linkage.
 struct SimulationResults : ::testing::Test {
     SampleDrive drive{SampleDrive::Options(12, 900)};
     ProgramState &state = drive.state;
@@ -80,8 +80,6 @@ struct SimulationResults : ::testing::Test {
         return QString::fromLatin1(h.result().toHex().left(16));
     }
 };
-
-}  // namespace
 
 TEST_F(SimulationResults, EveryRunLeavesTheBytesItLeftBefore)
 {
