@@ -127,7 +127,7 @@ TEST_F(EditionFixture, AnEntryThatMayNotBeReplacedRefusesTheRewriteBeforeAnyChan
     WriteBytes(week + "/C1002.rnd/kept.txt", "kept");
     ASSERT_TRUE(QFile::link(week + "/C1001.rnd", week + "/C1004.rnd"));
 
-    for (const QString &name : {"C1002.rnd", "C1004.rnd"}) {
+    for (const QString name : {"C1002.rnd", "C1004.rnd"}) {
         SCOPED_TRACE(name.toStdString());
         try {
             RequireReplaceable(week, {"C1001.rnd", name});
@@ -174,7 +174,7 @@ TEST_F(EditionFixture, AKilledRewriteIsUndoneBeforeItsJournalAndFinishedAfterIt)
     // Killed after the journal, with one file already renamed into place.
     EXPECT_EQ(InKilledProcess([&] {
                   StagedFolder staged(week, {});
-                  for (const QString &name : {"Week.dat", "C1001.rnd", "C1002.rnd"})
+                  for (const QString name : {"Week.dat", "C1001.rnd", "C1002.rnd"})
                       WriteBytes(staged.path() + "/" + name, "new " + name.toUtf8());
                   // What commit() writes first, and its first rename.
                   WriteBytes(staged.root() + "/tilm-commit", "tilm commit\nremove C9999.rnd\nend\n");
@@ -186,7 +186,7 @@ TEST_F(EditionFixture, AKilledRewriteIsUndoneBeforeItsJournalAndFinishedAfterIt)
     EXPECT_EQ(ReadBytes(week + "/C1002.rnd"), "old bars 2");
     TidyStore(state);
     EXPECT_EQ(FilesIn(week), (QStringList{"C1001.rnd", "C1002.rnd", "Week.dat", "note.txt"}));
-    for (const QString &name : {"Week.dat", "C1001.rnd", "C1002.rnd"})
+    for (const QString name : {"Week.dat", "C1001.rnd", "C1002.rnd"})
         EXPECT_EQ(ReadBytes(week + "/" + name), "new " + name.toUtf8());
     EXPECT_TRUE(StagingFoldersIn(week).isEmpty());
     users.expectKept();
