@@ -213,7 +213,7 @@ TEST_F(UpkeepEdition, TheUsersEntriesSurviveRebuildsAndStarts)
         keep(folder + "/zz/z.txt", "z");
         keep(folder + "/backup/C1001.rnd", "a copy");
     }
-    for (const QString &name : {"DaysData", "WeekData", "MonthData"}) {
+    for (const QString name : {"DaysData", "WeekData", "MonthData"}) {
         keep(path(name) + ".old/C1001.rnd", "a backup");
         keep(path(name) + ".new/" + name + "/C1001.rnd", "another backup");
     }
