@@ -86,8 +86,9 @@ struct UserEntries {
         WriteBytes(folder + QStringLiteral("/backup/old/keep.txt"), "deeper");
         WriteBytes(folder + QStringLiteral("/note.txt"), "note");
         const QByteArray name = QFile::encodeName(folder);
-        if (group)
+        if (group) {
             EXPECT_EQ(::chown(name.constData(), uid_t(-1), *group), 0);
+        }
         EXPECT_EQ(::chmod(name.constData(), 02775), 0);
     }
 
@@ -99,8 +100,9 @@ struct UserEntries {
         struct stat st {};
         ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 02775u);
-        if (group)
+        if (group) {
             EXPECT_EQ(st.st_gid, *group);
+        }
         EXPECT_TRUE(StagingFoldersIn(folder).isEmpty());
     }
 };
