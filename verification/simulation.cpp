@@ -727,13 +727,7 @@ SimulationOutcome RunSimulation(ProgramState &state, const SimulationRequest &re
             throw;
         }
     } catch (const RunStopped &) {
-        SimulationOutcome outcome;
-        outcome.ran = true;
-        outcome.stopped = true;
-        outcome.memo = QStringList{kSimulationStopped};
-        if (options.memo)
-            options.memo(outcome.memo);
-        return outcome;
+        return StoppedOutcome<SimulationOutcome>(options);
     }
 }
 

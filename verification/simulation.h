@@ -224,4 +224,18 @@ SimulationOutcome RunSimulationCommand(ProgramState &state, const SimulationRequ
 // What a stopped run adds to the memo.
 extern const QString kSimulationStopped;
 
+// The outcome of a run stopped (RunStopped) while it read, sorted or wrote its
+// list: it ran, it stopped, and its memo says so, as options.memo is told.
+template <typename Outcome>
+Outcome StoppedOutcome(const SimulationOptions &options)
+{
+    Outcome outcome;
+    outcome.ran = true;
+    outcome.stopped = true;
+    outcome.memo = QStringList{kSimulationStopped};
+    if (options.memo)
+        options.memo(outcome.memo);
+    return outcome;
+}
+
 }  // namespace tilm

@@ -372,13 +372,7 @@ WholeCapitalOutcome RunWholeCapital(ProgramState &state, const SimulationOptions
             sorted->commit();
         return outcome;
     } catch (const RunStopped &) {
-        WholeCapitalOutcome outcome;
-        outcome.ran = true;
-        outcome.stopped = true;
-        outcome.memo = QStringList{kSimulationStopped};
-        if (options.memo)
-            options.memo(outcome.memo);
-        return outcome;
+        return StoppedOutcome<WholeCapitalOutcome>(options);
     }
 }
 
