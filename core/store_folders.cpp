@@ -99,12 +99,15 @@ bool IsOurStagingRoot(const QString &root)
 // the name it has.
 struct FolderNames {
     QStringList all;
+    QSet<QString> present;  // looked up once per file the rewrite writes
     QHash<QString, QString> byFolded;
 
     explicit FolderNames(const QString &folder)
         : all(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
     {
+        present.reserve(all.size());
         for (const QString &name : all) {
+            present.insert(name);
             const QString folded = name.toLower();
             if (!byFolded.contains(folded))
                 byFolded.insert(folded, name);
@@ -115,7 +118,7 @@ struct FolderNames {
     // is there, else another spelling of it, else `name`.
     QString placeOf(const QString &name) const
     {
-        if (all.contains(name))
+        if (present.contains(name))
             return name;
         return byFolded.value(name.toLower(), name);
     }
@@ -335,16 +338,20 @@ void StagedFolder::commit(const std::function<bool(const QString &name)> &obsole
         if (const QString refusal = ReplaceRefusal(folder_, folderStat, place); !refusal.isEmpty())
             throw PlatformError(refusal + kUnchanged);
     }
+    QStringList removed;
     QByteArray journal = kJournalHead;
     if (obsolete) {
         for (const QString &name : names.all) {
-            const std::optional<struct stat> st = LinkStat(Join(folder_, name));
             // A name holding a line break cannot stand in the journal's lines: kept.
-            if (placed.contains(name) || !st || !S_ISREG(st->st_mode) || IsWriterTempName(name)
-                || name.contains(QLatin1Char('\n')) || name.contains(QLatin1Char('\r')) || !obsolete(name))
+            if (placed.contains(name) || IsWriterTempName(name) || name.contains(QLatin1Char('\n'))
+                || name.contains(QLatin1Char('\r')) || !obsolete(name))
+                continue;
+            const std::optional<struct stat> st = LinkStat(Join(folder_, name));
+            if (!st || !S_ISREG(st->st_mode))
                 continue;
             if (!MayReplace(folderStat, *st))
                 throw PlatformError(NoRightText(Join(folder_, name)) + kUnchanged);
+            removed.append(name);
             journal += kRemoveWord + name.toUtf8() + '\n';
         }
     }
@@ -358,7 +365,7 @@ void StagedFolder::commit(const std::function<bool(const QString &name)> &obsole
     SyncFolder(root_);
     committed_ = true;
     QStringList problems;
-    FinishCommitted(folder_, root_, *ReadJournal(root_), problems);
+    FinishCommitted(folder_, root_, removed, problems);
     if (!problems.isEmpty())
         throw PlatformError(problems.join(QLatin1Char('\n'))
                             + QStringLiteral("\n残りは次の起動で書き換えます。"));
