@@ -597,6 +597,15 @@ OptimisationOutcome RunPriorityOptimisation(ProgramState &state, const Optimisat
     clock.start();
     try {
         CandidateList list = ReadCandidateList(state, path, TradeSide::Buy, CandidateTieBreak::Volume);
+        if (list.noSignInTable) {
+            // Every run would trade nothing and end at multiple 1, so the passes
+            // would reorder the table on no evidence: nothing is compared or written.
+            FreeOnItsOwnThread(std::move(list));
+            outcome.memo = NoSignInTableMessage(state, TradeSide::Buy);
+            if (options.show)
+                options.show(outcome.memo);
+            return outcome;
+        }
         MakeOptimisationList(list);
         // The sorted list replaces the old one when the passes have ended, or when
         // an error ends them (it was complete before them); a stop leaves the old one.

@@ -103,7 +103,8 @@ struct OptimisationOutcome {
 // PlatformError for a damaged list or a start sign that is no number. The host's
 // stop flag is read while the list is read and the trades worked out, and after
 // each comparison: a stop leaves the sorted list as it was and the priority file
-// with the last accepted order, and the memo says so.
+// with the last accepted order, and the memo says so. A list none of whose signs
+// stands in the table is said (NoSignInTableMessage), nothing compared or written.
 OptimisationOutcome RunPriorityOptimisation(ProgramState &state, const OptimisationOptions &options = {});
 
 // The menu command: the question, the dialog with its start-sign field

@@ -24,6 +24,18 @@ namespace tilm {
 
 const QString kSimulationStopped = QStringLiteral("模擬売買を中止しました。結果ファイルは書き込んでいません。");
 
+QStringList NoSignInTableMessage(const ProgramState &state, TradeSide side)
+{
+    const bool buy = side == TradeSide::Buy;
+    return QStringList{
+        QStringLiteral("優先順位表 %1 には検証リストの%2サインが一つもないため、売買できません。")
+            .arg(SignPriorityPath(state), buy ? QStringLiteral("買い") : QStringLiteral("売り")),
+        QStringLiteral("模擬売買メニューの「優先順位解除（買売）」で全サインを初めの順に並べるか、"),
+        QStringLiteral("「%1」で検証リストから順位を作ってから、もう一度実行してください。")
+            .arg(buy ? QStringLiteral("優先順位買い(成功率順位)") : QStringLiteral("優先順位売り(成功率順位)")),
+        QStringLiteral("結果ファイルは書き込んでいません。")};
+}
+
 namespace {
 
 constexpr int kOverlapSlots = 128;
@@ -107,6 +119,8 @@ public:
         const auto found = positions_.constFind(e->sign);
         if (found != positions_.cend() && found.value() <= lastPosition_)
             position_ = found.value();
+        if (found != positions_.cend() && e->sign != 0)
+            ++inTable_;
         const double measure = tieBreak_ == CandidateTieBreak::Turnover ? double(e->close) * double(e->volume)
                                                                         : double(e->volume);
         CandidateLine line;
@@ -138,6 +152,7 @@ public:
                    std::tie(b.line.date, b.position, b.tie, b.line.text);
         });
         CandidateList list;
+        list.noSignInTable = !kept_.empty() && inTable_ == 0;
         list.lines.reserve(size_t(1 + dropped_) + kept_.size());
         CandidateLine heading;
         heading.text = QStringLiteral("sort");
@@ -162,6 +177,7 @@ private:
     const CandidateTieBreak tieBreak_;
     std::vector<Keyed> kept_;
     int dropped_ = 0;
+    qsizetype inTable_ = 0;  // kept lines whose sign stands in the table
     int position_ = 0;  // a sign missing from the table keeps the position of the line before it
 };
 
@@ -703,6 +719,10 @@ SimulationOutcome RunSimulation(ProgramState &state, const SimulationRequest &re
         ReadVerificationListLines(state, request.side);  // says where the list comes from
     try {
         CandidateList list = ReadCandidateList(state, path, request.side, CandidateTieBreak::Turnover);
+        if (list.noSignInTable) {
+            FreeOnItsOwnThread(std::move(list));
+            return NoSignInTableOutcome<SimulationOutcome>(state, request.side, options);
+        }
         std::unique_ptr<AtomicFile> sorted;
         try {
             sorted = WriteCandidateListTemporary(state, list, request.side);

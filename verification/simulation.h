@@ -52,6 +52,9 @@ struct CandidateLine {
 // break, the line text last. The best-ranked candidate of a date comes last.
 struct CandidateList {
     std::vector<CandidateLine> lines;
+    // Candidates there are, but not one of their signs stands in the priority
+    // table (a position holding 0 names no sign), so no run can choose a line.
+    bool noSignInTable = false;
     QStringList fileLines() const;
     int count() const { return int(lines.size()); }
 };
@@ -211,7 +214,8 @@ QStringList SimulationSummary(const ProgramState &state, SimModel model, const S
 // be read or is damaged (nothing written), a file cannot be written, or a
 // summary divides by zero (the lines before it stay in the memo). The sorted list
 // replaces the old one once the walk has ended (or an error ends it): a stop
-// leaves both files as they were.
+// leaves both files as they were. A list none of whose signs stands in the
+// priority table ends with NoSignInTableMessage, nothing written.
 SimulationOutcome RunSimulation(ProgramState &state, const SimulationRequest &request,
                                 const SimulationOptions &options = {});
 
@@ -224,6 +228,11 @@ SimulationOutcome RunSimulationCommand(ProgramState &state, const SimulationRequ
 // What a stopped run adds to the memo.
 extern const QString kSimulationStopped;
 
+// What a run says, in place of a result of no trades, when its list has
+// candidates but no sign of theirs stands in the priority table (a fresh
+// edition's table holds no buy sign): which table, and how to fill it.
+QStringList NoSignInTableMessage(const ProgramState &state, TradeSide side);
+
 // The outcome of a run stopped (RunStopped) while it read, sorted or wrote its
 // list: it ran, it stopped, and its memo says so, as options.memo is told.
 template <typename Outcome>
@@ -233,6 +242,19 @@ Outcome StoppedOutcome(const SimulationOptions &options)
     outcome.ran = true;
     outcome.stopped = true;
     outcome.memo = QStringList{kSimulationStopped};
+    if (options.memo)
+        options.memo(outcome.memo);
+    return outcome;
+}
+
+// The outcome of a run whose list has no sign in the priority table: it ran, made
+// no trade and wrote nothing, and its memo says why (as options.memo is told).
+template <typename Outcome>
+Outcome NoSignInTableOutcome(const ProgramState &state, TradeSide side, const SimulationOptions &options)
+{
+    Outcome outcome;
+    outcome.ran = true;
+    outcome.memo = NoSignInTableMessage(state, side);
     if (options.memo)
         options.memo(outcome.memo);
     return outcome;

@@ -347,6 +347,10 @@ WholeCapitalOutcome RunWholeCapital(ProgramState &state, const SimulationOptions
         ReadVerificationListLines(state, TradeSide::Buy);  // says where the list comes from
     try {
         CandidateList list = ReadCandidateList(state, path, TradeSide::Buy, CandidateTieBreak::Volume);
+        if (list.noSignInTable) {
+            FreeOnItsOwnThread(std::move(list));
+            return NoSignInTableOutcome<WholeCapitalOutcome>(state, TradeSide::Buy, options);
+        }
         std::unique_ptr<AtomicFile> sorted;
         try {
             sorted = WriteCandidateListTemporary(state, list, TradeSide::Buy);

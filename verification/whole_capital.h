@@ -68,7 +68,8 @@ struct WholeCapitalOutcome {
 // options.memo in blocks of 200) and the eight summary lines. Throws
 // PlatformError when the list cannot be read or is damaged (nothing written). The
 // host's stop flag is read while the list is read and after each trade; a stopped
-// run says so (kSimulationStopped) and leaves the sorted list as it was.
+// run says so (kSimulationStopped) and leaves the sorted list as it was; so does
+// a list none of whose signs stands in the priority table (NoSignInTableMessage).
 WholeCapitalOutcome RunWholeCapital(ProgramState &state, const SimulationOptions &options = {});
 
 // The menu command: run mode 0, the dialog (`askDialog`; the run goes on when

@@ -115,6 +115,40 @@ TEST_F(StartUpFixture, DamagedFilesAreNamedAndTheStartGoesOn)
     EXPECT_EQ(ReadCp932Lines(file("TilmII/Zaimu/PWDiviDiskH.txt")), QStringList{"1,2,\x01"});
 }
 
+// A first start on an edition without its priority file: the creation resets the
+// table at its start-up size (2,000 positions, sell codes only) and saves it, and
+// the rule set's start widens it to 20,000 from that file. Position 1 holds 1,
+// positions 2..1,000 the sell codes 20,999 down to 20,001, position 10,001 the
+// trend class 6 and every other position 0: no buy sign stands in the table until
+// the calculation window fills it. A second start keeps those bytes.
+TEST_F(StartUpFixture, AFirstStartsPriorityTableHoldsNoBuySign)
+{
+    generate("TilmII");
+    WriteCp932Lines(file("Korsel/DComplete.txt"), {"DownloadNonComplete"});
+    const auto start = [&](ProgramState &s) {
+        s.host = &host;
+        s.clock = &clock;
+        VoskMainCreateState(s, "TilmII");
+        VoskMainCreateFinish(s);
+        OnVoskMainActiveState(s, ChainWindows());
+    };
+    start(state);
+    const QString path = file("TilmII/Zaimu/PWDiviDiskH.txt");
+    QStringList expected(20000, "0");
+    expected[0] = "1";
+    for (int p = 2; p <= 1000; ++p)
+        expected[p - 1] = QString::number(21001 - p);
+    expected[10000] = "6";
+    EXPECT_EQ(ReadCp932Lines(path), QStringList{expected.join(',')});
+    EXPECT_EQ(state.priority.SignPriorityCount, 20000);
+
+    const QByteArray first = tilm::testing::ReadBytes(path);
+    ProgramState again;
+    start(again);
+    EXPECT_EQ(tilm::testing::ReadBytes(path), first);
+    EXPECT_EQ(again.priority.SignPriority, state.priority.SignPriority);
+}
+
 // A settings line whose CalcMode is outside -1..3: the value is named once per
 // start, the default mode is used, and neither the line nor any priority file is
 // rewritten (the weekly file used to be cut to the 2,000 positions of a start).

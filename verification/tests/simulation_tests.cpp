@@ -7,10 +7,12 @@
 #include "core/sign_priority.h"
 #include "platform/errors.h"
 #include "platform/textfile.h"
+#include "verification/priority_optimisation.h"
 #include "verification/simulation.h"
 #include "verification/simulation_dialog.h"
 #include "verification/tests/simulation_fixture.h"
 #include "verification/verification_lines.h"
+#include "verification/whole_capital.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -410,6 +412,53 @@ TEST_F(Simulation, ClosingTheWindowStopsTheRunWithoutAResultFile)
     const CandidateList sorted = BuildCandidateList(state, ReadCp932Lines(list), TradeSide::Buy, CandidateTieBreak::Turnover);
     EXPECT_THROW(WriteCandidateListTemporary(state, sorted, TradeSide::Buy), RunStopped);
     EXPECT_EQ(results(old), old);
+}
+
+// The table a first start leaves holds the sell codes 20,001..20,999 alone: no
+// buy sign of a list stands in it, and every buy run would trade nothing. Each
+// says which table and how to fill it instead, and writes nothing; a short sale
+// on a code of that part trades, and after 優先順位解除 so do the buy runs.
+TEST_F(Simulation, RunsWhoseSignsStandNowhereInTheTableSaySo)
+{
+    SignPriorityTable &p = state.priority;
+    std::fill(p.SignPriority.begin(), p.SignPriority.end(), 0);
+    p.SignPriorityCount = 2000;
+    p.SignPrioritySplit = 1000;
+    ResetSignPriority(state);
+    StartRuleSet(state);
+    wholeCapitalSettings();
+    state.calcSettings.UsableSignLow = 10001;
+    state.calcSettings.UsableSignHigh = 29999;
+    for (int n = 0; n < 20; ++n)
+        sign(TradeSide::Buy, 1 + n % 12, state.dates.DateTexts[n + 1], 10010);
+    sign(TradeSide::Sell, 2, state.dates.DateTexts[5], 20500);
+    writeInputs();
+    const auto bytes = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray table = bytes(SignPriorityPath(state));
+    const auto old = oldResults({QStringLiteral("MogibaibaiSort.CSV"), QStringLiteral("MogiKekka.csv")});
+    const QStringList said = NoSignInTableMessage(state, TradeSide::Buy);
+    EXPECT_EQ(said[0], QStringLiteral("優先順位表 %1 には検証リストの買いサインが一つもないため、売買できません。")
+                           .arg(SignPriorityPath(state)));
+    for (const SimModel model : {SimModel::FixedAmount, SimModel::System}) {
+        const SimulationOutcome o = RunSimulation(state, SimulationRequest{TradeSide::Buy, model});
+        EXPECT_TRUE(o.ran);
+        EXPECT_EQ(o.memo, said);
+    }
+    EXPECT_EQ(RunWholeCapital(state).memo, said);
+    state.calcSettings.StartSignText = QString::number(p.SignPriority[size_t(p.SignPriorityCount)]);
+    const OptimisationOutcome optimised = RunPriorityOptimisation(state);
+    EXPECT_EQ(optimised.memo, said);
+    EXPECT_EQ(optimised.comparisons, 0);
+    EXPECT_EQ(results(old), old);
+    EXPECT_EQ(bytes(SignPriorityPath(state)), table);
+
+    EXPECT_EQ(RunSimulation(state, SimulationRequest{TradeSide::Sell, SimModel::FixedAmount}).trades, 1);
+    ResetSignPriority(state);
+    EXPECT_GT(RunSimulation(state, SimulationRequest{TradeSide::Buy, SimModel::FixedAmount}).trades, 0);
+    EXPECT_GT(RunWholeCapital(state).trades, 0);
 }
 
 TEST_F(Simulation, AMissingOrDamagedListAndAZeroPrincipalEndTheCommand)
