@@ -191,13 +191,54 @@ public:
             l.slot = it->second;
             l.sign = line.sign;
         }
+        // Each line's group (GroupSize) from the next line's: the lines of a date
+        // from it on, one pass from the end (a date's hundreds of lines each
+        // counting the rest of their date would make it quadratic).
+        for (int n = last_; n >= 1; --n) {
+            stopCheck_();
+            Line &l = lines_[size_t(n)];
+            if (l.date < 0)
+                continue;
+            const bool dateGoesOn = n < last_ && list.lines[size_t(n + 1)].date == list.lines[size_t(n)].date;
+            l.group = (dateGoesOn ? lines_[size_t(n + 1)].group : 0) + (l.eligible ? 1 : 0);
+        }
+        // A group that starts its date (nearly every visit's) chooses among its
+        // distinct signs, each with its latest eligible line, which the choice
+        // of the line scan takes among lines of one sign: a date has hundreds of
+        // lines over far fewer signs.
+        std::vector<int> seen(codes_.size(), 0);
         for (int n = 1; n <= last_; ++n) {
             stopCheck_();
-            lines_[size_t(n)].group = lines_[size_t(n)].date < 0 ? 0 : GroupSize(list, n);
+            Line &l = lines_[size_t(n)];
+            if (l.date < 0 || l.group == 0 || (n > 1 && list.lines[size_t(n - 1)].date == list.lines[size_t(n)].date))
+                continue;
+            const int stamp = n;
+            SignRange range{int(signLines_.size()), 0};
+            for (int m = n + l.group - 1; m >= n; --m) {
+                const Line &line = lines_[size_t(m)];
+                if (!line.eligible || seen[size_t(line.slot)] == stamp)
+                    continue;
+                seen[size_t(line.slot)] = stamp;
+                signLines_.push_back(SignLine{line.slot, m});
+            }
+            range.end = int(signLines_.size());
+            l.signs = int(signRanges_.size());
+            signRanges_.push_back(range);
         }
         slotOfCode_ = std::move(slotOf);
+        slotBySmallCode_.assign(kSmallCodes, -1);
+        for (size_t s = 0; s < codes_.size(); ++s) {
+            if (codes_[s] >= 0 && codes_[s] < kSmallCodes)
+                slotBySmallCode_[size_t(codes_[s])] = int(s);
+        }
         positions_.resize(codes_.size());
         highest_.assign(codes_.size(), 0);
+        chosenBy_.resize(codes_.size());
+        hasEligible_.assign(codes_.size(), false);
+        for (int n = 1; n <= last_; ++n) {
+            if (lines_[size_t(n)].eligible)
+                hasEligible_[size_t(lines_[size_t(n)].slot)] = true;
+        }
 
         trades_ = CandidateTrades(state, list, OptimisationRule(state), threads);
     }
@@ -212,35 +253,33 @@ public:
             exchange(table.SignPriority[size_t(l)], table.SignPriority[size_t(k)], k, l);
             lastExchange_ = {table.SignPriority[size_t(l)], table.SignPriority[size_t(k)], k, l};
         }
+        pendingTail_.clear();
         if (base || !accepted_) {
-            pending_.clear();
-            pendingTotals_ = walk(start_, ComparisonTotals{}, pending_);
+            pendingFrom_ = 0;
+            pendingTotals_ = walk(start_, ComparisonTotals{}, pendingTail_);
             return pendingTotals_;
         }
         const int32_t up = table.SignPriority[size_t(l)];
         const int32_t down = table.SignPriority[size_t(k)];
         const int from = firstChangedVisit(up, down);
         if (from < 0) {
-            pending_ = visits_;
-            pendingTotals_ = totals_;
+            pendingFrom_ = -1;
             return totals_;
         }
-        pending_.assign(visits_.begin(), visits_.begin() + from);
-        pendingTotals_ = walk(visits_[size_t(from)].line, visits_[size_t(from)].before, pending_);
+        pendingFrom_ = from;
+        pendingTotals_ = walk(visits_[size_t(from)].line, visits_[size_t(from)].before, pendingTail_);
         return pendingTotals_;
     }
 
     void settle(bool stands) override
     {
-        if (stands) {
-            visits_.swap(pending_);
-            totals_ = pendingTotals_;
-            accepted_ = true;
-        } else {
+        if (!stands)
             undoLast();
-        }
+        else if (pendingFrom_ >= 0)
+            acceptTail();
         lastExchange_ = {};
-        pending_.clear();
+        pendingTail_.clear();
+        pendingFrom_ = -1;
     }
 
 private:
@@ -249,7 +288,15 @@ private:
         int32_t sign = 0;
         int slot = 0;
         int group = 0;
+        int signs = -1;  // a group that starts its date: its entry in signRanges_
         bool eligible = false;
+    };
+    struct SignRange {
+        int begin = 0, end = 0;
+    };
+    struct SignLine {
+        int slot = 0;
+        int line = 0;
     };
     struct Visit {
         int line = 0;
@@ -261,8 +308,12 @@ private:
         int k = 0, l = 0;
     };
 
+    // Every exchange looks up the slots of both its codes, tens of millions of
+    // times after a reset: the sign codes below kSmallCodes in a plain table.
     int slot(int32_t code) const
     {
+        if (code >= 0 && code < kSmallCodes)
+            return slotBySmallCode_[size_t(code)];
         const auto it = slotOfCode_.find(code);
         return it == slotOfCode_.end() ? -1 : it->second;
     }
@@ -303,27 +354,60 @@ private:
     }
 
     // Only a group that chose `down` and holds a line of `up` can choose otherwise.
+    // Most exchanges after a reset move signs that no line carries, or that no
+    // group chose: those are answered from the index without a look at the visits.
     int firstChangedVisit(int32_t up, int32_t down) const
     {
         if (up == down)
             return -1;
-        for (size_t v = 0; v < visits_.size(); ++v) {
-            const Visit &visit = visits_[v];
-            if (visit.chosen < 0 || lines_[size_t(visit.chosen)].sign != down)
-                continue;
-            const int first = visit.line;
+        const int upSlot = slot(up), downSlot = slot(down);
+        if (upSlot < 0 || downSlot < 0 || !hasEligible_[size_t(upSlot)])
+            return -1;
+        for (const int v : chosenBy_[size_t(downSlot)]) {
+            const int first = visits_[size_t(v)].line;
             const int end = first + lines_[size_t(first)].group;
             for (int n = first; n < end; ++n) {
                 if (lines_[size_t(n)].sign == up && lines_[size_t(n)].eligible)
-                    return int(v);
+                    return v;
             }
         }
         return -1;
     }
 
+    // The accepted run becomes the pending one: its visits from pendingFrom_ on
+    // replaced by the walk's, the index of the visits that chose each sign with them.
+    void acceptTail()
+    {
+        for (int v = int(visits_.size()) - 1; v >= pendingFrom_; --v) {
+            const int chosen = visits_[size_t(v)].chosen;
+            if (chosen >= 0)
+                chosenBy_[size_t(lines_[size_t(chosen)].slot)].pop_back();  // each list ascends: v is its last
+        }
+        visits_.resize(size_t(pendingFrom_));
+        for (const Visit &visit : pendingTail_) {
+            if (visit.chosen >= 0)
+                chosenBy_[size_t(lines_[size_t(visit.chosen)].slot)].push_back(int(visits_.size()));
+            visits_.push_back(visit);
+        }
+        totals_ = pendingTotals_;
+        accepted_ = true;
+    }
+
     int choose(int first) const
     {
         int best = -1, bestPosition = 0;
+        if (const int signs = lines_[size_t(first)].signs; signs >= 0) {
+            // Two signs never share a position above 0, so the order of the look does not matter.
+            const SignRange range = signRanges_[size_t(signs)];
+            for (int i = range.begin; i < range.end; ++i) {
+                const int position = highest_[size_t(signLines_[size_t(i)].slot)];
+                if (position > bestPosition) {
+                    bestPosition = position;
+                    best = signLines_[size_t(i)].line;
+                }
+            }
+            return best;
+        }
         for (int n = first + lines_[size_t(first)].group - 1; n >= first; --n) {
             const Line &line = lines_[size_t(n)];
             if (!line.eligible)
@@ -385,14 +469,25 @@ private:
     const int start_;
     StopCheck stopCheck_;
     std::vector<Line> lines_;
+    std::vector<SignRange> signRanges_;
+    std::vector<SignLine> signLines_;
     std::vector<int32_t> codes_;
     std::unordered_map<int32_t, int> slotOfCode_;
+    static constexpr int32_t kSmallCodes = 1 << 16;
+    std::vector<int> slotBySmallCode_;
     std::vector<std::set<int>> positions_;
     std::vector<int> highest_;
     std::vector<WholeCapitalTrade> trades_;
+    // Per sign: whether a line a group can choose carries it, and the accepted
+    // visits that chose it, in ascending order.
+    std::vector<bool> hasEligible_;
+    std::vector<std::vector<int>> chosenBy_;
     bool ready_ = false;
     bool accepted_ = false;
-    std::vector<Visit> visits_, pending_;
+    // The accepted run's visits; a run that differs keeps only its own from
+    // pendingFrom_ on (-1: the run is the accepted one).
+    std::vector<Visit> visits_, pendingTail_;
+    int pendingFrom_ = -1;
     ComparisonTotals totals_, pendingTotals_;
     Exchange lastExchange_;
 };
@@ -455,23 +550,26 @@ private:
     qint64 lastMs_ = 0;
 };
 
-// The memo of the passes: the lines before the table, whether the table is in
-// it (written out only when shown), and the lines after it.
+// The memo of the passes, kept as what it says and written out only when it is
+// shown and at the end: after a reset a command makes tens of millions of
+// comparisons, and formatting each one's lines would cost more than the
+// comparisons. After a comparison it holds that comparison's seven summary lines,
+// the table and the best multiple; while the next one runs, the pair it compares
+// after them (what a stop within that run leaves).
 struct PassMemo {
-    QStringList head, tail;
-    bool table = false;
+    bool compared = false;
+    ComparisonTotals totals;
+    int cur = 0, k = 0;
+    double best = 0;
+    bool comparing = false;
+    int32_t up = 0, down = 0;
 
-    void add(const QString &line) { (table ? tail : head).append(line); }
-    void clear()
+    QStringList lines(const ProgramState &state) const
     {
-        head.clear();
-        tail.clear();
-        table = false;
-    }
-    QStringList lines(const SignPriorityTable &p) const
-    {
-        QStringList out = head;
-        if (table) {
+        QStringList out;
+        if (compared) {
+            out = ComparisonSummary(state, totals, cur, k);
+            const SignPriorityTable &p = state.priority;
             QString row;
             for (int n = 1; n <= p.SignPriorityCount; ++n) {
                 row += QString::number(p.SignPriority[size_t(n)]) + QLatin1Char(',');
@@ -482,10 +580,22 @@ struct PassMemo {
             }
             if (!row.isEmpty())
                 out.append(row);
+            out.append(QStringLiteral("資産倍率=") + GeneralForm(best));
         }
-        return out + tail;
+        if (comparing)
+            out.append(QString::number(up) + QStringLiteral("と") + QString::number(down) + QStringLiteral("を比較中"));
+        return out;
     }
 };
+
+// What writing a comparison's summary would throw on, checked when the run ends
+// although the lines are written out later.
+void CheckSummary(const ComparisonTotals &t)
+{
+    const int w1 = t.wins == 0 ? 1 : t.wins;
+    for (const double x : {t.capital, t.capital / 100, (t.winSum + t.lossSum) * 100 / (w1 + t.losses), t.winSum, t.lossSum})
+        IntPart(x);
+}
 
 }  // namespace
 
@@ -662,10 +772,11 @@ OptimisationOutcome RunPasses(ProgramState &state, CandidateList &list, AtomicFi
     PassMemo memo;
     QElapsedTimer shown;
     shown.start();
+    double showSeconds = 0;
     const auto show = [&](bool now) {
         if (options.show && (now || shown.elapsed() >= kShowEveryMs)) {
-            options.show(memo.lines(table));
-            shown.restart();
+            options.show(memo.lines(state));
+            showSeconds += double(shown.restart()) / 1e3;
         }
     };
     double best = 0;
@@ -676,6 +787,8 @@ OptimisationOutcome RunPasses(ProgramState &state, CandidateList &list, AtomicFi
     int trialK = 0, trialL = 0;
     // A buy command never moves sell codes into the buy block.
     const int lowestCur = table.SignPrioritySplit + 1;
+    QElapsedTimer passes;
+    passes.start();
     try {
         for (int cur = p0; cur >= lowestCur && !outcome.stopped;) {
             for (int k = cur;;) {
@@ -690,16 +803,14 @@ OptimisationOutcome RunPasses(ProgramState &state, CandidateList &list, AtomicFi
                 }
                 trialK = k;
                 trialL = l;
-                memo.add(QString::number(atL) + QStringLiteral("と") + QString::number(atK) + QStringLiteral("を比較中"));
+                memo.comparing = true;
+                memo.up = atL;
+                memo.down = atK;
                 pairA = atL;
                 pairB = atK;
-                QElapsedTimer compare;
-                compare.start();
                 const ComparisonTotals t = engine->run(table, k, l, base);
                 ++outcome.comparisons;
-                memo.clear();
-                for (const QString &line : ComparisonSummary(state, t, cur, k))
-                    memo.add(line);
+                CheckSummary(t);
                 const double m = IntPart(t.capital / 100);
                 bool endInner = false;
                 bool stands = true;
@@ -718,13 +829,16 @@ OptimisationOutcome RunPasses(ProgramState &state, CandidateList &list, AtomicFi
                 }
                 trialK = trialL = 0;
                 engine->settle(stands);
-                outcome.compareSeconds += double(compare.nsecsElapsed()) / 1e9;
                 const bool moved = stands && !base;
                 if (moved)
                     ++outcome.accepted;
                 writes.compared(moved);
-                memo.table = true;
-                memo.add(QStringLiteral("資産倍率=") + GeneralForm(best));
+                memo.compared = true;
+                memo.comparing = false;
+                memo.totals = t;
+                memo.cur = cur;
+                memo.k = k;
+                memo.best = best;
                 show(false);
                 host.processEvents();
                 if (host.stopRequested()) {
@@ -763,7 +877,8 @@ OptimisationOutcome RunPasses(ProgramState &state, CandidateList &list, AtomicFi
     if (outcome.stopped)
         FreeOnItsOwnThread(std::move(engine));
     outcome.bestMultiple = best;
-    outcome.memo = memo.lines(table);
+    outcome.compareSeconds = double(passes.nsecsElapsed()) / 1e9 - outcome.writeSeconds - showSeconds;
+    outcome.memo = memo.lines(state);
     if (outcome.stopped)
         outcome.memo << kOptimisationStopped << kOptimisationKept;
     show(true);

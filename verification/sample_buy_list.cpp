@@ -3,6 +3,7 @@
 #include "calc/bar_loaders.h"
 #include "core/calc_context.h"
 #include "core/program_state.h"
+#include "core/sign_priority.h"
 #include "verification/verification_lines.h"
 
 #include <algorithm>
@@ -70,6 +71,23 @@ void PlaceAtTopOfBuyBlock(ProgramState &state, const std::vector<int32_t> &codes
         if (p < 10001)
             break;
         t.SignPriority[size_t(p--)] = code;
+    }
+}
+
+void SpreadInBuyBlock(ProgramState &state, const std::vector<int32_t> &codes, int step)
+{
+    SignPriorityTable &t = state.priority;
+    FillDefaultSignPriority(t);
+    auto &p = t.SignPriority;
+    int at = t.SignPriorityCount;
+    for (const int32_t code : codes) {
+        if (at < 10001)
+            break;
+        const auto from = std::find(p.begin() + 10001, p.begin() + t.SignPriorityCount + 1, code);
+        if (from != p.begin() + t.SignPriorityCount + 1)
+            *from = p[size_t(at)];
+        p[size_t(at)] = code;
+        at -= step;
     }
 }
 

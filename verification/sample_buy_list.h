@@ -23,4 +23,10 @@ SampleBuyList MakeSampleBuyList(const ProgramState &state, int lines, int signs,
 // The codes from position SignPriorityCount down, the rest of the buy block 0.
 void PlaceAtTopOfBuyBlock(ProgramState &state, const std::vector<int32_t> &codes);
 
+// The default order (as 優先順位解除 leaves it: a code at every position) with the
+// codes put every `step` positions from position SignPriorityCount down, each
+// trading places with the code that stood there: a full buy block in which most
+// codes are no line's.
+void SpreadInBuyBlock(ProgramState &state, const std::vector<int32_t> &codes, int step);
+
 }  // namespace tilm

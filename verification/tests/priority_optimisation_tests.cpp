@@ -341,24 +341,36 @@ struct GeneratedOptimisation : ::testing::Test {
 
 }  // namespace
 
+// On the list's codes alone at the top of the buy block, and on a full block (as
+// after 優先順位解除) of 30 codes with the list's among them, where most
+// exchanges move codes no line carries.
 TEST_F(GeneratedOptimisation, FastComparisonsMatchPlainOnes)
 {
-    const Rule rules[] = {{1, 100, 100, "1", "2"}, {1, 100, 100, "2", "2"}, {20, 5, 5, "1", "2"}, {20, 5, 5, "2", "2"}};
-    int accepted = 0;
-    for (const Rule &rule : rules) {
-        apply(rule);
-        for (const int32_t start : {codes[0], codes[3]}) {
-            const Result plain = run(true, QString::number(start));
-            const Result fast = run(false, QString::number(start));
-            EXPECT_EQ(fast.saves, plain.saves) << rule.hold << rule.stopMode << start;
-            EXPECT_EQ(fast.memo, plain.memo) << rule.hold << rule.stopMode << start;
-            EXPECT_EQ(fast.file, plain.file);
-            EXPECT_EQ(fast.accepted, plain.accepted);
-            accepted += plain.accepted;
+    const Rule rules[] = {{1, 100, 100, "1", "2"}, {20, 5, 5, "1", "2"}, {1, 100, 100, "2", "2"}, {20, 5, 5, "2", "2"}};
+    for (const bool full : {false, true}) {
+        if (full) {
+            state.priority.SignPriorityCount = 10030;
+            SpreadInBuyBlock(state, codes, 3);
+            ticking.step = 0;  // a few hundred comparisons a run: written at the first and the end
         }
+        int accepted = 0;
+        // Each plain comparison loads the bars of every trade: on the full block two
+        // rules, from its top.
+        for (const Rule &rule : full ? std::vector<Rule>(rules, rules + 2) : std::vector<Rule>(rules, rules + 4)) {
+            apply(rule);
+            for (const int32_t start : full ? std::vector<int32_t>{codes[0]} : std::vector<int32_t>{codes[0], codes[3]}) {
+                const Result plain = run(true, QString::number(start));
+                const Result fast = run(false, QString::number(start));
+                EXPECT_EQ(fast.saves, plain.saves) << full << rule.hold << rule.stopMode << start;
+                EXPECT_EQ(fast.memo, plain.memo) << full << rule.hold << rule.stopMode << start;
+                EXPECT_EQ(fast.file, plain.file);
+                EXPECT_EQ(fast.accepted, plain.accepted);
+                accepted += plain.accepted;
+            }
+        }
+        // The cases do move signs.
+        EXPECT_GT(accepted, full ? 30 : 8 * 2) << full;
     }
-    // The cases do move signs.
-    EXPECT_GT(accepted, 8 * 2);
 }
 
 namespace tilm {

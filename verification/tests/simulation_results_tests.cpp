@@ -124,6 +124,30 @@ TEST_F(SimulationResults, EveryRunLeavesTheBytesItLeftBefore)
     EXPECT_EQ(QDir(state.folders.RootFolder).entryList({QStringLiteral("*.tmp*")}), QStringList());
 }
 
+// After 優先順位解除 every position of the buy block holds a code, most of them no
+// line's, so the passes go on through the whole block (a few hundred positions
+// here, ten thousand in an edition) and most exchanges move signs no run can
+// choose. The table, memo and list are those the runs left before such exchanges
+// were told apart from the others.
+TEST_F(SimulationResults, TheOptimisationOverAFullBuyBlockLeavesTheBytesItLeftBefore)
+{
+    CalcSettings &s = state.calcSettings;
+    s.HoldDays = 1;
+    s.ProfitPercent = 100;
+    s.StopPercent = 100;
+    s.StopMode = QStringLiteral("3");
+    state.priority.SignPriorityCount = 10400;
+    SpreadInBuyBlock(state, MakeSampleBuyList(state, 3000, 40, 11).codes, 9);
+    s.StartSignText = QString::number(state.priority.SignPriority[size_t(state.priority.SignPriorityCount)]);
+    const OptimisationOutcome optimised = RunPriorityOptimisation(state);
+    EXPECT_GT(optimised.comparisons, 399 * 400 / 4);
+    EXPECT_GT(optimised.accepted, 0);
+    QFile table(SignPriorityPath(state));
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+    EXPECT_EQ(hash(optimised.memo + QStringList{QString::fromLatin1(table.readAll().toHex())}, {"MogibaibaiSort.CSV"}),
+              QStringLiteral("562a525cf20edbc2"));
+}
+
 // Blocks of a few hundred bytes cut lines anywhere; a line longer than a block
 // waits for the next. A damaged line is named by its number in the file.
 TEST_F(SimulationResults, TheListReadInBlocksIsTheListReadWhole)
