@@ -108,11 +108,12 @@ public:
             ++dropped_;
             return;
         }
-        const std::optional<VerificationEntry> e = ReadVerificationLine(text);
-        if (!e)
+        if (!ReadVerificationFields(text, read_))
             throw PlatformError(QStringLiteral("検証リストの%1行目が読めません").arg(n + 1));
+        const VerificationEntry *e = &read_.numbers;
+        const QStringView date = read_.field[3];
         // Index entries, the trial bar, and (in a damaged list) no registered stock.
-        if (e->stock < 1 || e->stock >= ordinaryEnd_ || e->date == QLatin1String("nissoku")) {
+        if (e->stock < 1 || e->stock >= ordinaryEnd_ || date == QLatin1String("nissoku")) {
             ++dropped_;
             return;
         }
@@ -125,11 +126,15 @@ public:
                                                                         : double(e->volume);
         CandidateLine line;
         // The fields as they stand in the list, without their blanks.
-        for (const QStringView field : QStringView(text).split(QLatin1Char(','))) {
-            line.text += field.trimmed();
+        qsizetype length = 0;
+        for (const QStringView field : read_.field)
+            length += field.size() + 1;
+        line.text.reserve(length);
+        for (const QStringView field : read_.field) {
+            line.text += field;
             line.text += QLatin1Char(',');
         }
-        line.date = e->date;
+        line.date = date.toString();
         line.stock = e->stock;
         line.sign = e->sign;
         line.close = e->close;
@@ -137,7 +142,8 @@ public:
         line.entry = e->entry;
         // Far beyond any real turnover; keeps the number exact.
         const auto tie = int64_t(std::trunc(std::clamp(measure, 0.0, 9e15)));
-        kept_.push_back(Keyed{position_, tie, std::move(line)});
+        const int32_t dateKey = DigitDate(line.date);
+        kept_.push_back(Keyed{dateKey, position_, tie, std::move(line)});
     }
 
     // `stopped` is asked now and then while the lines are sorted; true ends the
@@ -148,8 +154,14 @@ public:
         std::sort(kept_.begin(), kept_.end(), [&](const Keyed &a, const Keyed &b) {
             if (stopped && (++compared & 0xFFFF) == 0 && stopped())
                 throw RunStopped{};
-            return std::tie(a.line.date, a.position, a.tie, a.line.text) <
-                   std::tie(b.line.date, b.position, b.tie, b.line.text);
+            // Dates of eight digits order as their numbers, as their texts would.
+            if (a.dateKey < 0 || b.dateKey < 0) {
+                if (const int c = a.line.date.compare(b.line.date); c != 0)
+                    return c < 0;
+            } else if (a.dateKey != b.dateKey) {
+                return a.dateKey < b.dateKey;
+            }
+            return std::tie(a.position, a.tie, a.line.text) < std::tie(b.position, b.tie, b.line.text);
         });
         CandidateList list;
         list.noSignInTable = !kept_.empty() && inTable_ == 0;
@@ -166,7 +178,23 @@ public:
     }
 
 private:
+    // A date of eight ASCII digits as its number (the sort compares millions of
+    // them); -1 for any other text, which is compared as text.
+    static int32_t DigitDate(const QString &date)
+    {
+        if (date.size() != 8)
+            return -1;
+        int32_t value = 0;
+        for (const QChar c : date) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return -1;
+            value = value * 10 + (c.unicode() - '0');
+        }
+        return value;
+    }
+
     struct Keyed {
+        int32_t dateKey;
         int position;
         int64_t tie;
         CandidateLine line;
@@ -176,6 +204,7 @@ private:
     const int32_t ordinaryEnd_;
     const CandidateTieBreak tieBreak_;
     std::vector<Keyed> kept_;
+    VerificationFields read_;
     int dropped_ = 0;
     qsizetype inTable_ = 0;  // kept lines whose sign stands in the table
     int position_ = 0;  // a sign missing from the table keeps the position of the line before it

@@ -9,6 +9,7 @@
 #include "platform/textfile.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 
 namespace tilm {
@@ -67,32 +68,42 @@ QString VerificationLine(const VerificationRow &row, TradeSide side)
     return line;
 }
 
-std::optional<VerificationEntry> ReadVerificationLine(const QString &line)
+bool ReadVerificationFields(QStringView line, VerificationFields &out)
 {
-    const QStringList raw = line.split(QLatin1Char(','));
-    if (raw.size() != 11)
-        return std::nullopt;
-    QStringList f;
-    for (const QString &field : raw)
-        f.append(field.trimmed());
-    bool ok[9] = {};
-    VerificationEntry e;
+    // Eleven fields: ten commas, as a split at every comma would count them.
+    qsizetype from = 0;
+    for (int i = 0; i < 11; ++i) {
+        const qsizetype comma = line.indexOf(QLatin1Char(','), from);
+        if ((comma < 0) != (i == 10))
+            return false;
+        out.field[size_t(i)] = line.mid(from, (comma < 0 ? line.size() : comma) - from).trimmed();
+        from = comma + 1;
+    }
+    const auto &f = out.field;
+    VerificationEntry &e = out.numbers;
+    bool ok[8] = {};
     e.stock = f[0].toInt(&ok[0]);
-    e.nameCode = f[1];
     e.sign = f[2].toInt(&ok[1]);
-    e.date = f[3];
     e.close = f[4].toInt(&ok[2]);
     e.volume = f[5].toLongLong(&ok[3]);
     e.entry = f[6].toInt(&ok[4]);
-    e.exitDate = f[7];
     e.exitPrice = f[8].toInt(&ok[5]);
     e.ratio = f[9].toDouble(&ok[6]);
     e.bars = f[10].toInt(&ok[7]);
-    ok[8] = !e.date.isEmpty();
-    for (bool b : ok) {
-        if (!b)
-            return std::nullopt;
-    }
+    if (f[3].isEmpty())
+        return false;
+    return std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; });
+}
+
+std::optional<VerificationEntry> ReadVerificationLine(const QString &line)
+{
+    VerificationFields read;
+    if (!ReadVerificationFields(line, read))
+        return std::nullopt;
+    VerificationEntry e = read.numbers;
+    e.nameCode = read.field[1].toString();
+    e.date = read.field[3].toString();
+    e.exitDate = read.field[7].toString();
     return e;
 }
 
