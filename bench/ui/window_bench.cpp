@@ -22,7 +22,10 @@
 //               fixed-sell, system-buy, system-sell, whole, optimise); the
 //               SHA-256 of its result files and of the memo before and after.
 //               --percent-sell makes the sell list the short sales read (the
-//               percent run on signs 20001..29999).
+//               percent run on signs 20001..29999). --priority first-start puts
+//               the priority table as a program's first start leaves it (its file
+//               removed, then the start's own steps), --priority reset clicks the
+//               window's 優先順位解除（買売） before the command.
 //
 // --stop-after S closes the window S seconds into the command, as a person
 // would, and --stop-at-lines N (--stop-delay S later) once the memo holds N
@@ -34,6 +37,7 @@
 // it runs offscreen.
 #include "bench/divination_form.h"
 #include "bench/sample_drive.h"
+#include "calc/calc_driver.h"
 #include "core/sign_priority.h"
 #include "platform/clock.h"
 #include "platform/host.h"
@@ -41,6 +45,7 @@
 #include "platform/ui/line_memo.h"
 #include "platform/ui/modal_answer.h"
 #include "platform/ui/qt_host.h"
+#include "program/start_up.h"
 #include "statistics/divination.h"
 #include "statistics/ui/days_divination.h"
 #include "verification/ui/days_calc.h"
@@ -60,6 +65,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -80,7 +86,12 @@ public:
         std::fprintf(stderr, "question (yes): %s\n", qPrintable(text));
         return true;
     }
-    void processEvents() override { QApplication::processEvents(); }
+    // As the program's host: a run on a thread of its own has nothing to let through.
+    void processEvents() override
+    {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            QApplication::processEvents();
+    }
     void speak(const QString &) override {}
 };
 
@@ -372,6 +383,38 @@ int RunReshow(TDaysDivination &window, const ProgramState &state, Watchdog &watc
     return 0;
 }
 
+// The priority table as a program's first start on an edition without its file
+// leaves it: the file removed, then the steps of the start itself (the table at
+// its start-up size, which finds no file and takes the default order, and the
+// first activation's start of the rule set, which widens and saves it).
+bool PutFirstStartPriority(ProgramState &state)
+{
+    QFile::remove(SignPriorityPath(state));
+    // A program starts with every position 0.
+    std::fill(state.priority.SignPriority.begin(), state.priority.SignPriority.end(), 0);
+    state.priority.SignPriorityCount = 2000;
+    state.priority.SignPrioritySplit = 1000;
+    VoskMainCreateFinish(state);
+    if (!SelectBarKind(state)) {
+        std::fprintf(stderr, "bench_window: the rule set did not start again\n");
+        return false;
+    }
+    return true;
+}
+
+// How many positions of each block of the table hold a code, and the file's hash.
+QString PriorityFacts(const ProgramState &state)
+{
+    const SignPriorityTable &p = state.priority;
+    int sell = 0, buy = 0;
+    for (int n = 1; n <= p.SignPriorityCount; ++n)
+        (n <= p.SignPrioritySplit ? sell : buy) += p.SignPriority[size_t(n)] != 0 ? 1 : 0;
+    return QStringLiteral("%1 sell and %2 buy positions hold a code; file %3")
+        .arg(sell)
+        .arg(buy)
+        .arg(Sha256(SignPriorityPath(state)));
+}
+
 }  // namespace
 
 int main(int argc, char *argv[])
@@ -409,8 +452,12 @@ int main(int argc, char *argv[])
                                         QStringLiteral("name"));
     const QCommandLineOption percentSell(QStringLiteral("percent-sell"),
                                          QStringLiteral("The percent run on the sell signs (the short sales' list)."));
+    const QCommandLineOption priority(QStringLiteral("priority"),
+                                      QStringLiteral("The priority table before the command: first-start (as a first "
+                                                     "start leaves it) or reset (優先順位解除（買売）)."),
+                                      QStringLiteral("how"));
     parser.addOptions({market.stocks, market.bars, market.drive, divination, savedReport, reshow, stopAfter, stopAtLines,
-                       stopDelay, frame, hold, simulation, percentSell});
+                       stopDelay, frame, hold, simulation, percentSell, priority});
     parser.process(app);
     if (!parser.isSet(market.drive)) {
         std::fprintf(stderr, "bench_window: --drive DIR is needed (the market is generated there once)\n");
@@ -436,6 +483,13 @@ int main(int argc, char *argv[])
         return 1;
     }
     const bool sellList = parser.isSet(percentSell);
+    const QString priorityHow = parser.value(priority);
+    if (!priorityHow.isEmpty() && priorityHow != QLatin1String("first-start") && priorityHow != QLatin1String("reset")) {
+        std::fprintf(stderr, "bench_window: --priority takes first-start or reset\n");
+        return 1;
+    }
+    if (priorityHow == QLatin1String("first-start") && !PutFirstStartPriority(state))
+        return 1;
     QWidget *window = nullptr;
     TDaysCalc *calc = nullptr;
     TDaysDivination *divin = nullptr;
@@ -453,6 +507,12 @@ int main(int argc, char *argv[])
                      qPrintable(report));
         return 1;
     }
+    if (calc && priorityHow == QLatin1String("reset")) {
+        Child<QAction>(*calc, "N14")->trigger();
+        QApplication::processEvents();
+    }
+    if (!priorityHow.isEmpty())
+        std::printf("priority table (%s): %s\n", qPrintable(priorityHow), qPrintable(PriorityFacts(state)));
     const QStringList simulationFiles = simulate ? SimulationFiles(state, *simulate) : QStringList();
     for (const QString &file : simulationFiles)
         std::printf("before: %s  %s\n", qPrintable(file.section(QLatin1Char('/'), -1)), qPrintable(Sha256(file)));
@@ -523,7 +583,8 @@ int main(int argc, char *argv[])
     if (saved) {
         ReportSavedReport(*calc, report);
     } else if (simulate) {
-        std::printf("memo: %s\n", qPrintable(MemoSha256(*calc->memo()->store())));
+        const LineStore &memo = *calc->memo()->store();
+        std::printf("memo: %s; first line: %s\n", qPrintable(MemoSha256(memo)), qPrintable(memo.line(0)));
         for (const QString &file : simulationFiles)
             std::printf("after:  %s  %s\n", qPrintable(file.section(QLatin1Char('/'), -1)), qPrintable(Sha256(file)));
         const QDir root(state.folders.RootFolder);
