@@ -20,6 +20,15 @@
 
 namespace tilm {
 
+// What a file is at one moment, as its handle sees it: its size and the times of
+// its last change of bytes and of anything (which no program can set back).
+struct FileStamp {
+    qint64 size = -1;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    bool operator==(const FileStamp &) const = default;
+};
+
 // A reader of a file that is still being written: it reads through a handle of
 // its own, so what it read stays readable after the file was renamed over its
 // target or removed, until the last reader is dropped. written() is how far the
@@ -35,6 +44,8 @@ public:
     void setWritten(qint64 bytes) { written_.store(bytes, std::memory_order_release); }
     // `size` bytes from `offset`; fewer where the file ends sooner or cannot be read.
     QByteArray read(qint64 offset, qint64 size) const;
+    // The file held, now (size -1 when it cannot be asked).
+    FileStamp stamp() const;
 
 private:
     int handle_ = -1;
@@ -94,8 +105,10 @@ private:
 // waits in short steps (waitQueuedBelow, waitFinished) with its events running in
 // between. Only commit(), after the sync, replaces the targets; a writer dropped
 // before that removes every temporary and leaves every target as it was, even while
-// a write or the sync is still under way. An error on the thread (a full disk)
-// is thrown by the caller's next call.
+// a write or the sync is still under way: the system lets no one remove a file
+// while a write into it lasts, so the thread removes them once its write has
+// ended, and the caller does not wait for that. An error on the thread (a full
+// disk) is thrown by the caller's next call.
 class BackgroundWriter {
 public:
     explicit BackgroundWriter(const QStringList &paths);  // the temporaries are made here
