@@ -155,6 +155,7 @@ TDaysDivination::TDaysDivination(ProgramState &state, QWidget *parent)
     under(label("KKE2RunLabel", QStringLiteral("KKE2"), kCellLeft[2] + 86, runTop + 3, 36));
 
     Memo1 = PlaceControl(new LineMemo(this), "Memo1", 8, kMemoTop, 667, 341);
+    Memo1->setHost(state_.host);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->raise();
