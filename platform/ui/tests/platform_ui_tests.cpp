@@ -2,7 +2,8 @@
 // message and never leaves it; a close during a window's run waits for its end;
 // a paste with an empty clipboard does nothing and its items are disabled; Qt's
 // own buttons read Japanese; a window that cannot be created is reported, not
-// shown.
+// shown; a memo shown from a file that has changed under it copies no other
+// lines.
 #include "platform/errors.h"
 #include "platform/file_lines.h"
 #include "platform/host.h"
