@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <chrono>
@@ -49,6 +50,17 @@ void CloseAside(int handle)
 
 }  // namespace
 
+QByteArray WriterTempTemplate(const QByteArray &target)
+{
+    return target + ".tmp-tilm-XXXXXX";
+}
+
+bool IsWriterTempName(const QString &name)
+{
+    static const QRegularExpression form(QStringLiteral("^.+\\.tmp-tilm-[A-Za-z0-9]{6}$"));
+    return form.match(name).hasMatch();
+}
+
 GrowingFile::GrowingFile(int handle) : handle_(::dup(handle)) {}
 
 GrowingFile::~GrowingFile()
@@ -84,7 +96,7 @@ FileStamp GrowingFile::stamp() const
 AtomicFile::AtomicFile(const QString &path) : path_(path)
 {
     const QByteArray target = QFile::encodeName(path);
-    temp_ = target + ".tmpXXXXXX";
+    temp_ = WriterTempTemplate(target);
     handle_ = ::mkstemp(temp_.data());
     if (handle_ < 0) {
         // A missing folder is what the user has to see, not the file in it.

@@ -1,9 +1,9 @@
 #pragma once
 // Files that are replaced whole or not at all, written piece by piece: the new
-// bytes go to a temporary file beside the target ("<name>.tmpXXXXXX", which the
-// start-up tidying of the edition removes after a crash) and take the target's
-// name only once every byte has reached the disk. Until then the old file stays
-// as it was, whatever happens to the program or the disk.
+// bytes go to a temporary file beside the target ("<name>.tmp-tilm-XXXXXX", which
+// the start-up tidying of the edition removes after a crash) and take the
+// target's name only once every byte has reached the disk. Until then the old
+// file stays as it was, whatever happens to the program or the disk.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -28,6 +28,14 @@ struct FileStamp {
     qint64 changedNs = 0;
     bool operator==(const FileStamp &) const = default;
 };
+
+// The name of a writer's temporary file for `target`: "<target>.tmp-tilm-XXXXXX",
+// the six X made letters or digits by mkstemp. The program's mark in the middle is
+// what lets a start remove a killed writer's temporary by its name alone; a user
+// names a file "<name>.tmpAbC123" or "<name>.tmp20240305", never so.
+QByteArray WriterTempTemplate(const QByteArray &target);
+// Whether a file name (without folder) has that form.
+bool IsWriterTempName(const QString &name);
 
 // A reader of a file that is still being written: it reads through a handle of
 // its own, so what it read stays readable after the file was renamed over its
