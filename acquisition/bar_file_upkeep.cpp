@@ -204,26 +204,30 @@ TransferOutcome ReceiveDailyFiles(ProgramState &state, const QString &sourceRoot
     if (options.indexing)
         options.indexing();
     // A received calendar that does not load (reported by the loader) changes nothing.
+    bool committed = false;
     const auto rebuildAndCommit = [&] {
         {
             DataRootRedirect into(state, staged.root());
             if (!LoadDateList(state))
-                return false;
+                return;
             RebuildIndexFromHundreds(state, options);
         }
         staged.commit();
-        return true;
+        committed = true;
     };
-    bool committed = false;
     try {
         if (state.barKind.DailyFlag == 1)
-            committed = rebuildAndCommit();
+            rebuildAndCommit();
         else  // the index entries live in the daily store: its mode is in force for the rebuild
-            InFirstDailyMode(state, [&] { committed = rebuildAndCommit(); });
-    } catch (const PlatformError &) {
+            InFirstDailyMode(state, rebuildAndCommit);
+    } catch (const PlatformError &e) {
         if (state.barKind.DailyFlag == 1)
             LoadDateList(state);  // the calendar of the store now in place
-        throw;
+        // Only putting the bar kind back failed (its settings on a full disk):
+        // the user must not take the received store for the old one.
+        if (!committed)
+            throw;
+        throw PlatformError(QStringLiteral("日足データは受け入れました。ただし、その後の処理に失敗しました。\n") + e.text());
     }
     if (!committed) {
         if (state.barKind.DailyFlag == 1)

@@ -4,11 +4,14 @@
 // afterwards, also when the work ends with an error.
 #include "calc/calc_driver.h"
 #include "core/program_state.h"
+#include "platform/errors.h"
 
 namespace tilm {
 
 // Runs `work` only when the daily calendar loaded (a missing one has been
-// reported); returns whether it ran.
+// reported); returns whether it ran. The work's failure is the one thrown: when
+// putting the kind back fails after it too (its settings on the same full disk),
+// that failure is added below the work's, never put in its place.
 template <typename Work>
 bool InFirstDailyMode(ProgramState &state, Work work)
 {
@@ -28,8 +31,19 @@ bool InFirstDailyMode(ProgramState &state, Work work)
     }
     try {
         work();
+    } catch (const PlatformError &failure) {
+        try {
+            restore();
+        } catch (const PlatformError &also) {
+            throw PlatformError(failure.text() + QLatin1Char('\n') + also.text());
+        }
+        throw;
     } catch (...) {
-        restore();
+        try {
+            restore();
+        } catch (const PlatformError &) {
+            // what ended the work is what goes on
+        }
         throw;
     }
     restore();

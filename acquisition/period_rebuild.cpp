@@ -237,8 +237,10 @@ QString KindWord(PeriodKind kind)
     return kind == PeriodKind::Week ? QStringLiteral("週足") : QStringLiteral("月足");
 }
 
-// Everything once the daily calendar is in force.
-PeriodRebuildResult RebuildInDailyMode(ProgramState &state, PeriodKind kind, const PeriodRebuildOptions &options)
+// Everything once the daily calendar is in force; `rewritten` is set once the
+// new files are in place.
+PeriodRebuildResult RebuildInDailyMode(ProgramState &state, PeriodKind kind, const PeriodRebuildOptions &options,
+                                       bool &rewritten)
 {
     PeriodRebuildResult result;
     result.rebuilt = true;
@@ -334,6 +336,7 @@ PeriodRebuildResult RebuildInDailyMode(ProgramState &state, PeriodKind kind, con
         WritePeriodStockFile(state, state.calc, r.StockCodes.at(n));
     }
     staging.commit(BarFileName);
+    rewritten = true;
     return result;
 }
 
@@ -344,7 +347,16 @@ PeriodRebuildResult RebuildPeriods(ProgramState &state, PeriodKind kind, const P
     RequireStoreWritable(state);
     state.barKind.MonthlyFlag = kind == PeriodKind::Month ? 1 : 0;
     PeriodRebuildResult result;
-    InFirstDailyMode(state, [&] { result = RebuildInDailyMode(state, kind, options); });
+    bool rewritten = false;
+    try {
+        InFirstDailyMode(state, [&] { result = RebuildInDailyMode(state, kind, options, rewritten); });
+    } catch (const PlatformError &e) {
+        // Only putting the bar kind back failed (its settings on a full disk):
+        // the user must not take the new store for the old one.
+        if (!rewritten)
+            throw;
+        throw PlatformError(KindWord(kind) + QStringLiteral("データは書き換えました。ただし、その後の処理に失敗しました。\n") + e.text());
+    }
     return result;
 }
 

@@ -12,12 +12,22 @@
 //
 // Nothing else of the data folder is touched: the user's subfolders, files,
 // links and mounts stay where they are, and the folder itself is never replaced.
-// A staging folder is known by the mark the program writes into it (its own
-// device and inode), never by its name alone: a folder the user made, or a copy
-// of a staging folder, is left alone.
+// A staging folder is known by the mark the program writes into it, never by its
+// name alone: a random token that is also the end of its name, and the data
+// folder's name. Both survive a copy of the drive, a remount and a disk that
+// comes back under another device number (on FAT and exFAT, inode numbers are
+// made up anew), so a copied or remounted drive with a killed rewrite is
+// finished by its own next start. A folder of that name whose mark is not the
+// program's is left alone.
+//
+// A rewrite never lands before an earlier one: before a rewrite stages, and
+// again before its journal, the journaled rewrites of the data folder are
+// finished in the order they were committed (held in their journals); when one
+// cannot be finished, the new rewrite is refused before it changes anything.
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace tilm {
 
@@ -27,12 +37,14 @@ struct ProgramState;
 // Dropped (everything it staged removed) when it goes without a commit.
 class StagedFolder {
 public:
-    // Makes a fresh staging folder inside `folder` (of its group and mode, so new
-    // files get the group its old files had) and puts into it every regular file
-    // of `folder` for which `carry(name)` holds, hard-linked where the file system
-    // allows (the writers replace files whole, so the folder's files are never
-    // changed through the link), copied otherwise. Throws PlatformError when it
-    // cannot be made; nothing is then left.
+    // Finishes the journaled rewrites `folder` holds (throws PlatformError naming
+    // what stands in the way, with nothing staged, when one cannot be finished),
+    // then makes a fresh staging folder inside `folder` (of its group and mode, so
+    // new files get the group its old files had) and puts into it every regular
+    // file of `folder` for which `carry(name)` holds, hard-linked where the file
+    // system allows (the writers replace files whole, so the folder's files are
+    // never changed through the link), copied otherwise. Throws PlatformError when
+    // it cannot be made; nothing is then left.
     StagedFolder(const QString &folder, const std::function<bool(const QString &name)> &carry);
     ~StagedFolder();
     StagedFolder(const StagedFolder &) = delete;
@@ -46,10 +58,14 @@ public:
     // Puts every staged file in place of the data folder's file of the same name
     // (of whatever case it has there) and removes the data folder's regular files
     // for which `obsolete(name)` holds and that were not staged. Refuses, with
-    // the data folder unchanged, an entry it would replace that is not a regular
-    // file (a folder, a link) or that this user may not replace; throws
-    // PlatformError naming it. Once the journal is written, a failure leaves the
-    // rest for the next start to finish.
+    // the data folder unchanged, an entry it would replace or remove that is not a
+    // regular file (a folder, a link), that this user may not replace, that a
+    // flag keeps from changing (immutable, append-only) or that has something
+    // mounted over it, and a journaled rewrite of the folder that it cannot
+    // finish first; throws PlatformError naming it. Once the journal is written, a
+    // rename that fails leaves the rest for the next start to finish; when only
+    // the staging folder could not be removed afterwards, the message says that
+    // the data were rewritten.
     void commit(const std::function<bool(const QString &name)> &obsolete = {});
 
 private:
@@ -61,8 +77,9 @@ private:
 
 // Throws PlatformError naming the first of `names` that stands in `folder` as
 // something a rewrite may not replace (a folder, a link, a file this user may not
-// replace), or the folder itself when this user may not write in it. A command
-// calls it before it changes anything.
+// replace, one a flag or a mount keeps from changing), or the folder itself when
+// this user may not write in it or a flag keeps it from changing. A command calls
+// it before it changes anything.
 void RequireReplaceable(const QString &folder, const QStringList &names);
 
 // While it lives, the writers that name their files from the data root write
@@ -80,29 +97,43 @@ private:
     QString saved_;
 };
 
-// Finishes what killed rewrites left in `folder`: a staging folder whose journal
-// was written is put in place, one without a journal is dropped. What cannot be
-// finished is added to `problems` in Japanese and the rest is still done.
-// Returns whether anything was done.
-bool FinishStagedFolders(const QString &folder, QStringList &problems);
+// What a look at a data folder's staging folders could not do, in Japanese.
+struct StagingReport {
+    // Journaled rewrites that could not be finished: the next start tries again.
+    QStringList unfinished;
+    // Staging folders that could not be removed once nothing was left to do in
+    // them; the data are whole.
+    QStringList leftovers;
+    // Folders named as staging folders, holding a journal, whose mark is not the
+    // program's or whose journal is damaged: left alone, but the data folder may
+    // be half rewritten.
+    QStringList foreign;
+};
+
+// Finishes what killed rewrites left in `folder`: the staging folders whose
+// journal was written are put in place in the order they were committed (a later
+// one waits while an earlier one cannot be finished), those without one are
+// dropped, and an empty `.tilm-new-*` folder or one holding only an empty or
+// partial mark of the program is removed. Adds what it cannot do to `report`.
+void FinishStagedFolders(const QString &folder, StagingReport &report);
 
 // The staging folders of the program in `folder` (recognised by their mark).
 QStringList StagingFoldersIn(const QString &folder);
 
-// Whether a file name is one of the writers' temporary files ("<name>.tmpXXXXXX",
-// six letters or digits, the form every atomic writer of the program uses).
-bool IsWriterTempName(const QString &name);
-
-// Removes the writers' temporary files in `folder` (not below it). Returns how
-// many were removed.
-int RemoveWriterTempFiles(const QString &folder);
+// Removes the writers' temporary files in `folder` (not below it): every file of
+// their form ("<name>.tmp-tilm-XXXXXX"), and one of the earlier form
+// ("<name>.tmpXXXXXX") only when it was made after `interruptedSince`, by the
+// killed run whose lock file was left (a user's file of such a name, made at any
+// other time, is kept). Returns how many were removed.
+int RemoveWriterTempFiles(const QString &folder, std::optional<qint64> interruptedSince = std::nullopt);
 
 // At start, by the program that holds the edition: finishes interrupted rewrites
 // of DaysData, WeekData and MonthData and removes the writers' temporary files in
 // the edition's own folders (the edition folder, Zaimu, Divin and the three data
 // folders). The exchange folder is shared with KorselV24 and left alone. Throws
-// PlatformError listing, in Japanese, what it could not finish, once it has done
-// the rest.
+// PlatformError listing, in Japanese, what it could not finish or remove, and
+// the folders of a half rewritten look that are not the program's, once it has
+// done the rest.
 void TidyStore(const ProgramState &state);
 
 }  // namespace tilm

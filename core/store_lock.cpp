@@ -1,8 +1,10 @@
 #include "core/store_lock.h"
 
 #include "core/program_state.h"
+#include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/host.h"
+#include "platform/textfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,16 +12,19 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLockFile>
-#include <QSaveFile>
+#include <QRegularExpression>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/sysmacros.h>
@@ -48,6 +53,9 @@ struct LockRegistry {
     std::mutex mutex;
     QHash<QString, std::shared_ptr<HeldLock>> held;
     QHash<QString, QString> refused;  // the message of the refusal
+    // When this process took a lock over from a run of this machine that ended
+    // without giving it up, the time that run took it (its lock file's time).
+    QHash<QString, qint64> interrupted;
     bool releaseHooked = false;
 };
 
@@ -98,14 +106,48 @@ void HookRelease(LockRegistry &r)
         std::atexit(ReleaseAtExit);
 }
 
-QString RefusalMessage(const ProgramState &state, qint64 pid, const QString &host, const QString &program)
+// What the lock file says of its holder, or what the kernel says of a holder
+// whose file is gone; what is not known is 0 or empty.
+struct LockInfo {
+    qint64 pid = 0;
+    QString host, program;
+};
+
+bool OfAnotherMachine(const LockInfo &info)
 {
-    const QString holder = QStringLiteral("別のプログラム %1 (プロセス番号 %2、%3)")
-                               .arg(program.isEmpty() ? QStringLiteral("(名前なし)") : program)
-                               .arg(pid)
-                               .arg(host);
-    return QStringLiteral("%1 のデータは %2 が使用中です。このプログラムはデータを読むだけで、書き込みはしません。")
-        .arg(QDir::toNativeSeparators(state.folders.RootFolder), holder);
+    return !info.host.isEmpty() && info.host != QSysInfo::machineHostName();
+}
+
+// The holder as far as it is known: never a process 0 or a program without a name.
+QString HolderText(const LockInfo &holder)
+{
+    QString text = QStringLiteral("別のプログラム");
+    if (!holder.program.isEmpty())
+        text += QLatin1Char(' ') + holder.program;
+    QStringList known;
+    if (holder.pid > 0)
+        known.append(QStringLiteral("プロセス番号 %1").arg(holder.pid));
+    if (!holder.host.isEmpty())
+        known.append(holder.host);
+    if (!known.isEmpty())
+        text += QStringLiteral(" (%1)").arg(known.join(QStringLiteral("、")));
+    return text;
+}
+
+QString RefusalMessage(const ProgramState &state, const QString &path, const LockInfo &holder)
+{
+    const QString file = QDir::toNativeSeparators(path);
+    QString text = QStringLiteral("%1 のデータは %2 が使用中です (ロックファイル %3)。このプログラムはデータを読むだけで、書き込みはしません。")
+                       .arg(QDir::toNativeSeparators(state.folders.RootFolder), HolderText(holder), file);
+    // Whether a holder on another machine still runs cannot be asked from here:
+    // only the user knows whether that name is this machine's former one, or a
+    // machine that no longer uses the folder.
+    if (OfAnotherMachine(holder))
+        text += QStringLiteral("\n%1 はこのコンピューターの名前 (%2) ではありません。%1 がこのコンピューターの以前の名前である場合、"
+                               "または %1 のコンピューターがこのフォルダーをもう使っていない場合は、このフォルダーを使うプログラムを"
+                               "すべて終了してからロックファイル %3 を削除し、起動し直してください。")
+                    .arg(holder.host, QSysInfo::machineHostName(), file);
+    return text;
 }
 
 int OpenFolder(const QString &folder)
@@ -113,25 +155,63 @@ int OpenFolder(const QString &folder)
     return ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
-// The process of this machine that holds the flock of the open folder `fd`, as
-// the kernel lists it; 0 when none is found.
-qint64 FlockHolder(int fd)
+// The keys under which the kernel lists the locks of the open file `fd`
+// ("major:minor:inode", the device numbers in hexadecimal): with the device of
+// its file system as the mount table gives it (on btrfs it is not the one stat
+// gives), and with stat's own.
+std::vector<QByteArray> LockListKeys(int fd)
 {
     struct stat st {};
     if (::fstat(fd, &st) != 0)
-        return 0;
+        return {};
+    const auto key = [&](quint64 maj, quint64 min) {
+        return QByteArray::number(maj, 16).rightJustified(2, '0') + ':' + QByteArray::number(min, 16).rightJustified(2, '0')
+               + ':' + QByteArray::number(quint64(st.st_ino));
+    };
+    std::vector<QByteArray> keys{key(major(st.st_dev), minor(st.st_dev))};
     // /proc files state no size, so they are read line by line to their end.
+    QByteArray mount;
+    std::ifstream info("/proc/self/fdinfo/" + std::to_string(fd));
+    for (std::string line; std::getline(info, line);) {
+        if (line.rfind("mnt_id:", 0) == 0)
+            mount = QByteArray::fromStdString(line.substr(7)).trimmed();
+    }
+    if (mount.isEmpty())
+        return keys;
+    // "36 35 0:32 / /home rw ...": mount id, parent's id, major:minor in decimal.
+    std::ifstream mounts("/proc/self/mountinfo");
+    for (std::string line; std::getline(mounts, line);) {
+        const QList<QByteArray> fields = QByteArray::fromStdString(line).split(' ');
+        if (fields.size() < 3 || fields[0] != mount)
+            continue;
+        const QList<QByteArray> numbers = fields[2].split(':');
+        if (numbers.size() == 2) {
+            const QByteArray mounted = key(numbers[0].toULongLong(), numbers[1].toULongLong());
+            if (mounted != keys.front())
+                keys.push_back(mounted);
+        }
+        break;
+    }
+    return keys;
+}
+
+// The processes that hold a flock of the open folder `fd` as the kernel lists
+// them (one it cannot name here, of another pid namespace, as 0); nullopt where
+// the list cannot be read.
+std::optional<std::vector<qint64>> FlockHolders(int fd)
+{
     std::ifstream locks("/proc/locks");
-    // "1: FLOCK  ADVISORY  WRITE 1234 fd:01:5678 0 EOF": pid, then major:minor:inode.
-    const QByteArray device = QByteArray::number(major(st.st_dev), 16).rightJustified(2, '0') + ':'
-                              + QByteArray::number(minor(st.st_dev), 16).rightJustified(2, '0') + ':'
-                              + QByteArray::number(quint64(st.st_ino));
+    if (!locks)
+        return std::nullopt;
+    const std::vector<QByteArray> keys = LockListKeys(fd);
+    std::vector<qint64> holders;
+    // "1: FLOCK  ADVISORY  WRITE 1234 fd:01:5678 0 EOF" (a waiter has "->" before FLOCK).
     for (std::string line; std::getline(locks, line);) {
         const QList<QByteArray> fields = QByteArray::fromStdString(line).simplified().split(' ');
-        if (fields.size() >= 6 && fields[1] == "FLOCK" && fields[5] == device)
-            return fields[4].toLongLong();
+        if (fields.size() >= 6 && fields[1] == "FLOCK" && std::find(keys.begin(), keys.end(), fields[5]) != keys.end())
+            holders.push_back(fields[4].toLongLong());
     }
-    return 0;
+    return holders;
 }
 
 // The name of a running process of this machine, as the kernel keeps it.
@@ -142,9 +222,14 @@ QString ProcessName(qint64 pid)
 }
 
 // Whether another process holds the flock of the edition folder; `fd` is an open
-// descriptor of it that this process does not lock with.
+// descriptor of it that this process does not lock with. The kernel's list is
+// read rather than the lock taken for an instant, which would turn away a
+// program starting at that instant; only where the list cannot be read is the
+// lock tried.
 bool FolderLockedElsewhere(int fd)
 {
+    if (const std::optional<std::vector<qint64>> holders = FlockHolders(fd))
+        return !holders->empty();
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
         ::flock(fd, LOCK_UN);
         return false;
@@ -152,11 +237,20 @@ bool FolderLockedElsewhere(int fd)
     return errno == EWOULDBLOCK;
 }
 
-// What the lock file says of its holder, when it says it in full.
-struct LockInfo {
-    qint64 pid = 0;
-    QString host, program;
-};
+// Takes the flock of the open folder `fd`. A tool that tries the lock holds it
+// for an instant, and a holder for its whole run, so a refusal is tried again
+// for a moment before it counts. errno tells why it failed.
+bool TakeFlock(int fd)
+{
+    constexpr int kAttempts = 25;
+    for (int attempt = 1;; ++attempt) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK || attempt == kAttempts)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
 
 std::optional<LockInfo> ReadLockInfo(const QString &path)
 {
@@ -169,21 +263,23 @@ std::optional<LockInfo> ReadLockInfo(const QString &path)
     return info;
 }
 
-bool OfAnotherMachine(const LockInfo &info)
-{
-    return !info.host.isEmpty() && info.host != QSysInfo::machineHostName();
-}
-
 // The refusal naming the program that holds the folder's flock: as its lock file
 // names it when the file names that process, else as the kernel knows it (the
-// file was removed or replaced behind its back).
+// file was removed or replaced behind its back), else as far as anything is known.
 QString HolderRefusal(const ProgramState &state, const QString &path, int fd)
 {
-    const qint64 pid = FlockHolder(fd);
+    const std::optional<std::vector<qint64>> holders = FlockHolders(fd);
+    const qint64 pid = holders && !holders->empty() ? holders->front() : 0;
     const std::optional<LockInfo> info = ReadLockInfo(path);
-    if (info && (pid == 0 || info->pid == pid))
-        return RefusalMessage(state, info->pid, info->host, info->program);
-    return RefusalMessage(state, pid, QSysInfo::machineHostName(), pid ? ProcessName(pid) : QString());
+    if (info && (pid <= 0 || info->pid == pid))
+        return RefusalMessage(state, path, *info);
+    LockInfo kernel;
+    if (pid > 0) {
+        kernel.pid = pid;
+        kernel.host = QSysInfo::machineHostName();
+        kernel.program = ProcessName(pid);
+    }
+    return RefusalMessage(state, path, kernel);
 }
 
 // The lock file's text, as QLockFile writes it (so its readers name the holder).
@@ -191,6 +287,49 @@ QByteArray LockFileText()
 {
     return QByteArray::number(QCoreApplication::applicationPid()) + '\n' + QCoreApplication::applicationName().toUtf8()
            + '\n' + QSysInfo::machineHostName().toUtf8() + '\n';
+}
+
+// Whether `bytes` are what a start of this program on this machine, killed while
+// it wrote its lock file, left: nothing yet, or this program's lock file text
+// (process number, program, machine) in whole or cut short.
+bool IsOwnLockTextOrPart(const QByteArray &bytes)
+{
+    const QByteArray expected[] = {{}, QCoreApplication::applicationName().toUtf8(), QSysInfo::machineHostName().toUtf8()};
+    const QList<QByteArray> lines = bytes.split('\n');
+    if (lines.size() > 4 || (lines.size() == 4 && !lines[3].isEmpty()))
+        return false;
+    for (qsizetype k = 0; k < std::min<qsizetype>(lines.size(), 3); ++k) {
+        const QByteArray &line = lines[k];
+        const bool cut = k == lines.size() - 1;
+        const bool fits = k == 0 ? std::all_of(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; })
+                                 : (cut ? expected[k].startsWith(line) : line == expected[k]);
+        if (!fits)
+            return false;
+    }
+    return true;
+}
+
+// Removes what a start killed while it wrote the lock file `path` left beside
+// it: the writers' temporaries of it, and those of the earlier form
+// ("<lock file>.XXXXXX") when they hold nothing but this program's lock file text.
+void RemoveLockTemporaries(const QString &path)
+{
+    const QFileInfo lock(path);
+    const QDir folder = lock.dir();
+    const QString earlier = QRegularExpression::escape(lock.fileName()) + QStringLiteral("\\.[A-Za-z0-9]{6}");
+    const QRegularExpression earlierForm(QRegularExpression::anchoredPattern(earlier));
+    for (const QString &name : folder.entryList({lock.fileName() + QStringLiteral(".*")},
+                                                QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+        const QString file = folder.filePath(name);
+        // "<lock file>.tmp-tilm-XXXXXX": ten characters of the form and six letters or digits.
+        bool ours = IsWriterTempName(name) && name.size() == lock.fileName().size() + 16;
+        if (!ours && earlierForm.match(name).hasMatch()) {
+            QFile bytes(file);
+            ours = bytes.open(QIODevice::ReadOnly) && IsOwnLockTextOrPart(bytes.read(1024));
+        }
+        if (ours)
+            QFile::remove(file);
+    }
 }
 
 // The message naming another running program that holds the edition; empty when
@@ -205,10 +344,15 @@ QString HeldElsewhere(const ProgramState &state, const QString &path)
         refusal = HolderRefusal(state, path, fd);
     } else if (const std::optional<LockInfo> info = ReadLockInfo(path); info && OfAnotherMachine(*info)) {
         // A holder on another machine sharing the folder may not reach our flock.
-        refusal = RefusalMessage(state, info->pid, info->host, info->program);
+        refusal = RefusalMessage(state, path, *info);
     }
     ::close(fd);
     return refusal;
+}
+
+bool SameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // The held lock of this process on the same edition folder (another edition name
@@ -220,8 +364,7 @@ std::shared_ptr<HeldLock> HeldOnFolder(const LockRegistry &r, const QString &fol
         return {};
     for (const std::shared_ptr<HeldLock> &lock : r.held) {
         struct stat have {};
-        if (lock->folder >= 0 && ::fstat(lock->folder, &have) == 0 && have.st_dev == want.st_dev
-            && have.st_ino == want.st_ino)
+        if (lock->folder >= 0 && ::fstat(lock->folder, &have) == 0 && SameFile(have, want))
             return lock;
     }
     return {};
@@ -259,7 +402,7 @@ bool TakeStoreLock(const ProgramState &state)
         if (lock->folder < 0)
             return refuse(QStringLiteral("%1 を開けないため、このプログラムはデータを読むだけで、書き込みはしません。")
                               .arg(QDir::toNativeSeparators(state.folders.RootFolder)));
-        if (::flock(lock->folder, LOCK_EX | LOCK_NB) != 0) {
+        if (!TakeFlock(lock->folder)) {
             const QString refusal = errno == EWOULDBLOCK
                                         ? HolderRefusal(state, path, lock->folder)
                                         : QStringLiteral("%1 を排他的に開けないため、このプログラムはデータを読むだけで、書き込みはしません。")
@@ -270,16 +413,22 @@ bool TakeStoreLock(const ProgramState &state)
     }
     // The flock is ours, so a lock file of this machine was left by a program that
     // has ended; one of another machine may be a holder that cannot see our flock.
-    if (const std::optional<LockInfo> info = ReadLockInfo(path); info && OfAnotherMachine(*info)) {
+    const std::optional<LockInfo> info = ReadLockInfo(path);
+    if (info && OfAnotherMachine(*info)) {
         ::close(lock->folder);
-        return refuse(RefusalMessage(state, info->pid, info->host, info->program));
+        return refuse(RefusalMessage(state, path, *info));
     }
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly) || file.write(LockFileText()) < 0 || !file.commit()) {
+    // A lock file left behind is the mark of a run that ended without giving the
+    // lock up; its time, that run's start, tells its leftovers from the user's files.
+    if (struct stat left {}; ::stat(QFile::encodeName(path).constData(), &left) == 0 && S_ISREG(left.st_mode))
+        r.interrupted.insert(path, qint64(left.st_mtim.tv_sec) * 1000000000 + left.st_mtim.tv_nsec);
+    RemoveLockTemporaries(path);
+    try {
+        WriteFileAtomically(path, LockFileText());
+    } catch (const PlatformError &e) {
         ::close(lock->folder);
-        return refuse(QStringLiteral("%1 を作れないため、このプログラムはデータを読むだけで、書き込みはしません。")
-                          .arg(QDir::toNativeSeparators(path)));
+        return refuse(QStringLiteral("%1 を作れないため、このプログラムはデータを読むだけで、書き込みはしません。\n%2")
+                          .arg(QDir::toNativeSeparators(path), e.text()));
     }
     lock->path = QFile::encodeName(path);
     lock->file = ::open(lock->path.constData(), O_RDONLY | O_CLOEXEC);
@@ -290,6 +439,18 @@ bool TakeStoreLock(const ProgramState &state)
     r.held.insert(path, std::move(lock));
     HookRelease(r);
     return true;
+}
+
+std::optional<qint64> InterruptedRunStart(const ProgramState &state)
+{
+    if (state.folders.RootFolder.isEmpty())
+        return std::nullopt;
+    LockRegistry &r = Registry();
+    std::lock_guard guard(r.mutex);
+    const auto it = r.interrupted.constFind(StoreLockPath(state));
+    if (it == r.interrupted.cend())
+        return std::nullopt;
+    return *it;
 }
 
 void ReleaseStoreLocks()
@@ -303,6 +464,15 @@ void ReleaseStoreLocks()
 
 namespace {
 
+// The refusal of a holder whose edition folder is no longer the one at its path
+// (moved away, replaced by a copy): another program may hold the folder there now.
+QString ReplacedFolderRefusal(const ProgramState &state)
+{
+    return QStringLiteral("%1 は、このプログラムが使い始めた後に移動されたか、別のフォルダーに置き換えられました。"
+                          "このプログラムはそこに書き込みません。プログラムを終了して起動し直してください。")
+        .arg(QDir::toNativeSeparators(state.folders.RootFolder));
+}
+
 // The message that refuses a write to the state's edition; empty when this
 // process may write there.
 QString StoreRefusal(const ProgramState &state)
@@ -314,8 +484,17 @@ QString StoreRefusal(const ProgramState &state)
         LockRegistry &r = Registry();
         std::lock_guard guard(r.mutex);
         // Holding the edition folder's flock (under this or another edition name
-        // kept in it), this process shuts every other out.
-        if (r.held.contains(path) || HeldOnFolder(r, state.folders.RootFolder))
+        // kept in it), this process shuts every other out, as long as the folder
+        // at the edition's path is still the one it locked.
+        if (const auto held = r.held.constFind(path); held != r.held.cend()) {
+            struct stat have {};
+            struct stat now {};
+            if ((*held)->folder >= 0 && ::fstat((*held)->folder, &have) == 0
+                && ::stat(QFile::encodeName(state.folders.RootFolder).constData(), &now) == 0 && SameFile(have, now))
+                return {};
+            return ReplacedFolderRefusal(state);
+        }
+        if (HeldOnFolder(r, state.folders.RootFolder))
             return {};
         if (const QString refusal = r.refused.value(path); !refusal.isEmpty())
             return refusal;

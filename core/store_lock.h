@@ -16,11 +16,15 @@
 // ends, however it ends, and it cannot be lost when the lock file is removed or
 // replaced. The lock file "<edition name>.lock" only names the holder to others
 // (pid, program, machine); a holder whose file is gone is named as the kernel
-// lists it. A lock file of another machine sharing the folder is still honoured.
+// lists it. A lock file of another machine sharing the folder is still honoured;
+// its refusal tells the user how to clear it when that machine is this one under
+// a former name, or no longer uses the folder. A holder writes only while the
+// folder at the edition's path is still the one it locked.
 //
 // A lock belongs to a process, so what this process holds or was refused is kept
 // per lock file for the process's run (not in the program state).
 #include <QString>
+#include <optional>
 
 namespace tilm {
 
@@ -36,6 +40,12 @@ QString StoreLockPath(const ProgramState &state);
 // whether this process may write. An edition folder that does not exist takes no
 // lock (nothing is written there anyway).
 bool TakeStoreLock(const ProgramState &state);
+
+// When this process's TakeStoreLock took the edition over from a run that ended
+// without giving it up (a crash, a kill: its lock file was left), the time that
+// run took the lock, in nanoseconds since 1970; nullopt otherwise. What that run
+// left half written is newer than this.
+std::optional<qint64> InterruptedRunStart(const ProgramState &state);
 
 // Whether this process may write the store of the state's edition: it holds the
 // lock, or it never tried to take it (a tool, a test) and no other running

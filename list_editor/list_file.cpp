@@ -112,27 +112,40 @@ QString DecodeUtf16(const QByteArray &bytes, bool bigEndian)
 }
 
 // Where the piece that starts at `from` ends: after the first line end at or
-// beyond `from` + `size` (a "\n" byte, or for UTF-16 a "\n" unit at an even
-// offset from `start`), or at the end of the bytes. A line end never lies inside
-// a character of any of the encodings, so pieces decode as the whole would.
+// beyond `from` + `size` (CR, LF or CR LF: a byte, or for UTF-16 a unit at an
+// even offset from `start`), or at the end of the bytes. A line end never lies
+// inside a character of any of the encodings and a CR LF is never cut in two,
+// so pieces decode and split as the whole would, whatever ends the lines.
 qsizetype PieceEnd(const QByteArray &bytes, qsizetype from, qsizetype size, TextEncoding encoding, qsizetype start)
 {
     qsizetype at = from + size;
     if (at >= bytes.size())
         return bytes.size();
+    const char *const data = bytes.constData();
+    const qsizetype n = bytes.size();
     if (encoding != TextEncoding::Utf16LeBom && encoding != TextEncoding::Utf16BeBom) {
-        const qsizetype lf = bytes.indexOf('\n', at);
-        return lf < 0 ? bytes.size() : lf + 1;
+        const char *end = std::find_if(data + at, data + n, [](char c) { return c == '\n' || c == '\r'; });
+        if (end == data + n)
+            return n;
+        if (*end == '\r' && end + 1 < data + n && end[1] == '\n')
+            ++end;
+        return qsizetype(end - data) + 1;
     }
     const bool bigEndian = encoding == TextEncoding::Utf16BeBom;
+    const auto unitAt = [&](qsizetype i) -> char16_t {
+        const uchar first = uchar(data[i]), second = uchar(data[i + 1]);
+        return bigEndian ? char16_t(first << 8 | second) : char16_t(second << 8 | first);
+    };
     if ((at - start) % 2 != 0)
         ++at;
-    for (; at + 1 < bytes.size(); at += 2) {
-        const char first = bytes[at], second = bytes[at + 1];
-        if ((bigEndian ? second : first) == '\n' && (bigEndian ? first : second) == '\0')
+    for (; at + 1 < n; at += 2) {
+        const char16_t unit = unitAt(at);
+        if (unit == u'\n')
             return at + 2;
+        if (unit == u'\r')
+            return at + 3 < n && unitAt(at + 2) == u'\n' ? at + 4 : at + 2;
     }
-    return bytes.size();
+    return n;
 }
 
 // True when every sequence of the bytes is well-formed UTF-8.

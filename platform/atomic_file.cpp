@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <chrono>
@@ -49,6 +50,17 @@ void CloseAside(int handle)
 
 }  // namespace
 
+QByteArray WriterTempTemplate(const QByteArray &target)
+{
+    return target + ".tmp-tilm-XXXXXX";
+}
+
+bool IsWriterTempName(const QString &name)
+{
+    static const QRegularExpression form(QStringLiteral("^.+\\.tmp-tilm-[A-Za-z0-9]{6}$"));
+    return form.match(name).hasMatch();
+}
+
 GrowingFile::GrowingFile(int handle) : handle_(::dup(handle)) {}
 
 GrowingFile::~GrowingFile()
@@ -72,10 +84,19 @@ QByteArray GrowingFile::read(qint64 offset, qint64 size) const
     return bytes;
 }
 
+FileStamp GrowingFile::stamp() const
+{
+    struct stat file {};
+    if (handle_ < 0 || ::fstat(handle_, &file) != 0)
+        return {};
+    return {qint64(file.st_size), qint64(file.st_mtim.tv_sec) * 1000000000 + file.st_mtim.tv_nsec,
+            qint64(file.st_ctim.tv_sec) * 1000000000 + file.st_ctim.tv_nsec};
+}
+
 AtomicFile::AtomicFile(const QString &path) : path_(path)
 {
     const QByteArray target = QFile::encodeName(path);
-    temp_ = target + ".tmpXXXXXX";
+    temp_ = WriterTempTemplate(target);
     handle_ = ::mkstemp(temp_.data());
     if (handle_ < 0) {
         // A missing folder is what the user has to see, not the file in it.
@@ -190,14 +211,15 @@ BackgroundWriter::~BackgroundWriter()
     shared_->stopping = true;
     shared_->queue.clear();
     shared_->changed.notify_all();
-    for (const std::unique_ptr<AtomicFile> &f : shared_->files)
-        f->removeTemporary();
-    // A write or a sync under way cannot be cut short: the thread is left to end
-    // it alone. The temporaries' names are gone already; their space goes when
-    // the thread lets go of them.
+    // A write or a sync under way cannot be cut short, and removing a file waits
+    // for the end of a write into it (192 MB: seconds): the thread is left to end
+    // it alone and removes the temporaries itself; their space goes when it lets
+    // go of them.
     if (shared_->changed.wait_for(lock, std::chrono::milliseconds(kJoinMs), [&] { return shared_->idle; })) {
         lock.unlock();
         thread_.join();
+        for (const std::unique_ptr<AtomicFile> &f : shared_->files)
+            f->removeTemporary();  // after an error, which ended the thread before a stop
     } else {
         lock.unlock();
         thread_.detach();
@@ -246,10 +268,15 @@ void BackgroundWriter::Run(std::shared_ptr<Shared> shared)
             lock.lock();
         shared->error = std::current_exception();
     }
-    // Files given up are closed here, so that freeing them holds up no one else.
+    // Files given up are removed and closed here, so that neither holds up the
+    // caller; a stop comes only after commit() or instead of it.
+    const bool stopped = shared->stopping;
     lock.unlock();
-    for (const std::unique_ptr<AtomicFile> &f : shared->files)
+    for (const std::unique_ptr<AtomicFile> &f : shared->files) {
+        if (stopped)
+            f->removeTemporary();
         f->close();
+    }
     lock.lock();
     shared->idle = true;
     shared->changed.notify_all();

@@ -1,9 +1,9 @@
 #pragma once
 // Files that are replaced whole or not at all, written piece by piece: the new
-// bytes go to a temporary file beside the target ("<name>.tmpXXXXXX", which the
-// start-up tidying of the edition removes after a crash) and take the target's
-// name only once every byte has reached the disk. Until then the old file stays
-// as it was, whatever happens to the program or the disk.
+// bytes go to a temporary file beside the target ("<name>.tmp-tilm-XXXXXX", which
+// the start-up tidying of the edition removes after a crash) and take the
+// target's name only once every byte has reached the disk. Until then the old
+// file stays as it was, whatever happens to the program or the disk.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -20,6 +20,23 @@
 
 namespace tilm {
 
+// What a file is at one moment, as its handle sees it: its size and the times of
+// its last change of bytes and of anything (which no program can set back).
+struct FileStamp {
+    qint64 size = -1;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    bool operator==(const FileStamp &) const = default;
+};
+
+// The name of a writer's temporary file for `target`: "<target>.tmp-tilm-XXXXXX",
+// the six X made letters or digits by mkstemp. The program's mark in the middle is
+// what lets a start remove a killed writer's temporary by its name alone; a user
+// names a file "<name>.tmpAbC123" or "<name>.tmp20240305", never so.
+QByteArray WriterTempTemplate(const QByteArray &target);
+// Whether a file name (without folder) has that form.
+bool IsWriterTempName(const QString &name);
+
 // A reader of a file that is still being written: it reads through a handle of
 // its own, so what it read stays readable after the file was renamed over its
 // target or removed, until the last reader is dropped. written() is how far the
@@ -35,6 +52,8 @@ public:
     void setWritten(qint64 bytes) { written_.store(bytes, std::memory_order_release); }
     // `size` bytes from `offset`; fewer where the file ends sooner or cannot be read.
     QByteArray read(qint64 offset, qint64 size) const;
+    // The file held, now (size -1 when it cannot be asked).
+    FileStamp stamp() const;
 
 private:
     int handle_ = -1;
@@ -94,8 +113,10 @@ private:
 // waits in short steps (waitQueuedBelow, waitFinished) with its events running in
 // between. Only commit(), after the sync, replaces the targets; a writer dropped
 // before that removes every temporary and leaves every target as it was, even while
-// a write or the sync is still under way. An error on the thread (a full disk)
-// is thrown by the caller's next call.
+// a write or the sync is still under way: the system lets no one remove a file
+// while a write into it lasts, so the thread removes them once its write has
+// ended, and the caller does not wait for that. An error on the thread (a full
+// disk) is thrown by the caller's next call.
 class BackgroundWriter {
 public:
     explicit BackgroundWriter(const QStringList &paths);  // the temporaries are made here

@@ -106,11 +106,17 @@ bool ReadFileIntoStore(Host &host, LineStore &store, const QString &path)
     QFile opened(path);
     if (!opened.open(QIODevice::ReadOnly))
         ThrowFileError(path, opened);
-    const qint64 size = opened.size();
     // Read through a handle of its own: a file renamed over this one meanwhile
-    // (a new verification) leaves these lines readable as they were.
-    const auto file = std::make_shared<GrowingFile>(opened.handle());
+    // (a new verification) leaves these lines readable as they were. What the
+    // file is before the first byte is read tells the store later whether it
+    // has changed since.
+    SavedFile saved{std::make_shared<GrowingFile>(opened.handle()), path, {}};
     opened.close();
+    saved.stamp = saved.reader->stamp();
+    const std::shared_ptr<GrowingFile> &file = saved.reader;
+    const qint64 size = saved.stamp.size;
+    if (size < 0)
+        throw PlatformError(QStringLiteral("%1 を読めません").arg(path));
 
     struct Shared {
         std::mutex mutex;
@@ -144,6 +150,7 @@ bool ReadFileIntoStore(Host &host, LineStore &store, const QString &path)
                     continue;
                 }
                 piece = kPiece;
+                lines.check = FileLines::Checksum(QByteArrayView(bytes.constData(), taken));
                 at += taken;
                 std::lock_guard lock(shared->mutex);
                 shared->ready.push_back(std::move(lines));
@@ -193,7 +200,7 @@ bool ReadFileIntoStore(Host &host, LineStore &store, const QString &path)
                 std::rethrow_exception(error);
             for (const FileLines &lines : taken) {
                 file->setWritten(lines.end());
-                store.appendFileLines(file, lines);
+                store.appendFileLines(saved, lines);
             }
             if (done && taken.empty())
                 break;

@@ -26,7 +26,9 @@ qint64 FindCp932Lines(const QByteArray &bytes, qint64 offset, bool last, FileLin
 // of the store shows the first lines at once and its window stays painted.
 // Throws PlatformError when the file cannot be opened or read (a missing file is
 // "<path>が見つかりません"); the store then keeps its lines. When the host's stop
-// flag is set meanwhile: false, the lines found so far in the store.
+// flag is set meanwhile: false, the lines found so far in the store. The store
+// keeps a check of every piece read, so that it notices a change of the file in
+// place later (LineStore).
 bool ReadFileIntoStore(Host &host, LineStore &store, const QString &path);
 
 // The store's lines written to `path` as WriteCp932Lines writes them (an empty

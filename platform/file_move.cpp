@@ -1,5 +1,6 @@
 #include "platform/file_move.h"
 
+#include "platform/atomic_file.h"
 #include "platform/paths.h"
 
 #include <QFile>
@@ -24,7 +25,7 @@ bool CopyNoReplace(const QString &source, const QString &target, mode_t mode)
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    QTemporaryFile out(target + QStringLiteral(".tmpXXXXXX"));
+    QTemporaryFile out(QFile::decodeName(WriterTempTemplate(QFile::encodeName(target))));
     if (!out.open())
         return false;
     char buffer[1 << 16];

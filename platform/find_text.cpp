@@ -1,5 +1,6 @@
 #include "platform/find_text.h"
 
+#include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/line_store.h"
 
@@ -36,7 +37,12 @@ int FindNext(Host &host, int &findPos, const QString &text, const QString &what)
 
 int FindNext(Host &host, int &findPos, const LineStore &lines, const QString &what)
 {
-    return FindWith(host, findPos, what, [&](int from) { return lines.indexOf(what, from); });
+    try {
+        return FindWith(host, findPos, what, [&](int from) { return lines.indexOf(what, from); });
+    } catch (const PlatformError &e) {
+        host.message(e.text());
+        return 0;
+    }
 }
 
 }  // namespace tilm

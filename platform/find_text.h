@@ -16,7 +16,9 @@ inline const QString kFindAgainQuestion = QStringLiteral("文字列が見つか�
 // to 0 and asks through the host (caption "確認") whether to search again from
 // the top; No returns 0. An empty `what` finds nothing and asks nothing.
 int FindNext(Host &host, int &findPos, const QString &text, const QString &what);
-// The same in the text of a memo held as lines.
+// The same in the text of a memo held as lines; where its lines lie in a saved
+// file that has changed, that is said through the host, findPos stays and 0 is
+// returned.
 int FindNext(Host &host, int &findPos, const LineStore &lines, const QString &what);
 
 }  // namespace tilm

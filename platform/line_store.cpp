@@ -3,6 +3,8 @@
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace tilm {
@@ -20,8 +22,22 @@ constexpr int kEndShift = 30;
 constexpr uint32_t kSizeMask = (uint32_t(1) << kEndShift) - 1;
 // What ends each line of a file that this program writes: CR LF.
 constexpr uint32_t kLineEnd = 2;
+// Lines of a file are read and decoded this many at a time for a text or a copy.
+constexpr qsizetype kReadLines = 16384;
+// Reads of a saved file that changes while they last, before it counts as changed.
+constexpr int kReadTries = 3;
 
 }  // namespace
+
+QString ChangedFileMessage(const QString &path)
+{
+    return QStringLiteral("%1 が変更されたため読めません").arg(path);
+}
+
+quint64 FileLines::Checksum(QByteArrayView bytes)
+{
+    return quint64(qHashBits(bytes.data(), size_t(bytes.size()), 0));
+}
 
 // A run of lines of one kind: text lines, or lines of one file lying one after
 // the other in it.
@@ -43,6 +59,52 @@ struct LineStore::Segment {
         QByteArray bytes;
     };
     mutable std::deque<Pending> pending;  // blocks the writer has not written yet
+
+    // For the lines of a saved file: whether the file still holds the bytes its
+    // lines were found in. Each piece read then is checked again, once, after the
+    // file has changed in any way (a rename over it or an append changes it too,
+    // but leaves those bytes); a cut below the lines or other bytes in a piece
+    // make every line of the file unreadable, for good.
+    struct Watch {
+        struct Piece {
+            qint64 start, end;
+            quint64 check;
+            quint64 matchedAt = 0;  // the `generation` it last matched in
+        };
+        QString path;
+        FileStamp seen;           // the file when it last matched
+        quint64 generation = 0;   // counts the changes of `seen`
+        bool changed = false;
+        std::vector<Piece> pieces;
+
+        // Whether the file still reaches `end` (a new stamp opens a new generation).
+        bool reaches(const GrowingFile &file, qint64 end)
+        {
+            const FileStamp now = file.stamp();
+            if (now == seen)
+                return true;
+            if (now.size < end)
+                return false;
+            seen = now;
+            ++generation;
+            return true;
+        }
+        // Whether the pieces that bytes `from` .. `to` lie in hold what they held.
+        bool matches(const GrowingFile &file, qint64 from, qint64 to)
+        {
+            auto it = std::upper_bound(pieces.begin(), pieces.end(), from,
+                                       [](qint64 at, const Piece &p) { return at < p.end; });
+            for (; it != pieces.end() && it->start < to; ++it) {
+                if (it->matchedAt == generation)
+                    continue;
+                if (FileLines::Checksum(file.read(it->start, it->end - it->start)) != it->check)
+                    return false;
+                it->matchedAt = generation;
+            }
+            return true;
+        }
+    };
+    std::unique_ptr<Watch> watch;
 
     qsizetype count() const { return lines; }
     qint64 width(qsizetype i) const { return file ? qint64(widths[size_t(i)]) : texts[i].size(); }
@@ -101,8 +163,11 @@ struct LineStore::Segment {
     }
     // The file's bytes from `from` up to `to`: what is written from the file, the
     // rest from the blocks still pending. Short where the file cannot be read.
+    // Throws PlatformError where a saved file no longer holds them.
     QByteArray bytes(qint64 from, qint64 to) const
     {
+        if (watch)
+            return savedBytes(from, to);
         dropWritten();
         const qint64 written = file->written();
         QByteArray out;
@@ -125,6 +190,21 @@ struct LineStore::Segment {
             at += n;
         }
         return out;
+    }
+    // A read that the file changes under is tried again; one that it keeps
+    // changing under counts as changed.
+    QByteArray savedBytes(qint64 from, qint64 to) const
+    {
+        Watch &w = *watch;
+        for (int tries = 0; tries < kReadTries && !w.changed; ++tries) {
+            if (!w.reaches(*file, fileEnd) || !w.matches(*file, from, to))
+                break;
+            QByteArray out = file->read(from, to - from);
+            if (out.size() == to - from && file->stamp() == w.seen)
+                return out;
+        }
+        w.changed = true;
+        throw PlatformError(ChangedFileMessage(w.path));
     }
     QString lineText(qsizetype i) const
     {
@@ -150,12 +230,21 @@ const LineStore::Segment &LineStore::segmentOfLine(qsizetype i) const
     return **(after - 1);
 }
 
+QString LineStore::lineText(qsizetype i) const
+{
+    const Segment &s = segmentOfLine(i);
+    return s.lineText(i - s.firstLine);
+}
+
 QString LineStore::line(qsizetype i) const
 {
     if (i < 0 || i >= count_)
         return QString();
-    const Segment &s = segmentOfLine(i);
-    return s.lineText(i - s.firstLine);
+    try {
+        return lineText(i);
+    } catch (const PlatformError &e) {
+        return e.text();
+    }
 }
 
 qsizetype LineStore::width(qsizetype i) const
@@ -202,12 +291,15 @@ QString LineStore::text(qint64 from, qint64 to) const
     const Place a = place(from), b = place(to);
     QString out;
     out.reserve(qsizetype(to - from));
-    for (qsizetype i = a.line; i <= b.line; ++i) {
-        const QString l = line(i);
-        const qsizetype start = i == a.line ? a.column : 0;
-        out += QStringView(l).mid(start, (i == b.line ? b.column : l.size()) - start);
-        if (i < b.line)
-            out += QLatin1Char('\n');
+    // Lines of a file are read a run at a time, as a save reads them.
+    for (qsizetype i = a.line; i <= b.line;) {
+        const QStringList run = lines(i, std::min(b.line + 1, i + kReadLines));
+        for (const QString &l : run) {
+            const qsizetype start = i == a.line ? a.column : 0;
+            out += QStringView(l).mid(start, (i == b.line ? b.column : l.size()) - start);
+            if (i++ < b.line)
+                out += QLatin1Char('\n');
+        }
     }
     return out;
 }
@@ -216,17 +308,7 @@ QStringList LineStore::lines() const
 {
     if (segments_.size() == 1 && !segments_.front()->file)
         return segments_.front()->texts;  // shared, not copied
-    QStringList out;
-    out.reserve(count_);
-    for (const std::unique_ptr<Segment> &s : segments_) {
-        if (!s->file) {
-            out += s->texts;
-            continue;
-        }
-        for (qsizetype i = 0; i < s->count(); ++i)
-            out.append(s->lineText(i));
-    }
-    return out;
+    return lines(0, count_);
 }
 
 QStringList LineStore::lines(qsizetype from, qsizetype to) const
@@ -246,18 +328,22 @@ QStringList LineStore::lines(qsizetype from, qsizetype to) const
             out += s.texts.mid(first, last - first);
             continue;
         }
-        // One read and one decoding for the run; a line end is never part of a
-        // double-byte character, so the text splits into the same lines as each
-        // line decoded alone. A line that holds a line end of its own (written by
-        // this program) splits otherwise: then line by line.
-        const QByteArray bytes = s.bytes(s.byteStart(first), s.byteStart(last));
-        const QStringList split = SplitLines(DecodeCp932(bytes));
-        if (split.size() == last - first) {
-            out += split;
-            continue;
+        // One read and one decoding for each run of lines; a line end is never
+        // part of a double-byte character, so the text splits into the same
+        // lines as each line decoded alone. A line that holds a line end of its
+        // own (written by this program) splits otherwise: then line by line.
+        for (qsizetype k = first; k < last;) {
+            const qsizetype end = std::min(last, k + kReadLines);
+            const QByteArray bytes = s.bytes(s.byteStart(k), s.byteStart(end));
+            const QStringList split = SplitLines(DecodeCp932(bytes));
+            if (split.size() == end - k) {
+                out += split;
+                k = end;
+                continue;
+            }
+            for (; k < end; ++k)
+                out.append(s.lineText(k));
         }
-        for (qsizetype k = first; k < last; ++k)
-            out.append(s.lineText(k));
     }
     return out;
 }
@@ -335,13 +421,13 @@ qint64 LineStore::searchAcrossLines(const QString &what, Place from) const
     const QStringList parts = what.split(QLatin1Char('\n'));
     const qsizetype n = parts.size();
     for (qsizetype i = from.line; i + n - 1 < count_; ++i) {
-        const QString first = line(i);
+        const QString first = lineText(i);
         const qsizetype column = first.size() - parts.first().size();
         if (!first.endsWith(parts.first()) || (i == from.line && column < from.column))
             continue;
-        bool match = line(i + n - 1).startsWith(parts.last());
+        bool match = lineText(i + n - 1).startsWith(parts.last());
         for (qsizetype k = 1; match && k < n - 1; ++k)
-            match = line(i + k) == parts[k];
+            match = lineText(i + k) == parts[k];
         if (match)
             return position(i) + column;
     }
@@ -422,11 +508,17 @@ void LineStore::appendEncoded(const std::shared_ptr<GrowingFile> &file, qint64 o
     added();
 }
 
-void LineStore::appendFileLines(const std::shared_ptr<GrowingFile> &file, const FileLines &lines)
+void LineStore::appendFileLines(const SavedFile &file, const FileLines &lines)
 {
     if (lines.size() == 0)
         return;
-    Segment &s = openSegment(file, lines.offset);
+    Segment &s = openSegment(file.reader, lines.offset);
+    if (!s.watch) {
+        s.watch = std::make_unique<Segment::Watch>();
+        s.watch->path = file.path;
+        s.watch->seen = file.stamp;
+    }
+    s.watch->pieces.push_back({lines.offset, lines.end(), lines.check});
     const qint64 before = s.chars;
     for (qsizetype k = 0; k < lines.size(); ++k) {
         s.addBytes(lines.sizes[size_t(k)], lines.lineEnds[size_t(k)]);

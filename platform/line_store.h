@@ -9,12 +9,18 @@
 //
 // A saved file that is shown whole (a verification report of most of a
 // gigabyte) is kept the same way: its lines are found once (FileLines) and read
-// from the file when shown.
+// from the file when shown. Another program may change that file meanwhile.
+// Renamed over, removed or appended to, it still holds the lines shown; cut or
+// rewritten in place, it does not, and its lines then cannot be read: whatever
+// gives text to be kept (text, lines, indexOf) throws PlatformError saying so,
+// rather than giving other lines.
 //
 // The text is the lines joined by "\n", as a plain memo's text is; a position is
 // a character of that text, counted from 0.
+#include "platform/atomic_file.h"
 #include "platform/textfile.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -23,8 +29,6 @@
 #include <vector>
 
 namespace tilm {
-
-class GrowingFile;
 
 // Lines found one after the other in a code page 932 file, as ReadCp932Lines
 // splits it: CR LF, LF and CR each end a line, and the last line may have no end.
@@ -36,9 +40,23 @@ struct FileLines {
     std::vector<uint32_t> sizes;    // each line's bytes, its line end included
     std::vector<uint8_t> lineEnds;  // the bytes of each line's end: 0 (the file's last line), 1 or 2
     std::vector<uint32_t> widths;   // each line's length in characters
+    quint64 check = 0;              // Checksum of the bytes of its lines, as they were read
     qsizetype size() const { return qsizetype(widths.size()); }
     qint64 end() const;             // the byte after the last line
+
+    static quint64 Checksum(QByteArrayView bytes);
 };
+
+// A saved file whose lines a store shows: the reader of its bytes, its name for
+// the message, and what it was before its lines were found.
+struct SavedFile {
+    std::shared_ptr<GrowingFile> reader;
+    QString path;
+    FileStamp stamp;
+};
+
+// What a line of a saved file that has changed under the store reads as.
+QString ChangedFileMessage(const QString &path);
 
 class LineStore {
 public:
@@ -57,7 +75,9 @@ public:
     qsizetype count() const { return count_; }
     // An empty text: no line, or one empty line (a memo shows both alike).
     bool isEmpty() const;
-    // Line i (empty outside 0 .. count() - 1) and its length in characters.
+    // Line i (empty outside 0 .. count() - 1) and its length in characters. A
+    // line of a saved file that has changed reads as ChangedFileMessage, so a
+    // view says so where the line was.
     QString line(qsizetype i) const;
     qsizetype width(qsizetype i) const;
     // Where line i starts; past the last line, the text's length.
@@ -87,8 +107,8 @@ public:
     void append(const QStringList &lines);
     // Adds the lines of `block`, which its writer puts into `file` at `offset`.
     void appendEncoded(const std::shared_ptr<GrowingFile> &file, qint64 offset, const Cp932Lines &block);
-    // Adds the lines of `lines`, which `file` holds (up to its written()).
-    void appendFileLines(const std::shared_ptr<GrowingFile> &file, const FileLines &lines);
+    // Adds the lines of `lines`, which `file` holds (up to its reader's written()).
+    void appendFileLines(const SavedFile &file, const FileLines &lines);
     // Exchanges the lines of both stores; each tells its own view.
     void swap(LineStore &other);
 
@@ -99,6 +119,7 @@ private:
     struct Segment;
     const Segment &segmentOfLine(qsizetype i) const;
     Segment &openSegment(const std::shared_ptr<GrowingFile> &file, qint64 offset);
+    QString lineText(qsizetype i) const;
     void added();
     qint64 searchFile(const Segment &s, const QString &what, Place from) const;
     qint64 searchAcrossLines(const QString &what, Place from) const;

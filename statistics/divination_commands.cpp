@@ -8,6 +8,7 @@
 #include "core/program_state.h"
 #include "platform/clock.h"
 #include "platform/command_words.h"
+#include "platform/errors.h"
 #include "platform/file_lines.h"
 #include "platform/host.h"
 #include "platform/textfile.h"
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 
 #include <array>
+#include <cerrno>
 
 namespace tilm {
 
@@ -59,11 +61,15 @@ struct DivinationBox {
 
 // The memo := the lines of a file of Divin (Fshow holds millions on the full
 // market: the memo keeps where each lies); a missing file is said and keeps the
-// memo.
+// memo. A folder of that name is refused in the platform's words, as "save"
+// and the calculation window's saved report refuse it.
 bool ReadIntoMemo(DivinationBox &box, const QString &path)
 {
     Host &host = *box.state.host;
-    if (!QFileInfo(path).isFile()) {
+    const QFileInfo file(path);
+    if (file.isDir())
+        ThrowFileErrno(path, EISDIR);
+    if (!file.isFile()) {
         host.message(NotFoundMessage(path));
         return false;
     }

@@ -2,8 +2,11 @@
 
 #include "core/helpers.h"
 #include "core/program_state.h"
+#include "platform/errors.h"
 #include "platform/file_lines.h"
 #include "platform/host.h"
+
+#include <QFileInfo>
 
 namespace tilm {
 
@@ -78,7 +81,12 @@ QString BarKindLabel(const ProgramState &state)
 
 bool ShowSavedReport(const ProgramState &state, TradeSide side, LineStore &memo)
 {
-    return ReadFileIntoStore(*state.host, memo, VerificationReportPath(state, side));
+    const QString path = VerificationReportPath(state, side);
+    // Only one command makes the report: the message says which, as the lists' do.
+    if (!QFileInfo::exists(path))
+        throw PlatformError(NotFoundMessage(path) +
+                            QStringLiteral("\n検証結果は「検証」の「パーセント」を実行すると作られます。"));
+    return ReadFileIntoStore(*state.host, memo, path);
 }
 
 }  // namespace tilm

@@ -21,8 +21,9 @@ QString BarKindLabel(const ProgramState &state);
 // The saved report of the bar kind in force in place of the memo's lines: the
 // full market's report (most of a gigabyte) stays in its file, the memo keeps
 // where each line lies, and the window's events run while the lines are found
-// (ReadFileIntoStore). Throws PlatformError when the report cannot be read; the
-// memo then keeps its lines. False when the host's stop flag ended it.
+// (ReadFileIntoStore). Throws PlatformError when the report cannot be read (a
+// missing one: that パーセント makes it); the memo then keeps its lines. False
+// when the host's stop flag ended it.
 bool ShowSavedReport(const ProgramState &state, TradeSide side, LineStore &memo);
 
 }  // namespace tilm

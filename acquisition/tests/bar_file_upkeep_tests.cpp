@@ -338,6 +338,35 @@ TEST_F(UpkeepTest, AKilledOrRefusedReceiveLeavesTheOldStore)
     EXPECT_TRUE(StagingFoldersIn(daily).isEmpty());
 }
 
+// In a weekly mode, when only putting the mode back fails once the received store
+// is in place (its settings on a full disk), the receive says the data came in.
+TEST_F(UpkeepTest, AReceiveWhoseModeCannotBePutBackSaysTheStoreCameIn)
+{
+    writeDays({"20240301"});
+    writeMei({"1001"});
+    writeFlatFiles({"20240301"}, {"1001", "998405", "998407", ""}, 100);
+    WriteCp932Lines(path("WeekData/Week.dat"), {"0"});
+    selectMode(0);
+    const QString source = otherRoot("VoskI");
+    WriteCp932Lines(source + "/DaysData/Days.dat", {"2", "20240304,1,1", "20240305,1,1"});
+    for (const QString code : {"1001", "998405", "998407", ""})
+        WriteBytes(source + "/DaysData/A" + code + ".rnd",
+                   RecordBytes({FlatBar(202403041, 500, 10), FlatBar(202403051, 510, 30)}));
+    const QString settings = path("Zaimu/PWTilmII.txt");
+    ReceiveOptions options;
+    options.summed = [&](int) {
+        QFile::remove(settings);
+        QDir().mkpath(settings);
+    };
+    try {
+        ReceiveDailyFiles(state, source, options);
+        ADD_FAILURE() << "no failure reported";
+    } catch (const PlatformError &e) {
+        EXPECT_EQ(e.text(), "日足データは受け入れました。ただし、その後の処理に失敗しました。\n" + settings + " はフォルダーです");
+    }
+    EXPECT_EQ(list("DaysData/Days.dat").first(), "2");
+}
+
 TEST(BreadthBands, TheReceiveCountsFromOneHundredAndTwoHundred)
 {
     const BreadthBands hundreds{100, 200};

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QScopeGuard>
 
 #include <grp.h>
 #include <sys/mount.h>
@@ -432,6 +433,178 @@ TEST_F(UpkeepEdition, AKilledRebuildLeavesTheOldStore)
     EXPECT_EQ(list("WeekData/Week.dat"), (QStringList{"2", "20240103,2,2", "20240109,1,2"}));
     EXPECT_EQ(records("WeekData/C1002.rnd").size(), 2u);
     EXPECT_TRUE(StagingFoldersIn(folder).isEmpty());
+}
+
+namespace {
+
+// The staging folder a rebuild writes into now, found from its progress.
+QString StagingRootIn(const QString &folder)
+{
+    const QStringList roots = QDir(folder).entryList({".tilm-new-*"}, QDir::Dirs | QDir::Hidden);
+    return roots.size() == 1 ? folder + "/" + roots[0] : QString();
+}
+
+bool Shell(const QString &command)
+{
+    return ::system((command + " >/dev/null 2>&1").toLocal8Bit().constData()) == 0;
+}
+
+// Three days, one stock and the tail: a weekly rebuild of two weeks. Returns the
+// weekly folder.
+QString WriteSmallEdition(UpkeepEdition &edition)
+{
+    const QStringList dates{"20240102", "20240103", "20240109"};
+    edition.writeDays(dates);
+    edition.writeMei({"1001"});
+    edition.writeFlatFiles(dates, {"1001", "998405", "998407", ""}, 500);
+    return edition.path("WeekData");
+}
+
+// The rebuild's step after its last entry's file is written (the staged files
+// are all there but the average, which comes after it).
+bool AtLastEntry(const QString &progress)
+{
+    return progress.endsWith(QStringLiteral("株価データを作成しています。3"));
+}
+
+}  // namespace
+
+// What failed first is what the rebuild names: the journal that could not be
+// written, not the settings whose write failed after it. When only the settings
+// fail once the new files are in place, the rebuild says the data were rewritten.
+TEST_F(UpkeepEdition, TheRebuildNamesWhatFailedFirstAndWhetherTheDataWereRewritten)
+{
+    const QString week = WriteSmallEdition(*this);
+    WriteCp932Lines(week + "/Week.dat", {"1", "20231229,4,1"});
+    const QString settings = path("Zaimu/PWTilmII.txt");
+    for (const bool journalFails : {true, false}) {
+        SCOPED_TRACE(journalFails ? "the journal cannot be written" : "only the settings fail");
+        QDir(settings).removeRecursively();
+        selectMode(1);
+        QString journal;
+        PeriodRebuildOptions options;
+        options.progress = [&](const QString &text) {
+            if (!AtLastEntry(text))
+                return;
+            journal = StagingRootIn(week) + "/tilm-commit";
+            if (journalFails)
+                WriteBytes(journal + ".part", "in the way");
+            QFile::remove(settings);
+            QDir().mkpath(settings);
+        };
+        try {
+            RebuildPeriods(state, PeriodKind::Week, options);
+            ADD_FAILURE() << "no failure reported";
+        } catch (const PlatformError &e) {
+            const QString first = journalFails ? journal + " を読み書きできません (エラー番号 17)。データは変更していません。\n"
+                                               : QString("週足データは書き換えました。ただし、その後の処理に失敗しました。\n");
+            EXPECT_EQ(e.text(), first + settings + " はフォルダーです") << e.text().toStdString();
+        }
+        EXPECT_EQ(list("WeekData/Week.dat").size(), journalFails ? 2 : 3);
+        EXPECT_EQ(StagingRootIn(week), QString());
+    }
+}
+
+// On a full disk the rebuild names the staging folder's mark it could not write,
+// not the settings it could not write afterwards either, and leaves no staging
+// folder behind.
+TEST_F(UpkeepEdition, OnAFullDiskTheRebuildNamesTheMarkItCouldNotWrite)
+{
+    const QString root = state.folders.RootFolder;
+    if (::geteuid() != 0 || !Shell(QStringLiteral("mount -t tmpfs -o size=2m,nr_inodes=400 tilm-test '%1'").arg(root)))
+        GTEST_SKIP() << "mounting a small disk needs root: the full-disk case is not run";
+    const auto unmount = qScopeGuard([&] { Shell(QStringLiteral("umount -l '%1'").arg(root)); });
+    for (const QString folder : {"Zaimu", "DaysData", "WeekData", "MonthData", "fill"})
+        QDir().mkpath(path(folder));
+    const QString week = WriteSmallEdition(*this);
+    WriteBytes(week + "/C1001.rnd", "old bars");
+    selectMode(1);
+
+    PeriodRebuildOptions options;
+    options.progress = [&](const QString &text) {
+        if (text != QStringLiteral("現在のデータを削除しています。"))
+            return;
+        // Every block taken, and every inode but the one the staging folder takes.
+        QFile filler(path("fill/blocks"));
+        filler.open(QIODevice::WriteOnly);
+        const QByteArray block(1 << 16, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        int made = 0;
+        while (QFile(path("fill/" + QString::number(made))).open(QIODevice::WriteOnly))
+            ++made;
+        QFile::remove(path("fill/0"));
+    };
+    try {
+        RebuildPeriods(state, PeriodKind::Week, options);
+        ADD_FAILURE() << "no failure reported";
+    } catch (const PlatformError &e) {
+        EXPECT_TRUE(e.text().startsWith(week + " に作業用フォルダーを作れません: " + week + "/.tilm-new-")) << e.text().toStdString();
+        const QStringList lines = e.text().split('\n');
+        ASSERT_EQ(lines.size(), 2) << e.text().toStdString();
+        EXPECT_TRUE(lines[0].endsWith("/tilm-staging を書き込めません: ディスクに空きがありません。データは変更していません。"))
+            << e.text().toStdString();
+        EXPECT_TRUE(lines[1].startsWith(path("Zaimu/PWTilmII.txt"))) << e.text().toStdString();
+    }
+    EXPECT_EQ(ReadBytes(week + "/C1001.rnd"), "old bars");
+    EXPECT_EQ(QDir(week).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"C1001.rnd"});
+}
+
+// A commit whose rename fails after its journal (here a file mounted over a
+// staged one) is said to be finished by the next start; until it is, a second
+// rebuild is refused before it changes anything, so the older rebuild's file can
+// never land after a newer one. Through a rebuild, a start, a second rebuild and
+// a second start.
+TEST_F(UpkeepEdition, AStoppedCommitIsFinishedBeforeAnyLaterRebuild)
+{
+    const QString week = WriteSmallEdition(*this);
+    WriteBytes(week + "/C1001.rnd", "old bars");
+    WriteBytes(dir.filePath("outside.rnd"), "outside");
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a file needs root: the stopped commit is not run";
+    selectMode(1);
+    QString mounted;
+    const auto unmount = qScopeGuard([&] {
+        if (!mounted.isEmpty())
+            Shell(QStringLiteral("umount '%1'").arg(mounted));
+    });
+    PeriodRebuildOptions options;
+    options.progress = [&](const QString &text) {
+        if (AtLastEntry(text)) {
+            mounted = StagingRootIn(week) + "/WeekData/C1001.rnd";
+            Shell(QStringLiteral("mount --bind '%1' '%2'").arg(dir.filePath("outside.rnd"), mounted));
+        }
+    };
+    try {
+        RebuildPeriods(state, PeriodKind::Week, options);
+        ADD_FAILURE() << "no failure reported";
+    } catch (const PlatformError &e) {
+        EXPECT_EQ(e.text(), week + "/C1001.rnd を読み書きできません (エラー番号 16)\n残りは次の起動で書き換えます。");
+    }
+    EXPECT_EQ(list("WeekData/Week.dat").size(), 3);  // the rest is in place
+    EXPECT_EQ(ReadBytes(week + "/C1001.rnd"), "old bars");
+
+    selectMode(1);
+    try {
+        RebuildPeriods(state, PeriodKind::Week);
+        ADD_FAILURE() << "a second rebuild was not refused";
+    } catch (const PlatformError &e) {
+        EXPECT_EQ(e.text(), week + " の前回中断した書き換えを終えられないため、新しい書き換えはしません。データは変更していません。\n"
+                                 + week + "/C1001.rnd を読み書きできません (エラー番号 16)");
+    }
+    EXPECT_THROW(TidyStore(state), PlatformError);
+    EXPECT_EQ(StagingFoldersIn(week).size(), 1);
+
+    ASSERT_TRUE(Shell(QStringLiteral("umount '%1'").arg(mounted)));
+    mounted.clear();
+    TidyStore(state);
+    EXPECT_EQ(records("WeekData/C1001.rnd").size(), 2u);
+    EXPECT_EQ(StagingRootIn(week), QString());
+    selectMode(1);
+    EXPECT_TRUE(RebuildPeriods(state, PeriodKind::Week).rebuilt);
+    TidyStore(state);
+    EXPECT_EQ(QDir(week).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"C.rnd", "C1001.rnd", "C998405.rnd", "C998407.rnd", "Week.dat"}));
 }
 
 TEST(PeriodRebuildThreads, FilesAreByteIdenticalWhateverTheNumberOfThreads)

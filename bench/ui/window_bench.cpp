@@ -11,7 +11,8 @@
 //               bench_market's conditions (every range open, period 123, 5 %).
 //   saved report  Calc > 検証 > 検証結果(％買): the buy report a percent run
 //               left (run the percent case first) shown in the memo; its line
-//               count, first and last line against the file's own.
+//               count, first and last line against the file's own; then select
+//               all and copy, timed, against the same of those lines in memory.
 //   reshow      株占い: the first stock's code typed, then "reshow", which shows
 //               the Fshow a divination run left (run the divination case
 //               first); its line count, first and last line against the file's,
@@ -57,6 +58,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCommandLineParser>
 #include <QCryptographicHash>
 #include <QDir>
@@ -313,6 +315,42 @@ FileLineFacts ScanLines(const QString &path)
     return facts;
 }
 
+// Select all and copy in `memo`: the seconds, and the SHA-256 of the clipboard's
+// text (the clipboard is emptied again, so only one copy is held at a time).
+double TimeCopy(LineMemo &memo, QString &hash)
+{
+    QElapsedTimer took;
+    took.start();
+    memo.selectAll();
+    memo.copy();
+    const double seconds = took.nsecsElapsed() / 1e9;
+    const QString text = QApplication::clipboard()->text();
+    hash = QString::fromLatin1(QCryptographicHash::hash(QByteArrayView(reinterpret_cast<const char *>(text.utf16()),
+                                                                       text.size() * 2),
+                                                        QCryptographicHash::Sha256)
+                                   .toHex()
+                                   .left(12)) +
+           QStringLiteral("…, %1 characters").arg(text.size());
+    QApplication::clipboard()->clear();
+    return seconds;
+}
+
+// Select all and copy of the memo shown from its file, then of the same lines
+// held in memory by a memo of their own (decoded once beforehand, not timed).
+void ReportCopy(LineMemo &shown)
+{
+    QString fromFile, inMemory;
+    const double fileSeconds = TimeCopy(shown, fromFile);
+    LineMemo memo;
+    memo.setLines(shown.store()->lines());
+    const double memorySeconds = TimeCopy(memo, inMemory);
+    std::printf("select all + copy: %.2f s from the file, %.2f s of the same lines in memory (%.2f times); "
+                "the copy %s (%s)\n",
+                fileSeconds, memorySeconds, memorySeconds > 0 ? fileSeconds / memorySeconds : 0.0,
+                fromFile == inMemory ? "the same" : "DIFFERS", qPrintable(fromFile));
+    std::printf("peak memory with the lines in memory %.0f MB\n", StatusMb("VmHWM"));
+}
+
 void ReportSavedReport(const TDaysCalc &window, const QString &path)
 {
     const LineStore &memo = *window.memo()->store();
@@ -329,6 +367,7 @@ void ReportSavedReport(const TDaysCalc &window, const QString &path)
     const qint64 at = memo.indexOf(file.last, 0);
     std::printf("find of the last line from the top: %.2f s, %s\n", found.nsecsElapsed() / 1e9,
                 at == memo.position(memo.count() - 1) ? "found on the last line" : "NOT FOUND THERE");
+    ReportCopy(*window.memo());
 }
 
 // "reshow" in the divination window on the Fshow a search left, timed from the

@@ -9,6 +9,9 @@
 #include <QProcess>
 #include <QSysInfo>
 
+#include <atomic>
+#include <thread>
+
 #include "platform/errors.h"
 
 using namespace tilm;
@@ -103,4 +106,80 @@ TEST_F(EditionFixture, ARemovedOrReplacedLockFileLetsNoSecondWriterIn)
     next.folders.EditionName = "Next";
     EXPECT_TRUE(StoreWritable(next));
     EXPECT_TRUE(TakeStoreLock(next));
+}
+
+// A lock file naming this machine under a former name (or a machine that no
+// longer uses the folder) keeps the edition read-only; the refusal names the lock
+// file, its machine and its process, and says how to clear it. Cleared, it lets
+// the next start hold the edition.
+TEST_F(EditionFixture, ALockFileOfAFormerHostNameSaysHowToClearIt)
+{
+    const QString lock = StoreLockPath(state);
+    WriteBytes(lock, "4242\nTilmII\nold-name-of-this-pc\n");
+    EXPECT_FALSE(TakeStoreLock(state));
+    ASSERT_EQ(host.messages.size(), 1);
+    const QString refusal = host.messages[0];
+    EXPECT_TRUE(refusal.startsWith(state.folders.RootFolder + " のデータは 別のプログラム TilmII (プロセス番号 4242、old-name-of-this-pc) "
+                                   "が使用中です (ロックファイル " + lock + ")。"))
+        << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains("old-name-of-this-pc はこのコンピューターの名前 (" + QSysInfo::machineHostName() + ") ではありません。"))
+        << refusal.toStdString();
+    EXPECT_TRUE(refusal.endsWith("ロックファイル " + lock + " を削除し、起動し直してください。")) << refusal.toStdString();
+    EXPECT_THROW(RequireStoreWritable(state), PlatformError);
+
+    ASSERT_TRUE(QFile::remove(lock));
+    QProcess next;
+    next.start(QStringLiteral(TILM_LOCK_HOLDER), {state.folders.RootFolder, state.folders.EditionName});
+    ASSERT_TRUE(next.waitForReadyRead(10000)) << next.readAllStandardError().toStdString();
+    EXPECT_EQ(next.readLine().trimmed(), "held");
+    next.closeWriteChannel();
+    ASSERT_TRUE(next.waitForFinished(20000));
+}
+
+// The edition folder moved away and a copy put in its place while held: the
+// holder no longer writes there (another program may hold the new folder now).
+TEST_F(EditionFixture, AHolderWhoseEditionFolderWasReplacedWritesNoMore)
+{
+    ASSERT_TRUE(TakeStoreLock(state));
+    EXPECT_TRUE(StoreWritable(state));
+    const QString root = state.folders.RootFolder;
+    ASSERT_TRUE(QDir().rename(root, root + ".moved"));
+    ASSERT_EQ(::system(QStringLiteral("cp -a '%1.moved' '%1'").arg(root).toLocal8Bit().constData()), 0);
+    try {
+        RequireStoreWritable(state);
+        ADD_FAILURE() << "the holder may still write";
+    } catch (const PlatformError &e) {
+        EXPECT_EQ(e.text(), root + " は、このプログラムが使い始めた後に移動されたか、別のフォルダーに置き換えられました。"
+                                   "このプログラムはそこに書き込みません。プログラムを終了して起動し直してください。");
+    }
+    QProcess second;
+    second.start(QStringLiteral(TILM_LOCK_HOLDER), {root, state.folders.EditionName});
+    ASSERT_TRUE(second.waitForReadyRead(10000)) << second.readAllStandardError().toStdString();
+    EXPECT_EQ(second.readLine().trimmed(), "held");
+    second.closeWriteChannel();
+    ASSERT_TRUE(second.waitForFinished(20000));
+}
+
+// A tool that only asks whether the edition is held never turns away a program
+// that starts at that moment.
+TEST_F(EditionFixture, AProbeForAHolderNeverTurnsAStartAway)
+{
+    std::atomic<bool> stop{false};
+    ProgramState tool;
+    tool.folders.RootFolder = state.folders.RootFolder;
+    tool.folders.EditionName = state.folders.EditionName;
+    std::thread probe([&] {
+        while (!stop.load())
+            StoreWritable(tool);
+    });
+    for (int start = 0; start < 10; ++start) {
+        QProcess holder;
+        holder.start(QStringLiteral(TILM_LOCK_HOLDER), {state.folders.RootFolder, state.folders.EditionName});
+        const bool held = holder.waitForReadyRead(10000) && holder.readLine().trimmed() == "held";
+        EXPECT_TRUE(held) << "start " << start << " refused";
+        holder.closeWriteChannel();
+        holder.waitForFinished(20000);
+    }
+    stop = true;
+    probe.join();
 }

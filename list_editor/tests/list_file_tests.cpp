@@ -165,6 +165,31 @@ TEST(ListFile, TextDecodedInPiecesIsTheWholeReading)
     }
 }
 
+// Pieces are cut at any line end, so a list whose lines end in CR alone is
+// worked in pieces too (it used to come in one, the window unpainted), and one
+// ending in CR LF never has a CR and its LF in two pieces.
+TEST(ListFile, AListOfAnyLineEndsIsDecodedInPieces)
+{
+    for (const char *end : {"\r", "\r\n", "\n"}) {
+        QString text;
+        for (int i = 0; i < 1000; ++i)
+            text += QStringLiteral("Y,%1,銘柄,1,100,東PR").arg(1300 + i) + QLatin1String(end);
+        const QByteArray forms[] = {
+            EncodeCp932(text),
+            QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2),
+            QByteArray("\xFE\xFF") + QStringEncoder(QStringConverter::Utf16BE).encode(text),
+        };
+        const QString expected = QString(text).replace(QLatin1String(end), QStringLiteral("\n"));
+        for (const QByteArray &bytes : forms) {
+            int pieces = 0;
+            const std::optional<MemoText> read = DecodeMemoText(bytes, [&](int) { return ++pieces > 0; }, 4096);
+            ASSERT_TRUE(read);
+            EXPECT_TRUE(read->text == expected) << end << bytes.left(4).toHex().toStdString();
+            EXPECT_GE(pieces, bytes.size() / 4096) << end << bytes.left(4).toHex().toStdString();
+        }
+    }
+}
+
 TEST(ListFile, LineEndsBecomeCrLf)
 {
     const ListText read = DecodeListText(QByteArray("a\nb\rc"));

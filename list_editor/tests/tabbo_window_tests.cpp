@@ -343,12 +343,13 @@ private slots:
 
     // Closing the window during the open of a large file cancels the open, then
     // asks the exit question as any close does: "終了する" closes the window,
-    // "終了しない" keeps it with the text it had. Escape in the progress dialog
-    // cancels the open alone.
+    // "終了しない" keeps it with the text it had. Escape in the progress dialog,
+    // or in the window itself (after a click on its title bar), cancels the open
+    // alone.
     void closingDuringAnOpenCancelsItThenAsks_data()
     {
         QTest::addColumn<bool>("edited");
-        QTest::addColumn<QString>("how");  // "close" or "escape"
+        QTest::addColumn<QString>("how");  // "close", "escape" or "escape in the window"
         QTest::addColumn<QString>("answer");  // the button of 終了確認, if it comes
         QTest::addColumn<QStringList>("offered");
         QTest::addColumn<bool>("closed");
@@ -357,6 +358,7 @@ private slots:
         QTest::newRow("close, answer 終了する") << false << "close" << "Button2" << plain << true;
         QTest::newRow("close of an edited text, answer 終了しない") << true << "close" << "Button3" << edited << false;
         QTest::newRow("Escape in the progress dialog") << false << "escape" << QString() << QStringList() << false;
+        QTest::newRow("Escape in the window") << false << "escape in the window" << QString() << QStringList() << false;
     }
     void closingDuringAnOpenCancelsItThenAsks()
     {
@@ -394,6 +396,8 @@ private slots:
             eventRunsAtClose = e.host.eventRuns;
             if (how == QLatin1String("close")) {
                 e.window.close();
+            } else if (how == QLatin1String("escape in the window")) {
+                QTest::keyClick(&e.window, Qt::Key_Escape);
             } else if (progress) {
                 QTest::keyClick(progress, Qt::Key_Escape);
             }

@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
@@ -73,12 +74,42 @@ constexpr qsizetype kFillPiece = qsizetype(1) << 20;
 constexpr int kReadShare = 30;
 constexpr int kDecodeShare = 30;
 
+// Escape pressed anywhere in the window or a window it owns (the progress
+// dialog, the find dialog) cancels the open: after a click on the window's
+// title bar the keys go to the window, whose controls are held still, and not
+// to the dialog.
+class EscapeCancels : public QObject {
+public:
+    EscapeCancels(QWidget &window, QProgressDialog &dialog) : window_(window), dialog_(dialog)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cancel))
+            return false;
+        for (const QObject *o = watched; o; o = o->parent()) {
+            if (o == &window_) {
+                dialog_.cancel();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget &window_;
+    QProgressDialog &dialog_;
+};
+
 }  // namespace
 
 // The progress of one open: reading the bytes, decoding them, putting the text
 // into the memo. Small files open without a dialog and cannot be
-// cancelled (they take no time). The dialog's "中止" (or Escape) or the host's
-// stop flag (a close of the window) cancels.
+// cancelled (they take no time). The dialog's "中止", Escape anywhere in the
+// window or the host's stop flag (a close of the window) cancels.
 //
 // The dialog blocks no window: the window system drops a click on the close box
 // of a window that a modal dialog blocks, and that click is how a user gives up
@@ -101,6 +132,7 @@ public:
         dialog_->setAutoReset(false);
         // Escape rejects the dialog, which by itself only hides it: it cancels.
         QObject::connect(dialog_.get(), &QDialog::rejected, dialog_.get(), &QProgressDialog::cancel);
+        escape_ = std::make_unique<EscapeCancels>(*parent, *dialog_);
         for (QWidget *widget : held) {
             if (widget && widget->isEnabled()) {
                 widget->setEnabled(false);
@@ -131,6 +163,7 @@ public:
 private:
     Host &host_;
     std::unique_ptr<QProgressDialog> dialog_;
+    std::unique_ptr<EscapeCancels> escape_;  // dropped before the dialog
     QList<QPointer<QWidget>> held_;
 };
 

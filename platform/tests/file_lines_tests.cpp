@@ -1,14 +1,18 @@
 // A saved file shown from the file: the lines, their places and a search are
 // those of the whole-file reader, whatever ends its lines and wherever a piece
-// of the file ends; a file that cannot be read leaves the lines shown before.
+// of the file ends; a file that cannot be read leaves the lines shown before,
+// and one changed in place under them is never read as other lines.
 #include "platform/errors.h"
 #include "platform/file_lines.h"
+#include "platform/find_text.h"
 #include "platform/host.h"
 #include "platform/textfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tilm;
@@ -199,6 +203,10 @@ TEST(FileLines, AMemoShownFromAFileIsWrittenAsItsLinesAre)
         QFile a(written), b(expected);
         ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
         EXPECT_EQ(a.readAll(), b.readAll()) << content.left(40).toHex().constData();
+        // A piece of the text (a copy) across the runs of lines it is read in.
+        const QString text = store.lines().join(QLatin1Char('\n'));
+        for (const auto &[from, to] : {std::pair<qint64, qint64>{3, text.size() - 2}, {0, text.size()}})
+            EXPECT_TRUE(store.text(from, to) == text.mid(from, to - from)) << content.left(40).toHex().constData();
     }
 
     // A character the code page lacks, in lines added after the file's: the
@@ -223,4 +231,101 @@ TEST(FileLines, AMemoShownFromAFileIsWrittenAsItsLinesAre)
         EXPECT_EQ(e.text(), message);
     }
     EXPECT_EQ(ReadCp932Lines(written), QStringList{QStringLiteral("before")});
+}
+
+namespace {
+
+// Another program writing the file: in place (the same file, as a shell redirect,
+// `cp` over it or an editor saving in place does), or a new file renamed over it.
+// A file's times move a clock tick at a time, and a person's change comes later
+// than that after the file was shown: so does this one.
+void InPlace(const QString &path, QIODevice::OpenMode mode, const QByteArray &bytes)
+{
+    QThread::msleep(20);
+    QFile f(path);
+    ASSERT_TRUE(f.open(mode));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+}  // namespace
+
+// Renamed over, removed, appended to or written again with the same bytes, the
+// file still holds the lines shown: they read, are found and are saved as
+// before. Cut or rewritten in place, it does not: a text, a search and a save say
+// so (and the saved file stays as it was), and a shown line reads as the message.
+TEST(FileLines, AFileChangedUnderTheShownLinesIsNeverReadAsOtherLines)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report")), saved = dir.filePath(QStringLiteral("saved"));
+    // About 7 MB: two pieces of the reader, the second changed in most cases.
+    QStringList lines;
+    for (int i = 0; i < 110000; ++i)
+        lines.append(QStringLiteral("%1,　銘柄%1,10010,").arg(i) + QString(40, QLatin1Char('0' + i % 10)));
+    const QString otherLine = QStringLiteral("99999,　他の銘柄,10010,") + QString(40, QLatin1Char('x'));
+    struct Case {
+        const char *name;
+        std::function<void(const QByteArray &)> change;
+        bool holds;
+    };
+    const std::vector<Case> cases = {
+        {"appended", [&](const QByteArray &) { InPlace(path, QIODevice::Append, "more\r\n"); }, true},
+        {"removed", [&](const QByteArray &) { QFile::remove(path); }, true},
+        {"renamed over", [&](const QByteArray &) { WriteCp932Lines(path, {otherLine}); }, true},
+        {"the same bytes in place", [&](const QByteArray &b) { InPlace(path, QIODevice::WriteOnly, b); }, true},
+        {"cut to half", [&](const QByteArray &b) { InPlace(path, QIODevice::WriteOnly | QIODevice::Truncate, b.left(b.size() / 2)); },
+         false},
+        {"one line other, the size kept",
+         [&](const QByteArray &b) {
+             QByteArray other = b;
+             const QByteArray last = EncodeCp932(lines.last());
+             other.replace(other.size() - 2 - last.size(), last.size(), QByteArray(last.size(), 'x'));
+             InPlace(path, QIODevice::WriteOnly, other);
+         },
+         false},
+        {"other lines, longer",
+         [&](const QByteArray &b) { InPlace(path, QIODevice::WriteOnly | QIODevice::Truncate, "0,\r\n" + b); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteCp932Lines(path, lines);
+        const QByteArray bytes = [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        RecordingHost host;
+        LineStore store;
+        ASSERT_TRUE(ReadFileIntoStore(host, store, path));
+        ASSERT_EQ(store.line(0), lines.first());
+        c.change(bytes);
+        WriteCp932Lines(saved, {QStringLiteral("before")});
+        const QString message = ChangedFileMessage(path);
+        int findPos = 0;
+        if (c.holds) {
+            EXPECT_TRUE(store.lines() == lines);
+            EXPECT_EQ(store.indexOf(lines.last(), 0), store.position(lines.size() - 1));
+            EXPECT_EQ(FindNext(host, findPos, store, lines.last()), store.position(lines.size() - 1) + 1);
+            WriteStoreLines(host, store, saved);
+            QFile written(saved);
+            ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(written.readAll() == bytes);
+            EXPECT_TRUE(host.messages.isEmpty());
+            continue;
+        }
+        for (const std::function<void()> &read : std::vector<std::function<void()>>{
+                 [&] { store.lines(); }, [&] { store.text(); }, [&] { store.lines(100000, 100001); },
+                 [&] { store.indexOf(lines.last(), 0); }, [&] { WriteStoreLines(host, store, saved); }}) {
+            try {
+                read();
+                ADD_FAILURE() << "read without an error";
+            } catch (const PlatformError &e) {
+                EXPECT_EQ(e.text(), message);
+            }
+        }
+        EXPECT_EQ(ReadCp932Lines(saved), QStringList{QStringLiteral("before")});
+        EXPECT_EQ(FindNext(host, findPos, store, lines.last()), 0);
+        EXPECT_EQ(host.messages, QStringList{message});
+        EXPECT_TRUE(host.questions.isEmpty());
+        EXPECT_EQ(store.line(0), message);
+        EXPECT_EQ(store.count(), lines.size());
+    }
 }

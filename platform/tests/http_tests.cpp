@@ -6,19 +6,21 @@
 #include "platform/tests/loopback_server.h"
 
 #include <gtest/gtest.h>
+#include <mutex>
 
 using namespace tilm;
 
 namespace {
 
+// The handlers run on the server's threads: what they note is kept under a
+// lock, and the threads are stopped before it goes.
 struct Server : tilm::testing::LoopbackServer {
-    std::vector<std::string> cookies, paths;
-
     Server()
     {
         auto log = [this](const httplib::Request &q) {
-            cookies.push_back(q.get_header_value("Cookie"));
-            paths.push_back(q.path);
+            const std::lock_guard lock(mutex_);
+            cookies_.push_back(q.get_header_value("Cookie"));
+            paths_.push_back(q.path);
         };
         server.Get("/one", [=](const httplib::Request &q, httplib::Response &r) {
             log(q);
@@ -63,7 +65,23 @@ struct Server : tilm::testing::LoopbackServer {
         });
         start();
     }
+    ~Server() { stop(); }
     QString url(const char *path) const { return base() + path; }
+    // The Cookie header and the path of every request so far.
+    std::vector<std::string> cookies() const
+    {
+        const std::lock_guard lock(mutex_);
+        return cookies_;
+    }
+    std::vector<std::string> paths() const
+    {
+        const std::lock_guard lock(mutex_);
+        return paths_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> cookies_, paths_;
 };
 
 }  // namespace
@@ -75,10 +93,11 @@ TEST(HttpClient, KeepsCookiesFollowsOwnRedirectsAndGivesLines)
     EXPECT_EQ(HttpGetText(client, s.url("/one")), QStringLiteral("一行目\n二行目\n三行目\n"));
     EXPECT_EQ(HttpGetText(client, s.url("/two")), QStringLiteral("二\n"));
     EXPECT_EQ(HttpGetText(client, s.url("/here")), QStringLiteral("二\n"));
-    ASSERT_EQ(s.cookies.size(), 4u);
-    EXPECT_EQ(s.cookies[0], "");
-    EXPECT_EQ(s.cookies[1], "session=abc");
-    EXPECT_EQ(s.cookies[3], "session=abc");
+    const std::vector<std::string> cookies = s.cookies();
+    ASSERT_EQ(cookies.size(), 4u);
+    EXPECT_EQ(cookies[0], "");
+    EXPECT_EQ(cookies[1], "session=abc");
+    EXPECT_EQ(cookies[3], "session=abc");
     // The code page of the caller: Shift-JIS decoded when asked for.
     EXPECT_EQ(HttpGetTextCodePage(client, s.url("/sjis"), kCodePageShiftJis), QStringLiteral("日経\n"));
 }
@@ -115,7 +134,7 @@ TEST(HttpClient, EveryFailureNamesItsAddressAndCause)
             EXPECT_TRUE(e.text().contains(c.cause)) << e.text().toStdString();
         }
     }
-    EXPECT_TRUE(other.paths.empty());
+    EXPECT_TRUE(other.paths().empty());
     // The handle is still usable after every failure.
     EXPECT_EQ(HttpGetText(client, s.url("/two")), QStringLiteral("二\n"));
 }

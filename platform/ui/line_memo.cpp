@@ -1,5 +1,9 @@
 #include "platform/ui/line_memo.h"
 
+#include "platform/errors.h"
+#include "platform/ui/qt_host.h"
+#include "platform/ui/run_reporting.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -118,8 +122,12 @@ void LineMemo::selectAll()
 
 void LineMemo::copy() const
 {
-    if (hasSelection())
-        QApplication::clipboard()->setText(selectedText());
+    if (!hasSelection())
+        return;
+    QString text;
+    QtHost boxes(const_cast<LineMemo *>(this));
+    if (RunReporting(host_ ? *host_ : boxes, [&] { text = selectedText(); }))
+        QApplication::clipboard()->setText(text);
 }
 
 qsizetype LineMemo::firstVisibleLine() const
@@ -310,8 +318,14 @@ void LineMemo::mouseReleaseEvent(QMouseEvent *event)
         return QAbstractScrollArea::mouseReleaseEvent(event);
     selecting_ = false;
     dragScroll_.stop();
-    if (hasSelection() && QApplication::clipboard()->supportsSelection())
-        QApplication::clipboard()->setText(selectedText(), QClipboard::Selection);
+    // The selection a middle click pastes; a file changed under it (its lines
+    // say so) gives none, without a box at every drag.
+    if (hasSelection() && QApplication::clipboard()->supportsSelection()) {
+        try {
+            QApplication::clipboard()->setText(selectedText(), QClipboard::Selection);
+        } catch (const PlatformError &) {
+        }
+    }
 }
 
 void LineMemo::mouseDoubleClickEvent(QMouseEvent *event)

@@ -10,6 +10,10 @@
 // pop-up menu offers both unless the window brings its own. While the last line
 // is in view, appended lines keep the end in view. Positions are characters of
 // the text (the lines joined by "\n"), counted from 0.
+//
+// Lines shown from a saved file that another program has since cut or
+// rewritten read as the message that says so (LineStore); a copy of them copies
+// nothing and shows that message through the memo's host.
 #include "platform/line_store.h"
 
 #include <QAbstractScrollArea>
@@ -17,6 +21,8 @@
 #include <memory>
 
 namespace tilm {
+
+class Host;
 
 class LineMemo : public QAbstractScrollArea {
     Q_OBJECT
@@ -32,17 +38,24 @@ public:
     void setPlainText(const QString &text);
     void setLines(const QStringList &lines);
     void appendPlainText(const QString &text);
+    // These three throw PlatformError where a saved file has changed (LineStore).
     QString toPlainText() const;  // the whole text: for short memos
     QStringList lines() const;    // the same, line by line
+    QString selectedText() const;
 
     bool hasSelection() const { return anchor_ != cursor_; }
     qint64 selectionStart() const { return std::min(anchor_, cursor_); }
     qint64 selectionEnd() const { return std::max(anchor_, cursor_); }
-    QString selectedText() const;
     // Selects `length` characters from `start` and scrolls them into view.
     void setSelection(qint64 start, qint64 length);
     void selectAll();
+    // The selection to the clipboard, its lines of a file read a run at a time;
+    // a file changed under them is said through the host, and the clipboard
+    // stays as it was.
     void copy() const;
+    // Where a copy's error is said: the program's host (without one, a message
+    // box over the memo).
+    void setHost(Host *host) { host_ = host; }
     // The first line in view.
     qsizetype firstVisibleLine() const;
     // Whether appended lines keep the end in view while the last line is (the
@@ -78,6 +91,7 @@ private:
     bool cursorMoveKey(QKeyEvent *event);
 
     std::shared_ptr<LineStore> store_;
+    Host *host_ = nullptr;
     qint64 anchor_ = 0, cursor_ = 0;
     int lineHeight_ = 1, ascent_ = 0;
     int contentWidth_ = 0;   // the widest line measured so far, in pixels

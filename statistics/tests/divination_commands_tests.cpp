@@ -235,8 +235,9 @@ TEST_F(DivinationCommands, ALongFileIsShownWholeAndSavedAsLinesInMemory)
     command("save");
     EXPECT_EQ(ReadBytes(saved), ReadBytes(divin("expected")));
 
-    // A damaged file shows what the whole-file reader gives; a folder in
-    // Fshow's place is not found and keeps the memo.
+    // A damaged file shows what the whole-file reader gives; a folder in the
+    // place of Fshow, of a saved result or of the file "save" writes is said to
+    // be one, and the memo stays.
     QFile damaged(divin("Fshow"));
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
     damaged.write("\x94\x83\x82\r\n\xff\xfeok\r\x82");
@@ -245,10 +246,22 @@ TEST_F(DivinationCommands, ALongFileIsShownWholeAndSavedAsLinesInMemory)
     EXPECT_EQ(screen.memo->lines(), ReadCp932Lines(divin("Fshow")));
     EXPECT_EQ(screen.memo->count(), 3);
     QFile::remove(divin("Fshow"));
-    QDir().mkpath(divin("Fshow"));
-    command("reshow");
-    EXPECT_EQ(host.messages, QStringList{NotFoundMessage(divin("Fshow"))});
-    EXPECT_EQ(screen.memo->count(), 3);
+    QFile::remove(saved);
+    const QString load = "F" + date(300) + "7203";
+    for (const auto &[folder, text] : {std::pair{QStringLiteral("Fshow"), QStringLiteral("reshow")}, {load, load},
+                                       {load, QStringLiteral("save")}}) {
+        QDir().mkpath(divin(folder));
+        try {
+            command(text);
+            ADD_FAILURE() << text.toStdString();
+        } catch (const PlatformError &e) {
+            EXPECT_EQ(e.text(), divin(folder) + QStringLiteral(" はフォルダーです")) << text.toStdString();
+        }
+        EXPECT_EQ(screen.memo->count(), 3) << text.toStdString();
+        EXPECT_EQ(box("Edit29"), text);
+        QDir(divin(folder)).removeRecursively();
+    }
+    EXPECT_TRUE(host.messages.isEmpty());
 }
 
 TEST_F(DivinationCommands, TheMemoAndTheRuleWriterOnlyOutsideTilmI)

@@ -81,7 +81,7 @@ QGroupBox *TDaysDivination::relationGroup(int group, const QString &caption, int
 }
 
 TDaysDivination::TDaysDivination(ProgramState &state, QWidget *parent)
-    : QDialog(parent), state_(state), run_(*this, LongRun::OnClose::AfterRun, LongRun::OnEscape::Nothing)
+    : QDialog(parent), state_(state), run_(*this, LongRun::OnClose::StopRun, LongRun::OnEscape::Nothing)
 {
     setObjectName(QStringLiteral("DaysDivination"));
     setWindowTitle(QStringLiteral("株占い"));
@@ -155,6 +155,7 @@ TDaysDivination::TDaysDivination(ProgramState &state, QWidget *parent)
     under(label("KKE2RunLabel", QStringLiteral("KKE2"), kCellLeft[2] + 86, runTop + 3, 36));
 
     Memo1 = PlaceControl(new LineMemo(this), "Memo1", 8, kMemoTop, 667, 341);
+    Memo1->setHost(state_.host);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->raise();
@@ -164,9 +165,6 @@ TDaysDivination::TDaysDivination(ProgramState &state, QWidget *parent)
     // FormCreate.
     DivinationFormCreate(state_);
     Label35->clear();
-
-    // After run_'s filter, so this one sees a close first.
-    installEventFilter(this);
 
     connect(Edit12, &QLineEdit::textChanged, this, &TDaysDivination::Edit12Change);
     connect(Edit29, &QLineEdit::textChanged, this, &TDaysDivination::Edit29Change);
@@ -258,25 +256,17 @@ void TDaysDivination::Edit29Change(const QString &text)
     bool longWork = false;
     const auto busy = [&](bool on) {
         longWork = true;
-        memoWork_ = on;
         setBusy(on);
         Memo1->setFollowsEnd(!on);
         if (!on)
             Edit29->setFocus();
     };
     run_.run(*state_.host, [&] { DivinationEdit29Change(state_, s, text, busy); });
-    if (longWork)
+    if (run_.closeAsked())
         state_.host->requestStop(false);  // a close's stop has been served; no later run inherits it
     showScreen(s);
     if (!longWork)
         showChangedMemo(count, length);
-}
-
-bool TDaysDivination::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == this && event->type() == QEvent::Close && memoWork_)
-        state_.host->requestStop();
-    return QDialog::eventFilter(watched, event);
 }
 
 void TDaysDivination::setBusy(bool busy)
@@ -310,6 +300,8 @@ void TDaysDivination::Button3Click()
         hooks.stopRequested = [this] { return run_.closeAsked(); };
         run_.run(*state_.host, [&] { result = DivinationSearch(state_, screen().form, hooks); });
     }
+    if (run_.closeAsked())
+        state_.host->requestStop(false);  // served: no later run inherits it
     if (result.memoChanged)
         Memo1->setLines(result.memo);
     if (run_.closeAsked())

@@ -48,7 +48,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QLineEdit *box(const char *name, int left, int top, int width = 41);
@@ -62,8 +61,7 @@ private:
 
     ProgramState &state_;
     bool activated_ = false;
-    LongRun run_;
-    bool memoWork_ = false;  // a file is being read into the memo or the memo written out
+    LongRun run_;  // a close stops the search, the reading or the writing (the host's stop flag)
     QString shownCode_;  // kept between events: what DivinationScreen::shownCode holds
 
     QMap<QString, QLineEdit *> boxes_;   // every text box by object name

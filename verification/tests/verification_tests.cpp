@@ -231,6 +231,25 @@ TEST_F(Verification, BuyLineAndReportOfOneSign)
     EXPECT_EQ(e->bars, 1);
 }
 
+// The saved report of a side shown in the memo; a side without one names the
+// command that makes it, as a missing list does, and the memo keeps its lines.
+TEST_F(Verification, TheSavedReportIsShownAndAMissingOneNamesItsCommand)
+{
+    pinned[{5, "20240104"}] = 10010;
+    runPercent(1, QStringLiteral("10001,19200"));
+    LineStore memo;
+    ASSERT_TRUE(ShowSavedReport(state, TradeSide::Buy, memo));
+    EXPECT_EQ(memo.lines(), report(TradeSide::Buy));
+    try {
+        ShowSavedReport(state, TradeSide::Sell, memo);
+        ADD_FAILURE() << "no error";
+    } catch (const PlatformError &e) {
+        EXPECT_EQ(e.text(), NotFoundMessage(VerificationReportPath(state, TradeSide::Sell)) +
+                                "\n検証結果は「検証」の「パーセント」を実行すると作られます。");
+    }
+    EXPECT_EQ(memo.lines(), report(TradeSide::Buy));
+}
+
 TEST_F(Verification, SellLineOfALongNameAndTheClockLineEndingTheReport)
 {
     pinned[{12, "20240104"}] = 20010;

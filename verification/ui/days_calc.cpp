@@ -68,6 +68,7 @@ TDaysCalc::TDaysCalc(ProgramState &state, QWidget *parent)
     // A verification shows millions of lines: the memo reads them back from the list.
     Memo1 = new LineMemo(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setHost(state_.host);
     Memo1->setFont(PixelFont(QStringLiteral("ＭＳ 明朝"), 15));
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

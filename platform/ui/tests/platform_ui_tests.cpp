@@ -2,9 +2,12 @@
 // message and never leaves it; a close during a window's run waits for its end;
 // a paste with an empty clipboard does nothing and its items are disabled; Qt's
 // own buttons read Japanese; a window that cannot be created is reported, not
-// shown.
+// shown; a memo shown from a file that has changed under it copies no other
+// lines.
 #include "platform/errors.h"
+#include "platform/file_lines.h"
 #include "platform/host.h"
+#include "platform/textfile.h"
 #include "platform/ui/application.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/controls.h"
@@ -23,6 +26,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QThread>
 #include <mutex>
 #include <QMimeData>
@@ -339,6 +343,36 @@ private slots:
         memo.clear();
         QVERIFY(!memo.hasSelection());
         QCOMPARE(memo.toPlainText(), QString());
+    }
+
+    // A memo shown from a file copies its lines as they are; once another program
+    // has rewritten the file in place, Ctrl+C says so and leaves the clipboard,
+    // and the lines in view read as that message.
+    void aMemoShownFromAChangedFileCopiesNoOtherLines()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("report"));
+        WriteCp932Lines(path, {QStringLiteral("一行目"), QStringLiteral("二行目")});
+        RecordingHost host;
+        LineMemo memo;
+        memo.setHost(&host);
+        memo.resize(300, 200);
+        memo.show();
+        QVERIFY(ReadFileIntoStore(host, *memo.store(), path));
+        memo.selectAll();
+        QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("一行目\n二行目"));
+
+        QThread::msleep(20);  // a file's times move a clock tick at a time
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("other\r\n");
+        file.close();
+        QApplication::clipboard()->setText(QStringLiteral("kept"));
+        QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
+        QCOMPARE(host.messages, QStringList{ChangedFileMessage(path)});
+        QCOMPARE(memo.store()->line(1), ChangedFileMessage(path));
     }
 
     void qtsOwnButtonsReadJapanese()
