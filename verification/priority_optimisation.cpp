@@ -27,6 +27,12 @@ const QString kOptimisationQuestion = QStringLiteral("買いサインの数が�
 const QString kOptimisationStopped = QStringLiteral("優先順位の最適化を中止しました。");
 const QString kOptimisationKept = QStringLiteral("優先順位表はそれまでに採った順で保存してあります。");
 
+QString OptimisationKeptNotice(const ProgramState &state)
+{
+    return kOptimisationStopped + QLatin1Char('\n') + kOptimisationKept + QLatin1Char('\n') +
+           QStringLiteral("優先順位表: ") + SignPriorityPath(state);
+}
+
 namespace {
 
 // The memo repaints at most this often while the passes go on.
@@ -592,17 +598,17 @@ OptimisationOutcome RunPriorityOptimisation(ProgramState &state, const Optimisat
         return outcome;
     }
     outcome.replaces = true;
-    state.host->requestStop(false);
     QElapsedTimer clock;
     clock.start();
     try {
-        CandidateList list = ReadCandidateList(state, path, TradeSide::Buy, CandidateTieBreak::Volume);
+        CandidateList list =
+            ReadCandidateList(state, path, TradeSide::Buy, CandidateTieBreak::Volume, 2 << 20, options.progress);
         MakeOptimisationList(list);
         // The sorted list replaces the old one when the passes have ended, or when
         // an error ends them (it was complete before them); a stop leaves the old one.
         std::unique_ptr<AtomicFile> sorted;
         try {
-            sorted = WriteCandidateListTemporary(state, list, TradeSide::Buy);
+            sorted = WriteCandidateListTemporary(state, list, TradeSide::Buy, options.progress);
             outcome = RunPasses(state, list, *sorted, options, clock);
             if (outcome.stopped)
                 FreeOnItsOwnThread(std::move(list));
@@ -644,6 +650,8 @@ OptimisationOutcome RunPasses(ProgramState &state, CandidateList &list, AtomicFi
             break;
         }
     }
+    if (options.progress)
+        options.progress(QStringLiteral("候補の売買を計算しています…"));
     std::unique_ptr<ComparisonEngine> engine =
         options.literal ? MakeLiteralComparison(state, list) : MakeFastComparison(state, list, options.threads);
     outcome.precomputeSeconds = double(clock.nsecsElapsed()) / 1e9;
@@ -766,6 +774,8 @@ OptimisationOutcome RunPasses(ProgramState &state, CandidateList &list, AtomicFi
 OptimisationOutcome RunPriorityOptimisationCommand(ProgramState &state, const std::function<void()> &askDialog,
                                                    const OptimisationOptions &options)
 {
+    // A stop asked from here on (a close during the dialog) is this run's.
+    state.host->requestStop(false);
     if (!state.host->askYesNo(kOptimisationQuestion))
         return OptimisationOutcome{};
     CalcSettings &s = state.calcSettings;

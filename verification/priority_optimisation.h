@@ -31,6 +31,10 @@ extern const QString kOptimisationQuestion;
 // What a stopped command adds to the memo, and after a comparison the table kept.
 extern const QString kOptimisationStopped;
 extern const QString kOptimisationKept;
+// What the window says once it has closed on a stop after a comparison: those two
+// lines and the priority file that holds the order, which nobody sees in the
+// memo of a window that is gone.
+QString OptimisationKeptNotice(const ProgramState &state);
 
 // The candidate list of the optimisation: the whole-capital list with each line
 // rewritten in its own place: line 0 "sort" (over the first sorted line) and the
@@ -87,6 +91,9 @@ struct OptimisationOptions {
     // returns when it has ended; empty: on the calling thread. A window runs it on a
     // thread of its own (`show` is then told on that thread).
     std::function<void(const std::function<void()> &part)> runner;
+    // Told what the command does before its passes show their first memo: the
+    // list read, sorted and written, the trades worked out.
+    ProgressNote progress;
 };
 
 struct OptimisationOutcome {
@@ -101,13 +108,14 @@ struct OptimisationOutcome {
 
 // From the missing-list check to the end of the passes (no time lines). Throws
 // PlatformError for a damaged list or a start sign that is no number. The host's
-// stop flag is read while the list is read and the trades worked out, and after
-// each comparison: a stop leaves the sorted list as it was and the priority file
-// with the last accepted order, and the memo says so.
+// stop flag (as it stands: the command clears it before its question) is read
+// while the list is read and the trades worked out, and after each comparison: a
+// stop leaves the sorted list as it was and the priority file with the last
+// accepted order, and the memo says so.
 OptimisationOutcome RunPriorityOptimisation(ProgramState &state, const OptimisationOptions &options = {});
 
-// The menu command: the question, the dialog with its start-sign field
-// (`askDialog`), the passes, and the start and end time lines.
+// The menu command: the host's stop flag cleared, the question, the dialog with
+// its start-sign field (`askDialog`), the passes, and the start and end time lines.
 OptimisationOutcome RunPriorityOptimisationCommand(ProgramState &state, const std::function<void()> &askDialog,
                                                    const OptimisationOptions &options = {});
 
