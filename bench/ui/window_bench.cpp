@@ -24,6 +24,17 @@
 //               --percent-sell makes the sell list the short sales read (the
 //               percent run on signs 20001..29999).
 //
+//   command     --command NAME: another command of the calculation window
+//               (day-count, buy-ranking, sell-ranking, buy-priority,
+//               sell-priority, priority-reset, high-win, sell-report); the
+//               SHA-256 of the files it rewrites and of the memo before and
+//               after. high-win sends from the edition as "VoskII" (the buy
+//               list linked under that name) to a VoskIV folder beside it,
+//               with the thresholds of --high-win.
+//
+// While a command has no lines of its own, the progress line the memo shows in
+// their place is printed with its time whenever it changes to another kind.
+//
 // --stop-after S closes the window S seconds into the command, as a person
 // would, and --stop-at-lines N (--stop-delay S later) once the memo holds N
 // lines (with the heading and every verification line the files are being
@@ -43,9 +54,12 @@
 #include "platform/ui/qt_host.h"
 #include "statistics/divination.h"
 #include "statistics/ui/days_divination.h"
+#include "verification/high_win.h"
+#include "verification/ranking.h"
 #include "verification/ui/days_calc.h"
 #include "verification/simulation.h"
 #include "verification/ui/days_calc_mogi.h"
+#include "verification/ui/high_win_window.h"
 #include "verification/ui/kensho_dialogs.h"
 #include "verification/verification_lines.h"
 
@@ -59,11 +73,14 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <unistd.h>
 #include <vector>
 
 using namespace tilm;
@@ -251,6 +268,109 @@ void RunSimulationItem(TDaysCalc &window, const SimulationCommand &c, const std:
     Child<QAction>(window, c.item)->trigger();
 }
 
+// The other commands of the calculation window by their bench name: the menu
+// item and the files each rewrites.
+struct MenuCommand {
+    const char *name, *item;
+};
+constexpr MenuCommand kMenuCommands[] = {
+    {"day-count", "N6"},     {"buy-ranking", "N1"},       {"sell-ranking", "N2"}, {"buy-priority", "N13"},
+    {"sell-priority", "N7"}, {"priority-reset", "N14"},   {"high-win", "N11"},    {"sell-report", "N17"},
+};
+
+const MenuCommand *FindMenuCommand(const QString &name)
+{
+    for (const MenuCommand &c : kMenuCommands) {
+        if (name == QLatin1String(c.name))
+            return &c;
+    }
+    return nullptr;
+}
+
+QStringList MenuCommandFiles(const ProgramState &state, const MenuCommand &c)
+{
+    const QString name = QString::fromLatin1(c.name);
+    if (name == QLatin1String("day-count"))
+        return {VerificationListPath(state, TradeSide::Buy)};
+    if (name.endsWith(QLatin1String("-ranking")))
+        return {AsortPath(state)};
+    if (name.endsWith(QLatin1String("-priority")))
+        return {AsortPath(state), SignPriorityPath(state)};
+    if (name == QLatin1String("priority-reset"))
+        return {SignPriorityPath(state)};
+    return {};
+}
+
+// The receiving folder of the high win-rate export: its files, their bytes and
+// a hash of their names and sizes.
+QString FolderFacts(const QString &folder)
+{
+    const QDir dir(folder);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    qint64 bytes = 0;
+    const QFileInfoList files = dir.entryInfoList(QDir::Files, QDir::Name);
+    for (const QFileInfo &f : files) {
+        hash.addData(f.fileName().toUtf8() + ' ' + QByteArray::number(f.size()) + '\n');
+        bytes += f.size();
+    }
+    return QStringLiteral("%1 files, %2 bytes, names and sizes %3")
+        .arg(files.size())
+        .arg(bytes)
+        .arg(QString::fromLatin1(hash.result().toHex().left(16)));
+}
+
+// The edition seen as "VoskII", which sends to VoskIV: its buy list linked under
+// that name and the receiving folder made with one old file of its own.
+QString PrepareHighWin(ProgramState &state, const QString &drive)
+{
+    const QString list = VerificationListPath(state, TradeSide::Buy);
+    state.folders.EditionName = QStringLiteral("VoskII");
+    const QString linked = VerificationListPath(state, TradeSide::Buy);
+    QFile::remove(linked);
+    if (::link(QFile::encodeName(list).constData(), QFile::encodeName(linked).constData()) != 0)
+        std::fprintf(stderr, "bench_window: %s not linked\n", qPrintable(linked));
+    qputenv("TILM_DRIVE", QFile::encodeName(drive));
+    const QString target = HighWinTargetFolder(QStringLiteral("VoskIV"));
+    QDir().mkpath(target);
+    QFile old(target + QStringLiteral("/A9999.rnd"));
+    if (old.open(QIODevice::WriteOnly))
+        old.write("old");
+    return target;
+}
+
+// The menu item as a click would give it; day-count confirms its dialog with the
+// signs 1001 to 2999 ("300"), high-win its window with `thresholds` ("98,10"),
+// which `opened` is told of so that a close goes to it.
+void RunMenuCommand(TDaysCalc &window, const MenuCommand &c, const QString &thresholds,
+                    const std::function<void()> &confirmed, const std::function<void(QWidget *)> &opened)
+{
+    const QString name = QString::fromLatin1(c.name);
+    if (name == QLatin1String("day-count")) {
+        OnNextModal<TDaysCalcKensho2>([confirmed](TDaysCalcKensho2 *k) {
+            Child<QLineEdit>(*k, "Edit1")->setText(QStringLiteral("300"));
+            Child<QPushButton>(*k, "Button1")->click();
+            confirmed();
+            Child<QPushButton>(*k, "Button2")->click();
+        });
+    } else if (name == QLatin1String("high-win")) {
+        OnNextModal<THighWin>([confirmed, opened, thresholds](THighWin *w) {
+            Child<QLineEdit>(*w, "Edit1")->setText(thresholds.section(QLatin1Char(','), 0, 0));
+            Child<QLineEdit>(*w, "Edit2")->setText(thresholds.section(QLatin1Char(','), 1, 1));
+            opened(w);
+            confirmed();
+            Child<QPushButton>(*w, "Button1")->click();
+            const QString memo = Child<QPlainTextEdit>(*w, "Memo1")->toPlainText();
+            std::printf("high-win memo: %lld lines, the last: %s\n", (long long)memo.count(QLatin1Char('\n')) + 1,
+                        qPrintable(memo.section(QLatin1Char('\n'), -1)));
+            if (w->isVisible())
+                Child<QPushButton>(*w, "Button2")->click();
+        });
+    } else {
+        confirmed();
+    }
+    Child<QAction>(window, c.item)->trigger();
+}
+
 // 確率計算 with the conditions bench_market searches with: the first stock's day
 // shown, then every box as that form has it (the candle rows empty).
 void RunDivination(TDaysDivination &window, const ProgramState &state, const std::function<void()> &confirmed)
@@ -409,8 +529,16 @@ int main(int argc, char *argv[])
                                         QStringLiteral("name"));
     const QCommandLineOption percentSell(QStringLiteral("percent-sell"),
                                          QStringLiteral("The percent run on the sell signs (the short sales' list)."));
+    const QCommandLineOption command(QStringLiteral("command"),
+                                     QStringLiteral("Run another command of the calculation window: day-count, "
+                                                    "buy-ranking, sell-ranking, buy-priority, sell-priority, "
+                                                    "priority-reset, high-win or sell-report."),
+                                     QStringLiteral("name"));
+    const QCommandLineOption highWin(QStringLiteral("high-win"),
+                                     QStringLiteral("With --command high-win: the win rate and count (\"98,10\")."),
+                                     QStringLiteral("rate,count"), QStringLiteral("98,10"));
     parser.addOptions({market.stocks, market.bars, market.drive, divination, savedReport, reshow, stopAfter, stopAtLines,
-                       stopDelay, frame, hold, simulation, percentSell});
+                       stopDelay, frame, hold, simulation, percentSell, command, highWin});
     parser.process(app);
     if (!parser.isSet(market.drive)) {
         std::fprintf(stderr, "bench_window: --drive DIR is needed (the market is generated there once)\n");
@@ -435,7 +563,14 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "bench_window: no simulation %s\n", qPrintable(parser.value(simulation)));
         return 1;
     }
+    const MenuCommand *menuCommand = nullptr;
+    if (parser.isSet(command) && !(menuCommand = FindMenuCommand(parser.value(command)))) {
+        std::fprintf(stderr, "bench_window: no command %s\n", qPrintable(parser.value(command)));
+        return 1;
+    }
     const bool sellList = parser.isSet(percentSell);
+    const bool highWinRun = menuCommand && QLatin1String(menuCommand->name) == QLatin1String("high-win");
+    const QString highWinFolder = highWinRun ? PrepareHighWin(state, parser.value(market.drive)) : QString();
     QWidget *window = nullptr;
     TDaysCalc *calc = nullptr;
     TDaysDivination *divin = nullptr;
@@ -453,10 +588,16 @@ int main(int argc, char *argv[])
                      qPrintable(report));
         return 1;
     }
-    const QStringList simulationFiles = simulate ? SimulationFiles(state, *simulate) : QStringList();
+    const QStringList simulationFiles = simulate     ? SimulationFiles(state, *simulate)
+                                        : menuCommand ? MenuCommandFiles(state, *menuCommand)
+                                                      : QStringList();
     for (const QString &file : simulationFiles)
         std::printf("before: %s  %s\n", qPrintable(file.section(QLatin1Char('/'), -1)), qPrintable(Sha256(file)));
-    if (!divine && !saved && !simulate) {
+    if (highWinRun)
+        std::printf("before: %s  %s\n", qPrintable(highWinFolder), qPrintable(FolderFacts(highWinFolder)));
+    if (menuCommand)
+        std::printf("before: memo %s\n", qPrintable(MemoSha256(*calc->memo()->store())));
+    if (!divine && !saved && !simulate && !menuCommand) {
         std::printf("before: list   %s\n", qPrintable(Sha256(list)));
         std::printf("before: report %s\n", qPrintable(Sha256(report)));
     }
@@ -472,10 +613,11 @@ int main(int argc, char *argv[])
         return result;
     }
     QElapsedTimer took;
-    const auto close = [window, &took](const char *when) {
+    QWidget *closing = window;  // the window a close goes to: the high win-rate one once it is open
+    const auto close = [&closing, &took](const char *when) {
         std::printf("closing the window at %.2f s (%s)\n", took.nsecsElapsed() / 1e9, when);
         std::fflush(stdout);
-        window->close();
+        closing->close();
     };
     QTimer memoWatch;  // --stop-at-lines: closes the window once the memo holds that many lines
     if (calc && parser.isSet(stopAtLines)) {
@@ -492,8 +634,29 @@ int main(int argc, char *argv[])
             QTimer::singleShot(int(parser.value(stopDelay).toDouble() * 1000), window, [&] { close("as asked"); });
         });
     }
+    // What the memo says while the command has no lines of its own yet: each new
+    // kind of progress line (its figures aside) with when it first showed.
+    QTimer progressWatch;
+    QString progressKind;
+    if (calc) {
+        QObject::connect(&progressWatch, &QTimer::timeout, [&] {
+            const LineStore &memo = *calc->memo()->store();
+            if (memo.count() != 1)
+                return;
+            const QString line = memo.line(0);
+            QString kind = line;
+            kind.remove(QRegularExpression(QStringLiteral("[0-9]")));
+            if (kind == progressKind || !line.contains(QStringLiteral("…")))
+                return;
+            progressKind = kind;
+            std::printf("%.2f s, the memo: %s\n", took.nsecsElapsed() / 1e9, qPrintable(line));
+            std::fflush(stdout);
+        });
+    }
     // The command's time and gaps count from the click that starts it.
     const auto started = [&] {
+        if (calc)
+            progressWatch.start(20);
         watchdog.reset();
         took.start();
         if (parser.isSet(stopAfter))
@@ -508,6 +671,8 @@ int main(int argc, char *argv[])
         RunSavedReport(*calc, started);
     } else if (simulate) {
         RunSimulationItem(*calc, *simulate, started);
+    } else if (menuCommand) {
+        RunMenuCommand(*calc, *menuCommand, parser.value(highWin), started, [&closing](QWidget *w) { closing = w; });
     } else {
         RunPercent(*calc, started, sellList);
     }
@@ -522,8 +687,10 @@ int main(int argc, char *argv[])
     std::printf("; %d gaps over 0.2 s\n", watchdog.over(0.2));
     if (saved) {
         ReportSavedReport(*calc, report);
-    } else if (simulate) {
+    } else if (simulate || menuCommand) {
         std::printf("memo: %s\n", qPrintable(MemoSha256(*calc->memo()->store())));
+        if (highWinRun)
+            std::printf("after:  %s  %s\n", qPrintable(highWinFolder), qPrintable(FolderFacts(highWinFolder)));
         for (const QString &file : simulationFiles)
             std::printf("after:  %s  %s\n", qPrintable(file.section(QLatin1Char('/'), -1)), qPrintable(Sha256(file)));
         const QDir root(state.folders.RootFolder);
