@@ -178,7 +178,7 @@ private:
 // replays the accepted run only from the first group it can change.
 class FastComparison : public ComparisonEngine {
 public:
-    FastComparison(const ProgramState &state, const CandidateList &list, int threads)
+    FastComparison(const ProgramState &state, const CandidateList &list, int threads, const ProgressNote &progress)
         : list_(list), last_(LastCandidate(list)), start_(StartLine(list, state.settings.StartDateText)),
           stopCheck_(state)
     {
@@ -205,7 +205,7 @@ public:
         positions_.resize(codes_.size());
         highest_.assign(codes_.size(), 0);
 
-        trades_ = CandidateTrades(state, list, OptimisationRule(state), threads);
+        trades_ = CandidateTrades(state, list, OptimisationRule(state), threads, progress);
     }
 
     ComparisonTotals run(const SignPriorityTable &table, int k, int l, bool base) override
@@ -518,7 +518,7 @@ CandidateList OptimisationList(const ProgramState &state, const QStringList &lis
 }
 
 std::vector<WholeCapitalTrade> CandidateTrades(const ProgramState &state, const CandidateList &list,
-                                               const ExitRule &rule, int threads)
+                                               const ExitRule &rule, int threads, const ProgressNote &progress)
 {
     // The lines that can be chosen, by stock in the order the stocks first come.
     std::vector<std::vector<int>> byStock;
@@ -536,9 +536,15 @@ std::vector<WholeCapitalTrade> CandidateTrades(const ProgramState &state, const 
     OrderedLoads<std::vector<WholeCapitalTrade>> loads(
         int(byStock.size()), LoadThreadsFor(threads),
         [&](CalcContext &ctx, int k) { return ComputeStockTrades(state, ctx, list, byStock[size_t(k - 1)], rule); });
-    for (int k = 1; k <= int(byStock.size()); ++k) {
+    const int stocks = int(byStock.size());
+    int shown = -1;  // the percent told last
+    for (int k = 1; k <= stocks; ++k) {
         if (state.host && state.host->stopRequested())
             throw RunStopped{};
+        if (const int percent = (k - 1) * 100 / stocks; progress && percent != shown) {
+            shown = percent;
+            progress(QStringLiteral("候補の売買を計算しています… %1％").arg(percent));
+        }
         const std::vector<int> &lines = byStock[size_t(k - 1)];
         const std::vector<WholeCapitalTrade> &got = loads.take(k);
         for (size_t m = 0; m < lines.size(); ++m)
@@ -548,9 +554,10 @@ std::vector<WholeCapitalTrade> CandidateTrades(const ProgramState &state, const 
     return trades;
 }
 
-std::unique_ptr<ComparisonEngine> MakeFastComparison(const ProgramState &state, const CandidateList &list, int threads)
+std::unique_ptr<ComparisonEngine> MakeFastComparison(const ProgramState &state, const CandidateList &list, int threads,
+                                                     const ProgressNote &progress)
 {
-    return std::make_unique<FastComparison>(state, list, threads);
+    return std::make_unique<FastComparison>(state, list, threads, progress);
 }
 
 std::unique_ptr<ComparisonEngine> MakeLiteralComparison(const ProgramState &state, const CandidateList &list)
@@ -651,9 +658,10 @@ OptimisationOutcome RunPasses(ProgramState &state, CandidateList &list, AtomicFi
         }
     }
     if (options.progress)
-        options.progress(QStringLiteral("候補の売買を計算しています…"));
-    std::unique_ptr<ComparisonEngine> engine =
-        options.literal ? MakeLiteralComparison(state, list) : MakeFastComparison(state, list, options.threads);
+        options.progress(QStringLiteral("候補の売買を計算しています… 0％"));
+    std::unique_ptr<ComparisonEngine> engine = options.literal
+                                                   ? MakeLiteralComparison(state, list)
+                                                   : MakeFastComparison(state, list, options.threads, options.progress);
     outcome.precomputeSeconds = double(clock.nsecsElapsed()) / 1e9;
     outcome.candidates = std::max(0, LastCandidate(list));
 

@@ -33,7 +33,8 @@
 //               with the thresholds of --high-win.
 //
 // While a command has no lines of its own, the progress line the memo shows in
-// their place is printed with its time whenever it changes to another kind.
+// their place is printed with its time whenever it changes to another kind, and
+// when the command's own lines first come.
 //
 // --stop-after S closes the window S seconds into the command, as a person
 // would, and --stop-at-lines N (--stop-delay S later) once the memo holds N
@@ -641,6 +642,12 @@ int main(int argc, char *argv[])
     if (calc) {
         QObject::connect(&progressWatch, &QTimer::timeout, [&] {
             const LineStore &memo = *calc->memo()->store();
+            if (memo.count() > 1 && !progressKind.isEmpty()) {
+                std::printf("%.2f s, the memo holds the command's own lines\n", took.nsecsElapsed() / 1e9);
+                std::fflush(stdout);
+                progressWatch.stop();
+                return;
+            }
             if (memo.count() != 1)
                 return;
             const QString line = memo.line(0);
