@@ -1,5 +1,6 @@
 #include "verification/verification_lines.h"
 
+#include "calc/ordered_loads.h"
 #include "chart/instruction_files.h"
 #include "core/fixed_width.h"
 #include "core/helpers.h"
@@ -135,10 +136,6 @@ qsizetype AfterLastLineEnd(const QByteArray &block)
     return std::max(lf, cr) + 1;
 }
 
-}  // namespace
-
-namespace {
-
 // The blocks of a list read by the caller and decoded, split and read line by
 // line by workers, then taken back by the caller in the order they were read.
 class ListBlocks {
@@ -259,7 +256,7 @@ void ForEachListLine(const Host &host, const QString &path, const ProgressNote &
     if (!file.open(QIODevice::ReadOnly))
         ThrowFileError(path, file);
     const qint64 size = file.size();
-    threads = threads > 0 ? threads : int(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
+    threads = LoadThreadsFor(threads);
     ListBlocks blocks(host, threads);
     qsizetype n = 0;
     qint64 taken = 0;  // the bytes of the blocks taken

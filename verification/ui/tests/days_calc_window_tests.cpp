@@ -450,7 +450,7 @@ private slots:
         const QStringList verified = ReadCp932Lines(VerificationListPath(d.state, TradeSide::Buy));
         QVERIFY(verified.size() > 20);
         QStringList longList{kNonSort};
-        while (longList.size() < 200000)
+        while (longList.size() < 400000)
             longList += verified.mid(1);
         WriteCp932Lines(VerificationListPath(d.state, TradeSide::Buy), longList);
         WriteCp932Lines(VerificationListPath(d.state, TradeSide::Sell), longList);
