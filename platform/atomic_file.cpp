@@ -177,14 +177,25 @@ void AtomicFile::sync()
 
 void AtomicFile::commit()
 {
+    finishWriting();
+    if (::rename(temp_.constData(), QFile::encodeName(path_).constData()) != 0)
+        fail(errno);
+    committed_ = true;
+}
+
+void AtomicFile::finishWriting()
+{
+    if (handle_ < 0) {
+        // Closed by close() before its bytes were on the disk: never renamed.
+        if (!synced_)
+            fail(EBADF);
+        return;
+    }
     sync();
     const int handle = handle_;
     handle_ = -1;
     if (::close(handle) != 0)
         fail(errno);
-    if (::rename(temp_.constData(), QFile::encodeName(path_).constData()) != 0)
-        fail(errno);
-    committed_ = true;
 }
 
 std::shared_ptr<GrowingFile> AtomicFile::reader()

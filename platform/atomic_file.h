@@ -81,6 +81,9 @@ public:
     void sync();
     // sync() where it was not done, then the rename over the target.
     void commit();
+    // sync(), then the temporary closed, so that many files can wait for their
+    // commit() without holding a handle each; nothing more can be written.
+    void finishWriting();
     // Without commit(): removes the temporary's name now, even while another
     // thread still writes to it (the destructor does it too).
     void removeTemporary();

@@ -4,7 +4,9 @@
 #include "core/box_numbers.h"
 #include "core/helpers.h"
 #include "core/program_state.h"
+#include "platform/atomic_file.h"
 #include "platform/errors.h"
+#include "platform/host.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
 #include "verification/verification_lines.h"
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace tilm {
@@ -42,23 +45,27 @@ QStringList ClearBarFiles(const QString &folder)
     return failed;
 }
 
-// Copies a stock's daily bar file into the folder, replacing the file there.
-bool CopyBarFile(const ProgramState &state, const QString &code, const QString &folder)
+// A stock's daily bar file copied into a temporary beside its name in the
+// folder, on the disk and waiting for its commit(); none when the file cannot
+// be read or written.
+std::unique_ptr<AtomicFile> StageBarFile(const ProgramState &state, const QString &code, const QString &folder)
 {
     if (code.isEmpty() || !IsSafeStockCode(code))
-        return false;
+        return nullptr;
     QFile source(BarFilePath(state, BarKind::Daily, code));
     if (!source.open(QIODevice::ReadOnly))
-        return false;
+        return nullptr;
     const QByteArray bytes = source.readAll();
     if (source.error() != QFileDevice::NoError)
-        return false;
+        return nullptr;
     try {
-        WriteFileAtomically(QDir(folder).filePath(QStringLiteral("A") + code + QStringLiteral(".rnd")), bytes);
+        auto file = std::make_unique<AtomicFile>(QDir(folder).filePath(QStringLiteral("A") + code + QStringLiteral(".rnd")));
+        file->write(bytes);
+        file->finishWriting();
+        return file;
     } catch (const PlatformError &) {
-        return false;
+        return nullptr;
     }
-    return true;
 }
 
 }  // namespace
@@ -84,40 +91,70 @@ QString HighWinTargetFolder(const QString &target)
 }
 
 QStringList ExportHighWin(const ProgramState &state, const QString &winText, const QString &countText,
-                          const QString &target, const QString &targetFolder)
+                          const QString &target, const QString &targetFolder, const ProgressNote &progress)
 {
     const double winFloor = BoxFloat(winText, QStringLiteral("勝率")) / 100;
     const double fewest = BoxFloat(countText, QStringLiteral("出現数"));
     if (state.folders.EditionName == QLatin1String("VoskIV") || target.isEmpty())
         return {};
-    const std::vector<VerificationEntry> entries = ReadVerificationList(VerificationListPath(state, TradeSide::Buy));
-    if (!QFileInfo(targetFolder).isDir())
-        throw PlatformError(NotFoundMessage(targetFolder));
-
+    const Host &host = *state.host;
+    const QString path = VerificationListPath(state, TradeSide::Buy);
     // Every ordinary stock, the last one included; the index entries and the average are not sent.
     const int32_t lastOrdinary = state.registered.StockCount - 3;
     std::vector<StockTally> tally(size_t(std::max(lastOrdinary, 0) + 1));
-    for (const VerificationEntry &e : entries) {
-        if (e.stock < 1 || e.stock > lastOrdinary || e.exitDate == kUndetermined)
-            continue;
-        StockTally &t = tally[size_t(e.stock)];
+    ForEachListLine(host, path, progress, [&](const QString &, const std::optional<VerificationEntry> &e, qsizetype n) {
+        if (n == 0)
+            return;
+        if (!e)
+            throw PlatformError(QStringLiteral("%1: %2行目が読めません").arg(path).arg(n + 1));
+        if (e->stock < 1 || e->stock > lastOrdinary || e->exitDate == kUndetermined)
+            return;
+        StockTally &t = tally[size_t(e->stock)];
         ++t.decided;
-        if (e.ratio > 1)
+        if (e->ratio > 1)
             ++t.wins;
+    });
+    if (!QFileInfo(targetFolder).isDir())
+        throw PlatformError(NotFoundMessage(targetFolder));
+
+    std::vector<int32_t> chosen;
+    for (int32_t i = 1; i <= lastOrdinary; ++i) {
+        const StockTally &t = tally[size_t(i)];
+        if (t.decided == 0 || t.decided < fewest || !(t.wins / t.decided > winFloor))
+            continue;
+        chosen.push_back(i);
     }
+    // Every copy is on the disk beside its name before an old file goes, so a
+    // stop while they are written (the whole market's files take a while) leaves
+    // the receiving folder as it was.
+    std::vector<std::unique_ptr<AtomicFile>> copies;
+    for (const int32_t i : chosen) {
+        if (progress)
+            progress(target + QStringLiteral("に送るファイルを書いています… %1 / %2").arg(copies.size()).arg(chosen.size()));
+        if (host.stopRequested())
+            throw RunStopped{};
+        copies.push_back(StageBarFile(state, state.registered.StockCodes.value(i), targetFolder));
+    }
+    if (host.stopRequested())
+        throw RunStopped{};
 
     QStringList memo{target + QStringLiteral("のデータを削除しています。")};
     for (const QString &name : ClearBarFiles(targetFolder))
         memo.append(name + QStringLiteral("  削除できませんでした。"));
     memo.append(target + QStringLiteral("にデータを送ります。"));
-    for (int32_t i = 1; i <= lastOrdinary; ++i) {
-        const StockTally &t = tally[size_t(i)];
-        if (t.decided == 0 || t.decided < fewest || !(t.wins / t.decided > winFloor))
-            continue;
-        const QString code = state.registered.StockCodes.value(i);
-        QString line = code + QStringLiteral("  ") + GeneralForm(t.wins) + QLatin1Char('/') + GeneralForm(t.decided) +
-                       QLatin1Char('=') + GeneralForm(t.wins / t.decided);
-        if (!CopyBarFile(state, code, targetFolder))
+    for (size_t k = 0; k < chosen.size(); ++k) {
+        const StockTally &t = tally[size_t(chosen[k])];
+        QString line = state.registered.StockCodes.value(chosen[k]) + QStringLiteral("  ") + GeneralForm(t.wins) +
+                       QLatin1Char('/') + GeneralForm(t.decided) + QLatin1Char('=') + GeneralForm(t.wins / t.decided);
+        bool sent = copies[k] != nullptr;
+        if (sent) {
+            try {
+                copies[k]->commit();
+            } catch (const PlatformError &) {
+                sent = false;
+            }
+        }
+        if (!sent)
             line += QStringLiteral("  送れませんでした。");
         memo.append(line);
     }

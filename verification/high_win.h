@@ -3,6 +3,8 @@
 // bar kind in force won more often than a threshold, over at least a number of
 // decided signs, have their daily bar files copied into the DaysData folder of
 // a receiving edition beside this one, whose bar files are cleared first.
+#include "verification/verification_lines.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -29,7 +31,12 @@ inline const QStringList kKeptBarFiles{QStringLiteral("A.rnd"), QStringLiteral("
 // before anything is deleted when a threshold is not a number, the list cannot
 // be read or the receiving folder is missing. A file that cannot be deleted or
 // copied is named in the memo as failed.
+//
+// The list is read a block at a time (`progress` told how far it has come) and
+// the copies are written beside their names before the folder's bar files are
+// deleted; the host's stop flag is read until then (RunStopped), so a stop leaves
+// the receiving folder as it was.
 QStringList ExportHighWin(const ProgramState &state, const QString &winText, const QString &countText,
-                          const QString &target, const QString &targetFolder);
+                          const QString &target, const QString &targetFolder, const ProgressNote &progress = {});
 
 }  // namespace tilm

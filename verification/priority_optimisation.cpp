@@ -27,6 +27,12 @@ const QString kOptimisationQuestion = QStringLiteral("買いサインの数が�
 const QString kOptimisationStopped = QStringLiteral("優先順位の最適化を中止しました。");
 const QString kOptimisationKept = QStringLiteral("優先順位表はそれまでに採った順で保存してあります。");
 
+QString OptimisationKeptNotice(const ProgramState &state)
+{
+    return kOptimisationStopped + QLatin1Char('\n') + kOptimisationKept + QLatin1Char('\n') +
+           QStringLiteral("優先順位表: ") + SignPriorityPath(state);
+}
+
 namespace {
 
 // The memo repaints at most this often while the passes go on.
@@ -172,7 +178,7 @@ private:
 // replays the accepted run only from the first group it can change.
 class FastComparison : public ComparisonEngine {
 public:
-    FastComparison(const ProgramState &state, const CandidateList &list, int threads)
+    FastComparison(const ProgramState &state, const CandidateList &list, int threads, const ProgressNote &progress)
         : list_(list), last_(LastCandidate(list)), start_(StartLine(list, state.settings.StartDateText)),
           stopCheck_(state)
     {
@@ -240,7 +246,7 @@ public:
                 hasEligible_[size_t(lines_[size_t(n)].slot)] = true;
         }
 
-        trades_ = CandidateTrades(state, list, OptimisationRule(state), threads);
+        trades_ = CandidateTrades(state, list, OptimisationRule(state), threads, progress);
     }
 
     ComparisonTotals run(const SignPriorityTable &table, int k, int l, bool base) override
@@ -622,7 +628,7 @@ CandidateList OptimisationList(const ProgramState &state, const QStringList &lis
 }
 
 std::vector<WholeCapitalTrade> CandidateTrades(const ProgramState &state, const CandidateList &list,
-                                               const ExitRule &rule, int threads)
+                                               const ExitRule &rule, int threads, const ProgressNote &progress)
 {
     // The lines that can be chosen, by stock in the order the stocks first come.
     std::vector<std::vector<int>> byStock;
@@ -640,9 +646,15 @@ std::vector<WholeCapitalTrade> CandidateTrades(const ProgramState &state, const 
     OrderedLoads<std::vector<WholeCapitalTrade>> loads(
         int(byStock.size()), LoadThreadsFor(threads),
         [&](CalcContext &ctx, int k) { return ComputeStockTrades(state, ctx, list, byStock[size_t(k - 1)], rule); });
-    for (int k = 1; k <= int(byStock.size()); ++k) {
+    const int stocks = int(byStock.size());
+    int shown = -1;  // the percent told last
+    for (int k = 1; k <= stocks; ++k) {
         if (state.host && state.host->stopRequested())
             throw RunStopped{};
+        if (const int percent = (k - 1) * 100 / stocks; progress && percent != shown) {
+            shown = percent;
+            progress(QStringLiteral("候補の売買を計算しています… %1％").arg(percent));
+        }
         const std::vector<int> &lines = byStock[size_t(k - 1)];
         const std::vector<WholeCapitalTrade> &got = loads.take(k);
         for (size_t m = 0; m < lines.size(); ++m)
@@ -652,9 +664,10 @@ std::vector<WholeCapitalTrade> CandidateTrades(const ProgramState &state, const 
     return trades;
 }
 
-std::unique_ptr<ComparisonEngine> MakeFastComparison(const ProgramState &state, const CandidateList &list, int threads)
+std::unique_ptr<ComparisonEngine> MakeFastComparison(const ProgramState &state, const CandidateList &list, int threads,
+                                                     const ProgressNote &progress)
 {
-    return std::make_unique<FastComparison>(state, list, threads);
+    return std::make_unique<FastComparison>(state, list, threads, progress);
 }
 
 std::unique_ptr<ComparisonEngine> MakeLiteralComparison(const ProgramState &state, const CandidateList &list)
@@ -702,11 +715,11 @@ OptimisationOutcome RunPriorityOptimisation(ProgramState &state, const Optimisat
         return outcome;
     }
     outcome.replaces = true;
-    state.host->requestStop(false);
     QElapsedTimer clock;
     clock.start();
     try {
-        CandidateList list = ReadCandidateList(state, path, TradeSide::Buy, CandidateTieBreak::Volume);
+        CandidateList list =
+            ReadCandidateList(state, path, TradeSide::Buy, CandidateTieBreak::Volume, 2 << 20, options.progress);
         if (list.noSignInTable) {
             // Every run would trade nothing and end at multiple 1, so the passes
             // would reorder the table on no evidence: nothing is compared or written.
@@ -721,7 +734,7 @@ OptimisationOutcome RunPriorityOptimisation(ProgramState &state, const Optimisat
         // an error ends them (it was complete before them); a stop leaves the old one.
         std::unique_ptr<AtomicFile> sorted;
         try {
-            sorted = WriteCandidateListTemporary(state, list, TradeSide::Buy);
+            sorted = WriteCandidateListTemporary(state, list, TradeSide::Buy, options.progress);
             outcome = RunPasses(state, list, *sorted, options, clock);
             if (outcome.stopped)
                 FreeOnItsOwnThread(std::move(list));
@@ -763,8 +776,11 @@ OptimisationOutcome RunPasses(ProgramState &state, CandidateList &list, AtomicFi
             break;
         }
     }
-    std::unique_ptr<ComparisonEngine> engine =
-        options.literal ? MakeLiteralComparison(state, list) : MakeFastComparison(state, list, options.threads);
+    if (options.progress)
+        options.progress(QStringLiteral("候補の売買を計算しています… 0％"));
+    std::unique_ptr<ComparisonEngine> engine = options.literal
+                                                   ? MakeLiteralComparison(state, list)
+                                                   : MakeFastComparison(state, list, options.threads, options.progress);
     outcome.precomputeSeconds = double(clock.nsecsElapsed()) / 1e9;
     outcome.candidates = std::max(0, LastCandidate(list));
 
@@ -890,6 +906,8 @@ OptimisationOutcome RunPasses(ProgramState &state, CandidateList &list, AtomicFi
 OptimisationOutcome RunPriorityOptimisationCommand(ProgramState &state, const std::function<void()> &askDialog,
                                                    const OptimisationOptions &options)
 {
+    // A stop asked from here on (a close during the dialog) is this run's.
+    state.host->requestStop(false);
     if (!state.host->askYesNo(kOptimisationQuestion))
         return OptimisationOutcome{};
     CalcSettings &s = state.calcSettings;

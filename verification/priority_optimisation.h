@@ -31,6 +31,10 @@ extern const QString kOptimisationQuestion;
 // What a stopped command adds to the memo, and after a comparison the table kept.
 extern const QString kOptimisationStopped;
 extern const QString kOptimisationKept;
+// What the window says once it has closed on a stop after a comparison: those two
+// lines and the priority file that holds the order, which nobody sees in the
+// memo of a window that is gone.
+QString OptimisationKeptNotice(const ProgramState &state);
 
 // The candidate list of the optimisation: the whole-capital list with each line
 // rewritten in its own place: line 0 "sort" (over the first sorted line) and the
@@ -48,9 +52,10 @@ struct ComparisonTotals {
 // The trade of every candidate line a group can choose (a line with a date and a
 // volume above 0; the others and line 0 stay empty), by number: each stock's
 // bars loaded once for all its lines, the stocks on `threads` threads (0: all
-// cores). The same as ComputeWholeCapitalTrade line by line.
+// cores). The same as ComputeWholeCapitalTrade line by line. `progress` is told
+// how far the stocks have come.
 std::vector<WholeCapitalTrade> CandidateTrades(const ProgramState &state, const CandidateList &list,
-                                               const ExitRule &rule, int threads = 0);
+                                               const ExitRule &rule, int threads = 0, const ProgressNote &progress = {});
 
 // A way to make the comparison runs of one command over one list.
 class ComparisonEngine {
@@ -65,9 +70,10 @@ public:
 };
 
 // The fast engine: every line's trade computed up front on `threads` threads
-// (0: all cores), comparisons replayed from the first group they change.
+// (0: all cores; `progress` told how far), comparisons replayed from the first
+// group they change.
 std::unique_ptr<ComparisonEngine> MakeFastComparison(const ProgramState &state, const CandidateList &list,
-                                                     int threads = 0);
+                                                     int threads = 0, const ProgressNote &progress = {});
 // The plain one: walks the table for every group and loads bars for every trade.
 std::unique_ptr<ComparisonEngine> MakeLiteralComparison(const ProgramState &state, const CandidateList &list);
 
@@ -87,6 +93,9 @@ struct OptimisationOptions {
     // returns when it has ended; empty: on the calling thread. A window runs it on a
     // thread of its own (`show` is then told on that thread).
     std::function<void(const std::function<void()> &part)> runner;
+    // Told what the command does before its passes show their first memo: the
+    // list read, sorted and written, the trades worked out.
+    ProgressNote progress;
 };
 
 struct OptimisationOutcome {
@@ -101,14 +110,15 @@ struct OptimisationOutcome {
 
 // From the missing-list check to the end of the passes (no time lines). Throws
 // PlatformError for a damaged list or a start sign that is no number. The host's
-// stop flag is read while the list is read and the trades worked out, and after
-// each comparison: a stop leaves the sorted list as it was and the priority file
-// with the last accepted order, and the memo says so. A list none of whose signs
-// stands in the table is said (NoSignInTableMessage), nothing compared or written.
+// stop flag (as it stands: the command clears it before its question) is read
+// while the list is read and the trades worked out, and after each comparison: a
+// stop leaves the sorted list as it was and the priority file with the last
+// accepted order, and the memo says so. A list none of whose signs stands in the
+// table is said (NoSignInTableMessage), nothing compared or written.
 OptimisationOutcome RunPriorityOptimisation(ProgramState &state, const OptimisationOptions &options = {});
 
-// The menu command: the question, the dialog with its start-sign field
-// (`askDialog`), the passes, and the start and end time lines.
+// The menu command: the host's stop flag cleared, the question, the dialog with
+// its start-sign field (`askDialog`), the passes, and the start and end time lines.
 OptimisationOutcome RunPriorityOptimisationCommand(ProgramState &state, const std::function<void()> &askDialog,
                                                    const OptimisationOptions &options = {});
 

@@ -43,30 +43,32 @@ QString CutDecimals(double value, int decimals)
     return point < 0 ? text + QStringLiteral(".0") : text.left(point + 1 + decimals);
 }
 
-std::vector<SignTally> TallySigns(const ProgramState &state, TradeSide side)
+std::vector<SignTally> TallySigns(const ProgramState &state, TradeSide side, const ProgressNote &progress)
 {
+    RequireVerificationList(state, side);
     const QString path = VerificationListPath(state, side);
-    const QStringList lines = ReadVerificationListLines(state, side);
     std::vector<SignTally> tally(kHighestTallied - kLowestTallied + 1);
     const int32_t firstIndexEntry = state.registered.StockCount - 2;
-    // Line 0 is the list's mark, whatever it holds.
-    for (int n = 1; n < lines.size(); ++n) {
-        const std::optional<VerificationEntry> read = ReadVerificationLine(lines[n]);
+    ForEachListLine(*state.host, path, progress, [&](const QString &line, const std::optional<VerificationEntry> &read,
+                                                     qsizetype n) {
+        // Line 0 is the list's mark, whatever it holds.
+        if (n == 0)
+            return;
         if (!read || !IsExitDateText(read->exitDate))
-            throw PlatformError(DamagedLineMessage(path, n + 1, lines[n]));
+            throw PlatformError(DamagedLineMessage(path, int(n + 1), line));
         const VerificationEntry &e = *read;
         if (e.stock >= firstIndexEntry || e.exitDate == kUndetermined)
-            continue;
+            return;
         // No verification reports a code outside the tally; such a line is passed over.
         if (e.sign < kLowestTallied || e.sign > kHighestTallied)
-            continue;
+            return;
         SignTally &t = tally[size_t(e.sign - kLowestTallied)];
         ++t.decided;
         if (IsWin(side, e.ratio)) {
             ++t.wins;
             t.winBars += e.bars;
         }
-    }
+    });
     return tally;
 }
 
@@ -89,9 +91,9 @@ void FillBlock(std::vector<int32_t> &table, int32_t first, int32_t last, const Q
         table[size_t(base + i)] = RankedCode(lines[skipped + i]);
 }
 
-QStringList PriorityFromRanking(ProgramState &state, TradeSide side)
+QStringList PriorityFromRanking(ProgramState &state, TradeSide side, const ProgressNote &progress)
 {
-    const Ranking ranking = BuildRanking(state, side);
+    const Ranking ranking = BuildRanking(state, side, progress);
     SignPriorityTable &p = state.priority;
     std::vector<int32_t> table = p.SignPriority;
     if (side == TradeSide::Buy) {
@@ -142,9 +144,9 @@ QString RankingLine(const ProgramState &state, TradeSide side, int32_t code, con
     return line;
 }
 
-Ranking BuildRanking(ProgramState &state, TradeSide side)
+Ranking BuildRanking(ProgramState &state, TradeSide side, const ProgressNote &progress)
 {
-    const std::vector<SignTally> tally = TallySigns(state, side);
+    const std::vector<SignTally> tally = TallySigns(state, side, progress);
     QStringList lines;
     for (int32_t code = kLowestTallied + 1; code < kHighestTallied; ++code) {
         const SignTally &t = tally[size_t(code - kLowestTallied)];
@@ -173,18 +175,18 @@ QStringList RankingMemoLines(const Ranking &ranking, int shown)
     return memo;
 }
 
-QStringList BuyPriorityFromRanking(ProgramState &state)
+QStringList BuyPriorityFromRanking(ProgramState &state, const ProgressNote &progress)
 {
     if (state.barKind.CalcMode == 2) {
         state.host->message(kD2PriorityRefusal);
         return {};
     }
-    return PriorityFromRanking(state, TradeSide::Buy);
+    return PriorityFromRanking(state, TradeSide::Buy, progress);
 }
 
-QStringList SellPriorityFromRanking(ProgramState &state)
+QStringList SellPriorityFromRanking(ProgramState &state, const ProgressNote &progress)
 {
-    return PriorityFromRanking(state, TradeSide::Sell);
+    return PriorityFromRanking(state, TradeSide::Sell, progress);
 }
 
 }  // namespace tilm

@@ -36,10 +36,11 @@ struct Ranking {
     QStringList lines;  // every ranking line, sorted: the best sign last
 };
 
-// Reads the list of the side, writes Asort and returns it sorted. Throws
-// PlatformError when the list cannot be read or holds a damaged line; Asort is
-// not touched then.
-Ranking BuildRanking(ProgramState &state, TradeSide side);
+// Reads the list of the side a block at a time (ForEachListLine: `progress` told
+// how far it has come), writes Asort and returns it sorted. Throws PlatformError
+// when the list cannot be read or holds a damaged line, and RunStopped when the
+// host's stop flag is set while it is read; Asort is not touched then.
+Ranking BuildRanking(ProgramState &state, TradeSide side, const ProgressNote &progress = {});
 
 // The title, then the text after the key of every line from the first shown on
 // (`shown` best lines; all when negative).
@@ -54,10 +55,10 @@ inline const QString kD2PriorityRefusal = QStringLiteral("D2ではこの操作�
 // sign priority table (best sign at the block's top, the rest of the block 0)
 // and the table saved. The new block is built in a copy and installed only once
 // the ranking stands, so a list that cannot be read leaves table and file as they
-// were (PlatformError thrown). A ranking longer than its block keeps the best
-// lines that fit. Returns the memo's lines; the buy block in D2 is refused
-// through the host and returns nothing.
-QStringList BuyPriorityFromRanking(ProgramState &state);
-QStringList SellPriorityFromRanking(ProgramState &state);
+// were (PlatformError thrown), and so does a stop while it is read (RunStopped).
+// A ranking longer than its block keeps the best lines that fit. Returns the
+// memo's lines; the buy block in D2 is refused through the host and returns nothing.
+QStringList BuyPriorityFromRanking(ProgramState &state, const ProgressNote &progress = {});
+QStringList SellPriorityFromRanking(ProgramState &state, const ProgressNote &progress = {});
 
 }  // namespace tilm

@@ -100,7 +100,8 @@ public:
 
     void reserve(qsizetype lines) { kept_.reserve(size_t(std::max<qsizetype>(0, lines))); }
 
-    void add(const QString &text, qsizetype n)
+    // Line n of the list and what ReadVerificationLine made of it.
+    void add(const QString &text, const std::optional<VerificationEntry> &e, qsizetype n)
     {
         if (n == 0)
             return;
@@ -108,12 +109,10 @@ public:
             ++dropped_;
             return;
         }
-        if (!ReadVerificationFields(text, read_))
+        if (!e)
             throw PlatformError(QStringLiteral("検証リストの%1行目が読めません").arg(n + 1));
-        const VerificationEntry *e = &read_.numbers;
-        const QStringView date = read_.field[3];
         // Index entries, the trial bar, and (in a damaged list) no registered stock.
-        if (e->stock < 1 || e->stock >= ordinaryEnd_ || date == QLatin1String("nissoku")) {
+        if (e->stock < 1 || e->stock >= ordinaryEnd_ || e->date == QLatin1String("nissoku")) {
             ++dropped_;
             return;
         }
@@ -126,15 +125,12 @@ public:
                                                                         : double(e->volume);
         CandidateLine line;
         // The fields as they stand in the list, without their blanks.
-        qsizetype length = 0;
-        for (const QStringView field : read_.field)
-            length += field.size() + 1;
-        line.text.reserve(length);
-        for (const QStringView field : read_.field) {
-            line.text += field;
+        line.text.reserve(text.size());
+        for (const QStringView field : QStringView(text).split(QLatin1Char(','))) {
+            line.text += field.trimmed();
             line.text += QLatin1Char(',');
         }
-        line.date = date.toString();
+        line.date = e->date;
         line.stock = e->stock;
         line.sign = e->sign;
         line.close = e->close;
@@ -204,7 +200,6 @@ private:
     const int32_t ordinaryEnd_;
     const CandidateTieBreak tieBreak_;
     std::vector<Keyed> kept_;
-    VerificationFields read_;
     int dropped_ = 0;
     qsizetype inTable_ = 0;  // kept lines whose sign stands in the table
     int position_ = 0;  // a sign missing from the table keeps the position of the line before it
@@ -221,61 +216,53 @@ CandidateList BuildCandidateList(const ProgramState &state, const QStringList &l
     CandidateListBuilder builder(state, side, tieBreak);
     builder.reserve(listLines.size() - 1);
     for (qsizetype n = 0; n < listLines.size(); ++n)
-        builder.add(listLines[n], n);
+        builder.add(listLines[n], n == 0 ? std::nullopt : ReadVerificationLine(listLines[n]), n);
     return builder.finish();
 }
 
 CandidateList ReadCandidateList(const ProgramState &state, const QString &path, TradeSide side,
-                                CandidateTieBreak tieBreak, qint64 blockBytes)
+                                CandidateTieBreak tieBreak, qint64 blockBytes, const ProgressNote &progress)
 {
     const Host &host = *state.host;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        ThrowFileError(path, file);
     CandidateListBuilder builder(state, side, tieBreak);
     // About a hundred bytes a line: room for the whole list at once.
-    builder.reserve(file.size() / 96);
-    qsizetype n = 0;
-    QByteArray carried;
+    builder.reserve(QFileInfo(path).size() / 96);
+    bool damaged = false;
     try {
-        for (bool end = false; !end;) {
-            if (host.stopRequested())
-                throw RunStopped{};
-            QByteArray block = file.read(blockBytes);
-            if (block.isEmpty() && file.error() != QFileDevice::NoError)
-                ThrowFileError(path, file);
-            end = block.isEmpty();
-            block.prepend(carried);
-            carried.clear();
-            // A line end is one byte that no character of the code page contains,
-            // so a block cut after its last LF decodes as it would within the file.
-            if (!end) {
-                const qsizetype cut = block.lastIndexOf('\n') + 1;
-                carried = block.mid(cut);
-                block.truncate(cut);
-            }
-            for (const QString &line : SplitLines(DecodeCp932(block)))
-                builder.add(line, n++);
-        }
+        ForEachListLine(
+            host, path, progress,
+            [&](const QString &line, const std::optional<VerificationEntry> &entry, qsizetype n) {
+                try {
+                    builder.add(line, entry, n);
+                } catch (const PlatformError &) {
+                    damaged = true;
+                    throw;
+                }
+            },
+            blockBytes);
+        if (progress)
+            progress(QStringLiteral("検証リストを並べ替えています…"));
         return builder.finish([&host] { return host.stopRequested(); });
     } catch (const RunStopped &) {
         FreeOnItsOwnThread(std::move(builder));
         throw;
     } catch (const PlatformError &e) {
-        if (file.error() != QFileDevice::NoError)
+        if (!damaged)
             throw;
         throw PlatformError(path + QStringLiteral(": ") + e.text());
     }
 }
 
 std::unique_ptr<AtomicFile> WriteCandidateListTemporary(const ProgramState &state, const CandidateList &list,
-                                                        TradeSide side)
+                                                        TradeSide side, const ProgressNote &progress)
 {
     auto file = std::make_unique<AtomicFile>(CandidateListPath(state, side));
     QStringList block;
     for (size_t n = 0; n < list.lines.size(); n += kWriteBlock) {
         if (state.host->stopRequested())
             throw RunStopped{};
+        if (progress)
+            progress(QStringLiteral("並べ替えたリストを書き込んでいます… %1％").arg(n * 100 / list.lines.size()));
         block.clear();
         for (size_t m = n; m < std::min(list.lines.size(), n + size_t(kWriteBlock)); ++m)
             block.append(list.lines[m].text);
@@ -284,6 +271,8 @@ std::unique_ptr<AtomicFile> WriteCandidateListTemporary(const ProgramState &stat
     }
     // Synced now, while a stop can still come, so that the commit after the walk
     // has only the rename left.
+    if (progress)
+        progress(QStringLiteral("並べ替えたリストを書き込んでいます… 100％"));
     file->sync();
     return file;
 }
@@ -742,19 +731,18 @@ private:
 SimulationOutcome RunSimulation(ProgramState &state, const SimulationRequest &request,
                                 const SimulationOptions &options)
 {
-    state.host->requestStop(false);
+    RequireVerificationList(state, request.side);
     const QString path = VerificationListPath(state, request.side);
-    if (!QFileInfo::exists(path))
-        ReadVerificationListLines(state, request.side);  // says where the list comes from
     try {
-        CandidateList list = ReadCandidateList(state, path, request.side, CandidateTieBreak::Turnover);
+        CandidateList list =
+            ReadCandidateList(state, path, request.side, CandidateTieBreak::Turnover, 2 << 20, options.progress);
         if (list.noSignInTable) {
             FreeOnItsOwnThread(std::move(list));
             return NoSignInTableOutcome<SimulationOutcome>(state, request.side, options);
         }
         std::unique_ptr<AtomicFile> sorted;
         try {
-            sorted = WriteCandidateListTemporary(state, list, request.side);
+            sorted = WriteCandidateListTemporary(state, list, request.side, options.progress);
         } catch (const RunStopped &) {
             FreeOnItsOwnThread(std::move(list));
             throw;
@@ -783,6 +771,8 @@ SimulationOutcome RunSimulation(ProgramState &state, const SimulationRequest &re
 SimulationOutcome RunSimulationCommand(ProgramState &state, const SimulationRequest &request,
                                        const std::function<void()> &askDialog, const SimulationOptions &options)
 {
+    // A stop asked from here on (a close during the dialog) is this run's.
+    state.host->requestStop(false);
     CalcSettings &s = state.calcSettings;
     struct RunModeBack {
         CalcSettings &s;

@@ -69,10 +69,6 @@ QString CandidateListPath(const ProgramState &state, TradeSide side);
 CandidateList BuildCandidateList(const ProgramState &state, const QStringList &listLines, TradeSide side,
                                  CandidateTieBreak tieBreak);
 
-// Thrown inside a run that found the host's stop flag set while it read, sorted
-// or wrote its list: the run ends there and leaves every result file as it was.
-struct RunStopped {};
-
 // Frees `data` on a thread of its own: the millions of small blocks of a whole
 // market's list take a second or more to free, which a stopped run does not wait for.
 template <typename T>
@@ -81,20 +77,24 @@ void FreeOnItsOwnThread(T &&data)
     std::thread([kept = std::forward<T>(data)] {}).detach();
 }
 
-// BuildCandidateList over the list file read block by block, so that the lines
-// of a whole market are never held as one text. The host's stop flag is read
-// between blocks and while the lines are sorted (RunStopped). Throws PlatformError
-// as ReadCp932Lines does when the file cannot be read, and "<path>: " and
-// BuildCandidateList's message for a damaged line. `blockBytes`: the bytes read at a time.
+// BuildCandidateList over the list file read block by block (ForEachListLine), so
+// that the lines of a whole market are never held as one text. The host's stop
+// flag is read between blocks and while the lines are sorted (RunStopped), and
+// `progress` told how far the reading has come and when the sort starts. Throws
+// PlatformError as ReadCp932Lines does when the file cannot be read, and
+// "<path>: " and BuildCandidateList's message for a damaged line. `blockBytes`:
+// the bytes read at a time.
 CandidateList ReadCandidateList(const ProgramState &state, const QString &path, TradeSide side,
-                                CandidateTieBreak tieBreak, qint64 blockBytes = 2 << 20);
+                                CandidateTieBreak tieBreak, qint64 blockBytes = 2 << 20,
+                                const ProgressNote &progress = {});
 
 // The sorted list written as WriteCp932Lines writes it, into a temporary beside
 // the side's candidate list file (CandidateListPath), block by block with the
-// host's stop flag read between blocks (RunStopped), and synced. The caller commits it once
-// its run has come to an end; dropped uncommitted, the old file stays.
+// host's stop flag read between blocks (RunStopped) and `progress` told how far
+// it has come, and synced. The caller commits it once its run has come to an
+// end; dropped uncommitted, the old file stays.
 std::unique_ptr<AtomicFile> WriteCandidateListTemporary(const ProgramState &state, const CandidateList &list,
-                                                        TradeSide side);
+                                                        TradeSide side, const ProgressNote &progress = {});
 
 // The lines of the list around a period: start is one before the first line
 // dated on or after `first` (-1 when none), end one before the first line dated
@@ -146,6 +146,9 @@ struct SimulationOptions {
     // files) and returns when it has ended; empty: on the calling thread. A window
     // runs it on a thread of its own (`memo` is then told on that thread).
     std::function<void(const std::function<void()> &part)> runner;
+    // Told what the run does while its list is read, sorted and written, before
+    // the memo gets its first lines.
+    ProgressNote progress;
 };
 
 struct SimulationOutcome {
@@ -215,13 +218,15 @@ QStringList SimulationSummary(const ProgramState &state, SimModel model, const S
 // summary divides by zero (the lines before it stay in the memo). The sorted list
 // replaces the old one once the walk has ended (or an error ends it): a stop
 // leaves both files as they were. A list none of whose signs stands in the
-// priority table ends with NoSignInTableMessage, nothing written.
+// priority table ends with NoSignInTableMessage, nothing written. The host's stop
+// flag is read as it stands: the command clears it before its dialog, so that a
+// close during the dialog stops the run.
 SimulationOutcome RunSimulation(ProgramState &state, const SimulationRequest &request,
                                 const SimulationOptions &options = {});
 
-// The menu command: the presets of the model, the dialog (`askDialog` shows it
-// modally; the run goes on when SimDialogResult is "0" afterwards), the run,
-// and SimRunMode 0 again whatever happened.
+// The menu command: the host's stop flag cleared, the presets of the model, the
+// dialog (`askDialog` shows it modally; the run goes on when SimDialogResult is
+// "0" afterwards), the run, and SimRunMode 0 again whatever happened.
 SimulationOutcome RunSimulationCommand(ProgramState &state, const SimulationRequest &request,
                                        const std::function<void()> &askDialog, const SimulationOptions &options = {});
 

@@ -1,16 +1,26 @@
 #include "verification/verification_lines.h"
 
+#include "calc/ordered_loads.h"
 #include "chart/instruction_files.h"
 #include "core/fixed_width.h"
 #include "core/helpers.h"
 #include "core/program_state.h"
 #include "platform/errors.h"
+#include "platform/host.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <map>
+#include <mutex>
+#include <thread>
 
 namespace tilm {
 
@@ -107,13 +117,191 @@ std::optional<VerificationEntry> ReadVerificationLine(const QString &line)
     return e;
 }
 
-QStringList ReadVerificationListLines(const ProgramState &state, TradeSide side)
+void RequireVerificationList(const ProgramState &state, TradeSide side)
 {
     const QString path = VerificationListPath(state, side);
     if (!QFileInfo::exists(path))
         throw PlatformError(NotFoundMessage(path) +
                             QStringLiteral("\n検証リストは「検証」の「パーセント」か「日数」を実行すると作られます。"));
-    return ReadCp932Lines(path);
+}
+
+QStringList ReadVerificationListLines(const ProgramState &state, TradeSide side)
+{
+    RequireVerificationList(state, side);
+    return ReadCp932Lines(VerificationListPath(state, side));
+}
+
+namespace {
+
+// Where the last whole line of a block ends: after its last LF, or after a CR
+// that is not the block's last byte (that one may be the first half of a CR LF).
+// A line end is one byte that no character of the code page contains, so the
+// block decodes up to there as it would within the file.
+qsizetype AfterLastLineEnd(const QByteArray &block)
+{
+    const qsizetype lf = block.lastIndexOf('\n');
+    qsizetype cr = block.lastIndexOf('\r');
+    if (cr >= 0 && cr == block.size() - 1)
+        cr = cr > 0 ? block.lastIndexOf('\r', cr - 1) : -1;
+    return std::max(lf, cr) + 1;
+}
+
+// The blocks of a list read by the caller and decoded, split and read line by
+// line by workers, then taken back by the caller in the order they were read.
+class ListBlocks {
+public:
+    struct Block {
+        qint64 bytes = 0;  // of the file
+        QStringList lines;
+        std::vector<std::optional<VerificationEntry>> entries;
+    };
+
+    ListBlocks(const Host &host, int threads) : host_(host)
+    {
+        for (int t = 0; t < threads; ++t)
+            workers_.emplace_back([this] { work(); });
+    }
+    ~ListBlocks()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        for (std::thread &worker : workers_)
+            worker.join();
+    }
+    ListBlocks(const ListBlocks &) = delete;
+    ListBlocks &operator=(const ListBlocks &) = delete;
+
+    void add(QByteArray bytes)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            queue_.emplace_back(added_++, std::move(bytes));
+        }
+        changed_.notify_one();
+    }
+    qint64 pending() const { return added_ - taken_; }
+    // The next block in the order of add(), once it is ready; RunStopped when the
+    // host's stop flag is set meanwhile.
+    Block take()
+    {
+        std::unique_lock lock(mutex_);
+        while (!changed_.wait_for(lock, std::chrono::milliseconds(20), [&] { return error_ || done_.count(taken_) > 0; })) {
+            if (host_.stopRequested())
+                throw RunStopped{};
+        }
+        if (error_)
+            std::rethrow_exception(error_);
+        const auto found = done_.find(taken_++);
+        Block block = std::move(found->second);
+        done_.erase(found);
+        // A block left half read for a stop.
+        if (block.entries.size() != size_t(block.lines.size()))
+            throw RunStopped{};
+        return block;
+    }
+
+private:
+    void work()
+    {
+        for (;;) {
+            std::pair<qint64, QByteArray> job;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+                if (stopping_)
+                    return;
+                job = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            Block block;
+            block.bytes = job.second.size();
+            std::exception_ptr error;
+            try {
+                block.lines = SplitLines(DecodeCp932(job.second));
+                job.second = QByteArray();
+                block.entries.reserve(size_t(block.lines.size()));
+                for (const QString &line : block.lines) {
+                    // A stop need not wait for the rest of the block.
+                    if ((block.entries.size() & 0xFFF) == 0 && host_.stopRequested())
+                        break;
+                    block.entries.push_back(ReadVerificationLine(line));
+                }
+            } catch (...) {
+                error = std::current_exception();
+            }
+            {
+                std::lock_guard lock(mutex_);
+                if (error)
+                    error_ = error;
+                else
+                    done_.emplace(job.first, std::move(block));
+            }
+            changed_.notify_all();
+        }
+    }
+
+    const Host &host_;
+    std::vector<std::thread> workers_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::pair<qint64, QByteArray>> queue_;
+    std::map<qint64, Block> done_;
+    std::exception_ptr error_;
+    bool stopping_ = false;
+    qint64 added_ = 0;  // both only on the caller's thread
+    qint64 taken_ = 0;
+};
+
+}  // namespace
+
+void ForEachListLine(const Host &host, const QString &path, const ProgressNote &progress,
+                     const std::function<void(const QString &line, const std::optional<VerificationEntry> &entry,
+                                              qsizetype number)> &take,
+                     qint64 blockBytes, int threads)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        ThrowFileError(path, file);
+    const qint64 size = file.size();
+    threads = LoadThreadsFor(threads);
+    ListBlocks blocks(host, threads);
+    qsizetype n = 0;
+    qint64 taken = 0;  // the bytes of the blocks taken
+    QByteArray carried;
+    bool end = false;
+    for (;;) {
+        // A few blocks ahead of the one taken: the workers keep busy, and the
+        // memory held stays a few blocks.
+        while (!end && blocks.pending() < threads + 2) {
+            QByteArray block = carried;
+            block.resize(carried.size() + blockBytes);
+            const qint64 got = file.read(block.data() + carried.size(), blockBytes);
+            if (got < 0)
+                ThrowFileError(path, file);
+            block.resize(carried.size() + got);
+            end = got == 0;
+            carried.clear();
+            if (!end) {
+                const qsizetype cut = AfterLastLineEnd(block);
+                carried = block.mid(cut);
+                block.truncate(cut);
+            }
+            blocks.add(std::move(block));
+        }
+        if (blocks.pending() == 0)
+            return;
+        if (host.stopRequested())
+            throw RunStopped{};
+        if (progress)
+            progress(QStringLiteral("検証リストを読んでいます… %1％").arg(size > 0 ? taken * 100 / size : 100));
+        const ListBlocks::Block block = blocks.take();
+        taken += block.bytes;
+        for (qsizetype i = 0; i < block.lines.size(); ++i)
+            take(block.lines[i], block.entries[size_t(i)], n++);
+    }
 }
 
 std::vector<VerificationEntry> ReadVerificationList(const QString &path)

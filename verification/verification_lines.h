@@ -14,11 +14,13 @@
 #include <QStringView>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
 namespace tilm {
 
+class Host;
 struct ProgramState;
 
 enum class TradeSide { Buy, Sell };
@@ -33,6 +35,17 @@ QString VerificationReportPath(const ProgramState &state, TradeSide side);
 // list: a missing one is reported as "<path>が見つかりません" with the menu
 // items that make it.
 QStringList ReadVerificationListLines(const ProgramState &state, TradeSide side);
+// Throws that report when the side's list is missing.
+void RequireVerificationList(const ProgramState &state, TradeSide side);
+
+// Thrown inside a run that found the host's stop flag set while it read, sorted
+// or wrote a list: the run ends there and leaves every file as it was.
+struct RunStopped {};
+
+// Told what a long command is doing and how far it has come, in a line for the
+// person at the screen ("検証リストを読んでいます… 34％"); the window shows it until
+// the command's own lines take its place. May be told from a run's own thread.
+using ProgressNote = std::function<void(const QString &text)>;
 
 // What one line says.
 struct VerificationRow {
@@ -82,5 +95,19 @@ bool ReadVerificationFields(QStringView line, VerificationFields &out);
 // The lines of a list file after its line 0. Throws PlatformError when the file
 // cannot be read or a line is damaged (its number named); nothing is returned then.
 std::vector<VerificationEntry> ReadVerificationList(const QString &path);
+
+// The lines of the code page 932 file at `path` as ReadCp932Lines splits them,
+// each handed to `take` in order with what ReadVerificationLine makes of it and
+// its number (0: the first). The file is read `blockBytes` at a time, so that a
+// list of most of a gigabyte is never one text, and the blocks are decoded and
+// their lines read on `threads` threads (0: every core) a few blocks ahead of
+// `take`. Before each block is taken the host's stop flag is read (RunStopped)
+// and `progress` is told how much has been read. Throws PlatformError as
+// ReadCp932Lines does when the file cannot be read; what `take` throws ends the
+// reading.
+void ForEachListLine(const Host &host, const QString &path, const ProgressNote &progress,
+                     const std::function<void(const QString &line, const std::optional<VerificationEntry> &entry,
+                                              qsizetype number)> &take,
+                     qint64 blockBytes = 2 << 20, int threads = 0);
 
 }  // namespace tilm

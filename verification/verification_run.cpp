@@ -364,7 +364,6 @@ VerificationOutcome RunVerification(ProgramState &state, const VerificationReque
     if (rules.priceMode < 1 || rules.graceBars <= 0)
         return outcome;
     outcome.ran = true;
-    host.requestStop(false);
 
     const RegisteredList &list = state.registered;
     const int index = state.calcSettings.StockIndex;

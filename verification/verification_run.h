@@ -78,8 +78,9 @@ struct VerificationOutcome {
     QStringList skipped;  // "<number>:<code>" of the stocks whose bars could not be loaded
 };
 
-// The run. It clears the host's stop flag when it starts and tests it after each
-// stock, and lets events run after each stock and every few milliseconds while
+// The run. It tests the host's stop flag after each stock (as it stands: the
+// window clears it before its dialog, so that a close during the dialog stops
+// the run), and lets events run after each stock and every few milliseconds while
 // it waits for a worker, for the writer or, at the end, for the files to reach
 // the disk; a stop until the files are in place leaves the old files. Skipped
 // stocks are named in one message at the end. Throws PlatformError when a file

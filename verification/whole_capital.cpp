@@ -341,19 +341,18 @@ WholeCapitalOutcome WalkWholeCapital(ProgramState &state, const CandidateList &l
 
 WholeCapitalOutcome RunWholeCapital(ProgramState &state, const SimulationOptions &options)
 {
-    state.host->requestStop(false);
+    RequireVerificationList(state, TradeSide::Buy);
     const QString path = VerificationListPath(state, TradeSide::Buy);
-    if (!QFileInfo::exists(path))
-        ReadVerificationListLines(state, TradeSide::Buy);  // says where the list comes from
     try {
-        CandidateList list = ReadCandidateList(state, path, TradeSide::Buy, CandidateTieBreak::Volume);
+        CandidateList list =
+            ReadCandidateList(state, path, TradeSide::Buy, CandidateTieBreak::Volume, 2 << 20, options.progress);
         if (list.noSignInTable) {
             FreeOnItsOwnThread(std::move(list));
             return NoSignInTableOutcome<WholeCapitalOutcome>(state, TradeSide::Buy, options);
         }
         std::unique_ptr<AtomicFile> sorted;
         try {
-            sorted = WriteCandidateListTemporary(state, list, TradeSide::Buy);
+            sorted = WriteCandidateListTemporary(state, list, TradeSide::Buy, options.progress);
         } catch (const RunStopped &) {
             FreeOnItsOwnThread(std::move(list));
             throw;
@@ -383,6 +382,8 @@ WholeCapitalOutcome RunWholeCapital(ProgramState &state, const SimulationOptions
 WholeCapitalOutcome RunWholeCapitalCommand(ProgramState &state, const std::function<void()> &askDialog,
                                            const SimulationOptions &options)
 {
+    // A stop asked from here on (a close during the dialog) is this run's.
+    state.host->requestStop(false);
     CalcSettings &s = state.calcSettings;
     s.SimRunMode = 0;
     const int32_t profit = s.ProfitPercent;

@@ -28,6 +28,18 @@
 //               removed, then the start's own steps), --priority reset clicks the
 //               window's 優先順位解除（買売） before the command.
 //
+//   command     --command NAME: another command of the calculation window
+//               (day-count, buy-ranking, sell-ranking, buy-priority,
+//               sell-priority, priority-reset, high-win, sell-report); the
+//               SHA-256 of the files it rewrites and of the memo before and
+//               after. high-win sends from the edition as "VoskII" (the buy
+//               list linked under that name) to a VoskIV folder beside it,
+//               with the thresholds of --high-win.
+//
+// While a command has no lines of its own, the progress line the memo shows in
+// their place is printed with its time whenever it changes to another kind, and
+// when the command's own lines first come.
+//
 // --stop-after S closes the window S seconds into the command, as a person
 // would, and --stop-at-lines N (--stop-delay S later) once the memo holds N
 // lines (with the heading and every verification line the files are being
@@ -49,9 +61,12 @@
 #include "program/start_up.h"
 #include "statistics/divination.h"
 #include "statistics/ui/days_divination.h"
+#include "verification/high_win.h"
+#include "verification/ranking.h"
 #include "verification/ui/days_calc.h"
 #include "verification/simulation.h"
 #include "verification/ui/days_calc_mogi.h"
+#include "verification/ui/high_win_window.h"
 #include "verification/ui/kensho_dialogs.h"
 #include "verification/verification_lines.h"
 
@@ -66,12 +81,15 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <unistd.h>
 #include <vector>
 
 using namespace tilm;
@@ -261,6 +279,109 @@ void RunSimulationItem(TDaysCalc &window, const SimulationCommand &c, const std:
         confirmed();
         Child<QPushButton>(*m, "Button1")->click();
     });
+    Child<QAction>(window, c.item)->trigger();
+}
+
+// The other commands of the calculation window by their bench name: the menu
+// item and the files each rewrites.
+struct MenuCommand {
+    const char *name, *item;
+};
+constexpr MenuCommand kMenuCommands[] = {
+    {"day-count", "N6"},     {"buy-ranking", "N1"},       {"sell-ranking", "N2"}, {"buy-priority", "N13"},
+    {"sell-priority", "N7"}, {"priority-reset", "N14"},   {"high-win", "N11"},    {"sell-report", "N17"},
+};
+
+const MenuCommand *FindMenuCommand(const QString &name)
+{
+    for (const MenuCommand &c : kMenuCommands) {
+        if (name == QLatin1String(c.name))
+            return &c;
+    }
+    return nullptr;
+}
+
+QStringList MenuCommandFiles(const ProgramState &state, const MenuCommand &c)
+{
+    const QString name = QString::fromLatin1(c.name);
+    if (name == QLatin1String("day-count"))
+        return {VerificationListPath(state, TradeSide::Buy)};
+    if (name.endsWith(QLatin1String("-ranking")))
+        return {AsortPath(state)};
+    if (name.endsWith(QLatin1String("-priority")))
+        return {AsortPath(state), SignPriorityPath(state)};
+    if (name == QLatin1String("priority-reset"))
+        return {SignPriorityPath(state)};
+    return {};
+}
+
+// The receiving folder of the high win-rate export: its files, their bytes and
+// a hash of their names and sizes.
+QString FolderFacts(const QString &folder)
+{
+    const QDir dir(folder);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    qint64 bytes = 0;
+    const QFileInfoList files = dir.entryInfoList(QDir::Files, QDir::Name);
+    for (const QFileInfo &f : files) {
+        hash.addData(f.fileName().toUtf8() + ' ' + QByteArray::number(f.size()) + '\n');
+        bytes += f.size();
+    }
+    return QStringLiteral("%1 files, %2 bytes, names and sizes %3")
+        .arg(files.size())
+        .arg(bytes)
+        .arg(QString::fromLatin1(hash.result().toHex().left(16)));
+}
+
+// The edition seen as "VoskII", which sends to VoskIV: its buy list linked under
+// that name and the receiving folder made with one old file of its own.
+QString PrepareHighWin(ProgramState &state, const QString &drive)
+{
+    const QString list = VerificationListPath(state, TradeSide::Buy);
+    state.folders.EditionName = QStringLiteral("VoskII");
+    const QString linked = VerificationListPath(state, TradeSide::Buy);
+    QFile::remove(linked);
+    if (::link(QFile::encodeName(list).constData(), QFile::encodeName(linked).constData()) != 0)
+        std::fprintf(stderr, "bench_window: %s not linked\n", qPrintable(linked));
+    qputenv("TILM_DRIVE", QFile::encodeName(drive));
+    const QString target = HighWinTargetFolder(QStringLiteral("VoskIV"));
+    QDir().mkpath(target);
+    QFile old(target + QStringLiteral("/A9999.rnd"));
+    if (old.open(QIODevice::WriteOnly))
+        old.write("old");
+    return target;
+}
+
+// The menu item as a click would give it; day-count confirms its dialog with the
+// signs 1001 to 2999 ("300"), high-win its window with `thresholds` ("98,10"),
+// which `opened` is told of so that a close goes to it.
+void RunMenuCommand(TDaysCalc &window, const MenuCommand &c, const QString &thresholds,
+                    const std::function<void()> &confirmed, const std::function<void(QWidget *)> &opened)
+{
+    const QString name = QString::fromLatin1(c.name);
+    if (name == QLatin1String("day-count")) {
+        OnNextModal<TDaysCalcKensho2>([confirmed](TDaysCalcKensho2 *k) {
+            Child<QLineEdit>(*k, "Edit1")->setText(QStringLiteral("300"));
+            Child<QPushButton>(*k, "Button1")->click();
+            confirmed();
+            Child<QPushButton>(*k, "Button2")->click();
+        });
+    } else if (name == QLatin1String("high-win")) {
+        OnNextModal<THighWin>([confirmed, opened, thresholds](THighWin *w) {
+            Child<QLineEdit>(*w, "Edit1")->setText(thresholds.section(QLatin1Char(','), 0, 0));
+            Child<QLineEdit>(*w, "Edit2")->setText(thresholds.section(QLatin1Char(','), 1, 1));
+            opened(w);
+            confirmed();
+            Child<QPushButton>(*w, "Button1")->click();
+            const QString memo = Child<QPlainTextEdit>(*w, "Memo1")->toPlainText();
+            std::printf("high-win memo: %lld lines, the last: %s\n", (long long)memo.count(QLatin1Char('\n')) + 1,
+                        qPrintable(memo.section(QLatin1Char('\n'), -1)));
+            if (w->isVisible())
+                Child<QPushButton>(*w, "Button2")->click();
+        });
+    } else {
+        confirmed();
+    }
     Child<QAction>(window, c.item)->trigger();
 }
 
@@ -495,8 +616,16 @@ int main(int argc, char *argv[])
                                       QStringLiteral("The priority table before the command: first-start (as a first "
                                                      "start leaves it) or reset (優先順位解除（買売）)."),
                                       QStringLiteral("how"));
+    const QCommandLineOption command(QStringLiteral("command"),
+                                     QStringLiteral("Run another command of the calculation window: day-count, "
+                                                    "buy-ranking, sell-ranking, buy-priority, sell-priority, "
+                                                    "priority-reset, high-win or sell-report."),
+                                     QStringLiteral("name"));
+    const QCommandLineOption highWin(QStringLiteral("high-win"),
+                                     QStringLiteral("With --command high-win: the win rate and count (\"98,10\")."),
+                                     QStringLiteral("rate,count"), QStringLiteral("98,10"));
     parser.addOptions({market.stocks, market.bars, market.drive, divination, savedReport, reshow, stopAfter, stopAtLines,
-                       stopDelay, frame, hold, simulation, percentSell, priority});
+                       stopDelay, frame, hold, simulation, percentSell, priority, command, highWin});
     parser.process(app);
     if (!parser.isSet(market.drive)) {
         std::fprintf(stderr, "bench_window: --drive DIR is needed (the market is generated there once)\n");
@@ -521,6 +650,11 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "bench_window: no simulation %s\n", qPrintable(parser.value(simulation)));
         return 1;
     }
+    const MenuCommand *menuCommand = nullptr;
+    if (parser.isSet(command) && !(menuCommand = FindMenuCommand(parser.value(command)))) {
+        std::fprintf(stderr, "bench_window: no command %s\n", qPrintable(parser.value(command)));
+        return 1;
+    }
     const bool sellList = parser.isSet(percentSell);
     const QString priorityHow = parser.value(priority);
     if (!priorityHow.isEmpty() && priorityHow != QLatin1String("first-start") && priorityHow != QLatin1String("reset")) {
@@ -529,6 +663,8 @@ int main(int argc, char *argv[])
     }
     if (priorityHow == QLatin1String("first-start") && !PutFirstStartPriority(state))
         return 1;
+    const bool highWinRun = menuCommand && QLatin1String(menuCommand->name) == QLatin1String("high-win");
+    const QString highWinFolder = highWinRun ? PrepareHighWin(state, parser.value(market.drive)) : QString();
     QWidget *window = nullptr;
     TDaysCalc *calc = nullptr;
     TDaysDivination *divin = nullptr;
@@ -552,10 +688,16 @@ int main(int argc, char *argv[])
     }
     if (!priorityHow.isEmpty())
         std::printf("priority table (%s): %s\n", qPrintable(priorityHow), qPrintable(PriorityFacts(state)));
-    const QStringList simulationFiles = simulate ? SimulationFiles(state, *simulate) : QStringList();
+    const QStringList simulationFiles = simulate     ? SimulationFiles(state, *simulate)
+                                        : menuCommand ? MenuCommandFiles(state, *menuCommand)
+                                                      : QStringList();
     for (const QString &file : simulationFiles)
         std::printf("before: %s  %s\n", qPrintable(file.section(QLatin1Char('/'), -1)), qPrintable(Sha256(file)));
-    if (!divine && !saved && !simulate) {
+    if (highWinRun)
+        std::printf("before: %s  %s\n", qPrintable(highWinFolder), qPrintable(FolderFacts(highWinFolder)));
+    if (menuCommand)
+        std::printf("before: memo %s\n", qPrintable(MemoSha256(*calc->memo()->store())));
+    if (!divine && !saved && !simulate && !menuCommand) {
         std::printf("before: list   %s\n", qPrintable(Sha256(list)));
         std::printf("before: report %s\n", qPrintable(Sha256(report)));
     }
@@ -571,10 +713,11 @@ int main(int argc, char *argv[])
         return result;
     }
     QElapsedTimer took;
-    const auto close = [window, &took](const char *when) {
+    QWidget *closing = window;  // the window a close goes to: the high win-rate one once it is open
+    const auto close = [&closing, &took](const char *when) {
         std::printf("closing the window at %.2f s (%s)\n", took.nsecsElapsed() / 1e9, when);
         std::fflush(stdout);
-        window->close();
+        closing->close();
     };
     QTimer memoWatch;  // --stop-at-lines: closes the window once the memo holds that many lines
     if (calc && parser.isSet(stopAtLines)) {
@@ -591,8 +734,35 @@ int main(int argc, char *argv[])
             QTimer::singleShot(int(parser.value(stopDelay).toDouble() * 1000), window, [&] { close("as asked"); });
         });
     }
+    // What the memo says while the command has no lines of its own yet: each new
+    // kind of progress line (its figures aside) with when it first showed.
+    QTimer progressWatch;
+    QString progressKind;
+    if (calc) {
+        QObject::connect(&progressWatch, &QTimer::timeout, [&] {
+            const LineStore &memo = *calc->memo()->store();
+            if (memo.count() > 1 && !progressKind.isEmpty()) {
+                std::printf("%.2f s, the memo holds the command's own lines\n", took.nsecsElapsed() / 1e9);
+                std::fflush(stdout);
+                progressWatch.stop();
+                return;
+            }
+            if (memo.count() != 1)
+                return;
+            const QString line = memo.line(0);
+            QString kind = line;
+            kind.remove(QRegularExpression(QStringLiteral("[0-9]")));
+            if (kind == progressKind || !line.contains(QStringLiteral("…")))
+                return;
+            progressKind = kind;
+            std::printf("%.2f s, the memo: %s\n", took.nsecsElapsed() / 1e9, qPrintable(line));
+            std::fflush(stdout);
+        });
+    }
     // The command's time and gaps count from the click that starts it.
     const auto started = [&] {
+        if (calc)
+            progressWatch.start(20);
         watchdog.reset();
         took.start();
         if (parser.isSet(stopAfter))
@@ -607,6 +777,8 @@ int main(int argc, char *argv[])
         RunSavedReport(*calc, started);
     } else if (simulate) {
         RunSimulationItem(*calc, *simulate, started);
+    } else if (menuCommand) {
+        RunMenuCommand(*calc, *menuCommand, parser.value(highWin), started, [&closing](QWidget *w) { closing = w; });
     } else {
         RunPercent(*calc, started, sellList);
     }
@@ -621,9 +793,11 @@ int main(int argc, char *argv[])
     std::printf("; %d gaps over 0.2 s\n", watchdog.over(0.2));
     if (saved) {
         ReportSavedReport(*calc, report);
-    } else if (simulate) {
+    } else if (simulate || menuCommand) {
         const LineStore &memo = *calc->memo()->store();
         std::printf("memo: %s; first line: %s\n", qPrintable(MemoSha256(memo)), qPrintable(memo.line(0)));
+        if (highWinRun)
+            std::printf("after:  %s  %s\n", qPrintable(highWinFolder), qPrintable(FolderFacts(highWinFolder)));
         for (const QString &file : simulationFiles)
             std::printf("after:  %s  %s\n", qPrintable(file.section(QLatin1Char('/'), -1)), qPrintable(Sha256(file)));
         const QDir root(state.folders.RootFolder);

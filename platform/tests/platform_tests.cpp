@@ -1,3 +1,4 @@
+#include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/file_move.h"
 #include "platform/fullwidth.h"
@@ -113,6 +114,31 @@ TEST(TextFile, UndecodableBytesAreWrittenBackAsTheyCameAndUnencodableTextIsRefus
         EXPECT_TRUE(e.text().startsWith(QStringLiteral("「☃✈」"))) << e.text().toStdString();
     }
     EXPECT_EQ(ReadBytes(path), before);
+}
+
+// Files made whole and closed wait for their commit without a handle each; a
+// temporary closed before its bytes were on the disk is never put in place.
+TEST(AtomicFiles, AFinishedFileIsPutInPlaceLaterAndAnUnsyncedOneNever)
+{
+    QTemporaryDir dir;
+    const QString finished = dir.filePath(QStringLiteral("finished")), closed = dir.filePath(QStringLiteral("closed"));
+    WriteFileAtomically(closed, "old");
+    {
+        AtomicFile waiting(finished);
+        waiting.write(QByteArray("new"));
+        waiting.finishWriting();
+        AtomicFile unsynced(closed);
+        unsynced.write(QByteArray("new"));
+        unsynced.close();
+        EXPECT_FALSE(QFile::exists(finished));
+        waiting.commit();
+        EXPECT_THROW(unsynced.commit(), PlatformError);
+    }
+    QFile f(finished), c(closed);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly) && c.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("new"));
+    EXPECT_EQ(c.readAll(), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{QStringLiteral("closed"), QStringLiteral("finished")}));
 }
 
 TEST(TextFile, SplitLinesTakesEveryLineEnd)

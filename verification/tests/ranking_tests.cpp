@@ -443,3 +443,28 @@ TEST_F(Export, AStockWhoseFileCannotBeSentIsListedAsFailed)
                                            QStringLiteral("../x  10/10=1  送れませんでした。")}));
     EXPECT_TRUE(targetFiles().isEmpty());
 }
+
+// A stop while the list is read or the copies are written comes before any old
+// file goes: the receiving folder stays as it was, without a temporary.
+TEST_F(Export, AStopBeforeTheOldFilesGoLeavesTheFolderAsItWas)
+{
+    WriteBytes(target + QStringLiteral("/A1003.rnd"), "old");
+    std::vector<Sign> signs;
+    AddStock(signs, 1, 10, 10);
+    AddStock(signs, 2, 10, 10);
+    writeList(TradeSide::Buy, signs);
+    for (const char *when : {"検証リストを読んでいます", "に送るファイルを書いています… 1 / 2"}) {
+        host.requestStop(false);
+        const ProgressNote stopThere = [&](const QString &text) {
+            if (text.contains(QString::fromUtf8(when)))
+                host.requestStop();
+        };
+        EXPECT_THROW(ExportHighWin(state, QStringLiteral("98"), QStringLiteral("10"), QStringLiteral("UlI"), target, stopThere),
+                     RunStopped)
+            << when;
+        EXPECT_EQ(targetFiles(), QStringList{QStringLiteral("A1003.rnd")}) << when;
+    }
+    host.requestStop(false);
+    run();
+    EXPECT_EQ(targetFiles(), (QStringList{QStringLiteral("A1001.rnd"), QStringLiteral("A1002.rnd")}));
+}

@@ -11,7 +11,10 @@
 #include "platform/errors.h"
 #include "platform/textfile.h"
 #include "verification/calc_window.h"
+#include "verification/high_win.h"
 #include "verification/priority_optimisation.h"
+#include "verification/ranking.h"
+#include "verification/verification_run.h"
 #include "verification/sample_buy_list.h"
 #include "verification/simulation.h"
 #include "verification/whole_capital.h"
@@ -148,15 +151,60 @@ TEST_F(SimulationResults, TheOptimisationOverAFullBuyBlockLeavesTheBytesItLeftBe
               QStringLiteral("562a525cf20edbc2"));
 }
 
-// Blocks of a few hundred bytes cut lines anywhere; a line longer than a block
-// waits for the next. A damaged line is named by its number in the file.
+// The rankings, the priority commands and the high win-rate export read the list
+// a block at a time on several threads: their memo and files are the bytes they
+// were when the list was read as one text.
+TEST_F(SimulationResults, TheRankingsThePriorityCommandsAndTheExportLeaveTheBytesTheyLeftBefore)
+{
+    // The lists of a percent run over every buy and every sell sign of the whole history.
+    CalcSettings &s = state.calcSettings;
+    s.SearchStart = 19830101;
+    s.SearchEnd = 99999999;
+    state.bounds.FilterMinClose = state.bounds.FilterMinVolume = 0;
+    for (const TradeSide side : {TradeSide::Buy, TradeSide::Sell}) {
+        s.TradeSide = side == TradeSide::Buy ? 1 : 2;
+        s.SignLow = side == TradeSide::Buy ? 10001 : 20001;
+        s.SignHigh = side == TradeSide::Buy ? 19999 : 29999;
+        const std::optional<VerificationRequest> request = PercentRequest(state);
+        ASSERT_TRUE(request);
+        RunVerification(state, *request);
+        ASSERT_GT(ReadCp932Lines(VerificationListPath(state, side)).size(), 100);
+    }
+
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    const auto add = [&](const QStringList &memo, const QString &path) {
+        h.addData(memo.join(QLatin1Char('\n')).toUtf8());
+        QFile f(path);
+        h.addData(QByteArray(1, '\0'));
+        if (f.open(QIODevice::ReadOnly))
+            h.addData(f.readAll());
+    };
+    for (const TradeSide side : {TradeSide::Buy, TradeSide::Sell})
+        add(RankingMemoLines(BuildRanking(state, side), kShownRankingLines), AsortPath(state));
+    add(BuyPriorityFromRanking(state), SignPriorityPath(state));
+    add(SellPriorityFromRanking(state), SignPriorityPath(state));
+
+    state.folders.EditionName = QStringLiteral("VoskI");
+    WriteFileAtomically(VerificationListPath(state, TradeSide::Buy), BytesOf(file("DaysMogibaibai")));
+    const QString target = drive.dir.filePath(QStringLiteral("VoskIV/DaysData"));
+    QDir().mkpath(target);
+    const QStringList sent = ExportHighWin(state, QStringLiteral("60"), QStringLiteral("5"), QStringLiteral("VoskIV"), target);
+    EXPECT_GT(sent.size(), 4);
+    h.addData(sent.join(QLatin1Char('\n')).toUtf8());
+    for (const QString &name : QDir(target).entryList(QDir::Files, QDir::Name))
+        add({name}, target + QLatin1Char('/') + name);
+    EXPECT_EQ(QString::fromLatin1(h.result().toHex().left(16)), QStringLiteral("07dd083bdf7525bf"));
+}
+
+// Blocks of a few hundred bytes cut lines anywhere, whichever line ends the file
+// has (CR LF, LF, CR, or all three); a line longer than a block waits for the
+// next. A damaged line is named by its number in the file.
 TEST_F(SimulationResults, TheListReadInBlocksIsTheListReadWhole)
 {
     const QString path = VerificationListPath(state, TradeSide::Buy);
     QStringList lines = ReadCp932Lines(path);
     lines.insert(5, QString());
     lines.insert(9, lines[8] + QString(400, QLatin1Char(' ')));
-    WriteCp932Lines(path, lines);
     const auto same = [&](const CandidateList &a, const CandidateList &b) {
         ASSERT_EQ(a.fileLines(), b.fileLines());
         for (int n = 0; n < a.count(); ++n) {
@@ -165,10 +213,24 @@ TEST_F(SimulationResults, TheListReadInBlocksIsTheListReadWhole)
                       std::tie(y.date, y.stock, y.sign, y.close, y.volume, y.entry));
         }
     };
-    for (const CandidateTieBreak tie : {CandidateTieBreak::Turnover, CandidateTieBreak::Volume}) {
-        const CandidateList whole = BuildCandidateList(state, lines, TradeSide::Buy, tie);
-        for (const qint64 block : {qint64(97), qint64(300), qint64(8) << 20})
-            same(ReadCandidateList(state, path, TradeSide::Buy, tie, block), whole);
+    const QByteArray crLf = EncodeCp932Lines(lines).bytes;
+    QByteArray mixed = crLf;
+    for (qsizetype at = mixed.indexOf("\r\n"), n = 0; at >= 0; at = mixed.indexOf("\r\n", at + 1), ++n) {
+        if (n % 3 == 1)
+            mixed.remove(at, 1);  // LF
+        else if (n % 3 == 2)
+            mixed.remove(at + 1, 1);  // CR
+    }
+    const QByteArray files[] = {crLf, QByteArray(crLf).replace("\r\n", "\n"), QByteArray(crLf).replace("\r\n", "\r"),
+                                mixed};
+    for (const QByteArray &bytes : files) {
+        WriteFileAtomically(path, bytes);
+        ASSERT_EQ(ReadCp932Lines(path), lines);
+        for (const CandidateTieBreak tie : {CandidateTieBreak::Turnover, CandidateTieBreak::Volume}) {
+            const CandidateList whole = BuildCandidateList(state, lines, TradeSide::Buy, tie);
+            for (const qint64 block : {qint64(97), qint64(300), qint64(8) << 20})
+                same(ReadCandidateList(state, path, TradeSide::Buy, tie, block), whole);
+        }
     }
 
     lines[1700] = QStringLiteral("0001, garbage");

@@ -19,6 +19,8 @@
 
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace tilm {
@@ -110,7 +112,8 @@ void TDaysCalc::showEvent(QShowEvent *event)
 namespace {
 
 // Shows a verification dialog; when it answers that its command runs, the
-// command's checks give the run (or nothing).
+// command's checks give the run (or nothing). The checks save the settings line,
+// which waits for the disk: they run off the window's thread.
 template <typename Dialog>
 std::optional<VerificationRequest> AskVerification(ProgramState &state, QWidget *owner,
                                                    std::optional<VerificationRequest> (*request)(ProgramState &))
@@ -124,7 +127,7 @@ std::optional<VerificationRequest> AskVerification(ProgramState &state, QWidget 
     if (!run)
         return std::nullopt;
     std::optional<VerificationRequest> asked;
-    RunReporting(*state.host, [&] { asked = request(state); });
+    RunReporting(*state.host, [&] { RunOffThread([&] { asked = request(state); }); });
     return asked;
 }
 
@@ -132,35 +135,33 @@ std::optional<VerificationRequest> AskVerification(ProgramState &state, QWidget 
 
 void TDaysCalc::N5Click()
 {
-    Memo1->clear();
-    runVerification(AskVerification<TDaysCalcKensho>(state_, this, PercentRequest));
+    runVerification([this] { return AskVerification<TDaysCalcKensho>(state_, this, PercentRequest); });
 }
 
 void TDaysCalc::N6Click()
 {
-    Memo1->clear();
-    runVerification(AskVerification<TDaysCalcKensho2>(state_, this, DayCountRequest));
+    runVerification([this] { return AskVerification<TDaysCalcKensho2>(state_, this, DayCountRequest); });
 }
 
-// A run with the menu disabled: the memo gets its lines as they come, a platform
-// error is shown, and closing the window meanwhile asks the run to stop between
-// two stocks; the window closes once it has.
-void TDaysCalc::whileRunning(const std::function<void(const std::function<void(const QStringList &)> &memo)> &run,
-                             bool clearFirst)
+void TDaysCalc::whileRunning(const std::function<void()> &run, bool clearFirst)
 {
     MainMenu1->setEnabled(false);
     if (clearFirst)
         Memo1->clear();
-    run_.run(*state_.host,
-             [&] { run([this](const QStringList &lines) { Memo1->appendPlainText(lines.join(QLatin1Char('\n'))); }); });
+    // A stop asked from here on, during the command's dialog too, is this run's.
+    state_.host->requestStop(false);
+    run_.run(*state_.host, run);
+    endProgress();
     MainMenu1->setEnabled(true);
 }
 
-void TDaysCalc::runVerification(const std::optional<VerificationRequest> &request)
+// The dialog, then the run: the memo gets each stock's lines as it is taken.
+void TDaysCalc::runVerification(const std::function<std::optional<VerificationRequest>()> &ask)
 {
-    if (!request)
-        return;
-    whileRunning([&](const auto &) {
+    whileRunning([&] {
+        const std::optional<VerificationRequest> request = ask();
+        if (!request)
+            return;
         VerificationOptions options;
         options.memo = Memo1->store();
         RunVerification(state_, *request, options);
@@ -178,34 +179,82 @@ void TDaysCalc::askSimulationDialog()
     dialog.exec();
 }
 
-// The part of a simulation after its dialog runs on a thread of its own, so the
+// The part of a command after its dialog runs on a thread of its own, so the
 // window repaints and a close reaches the run at once (it stops between two dates,
 // or while the list is read, sorted and written).
-void TDaysCalc::runOffThread(const std::function<void()> &part)
+bool TDaysCalc::runOffThread(const std::function<void()> &part)
 {
-    RunOffThread(part, [this] { takeInbox(); });
+    const auto ended = qScopeGuard([this] { endProgress(); });
+    try {
+        RunOffThread(part, [this] { takeInbox(); });
+    } catch (const RunStopped &) {
+        return false;
+    }
+    return true;
 }
 
 void TDaysCalc::takeInbox()
 {
     QStringList lines;
     std::optional<QStringList> whole;
+    std::optional<QString> progress;
     {
         std::lock_guard lock(inbox_.mutex);
         lines.swap(inbox_.lines);
         whole.swap(inbox_.whole);
+        progress.swap(inbox_.progress);
     }
+    if (!whole && lines.isEmpty()) {
+        if (progress)
+            showProgress(*progress);
+        return;
+    }
+    endProgress();
     if (whole)
         Memo1->setPlainText(whole->join(QLatin1Char('\n')));
     if (!lines.isEmpty())
         Memo1->appendPlainText(lines.join(QLatin1Char('\n')));
 }
 
+ProgressNote TDaysCalc::progressNote()
+{
+    return [this](const QString &text) {
+        std::lock_guard lock(inbox_.mutex);
+        inbox_.progress = text;
+    };
+}
+
+void TDaysCalc::showProgress(const QString &text)
+{
+    if (!progressShown_) {
+        setAsideSelection_[0] = Memo1->selectionStart();
+        setAsideSelection_[1] = Memo1->selectionEnd();
+        setAsideScroll_[0] = Memo1->horizontalScrollBar()->value();
+        setAsideScroll_[1] = Memo1->verticalScrollBar()->value();
+        Memo1->store()->swap(setAside_);
+        progressShown_ = true;
+    }
+    Memo1->setLines({text});
+}
+
+void TDaysCalc::endProgress()
+{
+    if (!progressShown_)
+        return;
+    progressShown_ = false;
+    Memo1->store()->swap(setAside_);
+    setAside_.clear();
+    Memo1->setSelection(setAsideSelection_[0], setAsideSelection_[1] - setAsideSelection_[0]);
+    Memo1->horizontalScrollBar()->setValue(setAsideScroll_[0]);
+    Memo1->verticalScrollBar()->setValue(setAsideScroll_[1]);
+}
+
 namespace {
 
 // Simulation options whose memo lines go to the window's inbox.
 template <typename Inbox>
-SimulationOptions InboxOptions(Inbox &inbox, const std::function<void(const std::function<void()> &)> &runner)
+SimulationOptions InboxOptions(Inbox &inbox, const std::function<void(const std::function<void()> &)> &runner,
+                               ProgressNote progress)
 {
     SimulationOptions options;
     options.memo = [&inbox](const QStringList &lines) {
@@ -213,6 +262,7 @@ SimulationOptions InboxOptions(Inbox &inbox, const std::function<void(const std:
         inbox.lines += lines;
     };
     options.runner = runner;
+    options.progress = std::move(progress);
     return options;
 }
 
@@ -220,9 +270,9 @@ SimulationOptions InboxOptions(Inbox &inbox, const std::function<void(const std:
 
 void TDaysCalc::N8Click()
 {
-    whileRunning([&](const auto &) {
-        const SimulationOptions options =
-            InboxOptions(inbox_, [this](const std::function<void()> &part) { runOffThread(part); });
+    whileRunning([&] {
+        const SimulationOptions options = InboxOptions(
+            inbox_, [this](const std::function<void()> &part) { runOffThread(part); }, progressNote());
         const WholeCapitalOutcome outcome = RunWholeCapitalCommand(
             state_,
             [this] { askSimulationDialog(); },
@@ -233,11 +283,14 @@ void TDaysCalc::N8Click()
 }
 
 // The optimisation keeps the memo until its list is read: a cancelled dialog
-// only adds the time lines. The memo shows the passes a few times a second.
+// only adds the time lines. The memo shows the passes a few times a second. A
+// stop during the passes leaves the order accepted so far in the priority file;
+// the window is closed by then, so a message says so and names the file.
 void TDaysCalc::N10Click()
 {
+    OptimisationOutcome outcome;
     whileRunning(
-        [&](const auto &) {
+        [&] {
             OptimisationOptions options;
             options.show = [this](const QStringList &lines) {
                 std::lock_guard lock(inbox_.mutex);
@@ -245,7 +298,8 @@ void TDaysCalc::N10Click()
                 inbox_.whole = lines;
             };
             options.runner = [this](const std::function<void()> &part) { runOffThread(part); };
-            const OptimisationOutcome outcome = RunPriorityOptimisationCommand(
+            options.progress = progressNote();
+            outcome = RunPriorityOptimisationCommand(
                 state_,
                 [this] { askSimulationDialog(); },
                 options);
@@ -256,15 +310,17 @@ void TDaysCalc::N10Click()
                     Memo1->appendPlainText(line);
         },
         false);
+    if (outcome.stopped && outcome.comparisons > 0 && run_.closeAsked())
+        state_.host->message(OptimisationKeptNotice(state_));
 }
 
 // A simulation: its dialog, then the walk; the memo gets the trade lines in
 // blocks and, at the end, its final form.
 void TDaysCalc::runSimulation(const SimulationRequest &request)
 {
-    whileRunning([&](const auto &) {
-        const SimulationOptions options =
-            InboxOptions(inbox_, [this](const std::function<void()> &part) { runOffThread(part); });
+    whileRunning([&] {
+        const SimulationOptions options = InboxOptions(
+            inbox_, [this](const std::function<void()> &part) { runOffThread(part); }, progressNote());
         const SimulationOutcome outcome = RunSimulationCommand(
             state_, request,
             [this] { askSimulationDialog(); },
@@ -279,7 +335,7 @@ void TDaysCalc::runSimulation(const SimulationRequest &request)
 void TDaysCalc::showSavedReport(TradeSide side)
 {
     Memo1->setFollowsEnd(false);
-    whileRunning([&](const auto &) { ShowSavedReport(state_, side, *Memo1->store()); }, false);
+    whileRunning([&] { ShowSavedReport(state_, side, *Memo1->store()); }, false);
     Memo1->setFollowsEnd(true);
 }
 

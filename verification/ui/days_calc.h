@@ -2,10 +2,15 @@
 // The calculation window TDaysCalc ("Calc"): one large memo for every command's
 // result and a menu of the verifications, rankings, priority commands and
 // simulations. Its settings (core/program_state.h, CalcSettings) are reset when
-// it opens and kept between its commands; the percent and day-count verification
-// run on all cores while the menu is disabled, and closing the window then asks
-// the run to stop between two stocks (a simulation, which runs on a thread of its
-// own after its dialog: between two dates, or while its list is read).
+// it opens and kept between its commands. Every command of its menus is a run of
+// the window (LongRun) with the menu disabled, its dialog included: closing the
+// window asks the run to stop (the verifications between two stocks, the commands
+// that read a whole list between two blocks of it, a simulation between two
+// dates), and the window closes once it has. The percent and day-count
+// verification run on all cores and fill the memo as they go; the other commands
+// read, rank and write on a thread of their own, and the memo says meanwhile
+// what they are doing until their own lines take its place.
+#include "platform/line_store.h"
 #include "platform/ui/long_run.h"
 #include "platform/ui/window_slots.h"
 #include "verification/simulation.h"
@@ -67,18 +72,28 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void whileRunning(const std::function<void(const std::function<void(const QStringList &)> &memo)> &run,
-                      bool clearFirst = true);
-    void runVerification(const std::optional<VerificationRequest> &request);
+    // Runs `run` as the window's run: the menu disabled, the memo emptied first
+    // unless told otherwise, and the host's stop flag cleared before anything is
+    // asked, so that a close during the command's dialog stops its run.
+    void whileRunning(const std::function<void()> &run, bool clearFirst = true);
+    void runVerification(const std::function<std::optional<VerificationRequest>()> &ask);
     void askSimulationDialog();
     void runSimulation(const SimulationRequest &request);
-    // Runs a simulation's part after its dialog on a thread of its own; the memo
-    // gets what the part left in the inbox every few tens of milliseconds.
-    void runOffThread(const std::function<void()> &part);
+    // Runs a command's part on a thread of its own; the memo gets what the part
+    // left in the inbox every few tens of milliseconds. False when the host's stop
+    // flag ended it (RunStopped).
+    bool runOffThread(const std::function<void()> &part);
     void takeInbox();
+    // What a part tells of its progress goes to the inbox.
+    ProgressNote progressNote();
+    // The progress line in place of the memo's lines, which are set aside until
+    // endProgress() puts them back (an error or a stop leaves the memo as it was;
+    // a command's own lines follow).
+    void showProgress(const QString &text);
+    void endProgress();
     void showSavedReport(TradeSide side);
     void showRanking(TradeSide side);
-    void priorityFromRanking(QStringList (*command)(ProgramState &));
+    void priorityFromRanking(TradeSide side);
 
     ProgramState &state_;
     bool activated_ = false;
@@ -91,12 +106,18 @@ private:
     FindDialog *FindDialog1 = nullptr;
 
     // What a run on its own thread leaves for the memo: lines to add, or the
-    // memo's whole text as it stands.
+    // memo's whole text as it stands, or the latest progress line.
     struct Inbox {
         std::mutex mutex;
         QStringList lines;
         std::optional<QStringList> whole;
+        std::optional<QString> progress;
     } inbox_;
+    // The memo's lines while a progress line stands in their place, and where it was.
+    bool progressShown_ = false;
+    LineStore setAside_;
+    qint64 setAsideSelection_[2] = {0, 0};
+    int setAsideScroll_[2] = {0, 0};
 };
 
 }  // namespace tilm

@@ -1,42 +1,53 @@
-// The calculation window's ranking and priority commands: each shows its result
-// in the memo, or says why it could not run and leaves the memo as it was.
+// The calculation window's ranking and priority commands: each reads the whole
+// verification list on a thread of its own, the memo saying how far it has come,
+// and shows its result in the memo, or says why it could not run and leaves the
+// memo as it was. A close while the list is read stops it with nothing written.
 #include "core/program_state.h"
 #include "core/sign_priority.h"
 #include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/ui/line_memo.h"
-#include "platform/ui/run_reporting.h"
 #include "verification/ranking.h"
 #include "verification/ui/days_calc.h"
-
-#include <QPlainTextEdit>
 
 namespace tilm {
 
 void TDaysCalc::showRanking(TradeSide side)
 {
-    RunReporting(*state_.host, [&] {
-        Memo1->setPlainText(RankingMemoLines(BuildRanking(state_, side), kShownRankingLines).join(QLatin1Char('\n')));
-    });
+    whileRunning(
+        [&] {
+            QStringList lines;
+            if (runOffThread([&] { lines = RankingMemoLines(BuildRanking(state_, side, progressNote()), kShownRankingLines); }))
+                Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+        },
+        false);
 }
 
-void TDaysCalc::priorityFromRanking(QStringList (*command)(ProgramState &))
+void TDaysCalc::priorityFromRanking(TradeSide side)
 {
-    RunReporting(*state_.host, [&] {
-        const QStringList lines = command(state_);
-        if (!lines.isEmpty())
-            Memo1->setPlainText(lines.join(QLatin1Char('\n')));
-    });
+    whileRunning(
+        [&] {
+            QStringList lines;
+            const ProgressNote progress = progressNote();
+            const bool ran = runOffThread([&] {
+                lines = side == TradeSide::Buy ? BuyPriorityFromRanking(state_, progress)
+                                               : SellPriorityFromRanking(state_, progress);
+            });
+            if (ran && !lines.isEmpty())
+                Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+        },
+        false);
 }
 
 void TDaysCalc::N1Click() { showRanking(TradeSide::Buy); }
 void TDaysCalc::N2Click() { showRanking(TradeSide::Sell); }
-void TDaysCalc::N13Click() { priorityFromRanking(BuyPriorityFromRanking); }
-void TDaysCalc::N7Click() { priorityFromRanking(SellPriorityFromRanking); }
+void TDaysCalc::N13Click() { priorityFromRanking(TradeSide::Buy); }
+void TDaysCalc::N7Click() { priorityFromRanking(TradeSide::Sell); }
 
+// The table and the settings line are written and synced: off the window's thread.
 void TDaysCalc::N14Click()
 {
-    RunReporting(*state_.host, [this] { ResetSignPriority(state_); });
+    whileRunning([this] { runOffThread([this] { ResetSignPriority(state_); }); }, false);
 }
 
 }  // namespace tilm

@@ -4,7 +4,7 @@
 #include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/ui/controls.h"
-#include "platform/ui/run_reporting.h"
+#include "platform/ui/off_thread.h"
 #include "verification/high_win.h"
 
 #include <QLabel>
@@ -14,7 +14,8 @@
 
 namespace tilm {
 
-THighWin::THighWin(ProgramState &state, QWidget *parent) : QDialog(parent), state_(state)
+THighWin::THighWin(ProgramState &state, QWidget *parent)
+    : QDialog(parent), state_(state), run_(*this, LongRun::OnClose::StopRun)
 {
     setObjectName(QStringLiteral("HighWin"));
     setWindowTitle(QStringLiteral("高勝率銘柄選択"));
@@ -49,16 +50,45 @@ void THighWin::FormActivate()
         Label2->setText(HighWinNotice(TargetEdition));
 }
 
+// The memo keeps its lines; while the export runs its last line says how far it
+// has come, and the export's own lines take that line's place.
 void THighWin::Button1Click()
 {
     Button1->setEnabled(false);
     Button2->setEnabled(false);
-    RunReporting(*state_.host, [this] {
+    const QString before = Memo1->toPlainText();
+    bool progressShown = false;
+    const auto showProgress = [&] {
+        std::optional<QString> progress;
+        {
+            std::lock_guard lock(progressMutex_);
+            progress.swap(progress_);
+        }
+        if (!progress)
+            return;
+        Memo1->setPlainText(before.isEmpty() ? *progress : before + QLatin1Char('\n') + *progress);
+        progressShown = true;
+    };
+    const ProgressNote note = [this](const QString &text) {
+        std::lock_guard lock(progressMutex_);
+        progress_ = text;
+    };
+    const QString winText = Edit1->text(), countText = Edit2->text();
+    QStringList lines;
+    state_.host->requestStop(false);
+    run_.run(*state_.host, [&] {
         const QString folder = TargetEdition.isEmpty() ? QString() : HighWinTargetFolder(TargetEdition);
-        const QStringList lines = ExportHighWin(state_, Edit1->text(), Edit2->text(), TargetEdition, folder);
-        for (const QString &line : lines)
-            Memo1->appendPlainText(line);
+        try {
+            RunOffThread([&] { lines = ExportHighWin(state_, winText, countText, TargetEdition, folder, note); },
+                         showProgress);
+        } catch (const RunStopped &) {
+        }
     });
+    if (progressShown)
+        Memo1->setPlainText(before);
+    // One append: the whole market's thousands of lines one by one held the window up.
+    if (!lines.isEmpty())
+        Memo1->appendPlainText(lines.join(QLatin1Char('\n')));
     Button1->setEnabled(true);
     Button2->setEnabled(true);
 }

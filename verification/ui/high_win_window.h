@@ -3,7 +3,15 @@
 // receiving edition chosen when the window is shown, and 実行, which clears the
 // receiving edition's bar files and sends the daily files of the stocks whose
 // buy signs won often enough (verification/high_win.h). The log goes to Memo1.
+// The export reads the whole buy list and writes the copies on a thread of its
+// own (a run of the window: the memo says how far it has come, and a close stops
+// it before anything in the receiving folder changes).
+#include "platform/ui/long_run.h"
+
 #include <QDialog>
+#include <QString>
+#include <mutex>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -31,6 +39,10 @@ protected:
 private:
     ProgramState &state_;
     QString TargetEdition;  // "VoskIV", "UlI" or none
+    LongRun run_;
+    // The latest progress line of the export, left by its thread.
+    std::mutex progressMutex_;
+    std::optional<QString> progress_;
 
     QLabel *Label1, *Label2, *Label3;
     QLineEdit *Edit1, *Edit2;

@@ -15,8 +15,10 @@
 #include "platform/ui/tests/window_placement.h"
 #include "platform/ui/qt_host.h"
 #include "platform/ui/window_slots.h"
+#include "core/sign_priority.h"
 #include "verification/calc_window.h"
 #include "verification/priority_optimisation.h"
+#include "verification/ranking.h"
 #include "verification/simulation_dialog.h"
 #include "verification/ui/days_calc.h"
 #include "verification/ui/days_calc_mogi.h"
@@ -36,6 +38,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <functional>
+#include <map>
 
 using namespace tilm;
 using namespace tilm::testing;
@@ -113,6 +117,72 @@ QByteArray Bytes(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The files a command rewrites, with distinct old bytes (the priority file keeps
+// its own: the dialogs load it), and whether each is still as it was with no
+// temporary beside it.
+struct OldFiles {
+    std::map<QString, QByteArray> bytes;
+
+    OldFiles(const ProgramState &state, const QStringList &names)
+    {
+        for (const QString &name : names) {
+            const QString path = FileOf(state, name);
+            if (name == QLatin1String("priority")) {
+                bytes[path] = Bytes(path);
+                continue;
+            }
+            bytes[path] = "old " + name.toUtf8() + "\r\n";
+            WriteFileAtomically(path, bytes[path]);
+        }
+    }
+    static QString FileOf(const ProgramState &state, const QString &name)
+    {
+        if (name == QLatin1String("Asort"))
+            return AsortPath(state);
+        if (name == QLatin1String("priority"))
+            return SignPriorityPath(state);
+        if (name == QLatin1String("list"))
+            return VerificationListPath(state, TradeSide::Buy);
+        if (name == QLatin1String("report"))
+            return VerificationReportPath(state, TradeSide::Buy);
+        return state.folders.RootFolder + QStringLiteral("/TilmII0") + name;
+    }
+    void expectKept(const char *what) const
+    {
+        for (const auto &[path, old] : bytes) {
+            QVERIFY2(Bytes(path) == old, qPrintable(QStringLiteral("%1: %2").arg(QString::fromUtf8(what), path)));
+            const QFileInfo file(path);
+            QCOMPARE(file.dir().entryList({file.fileName() + QStringLiteral(".tmp*")}), QStringList());
+        }
+    }
+};
+
+// A click on 実行 of whichever dialog the command opens (the day-count dialog
+// is confirmed and then closed, which runs it).
+void ConfirmNextDialog(const char *item, const std::function<void(QDialog *)> &first)
+{
+    const QByteArray name(item);
+    if (name == "N5") {
+        OnNextModal<TDaysCalcKensho>([first](TDaysCalcKensho *k) {
+            first(k);
+            SetEdit(k, "Edit1", QStringLiteral("10001,19999"));
+            Click(k, "Button1");
+        });
+    } else if (name == "N6") {
+        OnNextModal<TDaysCalcKensho2>([first](TDaysCalcKensho2 *k) {
+            first(k);
+            SetEdit(k, "Edit1", QStringLiteral("300"));
+            Click(k, "Button1");
+            Click(k, "Button2");
+        });
+    } else {
+        OnNextModal<TDaysCalcMogi>([first](TDaysCalcMogi *m) {
+            first(m);
+            Click(m, "Button1");
+        });
+    }
 }
 
 }  // namespace
@@ -323,7 +393,10 @@ private slots:
 
     // The walk runs on a thread of its own; a close of the window stops it at the
     // next date: the old result files stay byte for byte, no temporary is left, the
-    // memo says so and the window closes once the run has ended.
+    // memo says so and the window closes once the run has ended. A stop between
+    // the optimisation's comparisons leaves the order accepted so far in the
+    // priority file; the window that would show it is gone, so a message says
+    // where it is.
     void closingTheWindowDuringASimulationKeepsTheOldResultFiles()
     {
         Drive d;
@@ -349,6 +422,121 @@ private slots:
         for (const QString &path : results)
             QCOMPARE(Bytes(path), "old " + path.toUtf8() + "\r\n");
         QCOMPARE(QDir(root).entryList({QStringLiteral("*.tmp*")}), QStringList());
+
+        TDaysCalc optimising(d.state);
+        optimising.show();
+        host.window = &optimising;
+        OnNextModal<TDaysCalcMogi>([](TDaysCalcMogi *m) { Click(m, "Button1"); });
+        Item(optimising, "N10")->trigger();
+        QVERIFY(!optimising.isVisible());
+        QVERIFY(MemoLines(optimising).contains(kOptimisationKept));
+        QCOMPARE(Bytes(results[0]), "old " + results[0].toUtf8() + "\r\n");
+        QCOMPARE(host.messages.last(), OptimisationKeptNotice(d.state));
+        QVERIFY(host.messages.last().endsWith(SignPriorityPath(d.state)));
+    }
+
+    // Every command that reads a whole list does it off the window's thread, the
+    // memo saying so: a close while the list is read stops the command within a
+    // block, and every file it would rewrite stays as it was.
+    void closingTheWindowWhileAListIsReadKeepsEveryFile()
+    {
+        Drive d;
+        {
+            TDaysCalc verify(d.state);
+            verify.show();
+            VerifyEveryBuySign(verify, QStringLiteral("10001,19999"));
+        }
+        // Both lists long enough to be read in many blocks.
+        const QStringList verified = ReadCp932Lines(VerificationListPath(d.state, TradeSide::Buy));
+        QVERIFY(verified.size() > 20);
+        QStringList longList{kNonSort};
+        while (longList.size() < 400000)
+            longList += verified.mid(1);
+        WriteCp932Lines(VerificationListPath(d.state, TradeSide::Buy), longList);
+        WriteCp932Lines(VerificationListPath(d.state, TradeSide::Sell), longList);
+        d.host.answers.clear();  // the optimisation's question: yes
+        WriteCp932Lines(JteigakuPath(d.state), {kJteigakuDefault});
+
+        struct Case {
+            const char *item;
+            bool dialog;
+            QStringList files;
+            QStringList memo;  // the memo the window is left with
+        };
+        const QStringList before{QStringLiteral("before")};
+        const QStringList simulationStopped{kSimulationStopped};
+        const Case cases[] = {
+            {"N1", false, {"Asort"}, before},
+            {"N2", false, {"Asort"}, before},
+            {"N13", false, {"Asort", "priority"}, before},
+            {"N7", false, {"Asort", "priority"}, before},
+            {"N12", true, {"MogibaibaiSort.CSV", "MogiKekka.csv"}, simulationStopped},
+            {"N9", true, {"MogibaibaiSort.CSV", "MogiKekka.csv"}, simulationStopped},
+            {"N15", true, {"MogiUriSort.CSV", "MogiUriKekka.csv"}, simulationStopped},
+            {"N19", true, {"MogiUriSort.CSV", "MogiUriKekka.csv"}, simulationStopped},
+            {"N8", true, {"MogibaibaiSort.CSV"}, simulationStopped},
+            {"N10", true, {"MogibaibaiSort.CSV", "priority"}, {kOptimisationStopped}},
+        };
+        for (const Case &c : cases) {
+            const OldFiles old(d.state, c.files);
+            TDaysCalc window(d.state);
+            window.show();
+            window.memo()->setPlainText(QStringLiteral("before"));
+            if (c.dialog)
+                ConfirmNextDialog(c.item, [](QDialog *) {});
+            // Closed as soon as the memo says that the list is being read.
+            QString seen;
+            QTimer watch;
+            connect(&watch, &QTimer::timeout, &window, [&] {
+                if (!seen.isEmpty() || !window.memo()->store()->line(0).startsWith(QStringLiteral("検証リストを読んでいます")))
+                    return;
+                seen = window.memo()->store()->line(0);
+                window.close();
+            });
+            watch.start(2);
+            Item(window, c.item)->trigger();
+            watch.stop();
+            QVERIFY2(!seen.isEmpty(), c.item);
+            QVERIFY2(!window.isVisible(), c.item);
+            old.expectKept(c.item);
+            QCOMPARE(MemoLines(window).mid(0, c.memo.size()), c.memo);
+        }
+        QVERIFY(d.host.messages.isEmpty());
+    }
+
+    // A close while a command's dialog is still up (a close right after 実行)
+    // stops the run that follows: no file is rewritten and the window closes.
+    void aCloseDuringTheDialogStopsTheRun()
+    {
+        Drive d;
+        {
+            TDaysCalc verify(d.state);
+            verify.show();
+            VerifyEveryBuySign(verify, QStringLiteral("10001,19999"));
+        }
+        d.host.answers.clear();
+        WriteCp932Lines(JteigakuPath(d.state), {kJteigakuDefault});
+        struct Case {
+            const char *item;
+            QStringList files;
+        };
+        const Case cases[] = {
+            {"N12", {"MogibaibaiSort.CSV", "MogiKekka.csv"}},
+            {"N8", {"MogibaibaiSort.CSV"}},
+            {"N10", {"MogibaibaiSort.CSV", "priority"}},
+            {"N5", {"list", "report"}},
+            {"N6", {"list"}},
+        };
+        for (const Case &c : cases) {
+            const OldFiles old(d.state, c.files);
+            TDaysCalc window(d.state);
+            window.show();
+            ConfirmNextDialog(c.item, [&window](QDialog *) { window.close(); });
+            Item(window, c.item)->trigger();
+            QVERIFY2(!window.isVisible(), c.item);
+            old.expectKept(c.item);
+        }
+        QVERIFY(d.host.messages.isEmpty());
     }
 
     // Damaged simulation settings: the dialog says so and closes, and exec()
