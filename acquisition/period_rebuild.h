@@ -98,9 +98,10 @@ struct PeriodRebuildResult {
 
 // The whole rebuild of WeekData (Week) or MonthData (Month). Sets MonthlyFlag,
 // which keeps its value. CalcMode and the date list in force are restored at the
-// end, also when a file cannot be read or written (PlatformError). The new folder
-// is built beside the old one and swapped in at the end: a failure or a kill
-// leaves the old folder whole.
+// end, also when a file cannot be read or written (PlatformError). The new files
+// are written into a staging folder inside the data folder (StagedFolder) and
+// committed over the old ones at the end: a failure or a kill before the commit's
+// journal leaves the old files whole, one after it is finished by the next start.
 PeriodRebuildResult RebuildPeriods(ProgramState &state, PeriodKind kind, const PeriodRebuildOptions &options = {});
 
 void DaysToWeeksCal(ProgramState &state, const PeriodRebuildOptions &options = {});
