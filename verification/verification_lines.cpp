@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -78,19 +79,22 @@ QString VerificationLine(const VerificationRow &row, TradeSide side)
     return line;
 }
 
-bool ReadVerificationFields(QStringView line, VerificationFields &out)
+std::optional<VerificationEntry> ReadVerificationLine(const QString &line)
 {
-    // Eleven fields: ten commas, as a split at every comma would count them.
+    // Eleven fields, without their blanks: ten commas, as a split at every comma
+    // would count them. Views into the line, since the lists hold millions.
+    std::array<QStringView, 11> f;
     qsizetype from = 0;
     for (int i = 0; i < 11; ++i) {
         const qsizetype comma = line.indexOf(QLatin1Char(','), from);
         if ((comma < 0) != (i == 10))
-            return false;
-        out.field[size_t(i)] = line.mid(from, (comma < 0 ? line.size() : comma) - from).trimmed();
+            return std::nullopt;
+        f[size_t(i)] = QStringView(line).mid(from, (comma < 0 ? line.size() : comma) - from).trimmed();
         from = comma + 1;
     }
-    const auto &f = out.field;
-    VerificationEntry &e = out.numbers;
+    if (f[3].isEmpty())
+        return std::nullopt;
+    VerificationEntry e;
     bool ok[8] = {};
     e.stock = f[0].toInt(&ok[0]);
     e.sign = f[2].toInt(&ok[1]);
@@ -100,20 +104,11 @@ bool ReadVerificationFields(QStringView line, VerificationFields &out)
     e.exitPrice = f[8].toInt(&ok[5]);
     e.ratio = f[9].toDouble(&ok[6]);
     e.bars = f[10].toInt(&ok[7]);
-    if (f[3].isEmpty())
-        return false;
-    return std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; });
-}
-
-std::optional<VerificationEntry> ReadVerificationLine(const QString &line)
-{
-    VerificationFields read;
-    if (!ReadVerificationFields(line, read))
+    if (!std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }))
         return std::nullopt;
-    VerificationEntry e = read.numbers;
-    e.nameCode = read.field[1].toString();
-    e.date = read.field[3].toString();
-    e.exitDate = read.field[7].toString();
+    e.nameCode = f[1].toString();
+    e.date = f[3].toString();
+    e.exitDate = f[7].toString();
     return e;
 }
 

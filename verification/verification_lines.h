@@ -11,8 +11,6 @@
 // A list's line 0 is "NonSort"; code page 932, CR LF, rewritten atomically.
 #include <QString>
 #include <QStringList>
-#include <QStringView>
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -82,15 +80,6 @@ struct VerificationEntry {
 
 // Empty for a line that is not eleven fields with numbers where numbers belong.
 std::optional<VerificationEntry> ReadVerificationLine(const QString &line);
-
-// The same reading without a copy of the line: the eleven fields without their
-// blanks as views into it and the numbers of those that are numbers; false where
-// ReadVerificationLine gives nothing. The simulations read millions of lines.
-struct VerificationFields {
-    std::array<QStringView, 11> field;
-    VerificationEntry numbers;  // the numbers only; its texts stay empty
-};
-bool ReadVerificationFields(QStringView line, VerificationFields &out);
 
 // The lines of a list file after its line 0. Throws PlatformError when the file
 // cannot be read or a line is damaged (its number named); nothing is returned then.
