@@ -106,7 +106,7 @@ QStringList ExportHighWin(const ProgramState &state, const QString &winText, con
         if (n == 0)
             return;
         if (!e)
-            throw PlatformError(QStringLiteral("%1: %2行目が読めません").arg(path).arg(n + 1));
+            throw PlatformError(DamagedListLineMessage(path, n + 1));
         if (e->stock < 1 || e->stock > lastOrdinary || e->exitDate == kUndetermined)
             return;
         StockTally &t = tally[size_t(e->stock)];

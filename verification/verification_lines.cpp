@@ -299,6 +299,11 @@ void ForEachListLine(const Host &host, const QString &path, const ProgressNote &
     }
 }
 
+QString DamagedListLineMessage(const QString &path, qsizetype lineNumber)
+{
+    return QStringLiteral("%1: %2行目が読めません").arg(path).arg(lineNumber);
+}
+
 std::vector<VerificationEntry> ReadVerificationList(const QString &path)
 {
     const QStringList lines = ReadCp932Lines(path);
@@ -307,7 +312,7 @@ std::vector<VerificationEntry> ReadVerificationList(const QString &path)
     for (int n = 1; n < lines.size(); ++n) {
         const std::optional<VerificationEntry> e = ReadVerificationLine(lines[n]);
         if (!e)
-            throw PlatformError(QStringLiteral("%1: %2行目が読めません").arg(path).arg(n + 1));
+            throw PlatformError(DamagedListLineMessage(path, n + 1));
         entries.push_back(*e);
     }
     return entries;

@@ -81,6 +81,9 @@ struct VerificationEntry {
 // Empty for a line that is not eleven fields with numbers where numbers belong.
 std::optional<VerificationEntry> ReadVerificationLine(const QString &line);
 
+// What a list's damaged line says: the file and the line's number, counted from 1.
+QString DamagedListLineMessage(const QString &path, qsizetype lineNumber);
+
 // The lines of a list file after its line 0. Throws PlatformError when the file
 // cannot be read or a line is damaged (its number named); nothing is returned then.
 std::vector<VerificationEntry> ReadVerificationList(const QString &path);
