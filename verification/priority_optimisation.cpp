@@ -594,13 +594,19 @@ struct PassMemo {
     }
 };
 
-// What writing a comparison's summary would throw on, checked when the run ends
-// although the lines are written out later.
-void CheckSummary(const ComparisonTotals &t)
+// The whole parts of a comparison's totals that its summary shows. A total that
+// is no finite number ends the command (IntPart) when the comparison ends, though
+// its lines are written out only when shown.
+struct SummaryWholes {
+    double capital, multiple, perTrade, winSum, lossSum;
+};
+
+SummaryWholes WholesOf(const ComparisonTotals &t)
 {
     const int w1 = t.wins == 0 ? 1 : t.wins;
-    for (const double x : {t.capital, t.capital / 100, (t.winSum + t.lossSum) * 100 / (w1 + t.losses), t.winSum, t.lossSum})
-        IntPart(x);
+    // A braced list is worked out left to right: the summary's order.
+    return {IntPart(t.capital), IntPart(t.capital / 100), IntPart((t.winSum + t.lossSum) * 100 / (w1 + t.losses)),
+            IntPart(t.winSum), IntPart(t.lossSum)};
 }
 
 }  // namespace
@@ -687,14 +693,15 @@ QStringList ComparisonSummary(const ProgramState &state, const ComparisonTotals 
     lines << QStringLiteral("日数,利益,損切:=%1,%2,%3").arg(s.HoldDays).arg(s.ProfitPercent).arg(s.StopPercent);
     lines << QStringLiteral("損切（当日％[1]、当日引け値[2]、翌日寄り[3]）") + s.StopMode;
     lines << QStringLiteral("処分（当日引け値[1]、翌日寄り[2])") + s.DisposalMode;
-    lines << QStringLiteral("元金 100万円  　現金") + GeneralForm(IntPart(t.capital)) + QStringLiteral("万円　  利益") +
-                 GeneralForm(IntPart(t.capital / 100)) + QStringLiteral("倍　  1回の利益率") +
-                 GeneralForm(IntPart((t.winSum + t.lossSum) * 100 / (w1 + t.losses)) / 100) + QStringLiteral("%");
+    const SummaryWholes whole = WholesOf(t);
+    lines << QStringLiteral("元金 100万円  　現金") + GeneralForm(whole.capital) + QStringLiteral("万円　  利益") +
+                 GeneralForm(whole.multiple) + QStringLiteral("倍　  1回の利益率") + GeneralForm(whole.perTrade / 100) +
+                 QStringLiteral("%");
     lines << QStringLiteral("成功回数 ") + QString::number(t.wins) + QStringLiteral("  成功率計 ") +
-                 GeneralForm(IntPart(t.winSum)) + QStringLiteral("  平均利益率 ") + FloatToDecimals(2, t.winSum / w1) +
+                 GeneralForm(whole.winSum) + QStringLiteral("  平均利益率 ") + FloatToDecimals(2, t.winSum / w1) +
                  QStringLiteral("  勝率") + FloatToDecimals(1, double(t.wins) * 100 / t1);
     lines << QStringLiteral("失敗回数 ") + QString::number(t.losses) + QStringLiteral("  失敗率計") +
-                 GeneralForm(IntPart(t.lossSum)) + QStringLiteral("  平均損失率") + FloatToDecimals(2, t.lossSum / f1) +
+                 GeneralForm(whole.lossSum) + QStringLiteral("  平均損失率") + FloatToDecimals(2, t.lossSum / f1) +
                  QStringLiteral("  負率") + FloatToDecimals(1, double(t.losses) * 100 / t1);
     return lines;
 }
@@ -826,8 +833,7 @@ OptimisationOutcome RunPasses(ProgramState &state, CandidateList &list, AtomicFi
                 pairB = atK;
                 const ComparisonTotals t = engine->run(table, k, l, base);
                 ++outcome.comparisons;
-                CheckSummary(t);
-                const double m = IntPart(t.capital / 100);
+                const double m = WholesOf(t).multiple;
                 bool endInner = false;
                 bool stands = true;
                 if (best > m) {
