@@ -465,14 +465,27 @@ bool FinishJournaled(const QString &folder, const std::vector<std::pair<QString,
 }
 
 // Before a rewrite of `folder` stages and before it commits: the rewrites
-// committed earlier are finished first, or the new one is refused.
-void RequireEarlierRewritesFinished(const QString &folder, const QString &except = {})
+// committed earlier are finished first, or the new one is refused. Returns the
+// place in the commit order after theirs.
+qint64 RequireEarlierRewritesFinished(const QString &folder, const QString &except = {})
 {
+    const std::vector<std::pair<QString, Journal>> roots = JournaledRoots(folder, except);
     StagingReport report;
-    if (!FinishJournaled(folder, JournaledRoots(folder, except), report))
+    if (!FinishJournaled(folder, roots, report))
         throw PlatformError(QStringLiteral("%1 の前回中断した書き換えを終えられないため、新しい書き換えはしません。データは変更していません。\n")
                                 .arg(Native(folder))
                             + report.unfinished.join(QLatin1Char('\n')));
+    qint64 next = 1;
+    for (const auto &[root, earlier] : roots)
+        next = std::max(next, earlier.order + 1);
+    return next;
+}
+
+// A staging folder of `folder` could not be made: `path` failed with `error`.
+PlatformError NoStagingFolder(const QString &folder, const QString &path, int error)
+{
+    return PlatformError(QStringLiteral("%1 に作業用フォルダーを作れません: %2").arg(Native(folder), FileErrnoText(Native(path), error))
+                         + kUnchanged);
 }
 
 }  // namespace
@@ -493,17 +506,14 @@ StagedFolder::StagedFolder(const QString &folder, const std::function<bool(const
             break;
         if (errno != EEXIST || attempt == 9) {
             const int error = errno;
+            const QString tried = root_;
             root_.clear();
-            throw PlatformError(QStringLiteral("%1 に作業用フォルダーを作れません: %2")
-                                    .arg(Native(folder_), FileErrnoText(Native(Join(folder_, kStagingPrefix + token)), error))
-                                + kUnchanged);
+            throw NoStagingFolder(folder_, tried, error);
         }
     }
     try {
         if (!WriteSynced(Join(root_, kMarkName), MarkText(token, folderName)))
-            throw PlatformError(QStringLiteral("%1 に作業用フォルダーを作れません: %2")
-                                    .arg(Native(folder_), FileErrnoText(Native(Join(root_, kMarkName)), errno))
-                                + kUnchanged);
+            throw NoStagingFolder(folder_, Join(root_, kMarkName), errno);
         staged_ = Join(root_, folderName);
         if (::mkdir(Encoded(staged_).constData(), 0777) != 0)
             ThrowFileErrno(Native(staged_), errno);
@@ -545,7 +555,9 @@ void StagedFolder::commit(const std::function<bool(const QString &name)> &obsole
     // Everything is checked before the first change, so a refusal leaves the
     // data folder as it was.
     const struct stat folderStat = RequireWritableFolder(folder_);
-    RequireEarlierRewritesFinished(folder_, root_);
+    // The commit comes after every rewrite of the folder still journaled (there is
+    // none but in a copy of another drive's leftovers, or one of the earlier form).
+    const qint64 order = RequireEarlierRewritesFinished(folder_, root_);
     const FolderNames names(folder_);
     QSet<QString> placed;
     for (const QString &name : RegularFilesIn(staged_)) {
@@ -558,11 +570,6 @@ void StagedFolder::commit(const std::function<bool(const QString &name)> &obsole
     }
     QStringList removed;
     QByteArray journal = kJournalHead;
-    // The commit comes after every rewrite of the folder still journaled (there is
-    // none but in a copy of another drive's leftovers, or one of the earlier form).
-    qint64 order = 1;
-    for (const auto &[root, earlier] : JournaledRoots(folder_, root_))
-        order = std::max(order, earlier.order + 1);
     journal += kOrderWord + QByteArray::number(order) + '\n';
     if (obsolete) {
         for (const QString &name : names.all) {
