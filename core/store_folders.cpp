@@ -381,7 +381,7 @@ std::optional<Journal> ReadJournal(const QString &root)
             journal.order = line.mid(kOrderWord.size()).toLongLong();
     }
     if (const std::optional<struct stat> st = LinkStat(path))
-        journal.time = qint64(st->st_mtim.tv_sec) * 1000000000 + st->st_mtim.tv_nsec;
+        journal.time = Nanoseconds(st->st_mtim);
     return journal;
 }
 
@@ -684,7 +684,7 @@ int RemoveWriterTempFiles(const QString &folder, std::optional<qint64> interrupt
             // Made while the killed run held the edition: its status change is no
             // earlier than that run's lock file.
             const std::optional<struct stat> st = LinkStat(dir.filePath(name));
-            ours = st && qint64(st->st_ctim.tv_sec) * 1000000000 + st->st_ctim.tv_nsec >= *interruptedSince;
+            ours = st && Nanoseconds(st->st_ctim) >= *interruptedSince;
         }
         if (ours && QFile::remove(dir.filePath(name)))
             ++removed;

@@ -421,7 +421,7 @@ bool TakeStoreLock(const ProgramState &state)
     // A lock file left behind is the mark of a run that ended without giving the
     // lock up; its time, that run's start, tells its leftovers from the user's files.
     if (struct stat left {}; ::stat(QFile::encodeName(path).constData(), &left) == 0 && S_ISREG(left.st_mode))
-        r.interrupted.insert(path, qint64(left.st_mtim.tv_sec) * 1000000000 + left.st_mtim.tv_nsec);
+        r.interrupted.insert(path, Nanoseconds(left.st_mtim));
     RemoveLockTemporaries(path);
     try {
         WriteFileAtomically(path, LockFileText());

@@ -89,8 +89,7 @@ FileStamp GrowingFile::stamp() const
     struct stat file {};
     if (handle_ < 0 || ::fstat(handle_, &file) != 0)
         return {};
-    return {qint64(file.st_size), qint64(file.st_mtim.tv_sec) * 1000000000 + file.st_mtim.tv_nsec,
-            qint64(file.st_ctim.tv_sec) * 1000000000 + file.st_ctim.tv_nsec};
+    return {qint64(file.st_size), Nanoseconds(file.st_mtim), Nanoseconds(file.st_ctim)};
 }
 
 AtomicFile::AtomicFile(const QString &path) : path_(path)
