@@ -231,9 +231,11 @@ constexpr SimulationCommand kSimulationCommands[] = {
     {"whole", "N8", false, true, false, nullptr},              {"optimise", "N10", false, true, true, nullptr},
 };
 
-const SimulationCommand *FindSimulation(const QString &name)
+// The entry of a table of commands with the bench name `name`; null when none has it.
+template <typename Command, size_t N>
+const Command *FindNamed(const Command (&table)[N], const QString &name)
 {
-    for (const SimulationCommand &c : kSimulationCommands) {
+    for (const Command &c : table) {
         if (name == QLatin1String(c.name))
             return &c;
     }
@@ -291,15 +293,6 @@ constexpr MenuCommand kMenuCommands[] = {
     {"day-count", "N6"},     {"buy-ranking", "N1"},       {"sell-ranking", "N2"}, {"buy-priority", "N13"},
     {"sell-priority", "N7"}, {"priority-reset", "N14"},   {"high-win", "N11"},    {"sell-report", "N17"},
 };
-
-const MenuCommand *FindMenuCommand(const QString &name)
-{
-    for (const MenuCommand &c : kMenuCommands) {
-        if (name == QLatin1String(c.name))
-            return &c;
-    }
-    return nullptr;
-}
 
 QStringList MenuCommandFiles(const ProgramState &state, const MenuCommand &c)
 {
@@ -646,12 +639,12 @@ int main(int argc, char *argv[])
     const bool divine = parser.isSet(divination) || parser.isSet(reshow);
     const bool saved = parser.isSet(savedReport);
     const SimulationCommand *simulate = nullptr;
-    if (parser.isSet(simulation) && !(simulate = FindSimulation(parser.value(simulation)))) {
+    if (parser.isSet(simulation) && !(simulate = FindNamed(kSimulationCommands, parser.value(simulation)))) {
         std::fprintf(stderr, "bench_window: no simulation %s\n", qPrintable(parser.value(simulation)));
         return 1;
     }
     const MenuCommand *menuCommand = nullptr;
-    if (parser.isSet(command) && !(menuCommand = FindMenuCommand(parser.value(command)))) {
+    if (parser.isSet(command) && !(menuCommand = FindNamed(kMenuCommands, parser.value(command)))) {
         std::fprintf(stderr, "bench_window: no command %s\n", qPrintable(parser.value(command)));
         return 1;
     }
