@@ -38,6 +38,18 @@ struct UpkeepTest : UpkeepEdition {
         QDir().mkpath(root + QStringLiteral("/DaysData"));
         return root;
     }
+    // The edition "VoskI" beside this one, its daily store two days of flat bars
+    // (500 and 510) of each of `codes`, `traded` of them registered.
+    QString twoDaySource(const QStringList &codes, int traded)
+    {
+        const QString source = otherRoot(QStringLiteral("VoskI"));
+        WriteCp932Lines(source + "/DaysData/Days.dat",
+                        {"2", QStringLiteral("20240304,1,%1").arg(traded), QStringLiteral("20240305,1,%1").arg(traded)});
+        for (const QString &code : codes)
+            WriteBytes(source + "/DaysData/A" + code + ".rnd",
+                       RecordBytes({FlatBar(202403041, 500, 10), FlatBar(202403051, 510, 30)}));
+        return source;
+    }
 };
 
 }  // namespace
@@ -281,11 +293,7 @@ TEST_F(UpkeepTest, AReceiveKeepsTheFoldersSubfoldersOtherFilesAndMode)
     writeMei({"1001"});
     writeFlatFiles({"20240301"}, {"1001", "998405", "998407", ""}, 100);
     selectMode(1);
-    const QString source = otherRoot("VoskI");
-    WriteCp932Lines(source + "/DaysData/Days.dat", {"2", "20240304,1,1", "20240305,1,1"});
-    for (const QString code : {"1001", "998405", "998407", ""})
-        WriteBytes(source + "/DaysData/A" + code + ".rnd",
-                   RecordBytes({FlatBar(202403041, 500, 10), FlatBar(202403051, 510, 30)}));
+    const QString source = twoDaySource({"1001", "998405", "998407", ""}, 1);
     const UserEntries entries(path("DaysData"));
 
     EXPECT_EQ(ReceiveDailyFiles(state, source), TransferOutcome::Copied);
@@ -304,11 +312,7 @@ TEST_F(UpkeepTest, AKilledOrRefusedReceiveLeavesTheOldStore)
     writeMei({"1001", "1002"});
     writeFlatFiles({"20240301"}, {"1001", "1002", "998405", "998407", ""}, 100);
     selectMode(1);
-    const QString source = otherRoot("VoskI");
-    WriteCp932Lines(source + "/DaysData/Days.dat", {"2", "20240304,1,2", "20240305,1,2"});
-    for (const QString code : {"1001", "1002", "998405", "998407", ""})
-        WriteBytes(source + "/DaysData/A" + code + ".rnd",
-                   RecordBytes({FlatBar(202403041, 500, 10), FlatBar(202403051, 510, 30)}));
+    const QString source = twoDaySource({"1001", "1002", "998405", "998407", ""}, 2);
     const QString daily = path("DaysData");
     const auto snapshot = [&] {
         QStringList all;
@@ -347,11 +351,7 @@ TEST_F(UpkeepTest, AReceiveWhoseModeCannotBePutBackSaysTheStoreCameIn)
     writeFlatFiles({"20240301"}, {"1001", "998405", "998407", ""}, 100);
     WriteCp932Lines(path("WeekData/Week.dat"), {"0"});
     selectMode(0);
-    const QString source = otherRoot("VoskI");
-    WriteCp932Lines(source + "/DaysData/Days.dat", {"2", "20240304,1,1", "20240305,1,1"});
-    for (const QString code : {"1001", "998405", "998407", ""})
-        WriteBytes(source + "/DaysData/A" + code + ".rnd",
-                   RecordBytes({FlatBar(202403041, 500, 10), FlatBar(202403051, 510, 30)}));
+    const QString source = twoDaySource({"1001", "998405", "998407", ""}, 1);
     const QString settings = path("Zaimu/PWTilmII.txt");
     ReceiveOptions options;
     options.summed = [&](int) {
