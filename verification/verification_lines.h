@@ -9,6 +9,8 @@
 //                                                       MogiuriK      sell report
 //
 // A list's line 0 is "NonSort"; code page 932, CR LF, rewritten atomically.
+#include "platform/host.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -18,7 +20,6 @@
 
 namespace tilm {
 
-class Host;
 struct ProgramState;
 
 enum class TradeSide { Buy, Sell };
@@ -35,15 +36,6 @@ QString VerificationReportPath(const ProgramState &state, TradeSide side);
 QStringList ReadVerificationListLines(const ProgramState &state, TradeSide side);
 // Throws that report when the side's list is missing.
 void RequireVerificationList(const ProgramState &state, TradeSide side);
-
-// Thrown inside a run that found the host's stop flag set while it read, sorted
-// or wrote a list: the run ends there and leaves every file as it was.
-struct RunStopped {};
-
-// Told what a long command is doing and how far it has come, in a line for the
-// person at the screen ("検証リストを読んでいます… 34％"); the window shows it until
-// the command's own lines take its place. May be told from a run's own thread.
-using ProgressNote = std::function<void(const QString &text)>;
 
 // What one line says.
 struct VerificationRow {
