@@ -36,9 +36,9 @@
 //               list linked under that name) to a VoskIV folder beside it,
 //               with the thresholds of --high-win.
 //
-// While a command has no lines of its own, the progress line the memo shows in
-// their place is printed with its time whenever it changes to another kind, and
-// when the command's own lines first come.
+// While a command has no lines of its own, the progress line over the memo
+// (ProgressLine) is printed with its time whenever it changes to another kind,
+// and when it ends as the command's own lines first come.
 //
 // --stop-after S closes the window S seconds into the command, as a person
 // would, and --stop-at-lines N (--stop-delay S later) once the memo holds N
@@ -733,16 +733,13 @@ int main(int argc, char *argv[])
     QString progressKind;
     if (calc) {
         QObject::connect(&progressWatch, &QTimer::timeout, [&] {
-            const LineStore &memo = *calc->memo()->store();
-            if (memo.count() > 1 && !progressKind.isEmpty()) {
+            const QString line = calc->progressLine().text();
+            if (line.isEmpty() && !progressKind.isEmpty()) {
                 std::printf("%.2f s, the memo holds the command's own lines\n", took.nsecsElapsed() / 1e9);
                 std::fflush(stdout);
                 progressWatch.stop();
                 return;
             }
-            if (memo.count() != 1)
-                return;
-            const QString line = memo.line(0);
             QString kind = line;
             kind.remove(QRegularExpression(QStringLiteral("[0-9]")));
             if (kind == progressKind || !line.contains(QStringLiteral("…")))

@@ -484,13 +484,13 @@ private slots:
             window.memo()->setPlainText(QStringLiteral("before"));
             if (c.dialog)
                 ConfirmNextDialog(c.item, [](QDialog *) {});
-            // Closed as soon as the memo says that the list is being read.
+            // Closed as soon as the progress line says that the list is being read.
             QString seen;
             QTimer watch;
             connect(&watch, &QTimer::timeout, &window, [&] {
-                if (!seen.isEmpty() || !window.memo()->store()->line(0).startsWith(QStringLiteral("検証リストを読んでいます")))
+                if (!seen.isEmpty() || !window.progressLine().text().startsWith(QStringLiteral("検証リストを読んでいます")))
                     return;
-                seen = window.memo()->store()->line(0);
+                seen = window.progressLine().text();
                 window.close();
             });
             watch.start(2);
