@@ -297,8 +297,9 @@ constexpr MenuCommand kMenuCommands[] = {
 QStringList MenuCommandFiles(const ProgramState &state, const MenuCommand &c)
 {
     const QString name = QString::fromLatin1(c.name);
+    // The dialog's 売買区分 takes the first character of the signs typed ("3"): the sell list.
     if (name == QLatin1String("day-count"))
-        return {VerificationListPath(state, TradeSide::Buy)};
+        return {VerificationListPath(state, TradeSide::Sell)};
     if (name.endsWith(QLatin1String("-ranking")))
         return {AsortPath(state)};
     if (name.endsWith(QLatin1String("-priority")))
