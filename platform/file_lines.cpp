@@ -122,10 +122,12 @@ LinePiece ReadLinesStartingIn(const GrowingFile &file, const QString &path, qint
     piece.offset = to;
     if (from >= to)
         return piece;
-    // From the byte before `from`, which tells whether a line starts at `from`.
+    // From the byte before `from`, which tells whether a line starts at `from`, and
+    // a little past `to` (as much again for a small piece), where the last line ends.
     const qint64 base = std::max<qint64>(from - 1, 0);
-    QByteArray bytes = file.read(base, std::min(size, to + kTail) - base);
-    if (bytes.size() != std::min(size, to + kTail) - base)
+    const qint64 readTo = std::min(size, to + std::min(kTail, to - from));
+    QByteArray bytes = file.read(base, readTo - base);
+    if (bytes.size() != readTo - base)
         ThrowUnreadable(path);
     const auto more = [&] { return base + bytes.size() < size; };
     qint64 start = 0;  // where the first line starts, in `bytes`
@@ -149,7 +151,7 @@ LinePiece ReadLinesStartingIn(const GrowingFile &file, const QString &path, qint
         if (base + bytes.size() - to > longest)
             ThrowFileError(path, QStringLiteral("1 行が 1 GB を超えています"));
         scanFrom = bytes.size() - 1;  // a CR there may be the first half of a CR LF
-        const qint64 grow = std::min(std::max<qint64>(bytes.size() - (to - base), kTail), size - base - bytes.size());
+        const qint64 grow = std::min(std::max<qint64>(bytes.size() - (to - base), to - from), size - base - bytes.size());
         const QByteArray next = file.read(base + bytes.size(), grow);
         if (next.size() != grow)
             ThrowUnreadable(path);
