@@ -58,6 +58,24 @@ inline void Host::throwIfStopped() const
         throw RunStopped{};
 }
 
+// The stop read in a loop of millions of short steps (a sort, a walk of a list)
+// at every `every`th step only (a power of two), there thrown as RunStopped; a
+// check without a host never stops.
+class StopCheck {
+public:
+    explicit StopCheck(const Host *host, unsigned every = 0x1000) : host_(host), mask_(every - 1) {}
+    void operator()()
+    {
+        if ((++count_ & mask_) == 0 && host_)
+            host_->throwIfStopped();
+    }
+
+private:
+    const Host *host_;
+    unsigned mask_;
+    unsigned count_ = 0;
+};
+
 // Told what a long command is doing and how far it has come, in a line for the
 // person at the screen ("検証リストを読んでいます… 34％"), from whichever thread
 // the command runs on; the window shows it until the command's own lines come

@@ -47,23 +47,6 @@ double IntPart(double x)
     return std::trunc(x);
 }
 
-// A comparison walks up to the whole list, and the fast engine's preparation goes
-// over every line (seconds each on a whole market): they read the host's stop flag
-// every so many lines and end with RunStopped.
-class StopCheck {
-public:
-    explicit StopCheck(const ProgramState &state) : host_(state.host) {}
-    void operator()()
-    {
-        if ((++count_ & 0xFFF) == 0 && host_ && host_->stopRequested())
-            throw RunStopped{};
-    }
-
-private:
-    const Host *host_;
-    unsigned count_ = 0;
-};
-
 // The candidate lines: 1 to count - 2 (the eleven-comma line is never read).
 int LastCandidate(const CandidateList &list)
 {
@@ -120,7 +103,7 @@ class LiteralComparison : public ComparisonEngine {
 public:
     LiteralComparison(const ProgramState &state, const CandidateList &list)
         : state_(state), list_(list), rule_(OptimisationRule(state)),
-          start_(StartLine(list, state.settings.StartDateText)), stopCheck_(state)
+          start_(StartLine(list, state.settings.StartDateText)), stopCheck_(state.host)
     {
     }
 
@@ -180,7 +163,7 @@ class FastComparison : public ComparisonEngine {
 public:
     FastComparison(const ProgramState &state, const CandidateList &list, int threads, const ProgressNote &progress)
         : list_(list), last_(LastCandidate(list)), start_(StartLine(list, state.settings.StartDateText)),
-          stopCheck_(state)
+          stopCheck_(state.host)
     {
         const int count = std::max(0, last_);
         lines_.resize(size_t(count + 1));
@@ -655,8 +638,8 @@ std::vector<WholeCapitalTrade> CandidateTrades(const ProgramState &state, const 
     const int stocks = int(byStock.size());
     int shown = -1;  // the percent told last
     for (int k = 1; k <= stocks; ++k) {
-        if (state.host && state.host->stopRequested())
-            throw RunStopped{};
+        if (state.host)
+            state.host->throwIfStopped();
         if (const int percent = (k - 1) * 100 / stocks; progress && percent != shown) {
             shown = percent;
             progress(QStringLiteral("候補の売買を計算しています… %1％").arg(percent));
@@ -727,15 +710,11 @@ OptimisationOutcome RunPriorityOptimisation(ProgramState &state, const Optimisat
     try {
         CandidateList list =
             ReadCandidateList(state, path, TradeSide::Buy, CandidateTieBreak::Volume, 2 << 20, options.progress);
-        if (list.noSignInTable) {
-            // Every run would trade nothing and end at multiple 1, so the passes
-            // would reorder the table on no evidence: nothing is compared or written.
-            FreeOnItsOwnThread(std::move(list));
-            outcome.memo = NoSignInTableMessage(state, TradeSide::Buy);
-            if (options.show)
-                options.show(outcome.memo);
-            return outcome;
-        }
+        // Every run would end at multiple 1, so the passes would reorder the
+        // table on no evidence.
+        if (std::optional<OptimisationOutcome> none =
+                NoSignInTableOutcome<OptimisationOutcome>(state, list, TradeSide::Buy, options.show))
+            return *none;
         MakeOptimisationList(list);
         // The sorted list replaces the old one when the passes have ended, or when
         // an error ends them (it was complete before them); a stop leaves the old one.
@@ -912,8 +891,6 @@ OptimisationOutcome RunPasses(ProgramState &state, CandidateList &list, AtomicFi
 OptimisationOutcome RunPriorityOptimisationCommand(ProgramState &state, const std::function<void()> &askDialog,
                                                    const OptimisationOptions &options)
 {
-    // A stop asked from here on (a close during the dialog) is this run's.
-    state.host->requestStop(false);
     if (!state.host->askYesNo(kOptimisationQuestion))
         return OptimisationOutcome{};
     CalcSettings &s = state.calcSettings;

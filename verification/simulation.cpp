@@ -90,8 +90,9 @@ namespace {
 // heading) and sorted at the end.
 class CandidateListBuilder {
 public:
-    CandidateListBuilder(const ProgramState &state, TradeSide side, CandidateTieBreak tieBreak)
-        : positions_(PriorityPositions(state.priority)),
+    // `path`: the list's, for the message of a damaged line.
+    CandidateListBuilder(const ProgramState &state, TradeSide side, CandidateTieBreak tieBreak, const QString &path)
+        : path_(path), positions_(PriorityPositions(state.priority)),
           // The sell signs rank by the sell block alone.
           lastPosition_(side == TradeSide::Buy ? state.priority.SignPriorityCount : state.priority.SignPrioritySplit),
           ordinaryEnd_(state.registered.StockCount - 2), tieBreak_(tieBreak)
@@ -110,7 +111,7 @@ public:
             return;
         }
         if (!e)
-            throw PlatformError(QStringLiteral("検証リストの%1行目が読めません").arg(n + 1));
+            throw PlatformError(DamagedListLineMessage(path_, n + 1, text));
         // Index entries, the trial bar, and (in a damaged list) no registered stock.
         if (e->stock < 1 || e->stock >= ordinaryEnd_ || e->date == QLatin1String("nissoku")) {
             ++dropped_;
@@ -142,14 +143,13 @@ public:
         kept_.push_back(Keyed{dateKey, position_, tie, std::move(line)});
     }
 
-    // `stopped` is asked now and then while the lines are sorted; true ends the
-    // sort with RunStopped.
-    CandidateList finish(const std::function<bool()> &stopped = {})
+    // The host's stop flag, when given, is read now and then while the lines are
+    // sorted (RunStopped).
+    CandidateList finish(const Host *host = nullptr)
     {
-        unsigned compared = 0;
+        StopCheck stopCheck(host, 0x10000);
         std::sort(kept_.begin(), kept_.end(), [&](const Keyed &a, const Keyed &b) {
-            if (stopped && (++compared & 0xFFFF) == 0 && stopped())
-                throw RunStopped{};
+            stopCheck();
             // Dates of eight digits order as their numbers, as their texts would.
             if (a.dateKey < 0 || b.dateKey < 0) {
                 if (const int c = a.line.date.compare(b.line.date); c != 0)
@@ -189,6 +189,7 @@ private:
         return value;
     }
 
+    const QString path_;
     struct Keyed {
         int32_t dateKey;
         int position;
@@ -213,7 +214,7 @@ constexpr qsizetype kWriteBlock = 50000;
 CandidateList BuildCandidateList(const ProgramState &state, const QStringList &listLines, TradeSide side,
                                  CandidateTieBreak tieBreak)
 {
-    CandidateListBuilder builder(state, side, tieBreak);
+    CandidateListBuilder builder(state, side, tieBreak, VerificationListPath(state, side));
     builder.reserve(listLines.size() - 1);
     for (qsizetype n = 0; n < listLines.size(); ++n)
         builder.add(listLines[n], n == 0 ? std::nullopt : ReadVerificationLine(listLines[n]), n);
@@ -224,32 +225,20 @@ CandidateList ReadCandidateList(const ProgramState &state, const QString &path, 
                                 CandidateTieBreak tieBreak, qint64 blockBytes, const ProgressNote &progress)
 {
     const Host &host = *state.host;
-    CandidateListBuilder builder(state, side, tieBreak);
+    CandidateListBuilder builder(state, side, tieBreak, path);
     // About a hundred bytes a line: room for the whole list at once.
     builder.reserve(QFileInfo(path).size() / 96);
-    bool damaged = false;
     try {
         ForEachListLine(
             host, path, progress,
-            [&](const QString &line, const std::optional<VerificationEntry> &entry, qsizetype n) {
-                try {
-                    builder.add(line, entry, n);
-                } catch (const PlatformError &) {
-                    damaged = true;
-                    throw;
-                }
-            },
+            [&](const QString &line, const std::optional<VerificationEntry> &entry, qsizetype n) { builder.add(line, entry, n); },
             blockBytes);
         if (progress)
             progress(QStringLiteral("検証リストを並べ替えています…"));
-        return builder.finish([&host] { return host.stopRequested(); });
+        return builder.finish(&host);
     } catch (const RunStopped &) {
         FreeOnItsOwnThread(std::move(builder));
         throw;
-    } catch (const PlatformError &e) {
-        if (!damaged)
-            throw;
-        throw PlatformError(path + QStringLiteral(": ") + e.text());
     }
 }
 
@@ -259,8 +248,7 @@ std::unique_ptr<AtomicFile> WriteCandidateListTemporary(const ProgramState &stat
     auto file = std::make_unique<AtomicFile>(CandidateListPath(state, side));
     QStringList block;
     for (size_t n = 0; n < list.lines.size(); n += kWriteBlock) {
-        if (state.host->stopRequested())
-            throw RunStopped{};
+        state.host->throwIfStopped();
         if (progress)
             progress(QStringLiteral("並べ替えたリストを書き込んでいます… %1％").arg(n * 100 / list.lines.size()));
         block.clear();
@@ -736,10 +724,8 @@ SimulationOutcome RunSimulation(ProgramState &state, const SimulationRequest &re
     try {
         CandidateList list =
             ReadCandidateList(state, path, request.side, CandidateTieBreak::Turnover, 2 << 20, options.progress);
-        if (list.noSignInTable) {
-            FreeOnItsOwnThread(std::move(list));
-            return NoSignInTableOutcome<SimulationOutcome>(state, request.side, options);
-        }
+        if (std::optional<SimulationOutcome> none = NoSignInTableOutcome<SimulationOutcome>(state, list, request.side, options.memo))
+            return *none;
         std::unique_ptr<AtomicFile> sorted;
         try {
             sorted = WriteCandidateListTemporary(state, list, request.side, options.progress);
@@ -771,8 +757,6 @@ SimulationOutcome RunSimulation(ProgramState &state, const SimulationRequest &re
 SimulationOutcome RunSimulationCommand(ProgramState &state, const SimulationRequest &request,
                                        const std::function<void()> &askDialog, const SimulationOptions &options)
 {
-    // A stop asked from here on (a close during the dialog) is this run's.
-    state.host->requestStop(false);
     CalcSettings &s = state.calcSettings;
     struct RunModeBack {
         CalcSettings &s;

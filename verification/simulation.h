@@ -219,12 +219,12 @@ QStringList SimulationSummary(const ProgramState &state, SimModel model, const S
 // replaces the old one once the walk has ended (or an error ends it): a stop
 // leaves both files as they were. A list none of whose signs stands in the
 // priority table ends with NoSignInTableMessage, nothing written. The host's stop
-// flag is read as it stands: the command clears it before its dialog, so that a
-// close during the dialog stops the run.
+// flag is read as it stands: the window's run cleared it before the dialog, so
+// that a close during the dialog stops the run.
 SimulationOutcome RunSimulation(ProgramState &state, const SimulationRequest &request,
                                 const SimulationOptions &options = {});
 
-// The menu command: the host's stop flag cleared, the presets of the model, the
+// The menu command: the presets of the model, the
 // dialog (`askDialog` shows it modally; the run goes on when SimDialogResult is
 // "0" afterwards), the run, and SimRunMode 0 again whatever happened.
 SimulationOutcome RunSimulationCommand(ProgramState &state, const SimulationRequest &request,
@@ -252,16 +252,27 @@ Outcome StoppedOutcome(const SimulationOptions &options)
     return outcome;
 }
 
-// The outcome of a run whose list has no sign in the priority table: it ran, made
-// no trade and wrote nothing, and its memo says why (as options.memo is told).
+// The outcome of every simulation, the whole-capital run and the optimisation
+// whose list has candidates none of whose signs stands in the priority table
+// (CandidateList::noSignInTable): each run would trade nothing, so none is made
+// and nothing is written. The list is freed on its own thread and the outcome's
+// memo says why (NoSignInTableMessage), as `tell` is told; a run that says whether
+// it ran or replaces its memo says so. None for any other list, which stays.
 template <typename Outcome>
-Outcome NoSignInTableOutcome(const ProgramState &state, TradeSide side, const SimulationOptions &options)
+std::optional<Outcome> NoSignInTableOutcome(const ProgramState &state, CandidateList &list, TradeSide side,
+                                            const std::function<void(const QStringList &memo)> &tell)
 {
+    if (!list.noSignInTable)
+        return std::nullopt;
+    FreeOnItsOwnThread(std::move(list));
     Outcome outcome;
-    outcome.ran = true;
+    if constexpr (requires(Outcome o) { o.ran; })
+        outcome.ran = true;
+    if constexpr (requires(Outcome o) { o.replaces; })
+        outcome.replaces = true;
     outcome.memo = NoSignInTableMessage(state, side);
-    if (options.memo)
-        options.memo(outcome.memo);
+    if (tell)
+        tell(outcome.memo);
     return outcome;
 }
 

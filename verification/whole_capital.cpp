@@ -346,10 +346,8 @@ WholeCapitalOutcome RunWholeCapital(ProgramState &state, const SimulationOptions
     try {
         CandidateList list =
             ReadCandidateList(state, path, TradeSide::Buy, CandidateTieBreak::Volume, 2 << 20, options.progress);
-        if (list.noSignInTable) {
-            FreeOnItsOwnThread(std::move(list));
-            return NoSignInTableOutcome<WholeCapitalOutcome>(state, TradeSide::Buy, options);
-        }
+        if (std::optional<WholeCapitalOutcome> none = NoSignInTableOutcome<WholeCapitalOutcome>(state, list, TradeSide::Buy, options.memo))
+            return *none;
         std::unique_ptr<AtomicFile> sorted;
         try {
             sorted = WriteCandidateListTemporary(state, list, TradeSide::Buy, options.progress);
@@ -382,8 +380,6 @@ WholeCapitalOutcome RunWholeCapital(ProgramState &state, const SimulationOptions
 WholeCapitalOutcome RunWholeCapitalCommand(ProgramState &state, const std::function<void()> &askDialog,
                                            const SimulationOptions &options)
 {
-    // A stop asked from here on (a close during the dialog) is this run's.
-    state.host->requestStop(false);
     CalcSettings &s = state.calcSettings;
     s.SimRunMode = 0;
     const int32_t profit = s.ProfitPercent;

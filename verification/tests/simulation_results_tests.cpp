@@ -252,6 +252,6 @@ TEST_F(SimulationResults, TheListReadInBlocksIsTheListReadWhole)
         ReadCandidateList(state, path, TradeSide::Buy, CandidateTieBreak::Turnover, 300);
         FAIL();
     } catch (const PlatformError &e) {
-        EXPECT_EQ(e.text(), path + QStringLiteral(": 検証リストの1701行目が読めません"));
+        EXPECT_EQ(e.text(), DamagedListLineMessage(path, 1701, QStringLiteral("0001, garbage")));
     }
 }
