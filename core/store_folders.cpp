@@ -7,6 +7,7 @@
 #include "platform/file_digest.h"
 #include "platform/paths.h"
 #include "platform/posix_files.h"
+#include "platform/textfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -153,9 +154,11 @@ Staging ClassifyRoot(const QString &root, const QString &folderName)
         return Staging::NotOurs;
     if (!QDir(root).isReadable())
         return Staging::NotOurs;
-    const QStringList entries = EntriesOf(root);
+    QStringList entries = EntriesOf(root);
+    // The mark is written through a writer's temporary, which a kill can leave.
+    entries.removeIf([](const QString &name) { return IsWriterTempName(name) && name.startsWith(kMarkName + QLatin1Char('.')); });
     if (entries.isEmpty())
-        return Staging::Leftover;  // removing an empty folder loses nothing
+        return Staging::Leftover;  // removing what holds nothing of the program's loses nothing
     if (!entries.contains(kMarkName))
         return Staging::NotOurs;
     const QByteArray mark = ReadSmallFile(Join(root, kMarkName), 4096);
@@ -803,8 +806,11 @@ StagedFolder::StagedFolder(const QString &folder, const std::function<bool(const
         }
     }
     try {
-        if (!WriteNewFileSynced(Join(root_, kMarkName), MarkText(token, folderName)))
-            throw NoStagingFolder(folder_, Join(root_, kMarkName), errno);
+        try {
+            WriteFileAtomically(Join(root_, kMarkName), MarkText(token, folderName));
+        } catch (const PlatformError &e) {
+            throw PlatformError(QStringLiteral("%1 に作業用フォルダーを作れません: ").arg(Native(folder_)) + e.text() + kUnchanged);
+        }
         staged_ = Join(root_, folderName);
         if (::mkdir(Encoded(staged_).constData(), 0777) != 0)
             ThrowFileErrno(Native(staged_), errno);
@@ -901,11 +907,11 @@ void StagedFolder::commit(const std::function<bool(const QString &name)> &obsole
     }
     // The journal is complete and durable before the first rename: from here on a
     // finishing puts the rest in place, as long as the data are as it records.
-    const QString part = Join(root_, kJournalName + QStringLiteral(".part"));
-    const QString done = Join(root_, kJournalName);
-    if (!WriteNewFileSynced(part, JournalText(order, journaled))
-        || ::rename(Encoded(part).constData(), Encoded(done).constData()) != 0)
-        throw PlatformError(FileErrnoText(Native(done), errno) + kUnchanged);
+    try {
+        WriteFileAtomically(Join(root_, kJournalName), JournalText(order, journaled));
+    } catch (const PlatformError &e) {
+        throw PlatformError(e.text() + kUnchanged);
+    }
     SyncFolder(root_);
     committed_ = true;
     QStringList unfinished, leftovers;

@@ -46,8 +46,7 @@ struct HeldLock {
     int folder = -1;
     int file = -1;  // kept open, so the lock file's inode is not given to another file
     QByteArray path;  // the lock file, encoded once, so the release at exit calls no Qt
-    dev_t device = 0;
-    ino_t inode = 0;
+    struct stat made {};  // the lock file as this process made it
 };
 
 // What this process holds and what it was refused, by lock file.
@@ -73,8 +72,8 @@ LockRegistry &Registry()
 void Release(HeldLock &lock)
 {
     struct stat now {};
-    if (!lock.path.isEmpty() && ::stat(lock.path.constData(), &now) == 0 && now.st_dev == lock.device
-        && now.st_ino == lock.inode)
+    if (!lock.path.isEmpty() && lock.made.st_ino != 0 && ::stat(lock.path.constData(), &now) == 0
+        && SameFile(now, lock.made))
         ::unlink(lock.path.constData());
     if (lock.file >= 0) {
         ::close(lock.file);
@@ -395,10 +394,8 @@ std::shared_ptr<HeldLock> Acquire(const LockRegistry &r, const QString &folder, 
     }
     lock->path = QFile::encodeName(path);
     lock->file = ::open(lock->path.constData(), O_RDONLY | O_CLOEXEC);
-    if (struct stat made {}; lock->file >= 0 && ::fstat(lock->file, &made) == 0) {
-        lock->device = made.st_dev;
-        lock->inode = made.st_ino;
-    }
+    if (lock->file >= 0 && ::fstat(lock->file, &lock->made) != 0)
+        lock->made = {};
     return lock;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The few POSIX file calls that Qt does not make: a look at an entry without
-// following a link, whether two entries are one file, a new file written and
-// synced, a folder's changes made durable, and the file system's times.
+// following a link, whether two entries are one file, a folder's changes made
+// durable, and the file system's times. Files are written through AtomicFile.
 #include <QByteArray>
 #include <QString>
 
@@ -26,10 +26,6 @@ inline bool SameFile(const struct stat &a, const struct stat &b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
-
-// Writes `bytes` to a file that must not exist yet and syncs it; false with
-// errno telling why (a short write is a full disk). A file cut short stays.
-bool WriteNewFileSynced(const QString &path, const QByteArray &bytes);
 
 // Makes the renames and removals in a folder durable.
 void SyncFolder(const QString &folder);

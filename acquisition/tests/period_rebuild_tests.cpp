@@ -489,7 +489,7 @@ TEST_F(UpkeepEdition, TheRebuildNamesWhatFailedFirstAndWhetherTheDataWereRewritt
                 return;
             journal = StagingRootIn(week) + "/tilm-commit";
             if (journalFails)
-                WriteBytes(journal + ".part", "in the way");
+                QDir().mkpath(journal + "/in the way");
             QFile::remove(settings);
             QDir().mkpath(settings);
         };
@@ -497,11 +497,17 @@ TEST_F(UpkeepEdition, TheRebuildNamesWhatFailedFirstAndWhetherTheDataWereRewritt
             RebuildPeriods(state, PeriodKind::Week, options);
             ADD_FAILURE() << "no failure reported";
         } catch (const PlatformError &e) {
-            const QString first = journalFails ? journal + " を読み書きできません (エラー番号 17)。データは変更していません。\n"
+            const QString first = journalFails ? journal + " はフォルダーです。データは変更していません。\n"
                                                : QString("週足データは書き換えました。ただし、その後の処理に失敗しました。\n");
             EXPECT_EQ(e.text(), first + settings + " はフォルダーです") << e.text().toStdString();
         }
         EXPECT_EQ(list("WeekData/Week.dat").size(), journalFails ? 2 : 3);
+        if (journalFails) {
+            // What stood in the journal's way is not the program's: the next start
+            // drops the staging folder once it is gone.
+            QDir(journal).removeRecursively();
+            TidyStore(state);
+        }
         EXPECT_EQ(StagingRootIn(week), QString());
     }
 }

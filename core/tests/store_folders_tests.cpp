@@ -625,6 +625,8 @@ TEST_F(StagingTest, NoEmptyStagingFolderOrLockTemporarySurvivesAStart)
     QDir().mkpath(week + "/.tilm-new-0123456789abcdef");  // made, or emptied
     QDir().mkpath(week + "/.tilm-new-abcdefgh12345678");
     WriteBytes(week + "/.tilm-new-abcdefgh12345678/tilm-staging", "tilm staging folder 2\ntoken abcd");
+    QDir().mkpath(week + "/.tilm-new-markbeingwritten0");  // its mark's temporary not yet renamed
+    WriteBytes(week + "/.tilm-new-markbeingwritten0/tilm-staging.tmp-tilm-Ab12Cd", "tilm staging folder 2\ntok");
     QDir().mkpath(month + "/.tilm-new-zyxwvutsrq987654");  // its mark not yet written
     WriteBytes(month + "/.tilm-new-zyxwvutsrq987654/tilm-staging", "");
     const QByteArray lockText = "4242\n" + QCoreApplication::applicationName().toUtf8() + "\n" + QSysInfo::machineHostName().toUtf8() + "\n";
