@@ -168,6 +168,11 @@ TransferOutcome SendDailyFiles(ProgramState &state, const QString &first, const 
     const QString target = ExistingDailyFolder(host, targetRoot);
     if (target.isEmpty())
         return TransferOutcome::TargetMissing;
+    // The target is another edition's store: held for the send, as its own program
+    // holds it, and its interrupted rewrites finished first, so that no later
+    // finishing puts older files over the ones sent.
+    const EditionWriteLock held(targetRoot);
+    FinishPendingRewrites(target);
     const QString source = ResolvePath(sourceRoot, names::DaysData);
     for (const QString &name : files)
         CopyOver(source, target, name);
@@ -227,7 +232,7 @@ TransferOutcome ReceiveDailyFiles(ProgramState &state, const QString &sourceRoot
         // the user must not take the received store for the old one.
         if (!committed)
             throw;
-        throw PlatformError(QStringLiteral("日足データは受け入れました。ただし、その後の処理に失敗しました。\n") + e.text());
+        throw FailedAfterRewrite(QStringLiteral("日足データは受け入れました"), e);
     }
     if (!committed) {
         if (state.barKind.DailyFlag == 1)

@@ -355,7 +355,7 @@ PeriodRebuildResult RebuildPeriods(ProgramState &state, PeriodKind kind, const P
         // the user must not take the new store for the old one.
         if (!rewritten)
             throw;
-        throw PlatformError(KindWord(kind) + QStringLiteral("データは書き換えました。ただし、その後の処理に失敗しました。\n") + e.text());
+        throw FailedAfterRewrite(KindWord(kind) + QStringLiteral("データは書き換えました"), e);
     }
     return result;
 }

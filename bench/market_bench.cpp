@@ -469,6 +469,32 @@ static int MeasurePeriodPasses(ProgramState &state, CalcContext &ctx, int contex
     return 0;
 }
 
+// The weekly and monthly rebuilds read every entry's whole daily file once:
+// the reading and folding alone, then the whole rebuild with its deleting and writing.
+static void MeasureRebuilds(ProgramState &state, int contexts, const Pass &readWhole)
+{
+    const int days = state.dates.DateCount;
+    for (const PeriodKind kind : {PeriodKind::Week, PeriodKind::Month}) {
+        const QString word = kind == PeriodKind::Week ? QStringLiteral("weekly") : QStringLiteral("monthly");
+        const int64_t entryBars = int64_t(state.registered.StockCount - 1) * days;
+        TimeSideBySide(word + QStringLiteral(" read + fold"), contexts, readWhole, [&](int width) {
+            return Timed([&] {
+                FoldEntries(state, MapDailyCalendar(state, kind), state.registered.StockCount - 1, width, QString(),
+                            [](int, const std::vector<PeriodBar> &) {});
+                return entryBars;
+            });
+        });
+        TimeSideBySide(word + QStringLiteral(" rebuild with the writes"), contexts, readWhole, [&](int width) {
+            PeriodRebuildOptions options;
+            options.threads = width;
+            return Timed([&] {
+                RebuildPeriods(state, kind, options);
+                return entryBars;
+            });
+        });
+    }
+}
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -494,8 +520,10 @@ int main(int argc, char *argv[])
                                         QStringLiteral("Only time the divination search against the whole-history load."));
     const QCommandLineOption periodsOnly(QStringLiteral("periods-only"),
                                          QStringLiteral("Only time the weekly and monthly whole-history passes."));
+    const QCommandLineOption rebuildsOnly(QStringLiteral("rebuilds-only"),
+                                          QStringLiteral("time only the weekly and the monthly rebuild"));
     parser.addOptions({stocks, bars, threads, drive, simulate, listLines, modes, passesOnly, optimise, divination,
-                       periodsOnly});
+                       periodsOnly, rebuildsOnly});
     parser.process(app);
 
     QTemporaryDir temporary;
@@ -520,6 +548,11 @@ int main(int argc, char *argv[])
     const int contexts = std::max(1, parser.value(threads).toInt());
     if (parser.isSet(periodsOnly))
         return MeasurePeriodPasses(state, ctx, contexts, false);
+    if (parser.isSet(rebuildsOnly)) {
+        PlainRead(state, days);
+        MeasureRebuilds(state, contexts, Timed([&] { return PlainRead(state, days); }));
+        return 0;
+    }
 
     PlainRead(state, days);  // the files are in the page cache from here on, for every pass alike
     const Pass readWhole = Timed([&] { return PlainRead(state, days); });
@@ -563,27 +596,7 @@ int main(int argc, char *argv[])
         });
     });
 
-    // The weekly and monthly rebuilds read every entry's whole daily file once:
-    // the reading and folding alone, then the whole rebuild with its deleting and writing.
-    for (const PeriodKind kind : {PeriodKind::Week, PeriodKind::Month}) {
-        const QString word = kind == PeriodKind::Week ? QStringLiteral("weekly") : QStringLiteral("monthly");
-        const int64_t entryBars = int64_t(state.registered.StockCount - 1) * days;
-        TimeSideBySide(word + QStringLiteral(" read + fold"), contexts, readWhole, [&](int width) {
-            return Timed([&] {
-                FoldEntries(state, MapDailyCalendar(state, kind), state.registered.StockCount - 1, width, QString(),
-                            [](int, const std::vector<PeriodBar> &) {});
-                return entryBars;
-            });
-        });
-        TimeSideBySide(word + QStringLiteral(" rebuild with the writes"), contexts, readWhole, [&](int width) {
-            PeriodRebuildOptions options;
-            options.threads = width;
-            return Timed([&] {
-                RebuildPeriods(state, kind, options);
-                return entryBars;
-            });
-        });
-    }
+    MeasureRebuilds(state, contexts, readWhole);
 
     // A trial input of one day at every stock's price 1,000: both passes.
     QStringList dayText;

@@ -4,21 +4,26 @@
 #include "core/store_lock.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
+#include "platform/file_digest.h"
 #include "platform/paths.h"
+#include "platform/posix_files.h"
+#include "platform/textfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <mutex>
 #include <optional>
 #include <sys/stat.h>
+#include <thread>
 #include <tuple>
 #include <unistd.h>
 
@@ -33,12 +38,19 @@ const QString kMarkName = QStringLiteral("tilm-staging");
 const QString kJournalName = QStringLiteral("tilm-commit");
 // The mark: the token of the folder's name and the data folder's name.
 const QByteArray kMarkHead = "tilm staging folder 2\n";
-// The mark of the earlier form: the staging folder's own device and inode. A
-// staging folder left by that form is still the program's while they match.
-const QByteArray kEarlierMarkHead = "tilm staging folder\n";
-const QByteArray kJournalHead = "tilm commit\n";
+// The journal: its place in the commit order, then a line per file the commit
+// changes, each with what stood in its place when the journal was written, so
+// that it is applied only to that state of the data folder:
+//   "put <before> <after> <name>"  the staged file <name> (content <after>) put in
+//                                  place of <before> ("-": nothing stood there)
+//   "remove <before> <name>"       the file <name> removed
+// and "end". A content is "<size>:<digest>" (FileContent).
+const QByteArray kJournalHead = "tilm commit 2\n";
 const QByteArray kOrderWord = "order ";
+const QByteArray kPutWord = "put ";
 const QByteArray kRemoveWord = "remove ";
+const QByteArray kEndLine = "end";
+const QByteArray kNothing = "-";
 constexpr int kTokenLength = 16;
 
 QByteArray Encoded(const QString &path)
@@ -56,14 +68,6 @@ QString Native(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-std::optional<struct stat> LinkStat(const QString &path)
-{
-    struct stat st {};
-    if (::lstat(Encoded(path).constData(), &st) != 0)
-        return std::nullopt;
-    return st;
-}
-
 QString NewToken()
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -78,40 +82,6 @@ QByteArray MarkText(const QString &token, const QString &folderName)
     return kMarkHead + "token " + token.toUtf8() + "\nfolder " + folderName.toUtf8() + "\nend\n";
 }
 
-QByteArray EarlierMarkText(const struct stat &st)
-{
-    return kEarlierMarkHead + QByteArray::number(quint64(st.st_dev)) + ' ' + QByteArray::number(quint64(st.st_ino))
-           + '\n';
-}
-
-// Writes `bytes` to a new file and syncs it; errno tells why when it fails.
-bool WriteSynced(const QString &path, const QByteArray &bytes)
-{
-    const int fd = ::open(Encoded(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    const ssize_t written = ::write(fd, bytes.constData(), size_t(bytes.size()));
-    bool done = written == bytes.size();
-    if (!done && written >= 0)
-        errno = ENOSPC;  // a short write: the disk is full
-    if (done && ::fsync(fd) != 0)
-        done = false;
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-    return done;
-}
-
-// Makes a folder's renames and removals durable.
-void SyncFolder(const QString &folder)
-{
-    const int fd = ::open(Encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 QByteArray ReadSmallFile(const QString &path, qint64 limit)
 {
     QFile file(path);
@@ -123,6 +93,37 @@ QByteArray ReadSmallFile(const QString &path, qint64 limit)
 QStringList EntriesOf(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Tests only: what a commit or a finishing asks before each rename and removal
+// in a data folder (0: go on; an errno: that call fails with it).
+std::function<int(const QString &path)> &ChangeProbe()
+{
+    static std::function<int(const QString &path)> probe;
+    return probe;
+}
+
+// The renames and removals that change a data folder, through the tests' probe.
+int RenameEntry(const QString &from, const QString &to)
+{
+    if (const auto &probe = ChangeProbe(); probe) {
+        if (const int error = probe(to)) {
+            errno = error;
+            return -1;
+        }
+    }
+    return ::rename(Encoded(from).constData(), Encoded(to).constData());
+}
+
+int RemoveEntry(const QString &path)
+{
+    if (const auto &probe = ChangeProbe(); probe) {
+        if (const int error = probe(path)) {
+            errno = error;
+            return -1;
+        }
+    }
+    return ::unlink(Encoded(path).constData());
 }
 
 // What a `.tilm-new-*` folder is to the program.
@@ -153,23 +154,22 @@ Staging ClassifyRoot(const QString &root, const QString &folderName)
         return Staging::NotOurs;
     if (!QDir(root).isReadable())
         return Staging::NotOurs;
-    const QStringList entries = EntriesOf(root);
+    QStringList entries = EntriesOf(root);
+    // The mark is written through a writer's temporary, which a kill can leave.
+    entries.removeIf([](const QString &name) { return IsWriterTempName(name) && name.startsWith(kMarkName + QLatin1Char('.')); });
     if (entries.isEmpty())
-        return Staging::Leftover;  // removing an empty folder loses nothing
+        return Staging::Leftover;  // removing what holds nothing of the program's loses nothing
     if (!entries.contains(kMarkName))
         return Staging::NotOurs;
     const QByteArray mark = ReadSmallFile(Join(root, kMarkName), 4096);
     const QString token = QFileInfo(root).fileName().mid(kStagingPrefix.size());
-    if (IsOurMark(mark, token, folderName) || mark == EarlierMarkText(*st))
+    if (IsOurMark(mark, token, folderName))
         return Staging::Ours;
-    if (entries.size() != 1)
-        return Staging::NotOurs;
     // A mark cut short while it was written (a kill, a full disk) is a beginning
     // of the one the program writes there.
-    for (const QByteArray &full : {MarkText(token, folderName), EarlierMarkText(*st)}) {
-        if (mark.size() < full.size() && full.startsWith(mark))
-            return Staging::Leftover;
-    }
+    const QByteArray full = MarkText(token, folderName);
+    if (entries.size() == 1 && mark.size() < full.size() && full.startsWith(mark))
+        return Staging::Leftover;
     return Staging::NotOurs;
 }
 
@@ -351,130 +351,315 @@ void DropStagingRoot(const QString &root, const QString &folderName, QStringList
         leftovers.append(LeftoverText(root, folderName, failure));
 }
 
-// A committed staging root: its place in the commit order and what to remove.
-struct Journal {
-    qint64 order = 0;  // 0: a journal of the earlier form, which held no order
-    qint64 time = 0;   // when it was written, in nanoseconds: the order among equals
-    QStringList removed;
+// One file a committed rewrite changes: what stood in its place when the journal
+// was written, and what the rewrite puts there (nothing for a removal).
+struct JournalEntry {
+    QString name;
+    std::optional<FileContent> before;
+    std::optional<FileContent> after;
 };
 
-// The journal of `root`; nullopt when there is no complete journal (the rewrite
-// was never committed).
-std::optional<Journal> ReadJournal(const QString &root)
+// A committed staging root's journal.
+struct Journal {
+    qint64 order = 0;
+    std::vector<JournalEntry> entries;
+};
+
+enum class JournalRead { Missing, Damaged, Whole };
+
+QByteArray ContentWord(const std::optional<FileContent> &content)
 {
-    const QString path = Join(root, kJournalName);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray text = file.readAll();
-    if (!text.startsWith(kJournalHead) || !text.endsWith("end\n"))
-        return std::nullopt;
-    Journal journal;
-    for (const QByteArray &line : text.mid(kJournalHead.size()).split('\n')) {
-        // Only a name of the folder itself: a damaged or made-up journal reaches
-        // nothing outside it.
-        const QString name = QString::fromUtf8(line.mid(kRemoveWord.size()));
-        if (line.startsWith(kRemoveWord) && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0))
-            && name != QLatin1String(".") && name != QLatin1String(".."))
-            journal.removed.append(name);
-        else if (line.startsWith(kOrderWord))
-            journal.order = line.mid(kOrderWord.size()).toLongLong();
-    }
-    if (const std::optional<struct stat> st = LinkStat(path))
-        journal.time = Nanoseconds(st->st_mtim);
-    return journal;
+    return content ? content->text() : kNothing;
 }
 
-// Puts a committed staging root's files in place and removes the files its
-// journal names; every step can be done again, so a kill part-way is finished by
-// the next start. A rename or removal that fails goes to `unfinished` and leaves
-// the root for the next start; once everything was done, the root goes (what
-// cannot be removed then goes to `leftovers`). Returns whether the rewrite is
-// complete.
-bool FinishCommitted(const QString &folder, const QString &root, const QStringList &removed, QStringList &unfinished,
-                     QStringList &leftovers)
+QByteArray JournalText(qint64 order, const std::vector<JournalEntry> &entries)
+{
+    QByteArray text = kJournalHead + kOrderWord + QByteArray::number(order) + '\n';
+    for (const JournalEntry &e : entries) {
+        if (e.after)
+            text += kPutWord + ContentWord(e.before) + ' ' + e.after->text() + ' ' + e.name.toUtf8() + '\n';
+        else
+            text += kRemoveWord + ContentWord(e.before) + ' ' + e.name.toUtf8() + '\n';
+    }
+    return text + kEndLine + '\n';
+}
+
+// A name a journal may hold: a plain entry of the data folder itself, so a
+// damaged or made-up journal reaches nothing outside it, and none of the
+// program's own staging folders or temporaries.
+bool IsJournalName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+           && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0)) && !name.contains(QLatin1Char('\n'))
+           && !name.contains(QLatin1Char('\r')) && !name.startsWith(kStagingPrefix) && !IsWriterTempName(name);
+}
+
+// The journal of `root`: Missing when there is none (the rewrite was never
+// committed), Damaged when it is cut short or holds a line the program does not
+// write (nothing of it is then acted on).
+JournalRead ReadJournal(const QString &root, Journal &journal)
+{
+    QFile file(Join(root, kJournalName));
+    if (!file.exists())
+        return JournalRead::Missing;
+    if (!file.open(QIODevice::ReadOnly))
+        return JournalRead::Damaged;
+    const QByteArray text = file.readAll();
+    if (!text.startsWith(kJournalHead) || !text.endsWith('\n'))
+        return JournalRead::Damaged;
+    QList<QByteArray> lines = text.mid(kJournalHead.size()).split('\n');
+    lines.removeLast();  // after the last line end
+    if (lines.size() < 2 || !lines.first().startsWith(kOrderWord) || lines.last() != kEndLine)
+        return JournalRead::Damaged;
+    bool ok = false;
+    journal.order = lines.first().mid(kOrderWord.size()).toLongLong(&ok);
+    if (!ok)
+        return JournalRead::Damaged;
+    QSet<QString> named;
+    for (qsizetype k = 1; k + 1 < lines.size(); ++k) {
+        const QByteArray &line = lines[k];
+        const bool put = line.startsWith(kPutWord);
+        if (!put && !line.startsWith(kRemoveWord))
+            return JournalRead::Damaged;
+        // The contents are single words; the name is the rest of the line.
+        QByteArray rest = line.mid(put ? kPutWord.size() : kRemoveWord.size());
+        const auto word = [&rest]() {
+            const qsizetype space = rest.indexOf(' ');
+            const QByteArray taken = space < 0 ? QByteArray() : rest.left(space);
+            rest = space < 0 ? QByteArray() : rest.mid(space + 1);
+            return taken;
+        };
+        JournalEntry entry;
+        const QByteArray before = word();
+        if (before != kNothing && !(entry.before = FileContent::parse(before)))
+            return JournalRead::Damaged;
+        if (put && !(entry.after = FileContent::parse(word())))
+            return JournalRead::Damaged;
+        if (!put && !entry.before)
+            return JournalRead::Damaged;  // a removal names what it removes
+        entry.name = QString::fromUtf8(rest);
+        if (!IsJournalName(entry.name) || named.contains(entry.name))
+            return JournalRead::Damaged;
+        named.insert(entry.name);
+        journal.entries.push_back(std::move(entry));
+    }
+    return JournalRead::Whole;
+}
+
+// What a place of the data folder holds now: its content, nothing, or why it
+// cannot be told (an entry that is no file, one that cannot be read).
+struct PlaceNow {
+    std::optional<FileContent> content;
+    QString trouble;
+};
+
+PlaceNow LookAt(const QString &path)
+{
+    PlaceNow now;
+    const std::optional<struct stat> st = LinkStat(path);
+    if (!st)
+        return now;
+    if (!S_ISREG(st->st_mode)) {
+        now.trouble = NotAFileText(path);
+        return now;
+    }
+    now.content = ContentOf(path);
+    if (!now.content)
+        now.trouble = FileErrnoText(Native(path), errno);
+    return now;
+}
+
+// How a committed rewrite stands against the data folder as it is now.
+enum class Fit {
+    Applies,  // every place holds what stood there when it was journaled, or already the new file
+    Stale,    // a place holds something else: it was made against another state of the data
+    Damaged,  // a staged file is missing or not the one journaled
+    Blocked,  // a place cannot be looked at (named in `trouble`)
+};
+
+// A step that remains of a committed rewrite.
+struct Step {
+    QString from;  // the staged file; empty for a removal
+    QString to;    // the place in the data folder
+};
+
+// Looks at every place and staged file of the rewrite before anything changes;
+// on Applies, `steps` are the renames and removals that remain.
+Fit FitOf(const QString &folder, const QString &staged, const Journal &journal, std::vector<Step> &steps,
+          QString &trouble)
+{
+    const FolderNames names(folder);
+    bool stale = false;
+    for (const JournalEntry &e : journal.entries) {
+        const QString place = Join(folder, names.placeOf(e.name));
+        std::optional<FileContent> now;
+        if (const std::optional<struct stat> st = LinkStat(place)) {
+            if (!S_ISREG(st->st_mode)) {
+                stale = true;  // a folder or a link put there since: the user's
+                continue;
+            }
+            now = ContentOf(place);
+            if (!now) {
+                trouble = FileErrnoText(Native(place), errno);
+                return Fit::Blocked;
+            }
+        }
+        if (e.after && now == e.after)
+            continue;  // already in place
+        if (!e.after && !now)
+            continue;  // already removed
+        if (now != e.before) {
+            stale = true;
+            continue;
+        }
+        if (!e.after) {
+            steps.push_back({QString(), place});
+            continue;
+        }
+        const QString from = staged.isEmpty() ? QString() : Join(staged, e.name);
+        const std::optional<struct stat> st = from.isEmpty() ? std::nullopt : LinkStat(from);
+        if (!st || !S_ISREG(st->st_mode) || ContentOf(from) != e.after)
+            return Fit::Damaged;
+        steps.push_back({from, place});
+    }
+    return stale ? Fit::Stale : Fit::Applies;
+}
+
+// Carries out the steps that remain; every step can be done again, so a kill
+// part-way is finished by the next finishing. Adds what fails to `unfinished`;
+// returns whether every step was done.
+bool ApplySteps(const QString &folder, const std::vector<Step> &steps, QStringList &unfinished)
 {
     const qsizetype before = unfinished.size();
-    const QString staged = StagedIn(root);
-    const FolderNames names(folder);
-    if (!staged.isEmpty()) {
-        for (const QString &name : RegularFilesIn(staged)) {
-            if (IsWriterTempName(name))
-                continue;
-            const QString from = Join(staged, name);
-            const QString to = Join(folder, names.placeOf(name));
-            const std::optional<struct stat> source = LinkStat(from);
-            const std::optional<struct stat> target = LinkStat(to);
-            if (source && target && source->st_dev == target->st_dev && source->st_ino == target->st_ino) {
-                ::unlink(Encoded(from).constData());  // carried and unchanged: already in place
-                continue;
-            }
-            if (target && !S_ISREG(target->st_mode)) {
-                unfinished.append(NotAFileText(to));
-                continue;
-            }
-            if (::rename(Encoded(from).constData(), Encoded(to).constData()) != 0)
-                unfinished.append(FileErrnoText(Native(to), errno));
-        }
-    }
-    for (const QString &name : removed) {
-        const QString path = Join(folder, name);
-        const std::optional<struct stat> st = LinkStat(path);
-        if (st && S_ISREG(st->st_mode) && ::unlink(Encoded(path).constData()) != 0 && errno != ENOENT)
-            unfinished.append(FileErrnoText(Native(path), errno));
+    for (const Step &step : steps) {
+        const int done = step.from.isEmpty() ? RemoveEntry(step.to) : RenameEntry(step.from, step.to);
+        if (done != 0 && !(step.from.isEmpty() && errno == ENOENT))
+            unfinished.append(FileErrnoText(Native(step.to), errno));
     }
     SyncFolder(folder);
-    if (unfinished.size() != before)
-        return false;
+    return unfinished.size() == before;
+}
+
+// How the finishing of one committed root ended.
+enum class Finish { Done, Unfinished, Stale, Damaged };
+
+// Finishes the committed root `root` of `folder` when it fits the data folder as
+// it is now: then every step that remains is done and the root goes (what cannot
+// be removed then goes to `leftovers`). One that no longer fits, or whose staged
+// files are not the journaled ones, is left as it is.
+Finish FinishCommitted(const QString &folder, const QString &root, const Journal &journal, QStringList &unfinished,
+                       QStringList &leftovers)
+{
+    std::vector<Step> steps;
+    QString trouble;
+    switch (FitOf(folder, StagedIn(root), journal, steps, trouble)) {
+    case Fit::Stale:
+        return Finish::Stale;
+    case Fit::Damaged:
+        return Finish::Damaged;
+    case Fit::Blocked:
+        unfinished.append(trouble);
+        return Finish::Unfinished;
+    case Fit::Applies:
+        break;
+    }
+    if (!ApplySteps(folder, steps, unfinished))
+        return Finish::Unfinished;
     DropStagingRoot(root, QFileInfo(folder).fileName(), leftovers);
-    return true;
+    return Finish::Done;
 }
 
 // The program's journaled staging roots of `folder` but `except`, in the order
-// they were committed.
-std::vector<std::pair<QString, Journal>> JournaledRoots(const QString &folder, const QString &except = {})
+// they were committed (the folders' names among equals); roots whose journal is
+// damaged go to `damaged`.
+std::vector<std::pair<QString, Journal>> JournaledRoots(const QString &folder, QStringList *damaged = nullptr,
+                                                        const QString &except = {})
 {
     std::vector<std::pair<QString, Journal>> roots;
     for (const QString &root : StagingFoldersIn(folder)) {
         if (root == except)
             continue;
-        if (std::optional<Journal> journal = ReadJournal(root))
-            roots.emplace_back(root, std::move(*journal));
+        Journal journal;
+        switch (ReadJournal(root, journal)) {
+        case JournalRead::Missing:
+            break;
+        case JournalRead::Damaged:
+            if (damaged)
+                damaged->append(Native(root));
+            break;
+        case JournalRead::Whole:
+            roots.emplace_back(root, std::move(journal));
+            break;
+        }
     }
-    std::sort(roots.begin(), roots.end(), [](const auto &a, const auto &b) {
-        return std::tie(a.second.order, a.second.time, a.first) < std::tie(b.second.order, b.second.time, b.first);
-    });
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](const auto &a, const auto &b) { return std::tie(a.second.order, a.first) < std::tie(b.second.order, b.first); });
     return roots;
 }
 
-// Finishes the journaled rewrites of `folder` in their commit order. One that
-// cannot be finished stops the later ones, which would otherwise land before it;
-// they are named as waiting. Returns whether all were finished.
-bool FinishJournaled(const QString &folder, const std::vector<std::pair<QString, Journal>> &roots,
-                     StagingReport &report)
+// Finishes the journaled rewrites of `folder` that fit the data as it is now, in
+// their commit order, until none is left that fits: a rewrite made against the
+// state another one leaves fits once that one is done. Those that never fit are
+// stale (`report.stale`): made against another state of the data (a copy of an
+// earlier staging folder, one from another edition), never applied. One that
+// cannot be finished stops the rest, which are named as waiting. Returns whether
+// none is left unfinished; `finished` counts those finished.
+bool FinishJournaled(const QString &folder, std::vector<std::pair<QString, Journal>> roots, StagingReport &report,
+                     int *finished = nullptr)
 {
-    for (size_t k = 0; k < roots.size(); ++k) {
-        if (FinishCommitted(folder, roots[k].first, roots[k].second.removed, report.unfinished, report.leftovers))
-            continue;
-        for (size_t later = k + 1; later < roots.size(); ++later)
-            report.unfinished.append(QStringLiteral("%1 の書き換えは、前の書き換えを終えるまで待ちます")
-                                         .arg(Native(roots[later].first)));
-        return false;
+    for (bool progress = true; progress && !roots.empty();) {
+        progress = false;
+        for (auto it = roots.begin(); it != roots.end();) {
+            switch (FinishCommitted(folder, it->first, it->second, report.unfinished, report.leftovers)) {
+            case Finish::Done:
+                if (finished)
+                    ++*finished;
+                it = roots.erase(it);
+                progress = true;
+                continue;
+            case Finish::Damaged:
+                report.foreign.append(Native(it->first));
+                it = roots.erase(it);
+                continue;
+            case Finish::Stale:
+                ++it;
+                continue;
+            case Finish::Unfinished:
+                for (auto later = roots.begin(); later != roots.end(); ++later) {
+                    if (later != it)
+                        report.unfinished.append(QStringLiteral("%1 の書き換えは、前の書き換えを終えるまで待ちます")
+                                                     .arg(Native(later->first)));
+                }
+                return false;
+            }
+        }
     }
+    for (const auto &[root, journal] : roots)
+        report.stale.append(Native(root));
     return true;
 }
 
+void NoteSettled(const QString &folder);
+
+// The refusal of a change to `folder` while a rewrite of it, interrupted after
+// its journal, cannot be finished.
+PlatformError UnfinishedRefusal(const QString &folder, const QStringList &why)
+{
+    return PlatformError(QStringLiteral("%1 の前回中断した書き換えを終えられないため、データを書き換える処理はしません。データは変更していません。\n")
+                             .arg(Native(folder))
+                         + why.join(QLatin1Char('\n')));
+}
+
 // Before a rewrite of `folder` stages and before it commits: the rewrites
-// committed earlier are finished first, or the new one is refused. Returns the
-// place in the commit order after theirs.
+// committed earlier that fit the data are finished first, or the new one is
+// refused. Returns the place in the commit order after theirs.
 qint64 RequireEarlierRewritesFinished(const QString &folder, const QString &except = {})
 {
-    const std::vector<std::pair<QString, Journal>> roots = JournaledRoots(folder, except);
+    const std::vector<std::pair<QString, Journal>> roots = JournaledRoots(folder, nullptr, except);
     StagingReport report;
     if (!FinishJournaled(folder, roots, report))
-        throw PlatformError(QStringLiteral("%1 の前回中断した書き換えを終えられないため、新しい書き換えはしません。データは変更していません。\n")
-                                .arg(Native(folder))
-                            + report.unfinished.join(QLatin1Char('\n')));
+        throw UnfinishedRefusal(folder, report.unfinished);
+    NoteSettled(folder);
     qint64 next = 1;
     for (const auto &[root, earlier] : roots)
         next = std::max(next, earlier.order + 1);
@@ -486,6 +671,115 @@ PlatformError NoStagingFolder(const QString &folder, const QString &path, int er
 {
     return PlatformError(QStringLiteral("%1 に作業用フォルダーを作れません: %2").arg(Native(folder), FileErrnoText(Native(path), error))
                          + kUnchanged);
+}
+
+// The data folders of this process whose rewrite stopped after its journal (a
+// rename failed, a start could not finish it): until it is finished, no command
+// changes the store, lest the next finishing put the older files over newer ones.
+// A folder whose rewrite this process then finished behind the lists it had read
+// is marked, so that no command works from those lists.
+struct PendingFolders {
+    std::mutex mutex;
+    QSet<QString> pending;
+    QSet<QString> finishedBehind;
+};
+
+PendingFolders &Pending()
+{
+    static PendingFolders *folders = new PendingFolders;
+    return *folders;
+}
+
+// Puts `folder` into one of the sets or takes it out.
+void Note(QSet<QString> PendingFolders::*set, const QString &folder, bool in)
+{
+    PendingFolders &p = Pending();
+    std::lock_guard guard(p.mutex);
+    if (in)
+        (p.*set).insert(QDir::cleanPath(folder));
+    else
+        (p.*set).remove(QDir::cleanPath(folder));
+}
+
+void NotePending(const QString &folder)
+{
+    Note(&PendingFolders::pending, folder, true);
+}
+
+// Nothing of `folder` is pending any more.
+void NoteSettled(const QString &folder)
+{
+    Note(&PendingFolders::pending, folder, false);
+}
+
+// The program starts on `folder`: the lists it reads next are those of the
+// store as it is now.
+void NoteStart(const QString &folder)
+{
+    Note(&PendingFolders::finishedBehind, folder, false);
+}
+
+// What a command that writes the data folders of `dataRoot` must wait for: it
+// finishes their pending rewrites (or throws the refusal naming what stands in
+// the way), and refuses to work from lists read before one was finished.
+void RequireNothingPending(const QString &dataRoot)
+{
+    PendingFolders &p = Pending();
+    std::lock_guard guard(p.mutex);
+    if (p.pending.isEmpty() && p.finishedBehind.isEmpty())
+        return;
+    for (const QString &name : {names::DaysData, names::WeekData, names::MonthData}) {
+        const QString folder = QDir::cleanPath(ResolvePath(dataRoot, name));
+        if (p.pending.contains(folder)) {
+            StagingReport report;
+            int finished = 0;
+            if (!FinishJournaled(folder, JournaledRoots(folder), report, &finished))
+                throw UnfinishedRefusal(folder, report.unfinished);
+            p.pending.remove(folder);
+            if (finished > 0)
+                p.finishedBehind.insert(folder);
+        }
+        if (p.finishedBehind.contains(folder))
+            throw PlatformError(QStringLiteral("%1 の前回中断した書き換えを終えました。このプログラムが読み込んだデータは古くなったため、"
+                                               "この処理はしていません。プログラムを終了して起動し直してください。")
+                                    .arg(Native(folder)));
+    }
+}
+
+// What stands in a staged file's place, and what the staged file is, on all
+// cores: the journal is written from them.
+void ReadContents(std::vector<JournalEntry> &entries, const std::vector<QString> &places,
+                  const std::vector<QString> &stagedFiles)
+{
+    std::atomic<size_t> next{0};
+    std::vector<QString> failures(entries.size());
+    const auto work = [&] {
+        for (size_t k; (k = next.fetch_add(1)) < entries.size();) {
+            JournalEntry &e = entries[k];
+            const PlaceNow now = LookAt(places[k]);
+            if (!now.trouble.isEmpty()) {
+                failures[k] = now.trouble;
+                continue;
+            }
+            e.before = now.content;
+            if (stagedFiles[k].isEmpty())
+                continue;
+            e.after = ContentOf(stagedFiles[k]);
+            if (!e.after)
+                failures[k] = FileErrnoText(Native(stagedFiles[k]), errno);
+        }
+    };
+    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    std::vector<std::thread> pool;
+    for (size_t t = 1; t < std::min(threads, entries.size() / 8 + 1); ++t)
+        pool.emplace_back(work);
+    work();
+    for (std::thread &t : pool)
+        t.join();
+    for (const QString &failure : failures) {
+        if (!failure.isEmpty())
+            throw PlatformError(failure + kUnchanged);
+    }
 }
 
 }  // namespace
@@ -512,8 +806,11 @@ StagedFolder::StagedFolder(const QString &folder, const std::function<bool(const
         }
     }
     try {
-        if (!WriteSynced(Join(root_, kMarkName), MarkText(token, folderName)))
-            throw NoStagingFolder(folder_, Join(root_, kMarkName), errno);
+        try {
+            WriteFileAtomically(Join(root_, kMarkName), MarkText(token, folderName));
+        } catch (const PlatformError &e) {
+            throw PlatformError(QStringLiteral("%1 に作業用フォルダーを作れません: ").arg(Native(folder_)) + e.text() + kUnchanged);
+        }
         staged_ = Join(root_, folderName);
         if (::mkdir(Encoded(staged_).constData(), 0777) != 0)
             ThrowFileErrno(Native(staged_), errno);
@@ -556,48 +853,74 @@ void StagedFolder::commit(const std::function<bool(const QString &name)> &obsole
     // data folder as it was.
     const struct stat folderStat = RequireWritableFolder(folder_);
     // The commit comes after every rewrite of the folder still journaled (there is
-    // none but in a copy of another drive's leftovers, or one of the earlier form).
+    // none but where a commit stopped, or a copy of another drive's leftovers).
     const qint64 order = RequireEarlierRewritesFinished(folder_, root_);
     const FolderNames names(folder_);
+    std::vector<JournalEntry> entries;
+    std::vector<QString> places, stagedFiles;
     QSet<QString> placed;
     for (const QString &name : RegularFilesIn(staged_)) {
         if (IsWriterTempName(name))
             continue;
+        const QString staged = Join(staged_, name);
         const QString place = names.placeOf(name);
+        const std::optional<struct stat> source = LinkStat(staged);
+        const std::optional<struct stat> target = LinkStat(Join(folder_, place));
         placed.insert(place);
+        if (source && target && SameFile(*source, *target))
+            continue;  // carried and unchanged
         if (const QString refusal = ReplaceRefusal(folder_, folderStat, place); !refusal.isEmpty())
             throw PlatformError(refusal + kUnchanged);
+        if (!IsJournalName(place))
+            throw PlatformError(NotAFileText(Join(folder_, place)) + kUnchanged);
+        // Staged under the spelling of the file it replaces, so the journal names
+        // one file in both folders.
+        if (place != name && ::rename(Encoded(staged).constData(), Encoded(Join(staged_, place)).constData()) != 0)
+            throw PlatformError(FileErrnoText(Native(staged), errno) + kUnchanged);
+        entries.push_back({place, std::nullopt, std::nullopt});
+        places.push_back(Join(folder_, place));
+        stagedFiles.push_back(Join(staged_, place));
     }
-    QStringList removed;
-    QByteArray journal = kJournalHead;
-    journal += kOrderWord + QByteArray::number(order) + '\n';
     if (obsolete) {
         for (const QString &name : names.all) {
-            // A name holding a line break cannot stand in the journal's lines: kept.
-            if (placed.contains(name) || IsWriterTempName(name) || name.contains(QLatin1Char('\n'))
-                || name.contains(QLatin1Char('\r')) || !obsolete(name))
+            if (placed.contains(name) || !IsJournalName(name) || !obsolete(name))
                 continue;
             const std::optional<struct stat> st = LinkStat(Join(folder_, name));
             if (!st || !S_ISREG(st->st_mode))
                 continue;
             if (const QString refusal = ReplaceRefusal(folder_, folderStat, name); !refusal.isEmpty())
                 throw PlatformError(refusal + kUnchanged);
-            removed.append(name);
-            journal += kRemoveWord + name.toUtf8() + '\n';
+            entries.push_back({name, std::nullopt, std::nullopt});
+            places.push_back(Join(folder_, name));
+            stagedFiles.emplace_back();
         }
     }
-    journal += "end\n";
-    // The journal is complete and durable before the first rename: from here on
-    // the next start finishes the commit.
-    const QString part = Join(root_, kJournalName + QStringLiteral(".part"));
-    const QString done = Join(root_, kJournalName);
-    if (!WriteSynced(part, journal) || ::rename(Encoded(part).constData(), Encoded(done).constData()) != 0)
-        throw PlatformError(FileErrnoText(Native(done), errno) + kUnchanged);
+    ReadContents(entries, places, stagedFiles);
+    // A staged file the same as the one in its place changes nothing.
+    std::vector<Step> steps;
+    std::vector<JournalEntry> journaled;
+    for (size_t k = 0; k < entries.size(); ++k) {
+        if (entries[k].after && entries[k].after == entries[k].before)
+            continue;
+        steps.push_back({stagedFiles[k], places[k]});
+        journaled.push_back(std::move(entries[k]));
+    }
+    // The journal is complete and durable before the first rename: from here on a
+    // finishing puts the rest in place, as long as the data are as it records.
+    try {
+        WriteFileAtomically(Join(root_, kJournalName), JournalText(order, journaled));
+    } catch (const PlatformError &e) {
+        throw PlatformError(e.text() + kUnchanged);
+    }
     SyncFolder(root_);
     committed_ = true;
     QStringList unfinished, leftovers;
-    if (!FinishCommitted(folder_, root_, removed, unfinished, leftovers))
-        throw PlatformError(unfinished.join(QLatin1Char('\n')) + QStringLiteral("\n残りは次の起動で書き換えます。"));
+    if (!ApplySteps(folder_, steps, unfinished)) {
+        NotePending(folder_);
+        throw PlatformError(unfinished.join(QLatin1Char('\n'))
+                            + QStringLiteral("\n残りは、このデータに次に書き込む前か、次の起動のときに書き換えます。"));
+    }
+    DropStagingRoot(root_, QFileInfo(folder_).fileName(), leftovers);
     if (!leftovers.isEmpty())
         throw PlatformError(QStringLiteral("データは書き換えました。ただし作業用フォルダーを削除できませんでした。\n")
                             + leftovers.join(QLatin1Char('\n')));
@@ -613,6 +936,11 @@ void RequireReplaceable(const QString &folder, const QStringList &names)
         if (const QString refusal = ReplaceRefusal(folder, folderStat, present.placeOf(name)); !refusal.isEmpty())
             throw PlatformError(refusal + kUnchanged);
     }
+}
+
+PlatformError FailedAfterRewrite(const QString &rewritten, const PlatformError &error)
+{
+    return PlatformError(rewritten + QStringLiteral("。ただし、その後の処理に失敗しました。\n") + error.text());
 }
 
 DataRootRedirect::DataRootRedirect(ProgramState &state, const QString &root)
@@ -647,8 +975,6 @@ void FinishStagedFolders(const QString &given, StagingReport &report)
         case Staging::Ours:
             if (!QFileInfo::exists(Join(root, kJournalName)))
                 DropStagingRoot(root, folderName, report.leftovers);  // never committed: the old store stands
-            else if (!ReadJournal(root))
-                report.foreign.append(Native(root));  // its journal damaged (a copy cut short): left alone
             break;
         case Staging::Leftover:
             DropStagingRoot(root, folderName, report.leftovers);
@@ -659,34 +985,40 @@ void FinishStagedFolders(const QString &given, StagingReport &report)
             break;
         }
     }
-    FinishJournaled(folder, JournaledRoots(folder), report);
+    if (FinishJournaled(folder, JournaledRoots(folder, &report.foreign), report))
+        NoteSettled(folder);
+    else
+        NotePending(folder);
 }
 
-namespace {
-
-// The name of a writer's temporary file of the earlier form ("<name>.tmpXXXXXX"),
-// a form a user's file may have too.
-bool IsEarlierWriterTempName(const QString &name)
+void FinishPendingRewrites(const QString &given)
 {
-    static const QRegularExpression form(QStringLiteral("^.+\\.tmp[A-Za-z0-9]{6}$"));
-    return form.match(name).hasMatch();
+    const QString folder = QDir::cleanPath(given);
+    if (!QFileInfo(folder).isDir())
+        return;
+    StagingReport report;
+    if (!FinishJournaled(folder, JournaledRoots(folder), report))
+        throw UnfinishedRefusal(folder, report.unfinished);
+    NoteSettled(folder);
 }
 
-}  // namespace
+void RequireNoPendingRewrite(const ProgramState &state)
+{
+    if (!state.folders.DataRoot.isEmpty())
+        RequireNothingPending(state.folders.DataRoot);
+}
 
-int RemoveWriterTempFiles(const QString &folder, std::optional<qint64> interruptedSince)
+void SetStoreChangeProbe(std::function<int(const QString &path)> probe)
+{
+    ChangeProbe() = std::move(probe);
+}
+
+int RemoveWriterTempFiles(const QString &folder)
 {
     int removed = 0;
     const QDir dir(folder);
     for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
-        bool ours = IsWriterTempName(name);
-        if (!ours && interruptedSince && IsEarlierWriterTempName(name)) {
-            // Made while the killed run held the edition: its status change is no
-            // earlier than that run's lock file.
-            const std::optional<struct stat> st = LinkStat(dir.filePath(name));
-            ours = st && Nanoseconds(st->st_ctim) >= *interruptedSince;
-        }
-        if (ours && QFile::remove(dir.filePath(name)))
+        if (IsWriterTempName(name) && QFile::remove(dir.filePath(name)))
             ++removed;
     }
     return removed;
@@ -698,20 +1030,26 @@ void TidyStore(const ProgramState &state)
     if (!StoreWritable(state) || f.EditionMissing || f.RootFolder.isEmpty())
         return;
     StagingReport report;
-    for (const QString &name : {names::DaysData, names::WeekData, names::MonthData})
+    for (const QString &name : {names::DaysData, names::WeekData, names::MonthData}) {
+        NoteStart(ResolvePath(f.DataRoot, name));
         FinishStagedFolders(ResolvePath(f.DataRoot, name), report);
+    }
     QStringList folders{f.RootFolder, ResolvePath(f.RootFolder, names::Zaimu), ResolvePath(f.RootFolder, names::Divin)};
     if (f.DataRoot != f.RootFolder)
         folders.append(f.DataRoot);
     for (const QString &name : {names::DaysData, names::WeekData, names::MonthData})
         folders.append(ResolvePath(f.DataRoot, name));
-    const std::optional<qint64> interrupted = InterruptedRunStart(state);
     for (const QString &folder : folders)
-        RemoveWriterTempFiles(folder, interrupted);
+        RemoveWriterTempFiles(folder);
     QStringList parts;
     if (!report.unfinished.isEmpty())
-        parts.append(QStringLiteral("前回中断したデータの書き換えを終えられませんでした。次の起動でもう一度試みます。\n")
+        parts.append(QStringLiteral("前回中断したデータの書き換えを終えられませんでした。データを書き換える処理の前と次の起動のときに、もう一度試みます。"
+                                    "終えるまで、データを書き換える処理はしません。\n")
                      + report.unfinished.join(QLatin1Char('\n')));
+    if (!report.stale.isEmpty())
+        parts.append(QStringLiteral("次のフォルダーの書き換えは、データが今とは違う以前の状態だったときに作られたものなので、適用しませんでした。"
+                                    "データはそのままです。このフォルダーは削除してかまいません。\n")
+                     + report.stale.join(QLatin1Char('\n')));
     if (!report.leftovers.isEmpty())
         parts.append(QStringLiteral("作業用フォルダーを削除できませんでした。データはそろっています。\n")
                      + report.leftovers.join(QLatin1Char('\n')));

@@ -20,10 +20,24 @@
 // finished by its own next start. A folder of that name whose mark is not the
 // program's is left alone.
 //
-// A rewrite never lands before an earlier one: before a rewrite stages, and
-// again before its journal, the journaled rewrites of the data folder are
-// finished in the order they were committed (held in their journals); when one
-// cannot be finished, the new rewrite is refused before it changes anything.
+// A journal binds its rewrite to the data it was made against: for every file it
+// replaces or removes, what stood there (its size and a digest of its bytes) and
+// what the staged file is. A finishing moves a file into place only while its
+// place still holds the recorded old file or already the staged one; when any
+// place holds something else (a newer store, after a staging folder came back
+// from a backup or from another edition), the rewrite is stale: none of it is
+// applied, and the start names it. A line of the journal that does not record
+// what it changes is never acted on.
+//
+// While a rewrite interrupted after its journal is not finished, nothing else
+// writes the folder: before a rewrite stages, and again before its journal, the
+// folder's journaled rewrites are finished (those that fit the data, in their
+// commit order), and every command that writes the store finishes the pending
+// ones of its edition first or is refused (`RequireNoPendingRewrite`, which
+// `RequireStoreWritable` calls), in the session in which a commit stopped as at
+// the next start.
+#include "platform/errors.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -57,15 +71,18 @@ public:
 
     // Puts every staged file in place of the data folder's file of the same name
     // (of whatever case it has there) and removes the data folder's regular files
-    // for which `obsolete(name)` holds and that were not staged. Refuses, with
+    // for which `obsolete(name)` holds and that were not staged, under a journal
+    // that records what each of them replaces (a staged file the same as the one
+    // it replaces is left out). Refuses, with
     // the data folder unchanged, an entry it would replace or remove that is not a
     // regular file (a folder, a link), that this user may not replace, that a
     // flag keeps from changing (immutable, append-only) or that has something
     // mounted over it, and a journaled rewrite of the folder that it cannot
     // finish first; throws PlatformError naming it. Once the journal is written, a
-    // rename that fails leaves the rest for the next start to finish; when only
-    // the staging folder could not be removed afterwards, the message says that
-    // the data were rewritten.
+    // rename that fails leaves the rest pending: the next command that writes the
+    // store, or the next start, finishes it first; when only the staging folder
+    // could not be removed afterwards, the message says that the data were
+    // rewritten.
     void commit(const std::function<bool(const QString &name)> &obsolete = {});
 
 private:
@@ -97,10 +114,18 @@ private:
     QString saved_;
 };
 
+// The message of a failure after a command's rewrite was in place: `rewritten`
+// says so ("週足データは書き換えました"), so the user never takes the new store for
+// the old one.
+PlatformError FailedAfterRewrite(const QString &rewritten, const PlatformError &error);
+
 // What a look at a data folder's staging folders could not do, in Japanese.
 struct StagingReport {
     // Journaled rewrites that could not be finished: the next start tries again.
     QStringList unfinished;
+    // Journaled rewrites made against another state of the data than the present
+    // one: never applied, left for the user to delete.
+    QStringList stale;
     // Staging folders that could not be removed once nothing was left to do in
     // them; the data are whole.
     QStringList leftovers;
@@ -111,21 +136,39 @@ struct StagingReport {
 };
 
 // Finishes what killed rewrites left in `folder`: the staging folders whose
-// journal was written are put in place in the order they were committed (a later
-// one waits while an earlier one cannot be finished), those without one are
-// dropped, and an empty `.tilm-new-*` folder or one holding only an empty or
-// partial mark of the program is removed. Adds what it cannot do to `report`.
+// journal was written and fits the data are put in place in the order they were
+// committed (the rest wait while one cannot be finished; one that stays
+// unfinished keeps every command from writing the store), the stale ones are
+// left, those without a journal are dropped, and an empty `.tilm-new-*` folder or
+// one holding only an empty or partial mark of the program is removed. Adds what
+// it cannot do or left to `report`.
 void FinishStagedFolders(const QString &folder, StagingReport &report);
+
+// Before a command writes into `folder` of an edition it holds for the command
+// (another edition's, which the start of this process never tidied): finishes the
+// folder's journaled rewrites that fit its data, or throws PlatformError naming
+// what stands in the way, with nothing changed.
+void FinishPendingRewrites(const QString &folder);
+
+// Throws PlatformError, with nothing changed, while a rewrite of one of the
+// edition's data folders that stopped after its journal cannot be finished now,
+// or once this process finished one behind the lists it had read (it must then
+// be started again). Every command that writes the store calls it before its
+// first change, through RequireStoreWritable.
+void RequireNoPendingRewrite(const ProgramState &state);
+
+// Tests only: `probe` is asked before each rename and removal by which a commit or
+// a finishing changes a data folder, with the path it changes; a non-zero return
+// fails that call with that errno. An empty function ends it.
+void SetStoreChangeProbe(std::function<int(const QString &path)> probe);
 
 // The staging folders of the program in `folder` (recognised by their mark).
 QStringList StagingFoldersIn(const QString &folder);
 
-// Removes the writers' temporary files in `folder` (not below it): every file of
-// their form ("<name>.tmp-tilm-XXXXXX"), and one of the earlier form
-// ("<name>.tmpXXXXXX") only when it was made after `interruptedSince`, by the
-// killed run whose lock file was left (a user's file of such a name, made at any
-// other time, is kept). Returns how many were removed.
-int RemoveWriterTempFiles(const QString &folder, std::optional<qint64> interruptedSince = std::nullopt);
+// Removes the writers' temporary files in `folder` (not below it): the files of
+// their form ("<name>.tmp-tilm-XXXXXX"), which only the program makes; a file of
+// any other name is the user's. Returns how many were removed.
+int RemoveWriterTempFiles(const QString &folder);
 
 // At start, by the program that holds the edition: finishes interrupted rewrites
 // of DaysData, WeekData and MonthData and removes the writers' temporary files in

@@ -2,6 +2,8 @@
 
 #include "core/program_state.h"
 #include "platform/atomic_file.h"
+#include "core/store_folders.h"
+#include "platform/posix_files.h"
 #include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/textfile.h"
@@ -44,8 +46,7 @@ struct HeldLock {
     int folder = -1;
     int file = -1;  // kept open, so the lock file's inode is not given to another file
     QByteArray path;  // the lock file, encoded once, so the release at exit calls no Qt
-    dev_t device = 0;
-    ino_t inode = 0;
+    struct stat made {};  // the lock file as this process made it
 };
 
 // What this process holds and what it was refused, by lock file.
@@ -53,9 +54,6 @@ struct LockRegistry {
     std::mutex mutex;
     QHash<QString, std::shared_ptr<HeldLock>> held;
     QHash<QString, QString> refused;  // the message of the refusal
-    // When this process took a lock over from a run of this machine that ended
-    // without giving it up, the time that run took it (its lock file's time).
-    QHash<QString, qint64> interrupted;
     bool releaseHooked = false;
 };
 
@@ -74,8 +72,8 @@ LockRegistry &Registry()
 void Release(HeldLock &lock)
 {
     struct stat now {};
-    if (!lock.path.isEmpty() && ::stat(lock.path.constData(), &now) == 0 && now.st_dev == lock.device
-        && now.st_ino == lock.inode)
+    if (!lock.path.isEmpty() && lock.made.st_ino != 0 && ::stat(lock.path.constData(), &now) == 0
+        && SameFile(now, lock.made))
         ::unlink(lock.path.constData());
     if (lock.file >= 0) {
         ::close(lock.file);
@@ -134,11 +132,18 @@ QString HolderText(const LockInfo &holder)
     return text;
 }
 
-QString RefusalMessage(const ProgramState &state, const QString &path, const LockInfo &holder)
+// What a refusal of the program's own edition means for the user.
+const QString kOnlyReads = QStringLiteral("このプログラムはデータを読むだけで、書き込みはしません。");
+
+// The refusal of the edition in `folder`, whose lock file `path` names `holder`;
+// `consequence` says what the program does not do for it.
+QString RefusalMessage(const QString &folder, const QString &path, const LockInfo &holder,
+                       const QString &consequence = kOnlyReads)
 {
     const QString file = QDir::toNativeSeparators(path);
-    QString text = QStringLiteral("%1 のデータは %2 が使用中です (ロックファイル %3)。このプログラムはデータを読むだけで、書き込みはしません。")
-                       .arg(QDir::toNativeSeparators(state.folders.RootFolder), HolderText(holder), file);
+    QString text = QStringLiteral("%1 のデータは %2 が使用中です (ロックファイル %3)。")
+                       .arg(QDir::toNativeSeparators(folder), HolderText(holder), file)
+                   + consequence;
     // Whether a holder on another machine still runs cannot be asked from here:
     // only the user knows whether that name is this machine's former one, or a
     // machine that no longer uses the folder.
@@ -266,20 +271,20 @@ std::optional<LockInfo> ReadLockInfo(const QString &path)
 // The refusal naming the program that holds the folder's flock: as its lock file
 // names it when the file names that process, else as the kernel knows it (the
 // file was removed or replaced behind its back), else as far as anything is known.
-QString HolderRefusal(const ProgramState &state, const QString &path, int fd)
+QString HolderRefusal(const QString &folder, const QString &path, int fd, const QString &consequence = kOnlyReads)
 {
     const std::optional<std::vector<qint64>> holders = FlockHolders(fd);
     const qint64 pid = holders && !holders->empty() ? holders->front() : 0;
     const std::optional<LockInfo> info = ReadLockInfo(path);
     if (info && (pid <= 0 || info->pid == pid))
-        return RefusalMessage(state, path, *info);
+        return RefusalMessage(folder, path, *info, consequence);
     LockInfo kernel;
     if (pid > 0) {
         kernel.pid = pid;
         kernel.host = QSysInfo::machineHostName();
         kernel.program = ProcessName(pid);
     }
-    return RefusalMessage(state, path, kernel);
+    return RefusalMessage(folder, path, kernel, consequence);
 }
 
 // The lock file's text, as QLockFile writes it (so its readers name the holder).
@@ -289,46 +294,18 @@ QByteArray LockFileText()
            + '\n' + QSysInfo::machineHostName().toUtf8() + '\n';
 }
 
-// Whether `bytes` are what a start of this program on this machine, killed while
-// it wrote its lock file, left: nothing yet, or this program's lock file text
-// (process number, program, machine) in whole or cut short.
-bool IsOwnLockTextOrPart(const QByteArray &bytes)
-{
-    const QByteArray expected[] = {{}, QCoreApplication::applicationName().toUtf8(), QSysInfo::machineHostName().toUtf8()};
-    const QList<QByteArray> lines = bytes.split('\n');
-    if (lines.size() > 4 || (lines.size() == 4 && !lines[3].isEmpty()))
-        return false;
-    for (qsizetype k = 0; k < std::min<qsizetype>(lines.size(), 3); ++k) {
-        const QByteArray &line = lines[k];
-        const bool cut = k == lines.size() - 1;
-        const bool fits = k == 0 ? std::all_of(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; })
-                                 : (cut ? expected[k].startsWith(line) : line == expected[k]);
-        if (!fits)
-            return false;
-    }
-    return true;
-}
-
 // Removes what a start killed while it wrote the lock file `path` left beside
-// it: the writers' temporaries of it, and those of the earlier form
-// ("<lock file>.XXXXXX") when they hold nothing but this program's lock file text.
+// it: the writers' temporaries of it ("<lock file>.tmp-tilm-XXXXXX"), a form no
+// user's file has.
 void RemoveLockTemporaries(const QString &path)
 {
     const QFileInfo lock(path);
     const QDir folder = lock.dir();
-    const QString earlier = QRegularExpression::escape(lock.fileName()) + QStringLiteral("\\.[A-Za-z0-9]{6}");
-    const QRegularExpression earlierForm(QRegularExpression::anchoredPattern(earlier));
-    for (const QString &name : folder.entryList({lock.fileName() + QStringLiteral(".*")},
+    for (const QString &name : folder.entryList({lock.fileName() + QStringLiteral(".tmp-tilm-*")},
                                                 QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
-        const QString file = folder.filePath(name);
-        // "<lock file>.tmp-tilm-XXXXXX": ten characters of the form and six letters or digits.
-        bool ours = IsWriterTempName(name) && name.size() == lock.fileName().size() + 16;
-        if (!ours && earlierForm.match(name).hasMatch()) {
-            QFile bytes(file);
-            ours = bytes.open(QIODevice::ReadOnly) && IsOwnLockTextOrPart(bytes.read(1024));
-        }
-        if (ours)
-            QFile::remove(file);
+        // Ten characters of the form and six letters or digits.
+        if (IsWriterTempName(name) && name.size() == lock.fileName().size() + 16)
+            QFile::remove(folder.filePath(name));
     }
 }
 
@@ -341,18 +318,13 @@ QString HeldElsewhere(const ProgramState &state, const QString &path)
         return {};
     QString refusal;
     if (FolderLockedElsewhere(fd)) {
-        refusal = HolderRefusal(state, path, fd);
+        refusal = HolderRefusal(state.folders.RootFolder, path, fd);
     } else if (const std::optional<LockInfo> info = ReadLockInfo(path); info && OfAnotherMachine(*info)) {
         // A holder on another machine sharing the folder may not reach our flock.
-        refusal = RefusalMessage(state, path, *info);
+        refusal = RefusalMessage(state.folders.RootFolder, path, *info);
     }
     ::close(fd);
     return refusal;
-}
-
-bool SameFile(const struct stat &a, const struct stat &b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // The held lock of this process on the same edition folder (another edition name
@@ -377,6 +349,58 @@ QString StoreLockPath(const ProgramState &state)
     return QDir(state.folders.RootFolder).filePath(state.folders.EditionName + QStringLiteral(".lock"));
 }
 
+namespace {
+
+// Takes the edition in `folder` whose lock file is `path` for this process: its
+// flock (shared with a descriptor this process holds on the same folder already)
+// and its lock file naming this process. On a refusal returns null with the
+// message in `refusal` (`consequence` saying what the program then does not do)
+// and holds nothing.
+std::shared_ptr<HeldLock> Acquire(const LockRegistry &r, const QString &folder, const QString &path,
+                                  const QString &consequence, QString &refusal)
+{
+    const QString shown = QDir::toNativeSeparators(folder);
+    auto lock = std::make_shared<HeldLock>();
+    if (const std::shared_ptr<HeldLock> same = HeldOnFolder(r, folder)) {
+        lock->folder = ::dup(same->folder);  // one flock, shared by the descriptors
+    } else {
+        lock->folder = OpenFolder(folder);
+        if (lock->folder < 0) {
+            refusal = QStringLiteral("%1 を開けないため、").arg(shown) + consequence;
+            return nullptr;
+        }
+        if (!TakeFlock(lock->folder)) {
+            refusal = errno == EWOULDBLOCK ? HolderRefusal(folder, path, lock->folder, consequence)
+                                           : QStringLiteral("%1 を排他的に開けないため、").arg(shown) + consequence;
+            ::close(lock->folder);
+            return nullptr;
+        }
+    }
+    // The flock is ours, so a lock file of this machine was left by a program that
+    // has ended; one of another machine may be a holder that cannot see our flock.
+    const std::optional<LockInfo> info = ReadLockInfo(path);
+    if (info && OfAnotherMachine(*info)) {
+        ::close(lock->folder);
+        refusal = RefusalMessage(folder, path, *info, consequence);
+        return nullptr;
+    }
+    RemoveLockTemporaries(path);
+    try {
+        WriteFileAtomically(path, LockFileText());
+    } catch (const PlatformError &e) {
+        ::close(lock->folder);
+        refusal = QStringLiteral("%1 を作れないため、").arg(QDir::toNativeSeparators(path)) + consequence + QLatin1Char('\n') + e.text();
+        return nullptr;
+    }
+    lock->path = QFile::encodeName(path);
+    lock->file = ::open(lock->path.constData(), O_RDONLY | O_CLOEXEC);
+    if (lock->file >= 0 && ::fstat(lock->file, &lock->made) != 0)
+        lock->made = {};
+    return lock;
+}
+
+}  // namespace
+
 bool TakeStoreLock(const ProgramState &state)
 {
     if (state.folders.RootFolder.isEmpty() || !QFileInfo(state.folders.RootFolder).isDir())
@@ -388,69 +412,42 @@ bool TakeStoreLock(const ProgramState &state)
         return true;
     if (r.refused.contains(path))
         return false;
-    const auto refuse = [&](const QString &refusal) {
+    QString refusal;
+    std::shared_ptr<HeldLock> lock = Acquire(r, state.folders.RootFolder, path, kOnlyReads, refusal);
+    if (!lock) {
         r.refused.insert(path, refusal);
         if (state.host)
             state.host->message(refusal);
         return false;
-    };
-    auto lock = std::make_shared<HeldLock>();
-    if (const std::shared_ptr<HeldLock> same = HeldOnFolder(r, state.folders.RootFolder)) {
-        lock->folder = ::dup(same->folder);  // one flock, shared by the descriptors
-    } else {
-        lock->folder = OpenFolder(state.folders.RootFolder);
-        if (lock->folder < 0)
-            return refuse(QStringLiteral("%1 を開けないため、このプログラムはデータを読むだけで、書き込みはしません。")
-                              .arg(QDir::toNativeSeparators(state.folders.RootFolder)));
-        if (!TakeFlock(lock->folder)) {
-            const QString refusal = errno == EWOULDBLOCK
-                                        ? HolderRefusal(state, path, lock->folder)
-                                        : QStringLiteral("%1 を排他的に開けないため、このプログラムはデータを読むだけで、書き込みはしません。")
-                                              .arg(QDir::toNativeSeparators(state.folders.RootFolder));
-            ::close(lock->folder);
-            return refuse(refusal);
-        }
-    }
-    // The flock is ours, so a lock file of this machine was left by a program that
-    // has ended; one of another machine may be a holder that cannot see our flock.
-    const std::optional<LockInfo> info = ReadLockInfo(path);
-    if (info && OfAnotherMachine(*info)) {
-        ::close(lock->folder);
-        return refuse(RefusalMessage(state, path, *info));
-    }
-    // A lock file left behind is the mark of a run that ended without giving the
-    // lock up; its time, that run's start, tells its leftovers from the user's files.
-    if (struct stat left {}; ::stat(QFile::encodeName(path).constData(), &left) == 0 && S_ISREG(left.st_mode))
-        r.interrupted.insert(path, Nanoseconds(left.st_mtim));
-    RemoveLockTemporaries(path);
-    try {
-        WriteFileAtomically(path, LockFileText());
-    } catch (const PlatformError &e) {
-        ::close(lock->folder);
-        return refuse(QStringLiteral("%1 を作れないため、このプログラムはデータを読むだけで、書き込みはしません。\n%2")
-                          .arg(QDir::toNativeSeparators(path), e.text()));
-    }
-    lock->path = QFile::encodeName(path);
-    lock->file = ::open(lock->path.constData(), O_RDONLY | O_CLOEXEC);
-    if (struct stat made {}; lock->file >= 0 && ::fstat(lock->file, &made) == 0) {
-        lock->device = made.st_dev;
-        lock->inode = made.st_ino;
     }
     r.held.insert(path, std::move(lock));
     HookRelease(r);
     return true;
 }
 
-std::optional<qint64> InterruptedRunStart(const ProgramState &state)
+EditionWriteLock::EditionWriteLock(const QString &folder)
 {
-    if (state.folders.RootFolder.isEmpty())
-        return std::nullopt;
+    const QString cleaned = QDir::cleanPath(folder);
+    const QString path = QDir(cleaned).filePath(QFileInfo(cleaned).fileName() + QStringLiteral(".lock"));
     LockRegistry &r = Registry();
     std::lock_guard guard(r.mutex);
-    const auto it = r.interrupted.constFind(StoreLockPath(state));
-    if (it == r.interrupted.cend())
-        return std::nullopt;
-    return *it;
+    if (HeldOnFolder(r, cleaned))
+        return;  // this process holds it for its run already
+    QString refusal;
+    std::shared_ptr<HeldLock> lock =
+        Acquire(r, cleaned, path, QStringLiteral("そこへは書き込みません。データは変更していません。"), refusal);
+    if (!lock)
+        throw PlatformError(refusal);
+    held_ = std::move(lock);
+}
+
+EditionWriteLock::~EditionWriteLock()
+{
+    if (!held_)
+        return;
+    LockRegistry &r = Registry();
+    std::lock_guard guard(r.mutex);
+    Release(*std::static_pointer_cast<HeldLock>(held_));
 }
 
 void ReleaseStoreLocks()
@@ -513,6 +510,7 @@ void RequireStoreWritable(const ProgramState &state)
 {
     if (const QString refusal = StoreRefusal(state); !refusal.isEmpty())
         throw PlatformError(refusal);
+    RequireNoPendingRewrite(state);
 }
 
 }  // namespace tilm

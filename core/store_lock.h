@@ -24,7 +24,7 @@
 // A lock belongs to a process, so what this process holds or was refused is kept
 // per lock file for the process's run (not in the program state).
 #include <QString>
-#include <optional>
+#include <memory>
 
 namespace tilm {
 
@@ -41,12 +41,6 @@ QString StoreLockPath(const ProgramState &state);
 // lock (nothing is written there anyway).
 bool TakeStoreLock(const ProgramState &state);
 
-// When this process's TakeStoreLock took the edition over from a run that ended
-// without giving it up (a crash, a kill: its lock file was left), the time that
-// run took the lock, in nanoseconds since 1970; nullopt otherwise. What that run
-// left half written is newer than this.
-std::optional<qint64> InterruptedRunStart(const ProgramState &state);
-
 // Whether this process may write the store of the state's edition: it holds the
 // lock, or it never tried to take it (a tool, a test) and no other running
 // program holds it; never after TakeStoreLock was refused.
@@ -60,8 +54,26 @@ bool StoreWritable(const ProgramState &state);
 void ReleaseStoreLocks();
 
 // Throws PlatformError with the message naming the holder when the store may not
-// be written. Every command that writes the store calls it before its first
-// change, and so do the store's writers.
+// be written, and while a rewrite of a data folder interrupted after its journal
+// cannot be finished (RequireNoPendingRewrite). Every command that writes the
+// store calls it before its first change, and so do the store's writers.
 void RequireStoreWritable(const ProgramState &state);
+
+// Another edition, which a command writes into (the send of daily files, the
+// high win-rate export), held while the command runs: the flock of the edition
+// folder `folder` and its lock file "<folder>/<folder's name>.lock", taken as
+// TakeStoreLock takes them and given up at the end. Throws PlatformError naming
+// the program that holds it (as the lock refusal does), with nothing changed.
+// Nothing more is taken when this process holds that folder already.
+class EditionWriteLock {
+public:
+    explicit EditionWriteLock(const QString &folder);
+    ~EditionWriteLock();
+    EditionWriteLock(const EditionWriteLock &) = delete;
+    EditionWriteLock &operator=(const EditionWriteLock &) = delete;
+
+private:
+    std::shared_ptr<void> held_;  // what this lock took; null when it took nothing
+};
 
 }  // namespace tilm

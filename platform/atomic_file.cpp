@@ -1,6 +1,7 @@
 #include "platform/atomic_file.h"
 
 #include "platform/errors.h"
+#include "platform/posix_files.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -21,12 +21,6 @@
 
 namespace tilm {
 
-// A time the file system keeps (a stat's st_mtim, st_ctim), in nanoseconds since 1970.
-inline qint64 Nanoseconds(const struct timespec &t)
-{
-    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
 // What a file is at one moment, as its handle sees it: its size and the times of
 // its last change of bytes and of anything (which no program can set back).
 struct FileStamp {

@@ -4,6 +4,8 @@
 #include "core/box_numbers.h"
 #include "core/helpers.h"
 #include "core/program_state.h"
+#include "core/store_folders.h"
+#include "core/store_lock.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/host.h"
@@ -116,6 +118,11 @@ QStringList ExportHighWin(const ProgramState &state, const QString &winText, con
     });
     if (!QFileInfo(targetFolder).isDir())
         throw PlatformError(NotFoundMessage(targetFolder));
+    // The receiving edition held for the export, as its own program holds it, and
+    // its interrupted rewrites finished first, so that no later finishing puts
+    // older files over the ones sent.
+    const EditionWriteLock held(QFileInfo(targetFolder).path());
+    FinishPendingRewrites(targetFolder);
 
     std::vector<int32_t> chosen;
     for (int32_t i = 1; i <= lastOrdinary; ++i) {

@@ -8,9 +8,13 @@
 #include "input/daily_input.h"
 #include "input/index_making.h"
 #include "core/tests/qstring_printer.h"
+#include "core/tests/store_faults.h"
+#include "core/stock_lists.h"
 #include "platform/errors.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QProcess>
 
 using namespace tilm;
 using namespace tilm::testing;
@@ -376,4 +380,234 @@ TEST(BreadthBands, TheReceiveCountsFromOneHundredAndTwoHundred)
     for (const auto &[sign, band] : cases)
         EXPECT_EQ(BandOfSign(sign, hundreds), band) << sign;
     EXPECT_EQ(BandOfSign(1500), SignBand::Middle);
+}
+
+namespace {
+
+// An edition that receives two days from "VoskI" and then takes days of input,
+// with what the tests compare.
+struct ReceiveThenInput : UpkeepTest {
+    const QStringList codes{"1001", "1002", "998405", "998407", ""};
+    QString source;
+    QString daily;
+
+    void SetUp() override
+    {
+        UpkeepTest::SetUp();
+        writeDays({"20240301"});
+        writeMei({"1001", "1002"});
+        writeFlatFiles({"20240301"}, codes, 100);
+        WriteCp932Lines(state.folders.KorselFolder + "/Allist.dat", {"Y,1001,A,1,100,T1", "Y,1002,B,1,100,T1"});
+        ASSERT_TRUE(LoadAllist(state));
+        selectMode(1);
+        source = twoDaySource(codes, 2);
+        daily = path("DaysData");
+    }
+    // A day of input (yymmdd), every stock at `price`.
+    void inputDay(const QString &day, int price)
+    {
+        const QString p = QString::number(price);
+        WriteCp932Lines(state.folders.KorselFolder + "/afdata" + day + ".dat",
+                        {"1001,A," + p + "," + p + "," + p + "," + p + ",10,T1",
+                         "1002,B," + p + "," + p + "," + p + "," + p + ",10,T1"});
+        BeginDailyInput(state);
+        ASSERT_TRUE(ChooseInputDate(state, false, day));
+        state.dates.CurDay = InputDayPosition(state.dates);
+        afInput(state, ReadDayText(state, day));
+    }
+    // The daily folder's files and the staging folders in it, with their bytes.
+    QMap<QString, QByteArray> dailyFiles() const
+    {
+        QMap<QString, QByteArray> files;
+        QDirIterator it(daily, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            files[file.mid(daily.size() + 1)] = ReadBytes(file);
+        }
+        return files;
+    }
+    QString startSays(const ProgramState &at)
+    {
+        try {
+            TidyStore(at);
+            return {};
+        } catch (const PlatformError &e) {
+            return e.text();
+        }
+    }
+};
+
+const QString kStaleStart = "次のフォルダーの書き換えは、データが今とは違う以前の状態だったときに作られたものなので、適用しませんでした。";
+
+}  // namespace
+
+// A receive killed after its journal and backed up before the next start, which
+// finishes it; two days of input follow. Its staging folder coming back to the
+// newer store (a restore that skips existing files brings back only the hidden
+// folder; the folder copied back alone; copied into another edition) is named at
+// every start and never applied: no input day is lost.
+TEST_F(ReceiveThenInput, AnOldReceiveNeverUndoesTheDaysEnteredAfterIt)
+{
+    ASSERT_TRUE(KilledAfterChanges(1, [&] { ReceiveDailyFiles(state, source); }));
+    const QString backup = dir.filePath("backup");
+    QDir().mkpath(backup);
+    ASSERT_EQ(::system(QStringLiteral("cp -a '%1' '%2/'").arg(state.folders.RootFolder, backup).toLocal8Bit().constData()), 0);
+    const QString hidden = StagingFoldersIn(backup + "/TilmII/DaysData").value(0);
+    ASSERT_FALSE(hidden.isEmpty());
+    EXPECT_EQ(startSays(state), "");
+    inputDay("240306", 520);
+    inputDay("240307", 530);
+    ASSERT_EQ(list("DaysData/Days.dat").first(), "4");
+    ASSERT_EQ(records("DaysData/A1001.rnd").size(), 4u);
+    const QMap<QString, QByteArray> entered = dailyFiles();
+
+    // The source edition "VoskI" has a store of its own.
+    ProgramState other = state;
+    other.folders.EditionName = "VoskI";
+    other.folders.RootFolder = other.folders.DataRoot = source;
+    const QString sourceDaily = source + "/DaysData";
+    const QMap<QString, QByteArray> sources = [&] {
+        QMap<QString, QByteArray> files;
+        for (const QString &name : QDir(sourceDaily).entryList(QDir::Files))
+            files[name] = ReadBytes(sourceDaily + "/" + name);
+        return files;
+    }();
+    const struct {
+        const char *what;
+        QString command;
+        const ProgramState &at;
+        QString folder;
+    } cases[] = {
+        {"restored, skipping existing files",
+         QStringLiteral("cp -rn '%1/TilmII/.' '%2/'").arg(backup, state.folders.RootFolder), state, daily},
+        {"the hidden folder copied back", QStringLiteral("cp -a '%1' '%2/'").arg(hidden, daily), state, daily},
+        {"copied into another edition", QStringLiteral("cp -a '%1' '%2/'").arg(hidden, sourceDaily), other, sourceDaily},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(::system(c.command.toLocal8Bit().constData()), 0);
+        const QString root = c.folder + "/" + QFileInfo(hidden).fileName();
+        for (int start = 0; start < 2; ++start) {
+            const QString said = startSays(c.at);
+            EXPECT_TRUE(said.startsWith(kStaleStart) && said.endsWith("\n" + root)) << said.toStdString();
+        }
+        QDir(root).removeRecursively();
+        if (c.folder == daily) {
+            EXPECT_EQ(dailyFiles(), entered);
+        } else {
+            for (auto it = sources.cbegin(); it != sources.cend(); ++it)
+                EXPECT_EQ(ReadBytes(sourceDaily + "/" + it.key()), it.value()) << it.key().toStdString();
+        }
+    }
+}
+
+// A receive whose rename of one file fails once after its journal (an I/O error
+// of a USB disk) leaves the rest pending. The daily input, the index rebuild and
+// a send from another edition into this one each finish it first or refuse with
+// nothing changed; a writer of this edition that finishes it has the program
+// started again. No later start puts the received files over newer ones.
+TEST_F(ReceiveThenInput, AfterAStoppedReceiveEveryWriterFinishesItFirst)
+{
+    const QString pristine = dir.filePath("pristine");
+    ASSERT_EQ(::system(QStringLiteral("cp -a '%1' '%2'").arg(daily, pristine).toLocal8Bit().constData()), 0);
+    ProgramState sender = state;  // the program of "VoskI", sending to this edition
+    sender.folders.EditionName = "VoskI";
+    sender.folders.RootFolder = sender.folders.DataRoot = source;
+    const std::pair<const char *, std::function<void()>> writers[] = {
+        {"input", [&] { inputDay("240306", 520); }},
+        {"index rebuild", [&] { RebuildIndexEntries(state); }},
+        {"send", [&] { SendDailyFiles(sender, "C1001", "", source, state.folders.RootFolder); }},
+    };
+    for (const QString failing : {"Days.dat", "A1001.rnd"}) {
+        for (const auto &[what, writer] : writers) {
+            SCOPED_TRACE(failing.toStdString() + " " + what);
+            ASSERT_EQ(::system(QStringLiteral("rm -rf '%1' && cp -a '%2' '%1'").arg(daily, pristine).toLocal8Bit().constData()), 0);
+            EXPECT_EQ(startSays(state), "");
+            selectMode(1);
+            // The sender's file is newer than the one received.
+            WriteBytes(source + "/DaysData/A1001.rnd", RecordBytes({FlatBar(202403041, 500, 10), FlatBar(202403051, 510, 30)}));
+            QMap<QString, QByteArray> stopped;
+            {
+                const FailingRename fault(failing);
+                try {
+                    ReceiveDailyFiles(state, source);
+                    ADD_FAILURE() << "no failure reported";
+                } catch (const PlatformError &e) {
+                    EXPECT_TRUE(e.text().startsWith(daily + "/" + failing + " を読み書きできません (エラー番号 5)\n残りは、"))
+                        << e.text().toStdString();
+                }
+                stopped = dailyFiles();
+                try {
+                    writer();
+                    ADD_FAILURE() << "the writer was let through";
+                } catch (const PlatformError &e) {
+                    EXPECT_TRUE(e.text().startsWith(daily + " の前回中断した書き換えを終えられないため、データを書き換える処理はしません。"
+                                                             "データは変更していません。\n"))
+                        << e.text().toStdString();
+                }
+                EXPECT_EQ(dailyFiles(), stopped);
+            }
+            WriteBytes(source + "/DaysData/A1001.rnd",
+                       RecordBytes({FlatBar(202403041, 500, 10), FlatBar(202403051, 515, 40)}));
+            const QByteArray sent = ReadBytes(source + "/DaysData/A1001.rnd");
+            if (QString(what) == "send") {
+                // Another edition's program finishes it and sends.
+                EXPECT_NO_THROW(writer());
+                EXPECT_EQ(ReadBytes(daily + "/A1001.rnd"), sent);
+            } else {
+                try {
+                    writer();
+                    ADD_FAILURE() << "the writer worked from the lists read before the receive was finished";
+                } catch (const PlatformError &e) {
+                    EXPECT_TRUE(e.text().endsWith("プログラムを終了して起動し直してください。")) << e.text().toStdString();
+                }
+                EXPECT_TRUE(StagingFoldersIn(daily).isEmpty());
+                EXPECT_EQ(list("DaysData/Days.dat").first(), "2");
+                // Started again on the received store, the writer runs.
+                EXPECT_EQ(startSays(state), "");
+                selectMode(1);
+                writer();
+            }
+            EXPECT_TRUE(StagingFoldersIn(daily).isEmpty());
+            const QMap<QString, QByteArray> written = dailyFiles();
+            EXPECT_EQ(startSays(state), "");
+            EXPECT_EQ(dailyFiles(), written);
+            if (QString(what) == "input") {
+                const QStringList days = list("DaysData/Days.dat");
+                EXPECT_EQ(days.mid(0, 3), (QStringList{"3", "20240304,1,2", "20240305,1,2"}));
+                EXPECT_TRUE(days.value(3).startsWith("20240306,")) << days.value(3).toStdString();
+                EXPECT_EQ(records("DaysData/A1001.rnd").size(), 3u);
+            }
+        }
+    }
+}
+
+// The send takes the target edition's lock: while another program holds that
+// edition, it refuses by the holder's name and copies nothing.
+TEST_F(UpkeepTest, TheSendRefusesAnEditionAnotherProgramHolds)
+{
+    writeDays({"20240304"});
+    writeMei({"1001"});
+    writeFlatFiles({"20240304"}, {"1001"}, 300);
+    const QString target = otherRoot("Vosk");
+    QProcess holder;
+    holder.start(QStringLiteral(TILM_LOCK_HOLDER), {target, "Vosk"});
+    ASSERT_TRUE(holder.waitForReadyRead(10000)) << holder.readAllStandardError().toStdString();
+    ASSERT_EQ(holder.readLine().trimmed(), "held");
+    try {
+        SendDailyFiles(state, "1", "", state.folders.DataRoot, target);
+        ADD_FAILURE() << "sent into a held edition";
+    } catch (const PlatformError &e) {
+        EXPECT_TRUE(e.text().startsWith(target + " のデータは 別のプログラム TilmII (プロセス番号 " + QString::number(holder.processId())))
+            << e.text().toStdString();
+        EXPECT_TRUE(e.text().endsWith("が使用中です (ロックファイル " + target + "/Vosk.lock)。そこへは書き込みません。データは変更していません。"))
+            << e.text().toStdString();
+    }
+    EXPECT_TRUE(FilesIn(target + "/DaysData").isEmpty());
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(20000));
+
+    EXPECT_EQ(SendDailyFiles(state, "1", "", state.folders.DataRoot, target), TransferOutcome::Copied);
+    EXPECT_EQ(FilesIn(target + "/DaysData"), (QStringList{"A1001.rnd", "Days.dat"}));
+    EXPECT_FALSE(QFile::exists(target + "/Vosk.lock"));
 }

@@ -7,6 +7,7 @@
 #include "calc/calc_driver.h"
 #include "core/bar_files.h"
 #include "core/tests/qstring_printer.h"
+#include "core/tests/store_faults.h"
 #include "platform/errors.h"
 #include "platform/textfile.h"
 
@@ -488,7 +489,7 @@ TEST_F(UpkeepEdition, TheRebuildNamesWhatFailedFirstAndWhetherTheDataWereRewritt
                 return;
             journal = StagingRootIn(week) + "/tilm-commit";
             if (journalFails)
-                WriteBytes(journal + ".part", "in the way");
+                QDir().mkpath(journal + "/in the way");
             QFile::remove(settings);
             QDir().mkpath(settings);
         };
@@ -496,11 +497,17 @@ TEST_F(UpkeepEdition, TheRebuildNamesWhatFailedFirstAndWhetherTheDataWereRewritt
             RebuildPeriods(state, PeriodKind::Week, options);
             ADD_FAILURE() << "no failure reported";
         } catch (const PlatformError &e) {
-            const QString first = journalFails ? journal + " を読み書きできません (エラー番号 17)。データは変更していません。\n"
+            const QString first = journalFails ? journal + " はフォルダーです。データは変更していません。\n"
                                                : QString("週足データは書き換えました。ただし、その後の処理に失敗しました。\n");
             EXPECT_EQ(e.text(), first + settings + " はフォルダーです") << e.text().toStdString();
         }
         EXPECT_EQ(list("WeekData/Week.dat").size(), journalFails ? 2 : 3);
+        if (journalFails) {
+            // What stood in the journal's way is not the program's: the next start
+            // drops the staging folder once it is gone.
+            QDir(journal).removeRecursively();
+            TidyStore(state);
+        }
         EXPECT_EQ(StagingRootIn(week), QString());
     }
 }
@@ -550,61 +557,52 @@ TEST_F(UpkeepEdition, OnAFullDiskTheRebuildNamesTheMarkItCouldNotWrite)
     EXPECT_EQ(QDir(week).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"C1001.rnd"});
 }
 
-// A commit whose rename fails after its journal (here a file mounted over a
-// staged one) is said to be finished by the next start; until it is, a second
-// rebuild is refused before it changes anything, so the older rebuild's file can
-// never land after a newer one. Through a rebuild, a start, a second rebuild and
-// a second start.
+// A commit whose rename fails after its journal (a disk's I/O error) is said to
+// be finished later; until it is, a second rebuild is refused before it changes
+// anything, so the older rebuild's file can never land after a newer one. The
+// next start finishes it; a rebuild in the same session finishes it too, then
+// refuses to go on from the lists it read before.
 TEST_F(UpkeepEdition, AStoppedCommitIsFinishedBeforeAnyLaterRebuild)
 {
     const QString week = WriteSmallEdition(*this);
     WriteBytes(week + "/C1001.rnd", "old bars");
-    WriteBytes(dir.filePath("outside.rnd"), "outside");
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "mounting a file needs root: the stopped commit is not run";
-    selectMode(1);
-    QString mounted;
-    const auto unmount = qScopeGuard([&] {
-        if (!mounted.isEmpty())
-            Shell(QStringLiteral("umount '%1'").arg(mounted));
-    });
-    PeriodRebuildOptions options;
-    options.progress = [&](const QString &text) {
-        if (AtLastEntry(text)) {
-            mounted = StagingRootIn(week) + "/WeekData/C1001.rnd";
-            Shell(QStringLiteral("mount --bind '%1' '%2'").arg(dir.filePath("outside.rnd"), mounted));
+    const QString failed = week + "/C1001.rnd を読み書きできません (エラー番号 5)";
+    for (const bool restart : {true, false}) {
+        SCOPED_TRACE(restart ? "finished by the next start" : "finished by the next rebuild");
+        {
+            const FailingRename failing("C1001.rnd");
+            selectMode(1);
+            try {
+                RebuildPeriods(state, PeriodKind::Week);
+                ADD_FAILURE() << "no failure reported";
+            } catch (const PlatformError &e) {
+                EXPECT_EQ(e.text(), failed + "\n残りは、このデータに次に書き込む前か、次の起動のときに書き換えます。");
+            }
+            EXPECT_EQ(list("WeekData/Week.dat").size(), 3);  // the rest is in place
+            EXPECT_EQ(ReadBytes(week + "/C1001.rnd"), "old bars");
+
+            selectMode(1);
+            try {
+                RebuildPeriods(state, PeriodKind::Week);
+                ADD_FAILURE() << "a second rebuild was not refused";
+            } catch (const PlatformError &e) {
+                EXPECT_EQ(e.text(), week + " の前回中断した書き換えを終えられないため、データを書き換える処理はしません。データは変更していません。\n"
+                                        + failed);
+            }
+            EXPECT_THROW(TidyStore(state), PlatformError);
+            EXPECT_EQ(StagingFoldersIn(week).size(), 1);
+            EXPECT_EQ(ReadBytes(week + "/C1001.rnd"), "old bars");
         }
-    };
-    try {
-        RebuildPeriods(state, PeriodKind::Week, options);
-        ADD_FAILURE() << "no failure reported";
-    } catch (const PlatformError &e) {
-        EXPECT_EQ(e.text(), week + "/C1001.rnd を読み書きできません (エラー番号 16)\n残りは次の起動で書き換えます。");
+        if (restart) {
+            TidyStore(state);
+        } else {
+            selectMode(1);
+            EXPECT_THROW(RebuildPeriods(state, PeriodKind::Week), PlatformError);
+        }
+        EXPECT_EQ(records("WeekData/C1001.rnd").size(), 2u);
+        EXPECT_EQ(StagingRootIn(week), QString());
+        WriteBytes(week + "/C1001.rnd", "old bars");
     }
-    EXPECT_EQ(list("WeekData/Week.dat").size(), 3);  // the rest is in place
-    EXPECT_EQ(ReadBytes(week + "/C1001.rnd"), "old bars");
-
-    selectMode(1);
-    try {
-        RebuildPeriods(state, PeriodKind::Week);
-        ADD_FAILURE() << "a second rebuild was not refused";
-    } catch (const PlatformError &e) {
-        EXPECT_EQ(e.text(), week + " の前回中断した書き換えを終えられないため、新しい書き換えはしません。データは変更していません。\n"
-                                 + week + "/C1001.rnd を読み書きできません (エラー番号 16)");
-    }
-    EXPECT_THROW(TidyStore(state), PlatformError);
-    EXPECT_EQ(StagingFoldersIn(week).size(), 1);
-
-    ASSERT_TRUE(Shell(QStringLiteral("umount '%1'").arg(mounted)));
-    mounted.clear();
-    TidyStore(state);
-    EXPECT_EQ(records("WeekData/C1001.rnd").size(), 2u);
-    EXPECT_EQ(StagingRootIn(week), QString());
-    selectMode(1);
-    EXPECT_TRUE(RebuildPeriods(state, PeriodKind::Week).rebuilt);
-    TidyStore(state);
-    EXPECT_EQ(QDir(week).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              (QStringList{"C.rnd", "C1001.rnd", "C998405.rnd", "C998407.rnd", "Week.dat"}));
 }
 
 TEST(PeriodRebuildThreads, FilesAreByteIdenticalWhateverTheNumberOfThreads)

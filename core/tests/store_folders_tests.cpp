@@ -5,6 +5,8 @@
 #include "core/store_folders.h"
 
 #include "core/store_lock.h"
+#include "platform/file_digest.h"
+#include "core/tests/store_faults.h"
 #include "core/tests/test_edition.h"
 #include "platform/errors.h"
 
@@ -14,6 +16,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSysInfo>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <fcntl.h>
@@ -36,21 +39,6 @@ QStringList FilesIn(const QString &folder)
 bool IsBarFile(const QString &name)
 {
     return name.endsWith(".rnd");
-}
-
-// Runs `work` in a child process, which ends it with _exit (no destructor runs),
-// as a kill would; returns the child's exit status.
-template <typename Work>
-int InKilledProcess(Work work)
-{
-    const pid_t child = ::fork();
-    if (child == 0) {
-        work();
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // What a user keeps in and beside a data folder, all of which every rewrite and
@@ -207,16 +195,93 @@ TEST_F(EditionFixture, AFlagOrAMountThatKeepsAFileRefusesTheRewriteBeforeAnyChan
     }
 }
 
-// A kill before the journal leaves the old store, and the next start drops what
-// was staged; a kill after it, part-way through the renames, is finished by the
-// next start: the new store, whole.
-TEST_F(EditionFixture, AKilledRewriteIsUndoneBeforeItsJournalAndFinishedAfterIt)
+namespace {
+
+// A data folder's files and the rewrites and starts the tests put it through.
+struct StagingTest : EditionFixture {
+    QString week, month;
+    const QMap<QString, QByteArray> old = {
+        {"Week.dat", "old list"}, {"C1001.rnd", "old bars"}, {"C1002.rnd", "old bars 2"}, {"C9999.rnd", "stale"}};
+    const QMap<QString, QByteArray> next = {{"Week.dat", "new list"}, {"C1001.rnd", "new bars"}, {"C1002.rnd", "new bars 2"}};
+
+    void SetUp() override
+    {
+        EditionFixture::SetUp();
+        week = path("WeekData");
+        month = path("MonthData");
+    }
+
+    // The regular files of `folder` itself, by name.
+    static QMap<QString, QByteArray> filesOf(const QString &folder)
+    {
+        QMap<QString, QByteArray> files;
+        for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+            files[name] = ReadBytes(folder + "/" + name);
+        return files;
+    }
+    // Makes `folder`'s files `files`, its other regular files removed.
+    static void setFiles(const QString &folder, const QMap<QString, QByteArray> &files)
+    {
+        for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(folder + "/" + name);
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            WriteBytes(folder + "/" + it.key(), it.value());
+    }
+    // A rewrite of `folder` to `files`: the bar files it does not stage go.
+    static void rewrite(const QString &folder, const QMap<QString, QByteArray> &files)
+    {
+        StagedFolder staged(folder, {});
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            WriteBytes(staged.path() + "/" + it.key(), it.value());
+        staged.commit(IsBarFile);
+    }
+    // What the start says: empty when all went well.
+    static QString start(const ProgramState &at)
+    {
+        try {
+            TidyStore(at);
+            return {};
+        } catch (const PlatformError &e) {
+            return e.text();
+        }
+    }
+    QString start() const { return start(state); }
+    // The staging folders (the program's or not) of a folder, by name.
+    static QStringList stagingNamed(const QString &folder)
+    {
+        return QDir(folder).entryList({".tilm-new-*"}, QDir::AllEntries | QDir::Hidden);
+    }
+    static bool shell(const QString &command) { return ::system(command.toLocal8Bit().constData()) == 0; }
+};
+
+// A content as a journal records it.
+QByteArray ContentText(const QByteArray &bytes)
 {
-    const QString week = path("WeekData");
-    WriteBytes(week + "/Week.dat", "old list");
-    WriteBytes(week + "/C1001.rnd", "old bars");
-    WriteBytes(week + "/C1002.rnd", "old bars 2");
-    WriteBytes(week + "/C9999.rnd", "stale");
+    QTemporaryFile file;
+    EXPECT_TRUE(file.open());
+    file.write(bytes);
+    file.close();
+    return ContentOf(file.fileName()).value_or(FileContent{}).text();
+}
+
+const QString kStale = "次のフォルダーの書き換えは、データが今とは違う以前の状態だったときに作られたものなので、適用しませんでした。";
+const QString kForeign = "次のフォルダーには書き換えの記録がありますが、このプログラムが作った完全なものと確かめられないため";
+const QString kRestart = " の前回中断した書き換えを終えました。このプログラムが読み込んだデータは古くなったため、"
+                         "この処理はしていません。プログラムを終了して起動し直してください。";
+
+QString UnfinishedRefusal(const QString &folder)
+{
+    return folder + " の前回中断した書き換えを終えられないため、データを書き換える処理はしません。データは変更していません。\n";
+}
+
+}  // namespace
+
+// A kill before the journal leaves the old store, and the next start drops what
+// was staged; a kill after it, at any of its renames and removals, is finished
+// by the next start: the new store, whole.
+TEST_F(StagingTest, AKilledRewriteIsUndoneBeforeItsJournalAndFinishedAfterIt)
+{
+    setFiles(week, old);
     const UsersThings users(week);
     const QMap<QString, QByteArray> before = snapshot();
 
@@ -227,33 +292,27 @@ TEST_F(EditionFixture, AKilledRewriteIsUndoneBeforeItsJournalAndFinishedAfterIt)
               }),
               0);
     ASSERT_EQ(StagingFoldersIn(week).size(), 1);
-    TidyStore(state);
+    EXPECT_EQ(start(), "");
     EXPECT_EQ(snapshot(), before);
 
-    // Killed after the journal, with one file already renamed into place.
-    EXPECT_EQ(InKilledProcess([&] {
-                  StagedFolder staged(week, {});
-                  for (const QString name : {"Week.dat", "C1001.rnd", "C1002.rnd"})
-                      WriteBytes(staged.path() + "/" + name, "new " + name.toUtf8());
-                  // What commit() writes first, and its first rename.
-                  WriteBytes(staged.root() + "/tilm-commit", "tilm commit\nremove C9999.rnd\nend\n");
-                  ::rename(QFile::encodeName(staged.path() + "/C1001.rnd").constData(),
-                           QFile::encodeName(week + "/C1001.rnd").constData());
-                  ::_exit(0);
-              }),
-              0);
-    EXPECT_EQ(ReadBytes(week + "/C1002.rnd"), "old bars 2");
-    TidyStore(state);
-    EXPECT_EQ(FilesIn(week), (QStringList{"C1001.rnd", "C1002.rnd", "Week.dat", "note.txt"}));
-    for (const QString name : {"Week.dat", "C1001.rnd", "C1002.rnd"})
-        EXPECT_EQ(ReadBytes(week + "/" + name), "new " + name.toUtf8());
-    EXPECT_TRUE(StagingFoldersIn(week).isEmpty());
-    users.expectKept();
+    QMap<QString, QByteArray> done = next;
+    done.insert("note.txt", "note");
+    for (int changes = 0; changes < 4; ++changes) {  // three renames and a removal
+        SCOPED_TRACE(changes);
+        ASSERT_TRUE(KilledAfterChanges(changes, [&] { rewrite(week, next); }));
+        EXPECT_EQ(StagingFoldersIn(week).size(), 1);
+        EXPECT_EQ(start(), "");
+        EXPECT_EQ(filesOf(week), done);
+        EXPECT_TRUE(StagingFoldersIn(week).isEmpty());
+        users.expectKept();
+        setFiles(week, old);
+        WriteBytes(week + "/note.txt", "note");
+    }
 
-    // A copy of a staging folder (a backup of the whole data folder) is not ours.
+    // A copy of a staging folder under another name (a backup of the data folder) is not ours.
     StagedFolder kept(week, {});
     QDir().mkpath(week + "/copy");
-    ASSERT_EQ(::system(QStringLiteral("cp -a '%1' '%2/copy/'").arg(kept.root(), week).toLocal8Bit().constData()), 0);
+    ASSERT_TRUE(shell(QStringLiteral("cp -a '%1' '%2/copy/'").arg(kept.root(), week)));
     QDir().rename(week + "/copy/" + QFileInfo(kept.root()).fileName(), week + "/.tilm-new-copy1");
     EXPECT_EQ(StagingFoldersIn(week), QStringList{kept.root()});
 }
@@ -263,177 +322,242 @@ TEST_F(EditionFixture, AKilledRewriteIsUndoneBeforeItsJournalAndFinishedAfterIt)
 // anything, so no older file can land after a newer one. A folder named like a
 // staging folder with a journal but not the program's mark is left alone and
 // named at every start, as its data folder may be half rewritten.
-TEST_F(EditionFixture, TheStartNamesWhatItCouldNotFinishAndDoesTheRest)
+TEST_F(StagingTest, TheStartNamesWhatItCouldNotFinishAndDoesTheRest)
 {
-    const QString week = path("WeekData");
-    const QString month = path("MonthData");
     WriteBytes(week + "/C1001.rnd", "old bars");
-    for (const QString &folder : {week, month}) {
-        InKilledProcess([&] {
-            StagedFolder staged(folder, {});
-            WriteBytes(staged.path() + "/C1001.rnd", "new bars");
-            WriteBytes(staged.root() + "/tilm-commit", "tilm commit\norder 1\nend\n");
-            ::_exit(0);
-        });
-    }
-    // In the way of the weekly one: a folder of the user's where a bar file goes.
-    ASSERT_TRUE(QFile::remove(week + "/C1001.rnd"));
-    QDir().mkpath(week + "/C1001.rnd");
+    WriteBytes(month + "/C1001.rnd", "old bars");
+    for (const QString &folder : {week, month})
+        ASSERT_TRUE(KilledAfterChanges(0, [&] { rewrite(folder, {{"C1001.rnd", "new bars"}}); }));
     WriteBytes(path("Zaimu/Mei.dat.tmp-tilm-Ab12Cd"), "x");
     const QString theirs = month + "/.tilm-new-theirs";
     QDir().mkpath(theirs);
     WriteBytes(theirs + "/tilm-staging", "not the program's mark");
-    WriteBytes(theirs + "/tilm-commit", "tilm commit\nend\n");
-    const QString named = "次のフォルダーには書き換えの記録がありますが、このプログラムが作った完全なものと確かめられないため";
-    try {
-        TidyStore(state);
-        ADD_FAILURE() << "nothing reported";
-    } catch (const PlatformError &e) {
-        EXPECT_TRUE(e.text().startsWith("前回中断したデータの書き換えを終えられませんでした。")) << e.text().toStdString();
-        EXPECT_TRUE(e.text().contains(week + "/C1001.rnd はファイルではないため置き換えられません"))
-            << e.text().toStdString();
-        EXPECT_TRUE(e.text().contains(named)) << e.text().toStdString();
-        EXPECT_TRUE(e.text().endsWith("\n" + theirs)) << e.text().toStdString();
+    WriteBytes(theirs + "/tilm-commit", "tilm commit 2\norder 1\nend\n");
+    {
+        // The weekly rename fails (a disk's I/O error) at this start.
+        const StoreChangeProbe failing([&](const QString &changed) { return changed.startsWith(week + "/") ? EIO : 0; });
+        const QString said = start();
+        EXPECT_TRUE(said.startsWith("前回中断したデータの書き換えを終えられませんでした。")) << said.toStdString();
+        EXPECT_TRUE(said.contains("\n" + week + "/C1001.rnd を読み書きできません (エラー番号 5)\n")) << said.toStdString();
+        EXPECT_TRUE(said.contains(kForeign)) << said.toStdString();
+        EXPECT_TRUE(said.endsWith("\n" + theirs)) << said.toStdString();
+        EXPECT_EQ(ReadBytes(month + "/C1001.rnd"), "new bars");
+        EXPECT_EQ(ReadBytes(week + "/C1001.rnd"), "old bars");
+        EXPECT_FALSE(QFile::exists(path("Zaimu/Mei.dat.tmp-tilm-Ab12Cd")));
+        try {
+            StagedFolder later(week, {});
+            ADD_FAILURE() << "a second rewrite staged";
+        } catch (const PlatformError &e) {
+            EXPECT_EQ(e.text(), UnfinishedRefusal(week) + week + "/C1001.rnd を読み書きできません (エラー番号 5)");
+        }
+        EXPECT_EQ(stagingNamed(week).size(), 1);
     }
-    EXPECT_EQ(ReadBytes(month + "/C1001.rnd"), "new bars");
-    EXPECT_FALSE(QFile::exists(path("Zaimu/Mei.dat.tmp-tilm-Ab12Cd")));
-    EXPECT_EQ(StagingFoldersIn(week).size(), 1);
-
-    try {
-        StagedFolder next(week, {});
-        ADD_FAILURE() << "a second rewrite staged";
-    } catch (const PlatformError &e) {
-        EXPECT_TRUE(e.text().startsWith(week + " の前回中断した書き換えを終えられないため、新しい書き換えはしません。データは変更していません。\n"))
-            << e.text().toStdString();
-        EXPECT_TRUE(e.text().contains(week + "/C1001.rnd はファイルではないため")) << e.text().toStdString();
-    }
-    EXPECT_EQ(QDir(week).entryList({".tilm-new-*"}, QDir::Dirs | QDir::Hidden).size(), 1);
-
-    ASSERT_TRUE(QDir().rmdir(week + "/C1001.rnd"));
-    try {
-        TidyStore(state);
-        ADD_FAILURE() << "the folder that is not the program's was not named";
-    } catch (const PlatformError &e) {
-        EXPECT_TRUE(e.text().startsWith(named)) << e.text().toStdString();
-    }
+    const QString said = start();
+    EXPECT_TRUE(said.startsWith(kForeign)) << said.toStdString();
     EXPECT_EQ(ReadBytes(week + "/C1001.rnd"), "new bars");
     EXPECT_TRUE(StagingFoldersIn(week).isEmpty());
-    EXPECT_EQ(ReadBytes(theirs + "/tilm-commit"), "tilm commit\nend\n");
+    EXPECT_EQ(ReadBytes(theirs + "/tilm-commit"), "tilm commit 2\norder 1\nend\n");
 }
 
-// A journal cut short (a copy of the drive that did not end) or naming a file
-// outside its folder changes nothing outside the data folder's own files; the
-// one cut short is left alone and named.
-TEST_F(EditionFixture, ADamagedJournalReachesNothingOutsideItsFolder)
+// A journal that does not record, line by line, what it changes and what stood
+// there (cut short, of another form, made up, naming a file outside its folder,
+// its staged file not the one it records) is never acted on: nothing of the
+// data folder or beside it changes, and the folder is left and named.
+TEST_F(StagingTest, AJournalThatDoesNotRecordWhatItChangesIsNeverActedOn)
 {
-    const QString week = path("WeekData");
-    const QString month = path("MonthData");
-    WriteBytes(week + "/C1001.rnd", "old bars");
-    WriteBytes(month + "/C1001.rnd", "old bars");
+    const QMap<QString, QByteArray> files = {{"C1001.rnd", "old bars"}, {"memo.txt", "the user's memo"}};
     WriteBytes(path("outside.rnd"), "outside");
-    for (const QString &folder : {week, month}) {
-        const QByteArray journal = folder == week ? "tilm commit\norder 1\nremove ../outside.rnd\nremove ..\nend\n"
-                                                  : "tilm commit\norder 1\nremove C1";
-        InKilledProcess([&] {
-            StagedFolder staged(folder, {});
-            WriteBytes(staged.path() + "/C1001.rnd", "new bars");
-            WriteBytes(staged.root() + "/tilm-commit", journal);
-            ::_exit(0);
-        });
+    const QByteArray oldBars = ContentText("old bars");
+    const QByteArray memo = ContentText("the user's memo");
+    const QByteArray newBars = ContentText("new bars");
+    const struct {
+        const char *what;
+        QByteArray journal;
+    } cases[] = {
+        {"cut short", "tilm commit 2\norder 1\nput " + oldBars + " " + newBars},
+        {"of the earlier form", "tilm commit\norder 1\nremove memo.txt\nend\n"},
+        {"a removal that records nothing", "tilm commit 2\norder 1\nremove memo.txt\nend\n"},
+        {"a name outside the folder", "tilm commit 2\norder 1\nremove " + ContentText("outside") + " ../outside.rnd\nend\n"},
+        {"a staged file that is not the one recorded",
+         "tilm commit 2\norder 1\nput " + oldBars + " " + ContentText("other bars") + " C1001.rnd\nremove " + memo
+             + " memo.txt\nend\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        setFiles(week, files);
+        ASSERT_EQ(InKilledProcess([&] {
+                      StagedFolder staged(week, {});
+                      WriteBytes(staged.path() + "/C1001.rnd", "new bars");
+                      WriteBytes(staged.root() + "/tilm-commit", c.journal);
+                      ::_exit(0);
+                  }),
+                  0);
+        const QStringList roots = StagingFoldersIn(week);
+        ASSERT_EQ(roots.size(), 1);
+        const QString said = start();
+        EXPECT_TRUE(said.startsWith(kForeign) && said.endsWith("\n" + roots[0])) << said.toStdString();
+        EXPECT_EQ(filesOf(week), files);
+        EXPECT_EQ(ReadBytes(path("outside.rnd")), "outside");
+        EXPECT_EQ(StagingFoldersIn(week), roots);
+        QDir(roots[0]).removeRecursively();
     }
-    const QStringList cutShort = StagingFoldersIn(month);
-    try {
-        TidyStore(state);
-        ADD_FAILURE() << "the damaged journal was not named";
-    } catch (const PlatformError &e) {
-        EXPECT_TRUE(e.text().endsWith("\n" + cutShort.value(0))) << e.text().toStdString();
-    }
-    EXPECT_EQ(ReadBytes(week + "/C1001.rnd"), "new bars");
-    EXPECT_EQ(ReadBytes(path("outside.rnd")), "outside");
-    EXPECT_EQ(ReadBytes(month + "/C1001.rnd"), "old bars");
-    EXPECT_EQ(StagingFoldersIn(month), cutShort);
 }
 
-// The journal, not the folders' random names, orders the rewrites that a start
-// finishes; journals of the earlier form, which held no order, go by their time,
-// before any of the present form. The later commit's files are the ones left.
-TEST_F(EditionFixture, StoppedCommitsAreFinishedInTheOrderTheyWereCommitted)
+// An old staging folder that reaches a newer store is named and never applied:
+// a backup taken while a rewrite was stopped after its journal, restored with
+// "skip existing files" after newer data came in (only the hidden folder comes
+// back), the hidden folder copied back alone, and one copied into another
+// edition's data folder.
+TEST_F(StagingTest, AnOldStagingFolderIsNamedAndNeverAppliedToANewerStore)
 {
-    const QString week = path("WeekData");
-    WriteBytes(week + "/Week.dat", "old list");
-    WriteBytes(week + "/C1001.rnd", "old bars");
+    setFiles(week, old);
+    ASSERT_TRUE(KilledAfterChanges(1, [&] { rewrite(week, next); }));
+    const QString backup = dir.filePath("backup");
+    QDir().mkpath(backup);
+    ASSERT_TRUE(shell(QStringLiteral("cp -a '%1' '%2/'").arg(state.folders.RootFolder, backup)));
+    const QString hidden = StagingFoldersIn(backup + "/TilmII/WeekData").value(0);
+    ASSERT_FALSE(hidden.isEmpty());
+    EXPECT_EQ(start(), "");
+    ASSERT_EQ(filesOf(week), next);
+    // Newer data come in, as two days of input would write them.
+    WriteBytes(week + "/Week.dat", "new list and two days");
+    WriteBytes(week + "/C1001.rnd", "new bars and two days");
+    const QMap<QString, QByteArray> newest = filesOf(week);
 
-    // Two rewrites killed after their journals; the one whose folder's name comes
-    // first was committed last.
-    QStringList roots;
-    for (const QByteArray which : {"first", "second"}) {
-        InKilledProcess([&] {
-            StagedFolder staged(week, {});
-            WriteBytes(staged.path() + "/Week.dat", which + " list");
-            ::_exit(0);
-        });
-    }
-    roots = StagingFoldersIn(week);
-    ASSERT_EQ(roots.size(), 2);
-    std::sort(roots.begin(), roots.end());
-    WriteBytes(roots[0] + "/WeekData/Week.dat", "later list");
-    WriteBytes(roots[0] + "/tilm-commit", "tilm commit\norder 2\nend\n");
-    WriteBytes(roots[1] + "/WeekData/Week.dat", "earlier list");
-    WriteBytes(roots[1] + "/tilm-commit", "tilm commit\norder 1\nend\n");
+    // Another edition whose weekly store is not the one the rewrite was made against.
+    const QString other = dir.filePath("VoskIV/WeekData");
+    QDir().mkpath(other);
+    setFiles(other, {{"Week.dat", "its own list"}, {"C1001.rnd", "its own bars"}, {"C9999.rnd", "its own"}});
+    const QMap<QString, QByteArray> others = filesOf(other);
+    ProgramState otherEdition = state;
+    otherEdition.folders.EditionName = "VoskIV";
+    otherEdition.folders.RootFolder = otherEdition.folders.DataRoot = dir.filePath("VoskIV");
 
-    // Two left by the earlier form of the program (marked by the folder's device
-    // and inode), also named against their order, and older than both.
-    const auto earlierForm = [&](const QString &name, const QByteArray &bars, qint64 age) {
-        const QString root = week + "/" + name;
-        QDir().mkpath(root + "/WeekData");
-        struct stat st {};
-        EXPECT_EQ(::stat(QFile::encodeName(root).constData(), &st), 0);
-        WriteBytes(root + "/tilm-staging", "tilm staging folder\n" + QByteArray::number(quint64(st.st_dev)) + " "
-                                               + QByteArray::number(quint64(st.st_ino)) + "\n");
-        WriteBytes(root + "/WeekData/C1001.rnd", bars);
-        WriteBytes(root + "/tilm-commit", "tilm commit\nend\n");
-        const struct timespec times[2] = {{::time(nullptr) - age, 0}, {::time(nullptr) - age, 0}};
-        EXPECT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(root + "/tilm-commit").constData(), times, 0), 0);
+    const struct {
+        const char *what;
+        QString command;
+        const ProgramState &at;
+        QString folder;
+        const QMap<QString, QByteArray> &kept;
+    } cases[] = {
+        {"restored, skipping existing files", QStringLiteral("cp -rn '%1/TilmII/.' '%2/'").arg(backup, state.folders.RootFolder),
+         state, week, newest},
+        {"the hidden folder copied back", QStringLiteral("cp -a '%1' '%2/'").arg(hidden, week), state, week, newest},
+        {"copied into another edition", QStringLiteral("cp -a '%1' '%2/'").arg(hidden, other), otherEdition, other, others},
     };
-    earlierForm(".tilm-new-AAAAAA", "later earlier-form bars", 100);
-    earlierForm(".tilm-new-ZZZZZZ", "earlier earlier-form bars", 200);
-    ASSERT_EQ(StagingFoldersIn(week).size(), 4);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(shell(c.command));
+        const QString root = c.folder + "/" + QFileInfo(hidden).fileName();
+        ASSERT_EQ(StagingFoldersIn(c.folder), QStringList{root});
+        for (int again = 0; again < 2; ++again) {
+            const QString said = start(c.at);
+            EXPECT_TRUE(said.startsWith(kStale) && said.endsWith("\n" + root)) << said.toStdString();
+        }
+        QMap<QString, QByteArray> expected = c.kept;
+        if (c.folder == week && expected.size() != filesOf(week).size())
+            expected.insert("C9999.rnd", "stale");  // the restore brought back a file the rewrite had removed
+        EXPECT_EQ(filesOf(c.folder), expected);
+        EXPECT_EQ(StagingFoldersIn(c.folder), QStringList{root});
+        // It keeps no later command from writing.
+        EXPECT_NO_THROW(RequireStoreWritable(c.at));
+        EXPECT_NO_THROW(StagedFolder(c.folder, {}));
+        QDir(root).removeRecursively();
+    }
+}
 
-    TidyStore(state);
-    EXPECT_EQ(ReadBytes(week + "/Week.dat"), "later list");
-    EXPECT_EQ(ReadBytes(week + "/C1001.rnd"), "later earlier-form bars");
-    EXPECT_EQ(QDir(week).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              (QStringList{"C1001.rnd", "Week.dat"}));
+// Of two journaled rewrites made against one state of the data folder, one is
+// finished whole and the other is stale; a rewrite made against an earlier state
+// never lands after one made against a later one, whatever the order of their
+// names and the times of their journals.
+TEST_F(StagingTest, OfTwoJournaledRewritesOnlyOneMadeAgainstThePresentDataLands)
+{
+    setFiles(week, old);
+    const QString twin = dir.filePath("twin");
+    ASSERT_TRUE(shell(QStringLiteral("cp -a '%1' '%2'").arg(state.folders.RootFolder, twin)));
+    const QMap<QString, QByteArray> first = {{"Week.dat", "first list"}, {"C1001.rnd", "first bars"}};
+    const QMap<QString, QByteArray> second = {{"Week.dat", "second list"}, {"C1002.rnd", "second bars"}};
+    ASSERT_TRUE(KilledAfterChanges(0, [&] { rewrite(week, first); }));
+    ASSERT_TRUE(KilledAfterChanges(0, [&] { rewrite(twin + "/WeekData", second); }));
+    const QString copied = StagingFoldersIn(twin + "/WeekData").value(0);
+    ASSERT_TRUE(shell(QStringLiteral("cp -a '%1' '%2/'").arg(copied, week)));
+    ASSERT_EQ(StagingFoldersIn(week).size(), 2);
+
+    const QString said = start();
+    const QStringList left = StagingFoldersIn(week);
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(said, kStale + "データはそのままです。このフォルダーは削除してかまいません。\n" + left[0]);
+    const QMap<QString, QByteArray> landed = filesOf(week);
+    EXPECT_TRUE(landed == first || landed == second) << landed.keys().join(' ').toStdString();
+
+    // A rewrite of what landed, stopped after its journal; the stale folder's
+    // journal made to look newer.
+    const QMap<QString, QByteArray> later = {{"Week.dat", "later list"}, {"C1001.rnd", "later bars"}};
+    ASSERT_TRUE(KilledAfterChanges(0, [&] { rewrite(week, later); }));
+    const struct timespec future[2] = {{::time(nullptr) + 3600, 0}, {::time(nullptr) + 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(left[0] + "/tilm-commit").constData(), future, 0), 0);
+    EXPECT_EQ(start(), kStale + "データはそのままです。このフォルダーは削除してかまいません。\n" + left[0]);
+    EXPECT_EQ(filesOf(week), later);
+}
+
+// After a commit stopped after its journal (a rename failed once: a disk's I/O
+// error, a file held for an instant), no command writes the store until the
+// rewrite is finished: every writer finishes it first or is refused with
+// nothing changed; one that finishes it refuses to work from the lists read
+// before, so the program is started again on the finished store.
+TEST_F(StagingTest, AfterAStoppedCommitEveryWriterFinishesItFirstOrIsRefused)
+{
+    setFiles(week, old);
+    {
+        const FailingRename failing("C1002.rnd");
+        try {
+            rewrite(week, next);
+            ADD_FAILURE() << "no failure reported";
+        } catch (const PlatformError &e) {
+            EXPECT_EQ(e.text(), week + "/C1002.rnd を読み書きできません (エラー番号 5)\n"
+                                       "残りは、このデータに次に書き込む前か、次の起動のときに書き換えます。");
+        }
+        const QMap<QString, QByteArray> stopped = filesOf(week);
+        EXPECT_EQ(stopped.value("C1002.rnd"), "old bars 2");
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                RequireStoreWritable(state);
+                ADD_FAILURE() << "a writer was let through";
+            } catch (const PlatformError &e) {
+                EXPECT_EQ(e.text(), UnfinishedRefusal(week) + week + "/C1002.rnd を読み書きできません (エラー番号 5)");
+            }
+        }
+        EXPECT_THROW(StagedFolder(week, {}), PlatformError);
+        EXPECT_EQ(filesOf(week), stopped);
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            RequireStoreWritable(state);
+            ADD_FAILURE() << "a writer worked from lists read before the rewrite was finished";
+        } catch (const PlatformError &e) {
+            EXPECT_EQ(e.text(), week + kRestart);
+        }
+    }
+    EXPECT_EQ(filesOf(week), next);
+    EXPECT_TRUE(StagingFoldersIn(week).isEmpty());
+    EXPECT_EQ(start(), "");
 }
 
 // A drive copied (a backup restored, the data moved to a new disk) or mounted
 // again under another device number while a rewrite was staged: its next start
 // finishes a rewrite killed after its journal and drops one killed before it,
 // and leaves no staging folder behind.
-TEST_F(EditionFixture, ACopiedOrRemountedDriveFinishesItsKilledRewrite)
+TEST_F(StagingTest, ACopiedOrRemountedDriveFinishesItsKilledRewrite)
 {
-    const QString week = path("WeekData");
-    const QString month = path("MonthData");
-    WriteBytes(week + "/Week.dat", "old list");
-    WriteBytes(week + "/C1001.rnd", "old bars");
-    WriteBytes(week + "/C1002.rnd", "old bars 2");
-    WriteBytes(week + "/C9999.rnd", "stale");
+    setFiles(week, old);
     WriteBytes(month + "/C1001.rnd", "old month bars");
     const QString pristine = dir.filePath("pristine");
-    ASSERT_EQ(::system(QStringLiteral("cp -a '%1' '%2'").arg(state.folders.RootFolder, pristine).toLocal8Bit().constData()), 0);
+    ASSERT_TRUE(shell(QStringLiteral("cp -a '%1' '%2'").arg(state.folders.RootFolder, pristine)));
 
     // The weekly rewrite killed after its journal and its first rename, the
     // monthly one before its journal.
     const auto killRewrites = [&](const QString &edition) {
-        InKilledProcess([&] {
-            StagedFolder staged(edition + "/WeekData", {});
-            for (const QString name : {"Week.dat", "C1001.rnd", "C1002.rnd"})
-                WriteBytes(staged.path() + "/" + name, "new " + name.toUtf8());
-            WriteBytes(staged.root() + "/tilm-commit", "tilm commit\norder 1\nremove C9999.rnd\nend\n");
-            ::rename(QFile::encodeName(staged.path() + "/C1001.rnd").constData(),
-                     QFile::encodeName(edition + "/WeekData/C1001.rnd").constData());
-            ::_exit(0);
-        });
+        ASSERT_TRUE(KilledAfterChanges(1, [&] { rewrite(edition + "/WeekData", next); }));
         InKilledProcess([&] {
             StagedFolder staged(edition + "/MonthData", {});
             WriteBytes(staged.path() + "/C1001.rnd", "new month bars");
@@ -443,19 +567,17 @@ TEST_F(EditionFixture, ACopiedOrRemountedDriveFinishesItsKilledRewrite)
     const auto startAndCheck = [&](const QString &edition) {
         ProgramState moved = state;
         moved.folders.RootFolder = moved.folders.DataRoot = edition;
-        EXPECT_NO_THROW(TidyStore(moved));
-        for (const QString name : {"Week.dat", "C1001.rnd", "C1002.rnd"})
-            EXPECT_EQ(ReadBytes(edition + "/WeekData/" + name), "new " + name.toUtf8()) << name.toStdString();
-        EXPECT_FALSE(QFile::exists(edition + "/WeekData/C9999.rnd"));
+        EXPECT_EQ(start(moved), "");
+        EXPECT_EQ(filesOf(edition + "/WeekData"), next);
         EXPECT_EQ(ReadBytes(edition + "/MonthData/C1001.rnd"), "old month bars");
         for (const QString folder : {"/WeekData", "/MonthData"})
-            EXPECT_EQ(QDir(edition + folder).entryList({".tilm-new-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+            EXPECT_EQ(stagingNamed(edition + folder), QStringList());
     };
 
     killRewrites(state.folders.RootFolder);
     const QString copy = dir.filePath("restored/TilmII");
     QDir().mkpath(dir.filePath("restored"));
-    ASSERT_EQ(::system(QStringLiteral("cp -a '%1' '%2'").arg(state.folders.RootFolder, copy).toLocal8Bit().constData()), 0);
+    ASSERT_TRUE(shell(QStringLiteral("cp -a '%1' '%2'").arg(state.folders.RootFolder, copy)));
     startAndCheck(copy);
     startAndCheck(state.folders.RootFolder);
 
@@ -463,10 +585,7 @@ TEST_F(EditionFixture, ACopiedOrRemountedDriveFinishesItsKilledRewrite)
     const QString image = dir.filePath("disk.img");
     const QString mnt = dir.filePath("mnt");
     QDir().mkpath(mnt);
-    const auto run = [](const QString &command) {
-        const QByteArray line = (command + " >/dev/null 2>&1").toLocal8Bit();
-        return ::system(line.constData()) == 0;
-    };
+    const auto run = [](const QString &command) { return shell(command + " >/dev/null 2>&1"); };
     const auto attach = [&](QString &device) {
         QProcess losetup;
         losetup.start("losetup", {"-f", "--show", image});
@@ -484,7 +603,7 @@ TEST_F(EditionFixture, ACopiedOrRemountedDriveFinishesItsKilledRewrite)
     });
     if (::geteuid() != 0 || !run(QStringLiteral("truncate -s 16M '%1' && mkfs.ext4 -q '%1'").arg(image)) || !attach(first))
         GTEST_SKIP() << "a disk image cannot be mounted here: the remount case is not run";
-    ASSERT_EQ(::system(QStringLiteral("cp -a '%1' '%2/TilmII'").arg(pristine, mnt).toLocal8Bit().constData()), 0);
+    ASSERT_TRUE(shell(QStringLiteral("cp -a '%1' '%2/TilmII'").arg(pristine, mnt)));
     killRewrites(mnt + "/TilmII");
     struct stat before {};
     ::stat(QFile::encodeName(mnt + "/TilmII/WeekData").constData(), &before);
@@ -497,41 +616,39 @@ TEST_F(EditionFixture, ACopiedOrRemountedDriveFinishesItsKilledRewrite)
 }
 
 // What a kill leaves at the two ends of a staging folder's life (made but not yet
-// marked, or its mark cut short; emptied but not yet removed), and what a start
-// killed while it replaced the lock file leaves beside it, goes at the next
-// start. The user's folders and files of such names stay.
-TEST_F(EditionFixture, NoEmptyStagingFolderOrLockTemporarySurvivesAStart)
+// marked, or its mark cut short; emptied but not yet removed), and the writers'
+// temporaries of the lock file a start killed while it replaced it, goes at the
+// next start. The user's folders and files of such names stay, those of the
+// lock file's name among them.
+TEST_F(StagingTest, NoEmptyStagingFolderOrLockTemporarySurvivesAStart)
 {
-    const QString week = path("WeekData");
-    const QString month = path("MonthData");
     QDir().mkpath(week + "/.tilm-new-0123456789abcdef");  // made, or emptied
     QDir().mkpath(week + "/.tilm-new-abcdefgh12345678");
     WriteBytes(week + "/.tilm-new-abcdefgh12345678/tilm-staging", "tilm staging folder 2\ntoken abcd");
-    QDir().mkpath(month + "/.tilm-new-Ab12Cd");  // of the earlier form, its mark not yet written
-    WriteBytes(month + "/.tilm-new-Ab12Cd/tilm-staging", "");
+    QDir().mkpath(week + "/.tilm-new-markbeingwritten0");  // its mark's temporary not yet renamed
+    WriteBytes(week + "/.tilm-new-markbeingwritten0/tilm-staging.tmp-tilm-Ab12Cd", "tilm staging folder 2\ntok");
+    QDir().mkpath(month + "/.tilm-new-zyxwvutsrq987654");  // its mark not yet written
+    WriteBytes(month + "/.tilm-new-zyxwvutsrq987654/tilm-staging", "");
+    const QByteArray lockText = "4242\n" + QCoreApplication::applicationName().toUtf8() + "\n" + QSysInfo::machineHostName().toUtf8() + "\n";
     const QMap<QString, QByteArray> users = {
         {week + "/.tilm-new-mine/notes.txt", "notes"},
         {week + "/.tilm-new-marked/tilm-staging", "a file of the user's own"},
         {path("TilmII.lock.Backup"), "my notes on the lock"},
         {path("TilmII.lock.old"), "12\nTilmII\nhost\n"},
-        {path("TilmII.lock.Notes1"), "12\nmy notes\n"},
+        {path("TilmII.lock.AbC123"), lockText},
+        {path("TilmII.lock.XyZ789"), ""},
     };
     for (auto it = users.cbegin(); it != users.cend(); ++it) {
         QDir().mkpath(QFileInfo(it.key()).path());
         WriteBytes(it.key(), it.value());
     }
-    const QStringList lockTemporaries = {"TilmII.lock.AbC123", "TilmII.lock.XyZ789", "TilmII.lock.tmp-tilm-q1W2e3"};
-    const QByteArray lockText = "4242\n" + QCoreApplication::applicationName().toUtf8() + "\n" + QSysInfo::machineHostName().toUtf8() + "\n";
-    WriteBytes(path(lockTemporaries[0]), lockText);
-    WriteBytes(path(lockTemporaries[1]), "");
-    WriteBytes(path(lockTemporaries[2]), lockText.left(7));
+    WriteBytes(path("TilmII.lock.tmp-tilm-q1W2e3"), lockText.left(7));
 
     ASSERT_TRUE(TakeStoreLock(state));
-    TidyStore(state);
-    EXPECT_EQ(QDir(week).entryList({".tilm-new-*"}, QDir::Dirs | QDir::Hidden), (QStringList{".tilm-new-marked", ".tilm-new-mine"}));
-    EXPECT_EQ(QDir(month).entryList({".tilm-new-*"}, QDir::Dirs | QDir::Hidden), QStringList());
-    for (const QString &name : lockTemporaries)
-        EXPECT_FALSE(QFile::exists(path(name))) << name.toStdString();
+    EXPECT_EQ(start(), "");
+    EXPECT_EQ(stagingNamed(week), (QStringList{".tilm-new-marked", ".tilm-new-mine"}));
+    EXPECT_EQ(stagingNamed(month), QStringList());
+    EXPECT_FALSE(QFile::exists(path("TilmII.lock.tmp-tilm-q1W2e3")));
     for (auto it = users.cbegin(); it != users.cend(); ++it)
         EXPECT_EQ(ReadBytes(it.key()), it.value()) << it.key().toStdString();
 }
@@ -580,38 +697,37 @@ TEST_F(EditionFixture, ALinkedOrMountedDataFolderIsRewrittenInPlace)
     ::umount(QFile::encodeName(month).constData());
 }
 
+
 // Every name of the writers' own form in the edition's own folders goes at the
-// next start. Names of the earlier form (".tmp" and six letters or digits) go
-// only when they were made during a run that ended without giving up the lock:
-// a user's file of such a name made at any other time stays.
+// next start; a file of any other name is the user's and stays, whenever it was
+// made or last changed (a run that ended without giving up the lock, a chmod, a
+// hard-link snapshot all change a file's status time).
 TEST_F(EditionFixture, TheNextStartRemovesTheWritersTemporaryFilesAndNoUsersFile)
 {
     const QStringList users = {"DaysData/A1001.rnd", "DaysData/C1301.rnd.tmpAbC123", "DaysData/notes.tmp",
-                               "Zaimu/Mei.dat.tmp202403", "Zaimu/.tmpABCDEF", "DaysData/A1001.rnd.tmp-tilm-AB"};
+                               "Zaimu/Mei.dat.tmp202403", "Zaimu/.tmpABCDEF", "DaysData/A1001.rnd.tmp-tilm-AB",
+                               "DaysData/Days.dat.tmpXy12Zw", "MonthData/C1001.rnd.tmp000000"};
     const QStringList left = {"DaysData/A1001.rnd.tmp-tilm-Ab12Cd", "Zaimu/Mei.dat.tmp-tilm-zzzzzz",
                               "WeekData/C1001.rnd.tmp-tilm-QwErTy", "Zaimu/PWTilmII.txt.tmp-tilm-123abc"};
-    const QStringList leftEarlier = {"DaysData/Days.dat.tmpXy12Zw", "MonthData/C1001.rnd.tmp000000"};
+    // A run that ended without giving up the lock, after which the user's files
+    // were made, changed in mode and linked into a snapshot.
+    WriteBytes(StoreLockPath(state), "999999\nTilmII\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     for (const QString &name : users + left)
         WriteBytes(path(name), "x");
+    QDir().mkpath(dir.filePath("snapshot"));
+    for (const QString &name : users) {
+        ASSERT_EQ(::chmod(QFile::encodeName(path(name)).constData(), 0600), 0);
+        ASSERT_EQ(::link(QFile::encodeName(path(name)).constData(),
+                         QFile::encodeName(dir.filePath("snapshot/" + QFileInfo(name).fileName())).constData()),
+                  0);
+    }
     WriteBytes(state.folders.KorselFolder + "/afdata240305.dat.tmp-tilm-Ab12Cd", "KorselV24 may be writing it");
 
+    ASSERT_TRUE(TakeStoreLock(state));
     TidyStore(state);
     for (const QString &name : left)
         EXPECT_FALSE(QFileInfo::exists(path(name))) << name.toStdString();
     for (const QString &name : users)
         EXPECT_TRUE(QFileInfo::exists(path(name))) << name.toStdString();
     EXPECT_TRUE(QFileInfo::exists(state.folders.KorselFolder + "/afdata240305.dat.tmp-tilm-Ab12Cd"));
-
-    // A run killed after the user's files were made: its lock file stays, and the
-    // temporaries it made after taking the lock are its own.
-    ::usleep(20000);
-    WriteBytes(StoreLockPath(state), "999999\nTilmII\n" + QSysInfo::machineHostName().toUtf8() + "\n");
-    for (const QString &name : leftEarlier)
-        WriteBytes(path(name), "x");
-    ASSERT_TRUE(TakeStoreLock(state));
-    TidyStore(state);
-    for (const QString &name : leftEarlier)
-        EXPECT_FALSE(QFileInfo::exists(path(name))) << name.toStdString();
-    for (const QString &name : users)
-        EXPECT_TRUE(QFileInfo::exists(path(name))) << name.toStdString();
 }

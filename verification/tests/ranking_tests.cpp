@@ -11,6 +11,8 @@
 #include "verification/verification_lines.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace tilm;
@@ -467,4 +469,31 @@ TEST_F(Export, AStopBeforeTheOldFilesGoLeavesTheFolderAsItWas)
     host.requestStop(false);
     run();
     EXPECT_EQ(targetFiles(), (QStringList{QStringLiteral("A1001.rnd"), QStringLiteral("A1002.rnd")}));
+}
+
+// The receiving edition is held for the export: while another program holds it,
+// the export refuses by the holder's name and its folder stays as it was.
+TEST_F(Export, AReceivingEditionAnotherProgramHoldsIsRefused)
+{
+    WriteBytes(target + QStringLiteral("/A1003.rnd"), "old");
+    std::vector<Sign> signs;
+    AddStock(signs, 1, 10, 10);
+    writeList(TradeSide::Buy, signs);
+    const QString edition = QFileInfo(target).path();
+    QProcess holder;
+    holder.start(QStringLiteral(TILM_LOCK_HOLDER), {edition, QStringLiteral("UlI")});
+    ASSERT_TRUE(holder.waitForReadyRead(10000)) << holder.readAllStandardError().toStdString();
+    try {
+        run();
+        ADD_FAILURE() << "exported into a held edition";
+    } catch (const PlatformError &e) {
+        EXPECT_TRUE(e.text().startsWith(edition + QStringLiteral(" のデータは 別のプログラム"))) << e.text().toStdString();
+        EXPECT_TRUE(e.text().endsWith(QStringLiteral("そこへは書き込みません。データは変更していません。"))) << e.text().toStdString();
+    }
+    EXPECT_EQ(targetFiles(), QStringList{QStringLiteral("A1003.rnd")});
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(20000));
+    run();
+    EXPECT_EQ(targetFiles(), QStringList{QStringLiteral("A1001.rnd")});
+    EXPECT_FALSE(QFile::exists(edition + QStringLiteral("/UlI.lock")));
 }

@@ -1,0 +1,33 @@
+#pragma once
+// The few POSIX file calls that Qt does not make: a look at an entry without
+// following a link, whether two entries are one file, a folder's changes made
+// durable, and the file system's times. Files are written through AtomicFile.
+#include <QByteArray>
+#include <QString>
+
+#include <ctime>
+#include <optional>
+#include <sys/stat.h>
+
+namespace tilm {
+
+// A time the file system keeps (a stat's st_mtim, st_ctim), in nanoseconds since 1970.
+inline qint64 Nanoseconds(const struct timespec &t)
+{
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// The entry at `path` itself (a link is not followed); nullopt when there is none.
+std::optional<struct stat> LinkStat(const QString &path);
+
+// Whether two looks name one file of one file system at this moment (never kept:
+// a copy or a remount numbers files anew).
+inline bool SameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Makes the renames and removals in a folder durable.
+void SyncFolder(const QString &folder);
+
+}  // namespace tilm
