@@ -2,8 +2,9 @@
 // window, driven offscreen on a generated daily edition "VoskI" whose lists are
 // written by hand; the export sends to a second edition "VoskIV" on the same
 // temporary drive. With TILM_SHOT set to a path the window after
-// a ranking, its menu and the high win-rate window after an export are saved as
-// pictures (the path, then ".ranking.png", ".menu.png" and ".highwin.png" added).
+// a ranking, its menu, the high win-rate window after an export and during one
+// are saved as pictures (the path, then ".ranking.png", ".menu.png",
+// ".highwin.png" and ".highwin-progress.png" added).
 #include "core/sign_priority.h"
 #include "input/tests/sample_drive.h"
 #include "platform/ui/line_memo.h"
@@ -241,6 +242,16 @@ private slots:
             restoredDuringTheRun = true;
         });
         restore.start(0);
+        QTimer shot;
+        if (const QByteArray path = qgetenv("TILM_SHOT"); !path.isEmpty()) {
+            connect(&shot, &QTimer::timeout, &window, [&, path] {
+                if (window.progressLine().text().isEmpty())
+                    return;
+                shot.stop();
+                window.grab().save(QString::fromLocal8Bit(path) + QStringLiteral(".highwin-progress.png"));
+            });
+            shot.start(1);
+        }
         window.findChild<QPushButton *>("Button1")->click();
         QVERIFY(restoredDuringTheRun);
         QCOMPARE(window.targetEdition(), QStringLiteral("VoskIV"));
