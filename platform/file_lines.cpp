@@ -5,6 +5,7 @@
 #include "platform/host.h"
 #include "platform/ordered_work.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <algorithm>
 
@@ -14,7 +15,9 @@ namespace {
 
 // The file is read in pieces of this many bytes (more for a longer line): small
 // enough that a stop waits for no worker long.
-constexpr qint64 kPiece = qint64(1) << 20;
+constexpr qint64 kPiece = qint64(2) << 20;
+// Workers that read a file: the disk and the decoding keep no more busy.
+constexpr int kReadThreads = 4;
 // How much of the line that crosses a piece's end is read with the piece.
 constexpr qint64 kTail = qint64(16) << 10;
 // How long the calling thread waits for lines before it lets events run.
@@ -54,24 +57,29 @@ void MeasureWidths(const QByteArray &bytes, FileLines &lines, qsizetype first)
 }
 
 // Takes items 1..count() of `pool` in order, each handed to `take` and released;
-// events run while it waits and after each item. False when the host's stop
-// flag ends it.
+// events run while it waits and every kWaitMs between items. False when the
+// host's stop flag ends it.
 template <typename Pool, typename Take>
 bool TakeWithEvents(Host &host, Pool &pool, const Take &take)
 {
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    const auto events = [&] {
+        host.processEvents();
+        sinceEvents.restart();
+        return !host.stopRequested();
+    };
     for (int k = 1; k <= pool.count(); ++k) {
         while (!pool.waitFor(k, kWaitMs)) {
-            host.processEvents();
-            if (host.stopRequested())
+            if (!events())
                 return false;
         }
         take(pool.take(k));
         pool.release(k);
-        host.processEvents();
-        if (host.stopRequested())
+        if (sinceEvents.elapsed() >= kWaitMs && !events())
             return false;
     }
-    return true;
+    return events();
 }
 
 // A piece of the saved file as its lines were found in it.
@@ -83,7 +91,7 @@ struct ReadPiece {
 // Whether the file holds every piece's bytes still (after a change while it was read).
 bool PiecesHold(Host &host, const GrowingFile &file, const std::vector<ReadPiece> &pieces, bool &stopped)
 {
-    OrderedWork<bool> checked(int(pieces.size()), std::max(2, LoadThreadsFor(0)), [&](NoScratch &, int k) {
+    OrderedWork<bool> checked(int(pieces.size()), std::clamp(LoadThreadsFor(0), 2, kReadThreads), [&](NoScratch &, int k) {
         const ReadPiece &p = pieces[size_t(k - 1)];
         const QByteArray bytes = file.read(p.offset, p.end - p.offset);
         return bytes.size() == p.end - p.offset && FileLines::Checks(bytes) == p.checks;
@@ -180,7 +188,7 @@ bool ReadFileIntoStore(Host &host, LineStore &store, const QString &path)
     if (size < 0)
         ThrowUnreadable(path);
 
-    OrderedWork<FileLines> found(int((size + kPiece - 1) / kPiece), std::max(2, LoadThreadsFor(0)),
+    OrderedWork<FileLines> found(int((size + kPiece - 1) / kPiece), std::clamp(LoadThreadsFor(0), 2, kReadThreads),
                                  [&](NoScratch &, int k) {
                                      const LinePiece piece = ReadLinesStartingIn(
                                          file, path, size, (k - 1) * kPiece, k * kPiece, FileLines::kLongest);
