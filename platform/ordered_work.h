@@ -7,10 +7,10 @@
 // the person at the screen.
 //
 // With one thread the taker's thread works each item when it asks for it. With
-// more, worker threads work ahead into a ring of twice as many slots, each with
-// a scratch of its own (`Scratch`: a context, or nothing), and a slot is reused
-// once the taker has released the item in it, so a slow item holds the others
-// up less and memory stays bounded.
+// more, worker threads work ahead into a ring of slots (twice as many as the
+// threads unless told), each with a scratch of its own (`Scratch`: a context, or
+// nothing), and a slot is reused once the taker has released the item in it, so
+// a slow item holds the others up less and memory stays bounded.
 //
 // The taker waits in steps (waitFor) between which it can let events run and
 // read a stop; dropped, the pool lets no worker start another item and waits
@@ -49,10 +49,13 @@ public:
     // so it may read shared data only.
     using Work = std::function<Result(Scratch &scratch, int item)>;
 
-    OrderedWork(int count, int threads, Work work) : count_(count), work_(std::move(work))
+    // `ring`: the items worked and not yet released at most (at least the threads;
+    // 0: twice as many), which bounds the memory their results hold.
+    OrderedWork(int count, int threads, Work work, int ring = 0) : count_(count), work_(std::move(work))
     {
         const int workers = threads > 1 ? std::min(threads, count) : 0;
-        slots_.resize(size_t(workers > 0 ? std::min(2 * workers, count) : 1));
+        ring = ring > 0 ? std::max(ring, workers) : 2 * workers;
+        slots_.resize(size_t(workers > 0 ? std::min(ring, count) : 1));
         for (int t = 0; t < workers; ++t)
             workers_.emplace_back([this] { run(); });
     }

@@ -121,7 +121,7 @@ namespace {
 
 // A block's lines are decoded and read this many bytes at a time, the stop read
 // between: a stop waits for no worker longer than that.
-constexpr qsizetype kDecodedAtOnce = qsizetype(128) << 10;
+constexpr qsizetype kDecodedAtOnce = qsizetype(512) << 10;
 // How often a worker reads the stop while it reads a block's lines.
 constexpr size_t kLinesBetweenStops = 256;
 
@@ -142,6 +142,11 @@ ListBlock ReadListBlock(const GrowingFile &file, const QString &path, qint64 siz
     block.end = std::min(size, k * blockBytes);
     const LinePiece piece = ReadLinesStartingIn(file, path, size, (k - 1) * blockBytes, block.end, FileLines::kLongest);
     const QByteArrayView bytes(piece.bytes);
+    // Room for every line at once: a list grown line by line holds up to twice that.
+    qsizetype lines = 0, start = 0;
+    for (LineEnd end; (end = NextLineEnd(bytes, start, false)).found(); start = end.after())
+        ++lines;
+    block.lines.reserve(lines + (start < bytes.size() ? 1 : 0));
     for (qsizetype at = 0; at < bytes.size();) {
         if (stopped()) {
             block.whole = false;
@@ -179,8 +184,12 @@ void ForEachListLine(const Host &host, const QString &path, const ProgressNote &
     // Set when the reading ends for any reason, so that no worker goes on.
     std::atomic<bool> ended{false};
     const std::function<bool()> stopped = [&] { return ended.load(std::memory_order_relaxed) || host.stopRequested(); };
-    OrderedWork<ListBlock> blocks(int((size + blockBytes - 1) / blockBytes), LoadThreadsFor(threads),
-                                  [&](NoScratch &, int k) { return ReadListBlock(file, path, size, blockBytes, k, stopped); });
+    // Two blocks ahead of the workers at most: the blocks in flight are what the
+    // reading holds.
+    const int workers = LoadThreadsFor(threads);
+    OrderedWork<ListBlock> blocks(
+        int((size + blockBytes - 1) / blockBytes), workers,
+        [&](NoScratch &, int k) { return ReadListBlock(file, path, size, blockBytes, k, stopped); }, workers + 2);
     const auto end = qScopeGuard([&] { ended = true; });
     qsizetype n = 0;
     qint64 taken = 0;  // the bytes of the blocks taken
