@@ -39,8 +39,8 @@ struct WholeCapitalTrade {
     int sellPos = 0;
     int32_t lastDate = 0;
 };
-WholeCapitalTrade ComputeWholeCapitalTrade(const ProgramState &state, CalcContext &ctx, const CandidateLine &line,
-                                           const ExitRule &rule);
+WholeCapitalTrade ComputeWholeCapitalTrade(const ProgramState &state, CalcContext &ctx, const CandidateList &list,
+                                           int line, const ExitRule &rule);
 
 // The trades of the candidate lines numbered `lines` (all of one stock, in any
 // order), the same as ComputeWholeCapitalTrade line by line, with one load of

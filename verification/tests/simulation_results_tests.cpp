@@ -209,8 +209,9 @@ TEST_F(SimulationResults, TheListReadInBlocksIsTheListReadWhole)
         ASSERT_EQ(a.fileLines(), b.fileLines());
         for (int n = 0; n < a.count(); ++n) {
             const CandidateLine &x = a.lines[size_t(n)], &y = b.lines[size_t(n)];
-            ASSERT_EQ(std::tie(x.date, x.stock, x.sign, x.close, x.volume, x.entry),
-                      std::tie(y.date, y.stock, y.sign, y.close, y.volume, y.entry));
+            ASSERT_EQ(a.dateText(n), b.dateText(n));
+            ASSERT_EQ(std::tie(x.stock, x.sign, x.close, x.volume, x.entry),
+                      std::tie(y.stock, y.sign, y.close, y.volume, y.entry));
         }
     };
     const QByteArray crLf = EncodeCp932Lines(lines).bytes;

@@ -121,13 +121,13 @@ TEST_F(Simulation, CandidatesSortByDateThenPositionAsANumberThenTurnover)
     sign(TradeSide::Sell, 6, QStringLiteral("20240104"), 20500);
     const CandidateList sell = BuildCandidateList(state, sellList, TradeSide::Sell, CandidateTieBreak::Turnover);
     ASSERT_EQ(sell.count(), 5);
-    EXPECT_EQ(sell.lines[0].text, QStringLiteral("sort"));
-    EXPECT_TRUE(sell.lines[1].text.isEmpty());
+    EXPECT_EQ(sell.text(0), QStringLiteral("sort"));
+    EXPECT_TRUE(sell.text(1).isEmpty());
     EXPECT_EQ(sell.lines[2].stock, 6);
     EXPECT_EQ(sell.lines[3].stock, 4);
     EXPECT_EQ(sell.lines[4].stock, 3);
-    EXPECT_TRUE(sell.lines[4].text.startsWith(QStringLiteral("0003,")));
-    EXPECT_TRUE(sell.lines[4].text.endsWith(QStringLiteral(",")));
+    EXPECT_TRUE(sell.text(4).startsWith(QStringLiteral("0003,")));
+    EXPECT_TRUE(sell.text(4).endsWith(QStringLiteral(",")));
 
     // Equal buy positions: the larger turnover last; a first sign not in the
     // table is the lowest of its date, later ones take the position before them.
