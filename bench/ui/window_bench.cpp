@@ -76,6 +76,7 @@
 #include <QClipboard>
 #include <QCommandLineParser>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -255,6 +256,18 @@ QStringList SimulationFiles(const ProgramState &state, const SimulationCommand &
     if (c.optimise)
         files << SignPriorityPath(state);
     return files;
+}
+
+// When the newest of the files was last written or renamed (its change time).
+QDateTime LastWritten(const QStringList &files)
+{
+    QDateTime last;
+    for (const QString &file : files) {
+        const QFileInfo info(file);
+        for (const QDateTime &t : {info.lastModified(), info.metadataChangeTime()})
+            last = std::max(last, t);
+    }
+    return last;
 }
 
 // The memo's lines joined by "\n", hashed.
@@ -728,13 +741,31 @@ int main(int argc, char *argv[])
         });
     }
     // What the memo says while the command has no lines of its own yet: each new
-    // kind of progress line (its figures aside) with when it first showed.
+    // kind of progress line (its figures aside) with when it first showed, and the
+    // longest time one line stood unchanged (up to the command's own lines).
     QTimer progressWatch;
     QString progressKind;
+    struct {
+        QString line, longestLine;
+        double since = 0, longest = 0, longestFrom = 0;
+        void seen(const QString &now, double at)
+        {
+            if (now == line)
+                return;
+            if (!line.isEmpty() && at - since > longest) {
+                longest = at - since;
+                longestFrom = since;
+                longestLine = line;
+            }
+            line = now;
+            since = at;
+        }
+    } still;
     if (calc) {
         QObject::connect(&progressWatch, &QTimer::timeout, [&] {
             const LineStore &memo = *calc->memo()->store();
             if (memo.count() > 1 && !progressKind.isEmpty()) {
+                still.seen(QString(), took.nsecsElapsed() / 1e9);
                 std::printf("%.2f s, the memo holds the command's own lines\n", took.nsecsElapsed() / 1e9);
                 std::fflush(stdout);
                 progressWatch.stop();
@@ -743,6 +774,8 @@ int main(int argc, char *argv[])
             if (memo.count() != 1)
                 return;
             const QString line = memo.line(0);
+            if (line.contains(QStringLiteral("…")))
+                still.seen(line, took.nsecsElapsed() / 1e9);
             QString kind = line;
             kind.remove(QRegularExpression(QStringLiteral("[0-9]")));
             if (kind == progressKind || !line.contains(QStringLiteral("…")))
@@ -753,7 +786,9 @@ int main(int argc, char *argv[])
         });
     }
     // The command's time and gaps count from the click that starts it.
+    double residentBefore = 0;
     const auto started = [&] {
+        residentBefore = StatusMb("VmRSS");
         if (calc)
             progressWatch.start(20);
         watchdog.reset();
@@ -776,10 +811,19 @@ int main(int argc, char *argv[])
         RunPercent(*calc, started, sellList);
     }
     const double seconds = took.nsecsElapsed() / 1e9;
+    const QDateTime ended = QDateTime::currentDateTime();
     QApplication::processEvents();
 
-    std::printf("command: %.2f s; peak memory %.0f MB, resident now %.0f MB\n", seconds, StatusMb("VmHWM"),
-                StatusMb("VmRSS"));
+    std::printf("command: %.2f s; peak memory %.0f MB, resident now %.0f MB (before the command %.0f MB)\n", seconds,
+                StatusMb("VmHWM"), StatusMb("VmRSS"), residentBefore);
+    if (progressWatch.isActive())
+        still.seen(QString(), seconds);
+    if (!still.longestLine.isEmpty())
+        std::printf("the progress line stood still at most %.2f s (from %.2f s: %s)\n", still.longest,
+                    still.longestFrom, qPrintable(still.longestLine));
+    if (!simulationFiles.isEmpty())
+        std::printf("the command ended %.3f s after it last wrote or renamed a file of it\n",
+                    LastWritten(simulationFiles).msecsTo(ended) / 1e3);
     std::printf("window thread away from its event loop: longest");
     for (const Watchdog::Gap &g : watchdog.longest(5))
         std::printf("  %.3f s at %.1f s", g.length, g.at);
