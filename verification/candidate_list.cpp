@@ -443,7 +443,7 @@ private:
         const double expected = std::max(1.0, double(kept_.size()) * std::log2(double(kept_.size()) + 1));
         uint64_t compared = 0;
         std::sort(kept_.begin(), kept_.end(), [&](const CandidateLine &a, const CandidateLine &b) {
-            if ((++compared & 0xFFFF) == 0) {
+            if ((++compared & 0xFFF) == 0) {
                 if (stopped && stopped())
                     throw RunStopped{};
                 if (progress)
@@ -559,6 +559,8 @@ std::unique_ptr<AtomicFile> WriteCandidateListTemporary(const ProgramState &stat
     }
     // Synced now, while a stop can still come, so that the commit after the walk
     // has only the rename left.
+    if (host.stopRequested())
+        throw RunStopped{};
     if (progress)
         progress(QStringLiteral("並べ替えたリストを書き込んでいます… 100％"));
     if (!file->syncUnless([&host] { return host.stopRequested(); }))
