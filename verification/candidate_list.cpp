@@ -1,5 +1,6 @@
 #include "verification/candidate_list.h"
 
+#include "calc/ordered_loads.h"
 #include "core/program_state.h"
 #include "core/sign_priority.h"
 #include "platform/atomic_file.h"
@@ -325,11 +326,24 @@ QString CandidateListPath(const ProgramState &state, TradeSide side)
     return ResolvePath(state.folders.RootFolder, name);
 }
 
-GivesFreedMemoryBack::~GivesFreedMemoryBack()
+namespace {
+
+// The allocator keeps what the threads of a phase freed (the texts of the blocks
+// in flight, tens of megabytes) for the process, where it would add to the next
+// phase's peak and stay after the run: given back to the system, in a few
+// milliseconds.
+void GiveFreedMemoryBack()
 {
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
+}
+
+}  // namespace
+
+GivesFreedMemoryBack::~GivesFreedMemoryBack()
+{
+    GiveFreedMemoryBack();
 }
 
 // The candidate list made line by line (line n of the verification list, 0 its
@@ -524,6 +538,7 @@ CandidateList ReadCandidateList(const ProgramState &state, const QString &path, 
                 }
             },
             blockBytes);
+        GiveFreedMemoryBack();
         if (progress)
             progress(QStringLiteral("検証リストを並べ替えています… 0％"));
         return builder.finish(std::move(texts), [&host] { return host.stopRequested(); }, progress);
@@ -536,8 +551,10 @@ CandidateList ReadCandidateList(const ProgramState &state, const QString &path, 
 
 namespace {
 
-// The lines of the sorted list read, encoded and written at a time.
-constexpr int kWriteBlock = 50000;
+// The lines of the sorted list read back, encoded and written at a time, and the
+// threads that make the blocks ahead of the writing (each holds a few megabytes).
+constexpr int kWriteBlock = 10000;
+constexpr int kWriteThreads = 4;
 
 }  // namespace
 
@@ -547,16 +564,28 @@ std::unique_ptr<AtomicFile> WriteCandidateListTemporary(const ProgramState &stat
     const Host &host = *state.host;
     auto file = std::make_unique<AtomicFile>(CandidateListPath(state, side));
     const int count = list.count();
-    for (int n = 0; n < count; n += kWriteBlock) {
-        if (host.stopRequested())
-            throw RunStopped{};
-        if (progress)
-            progress(QStringLiteral("並べ替えたリストを書き込んでいます… %1％").arg(qint64(n) * 100 / count));
-        QString text;
-        list.appendTexts(n, std::min(count, n + kWriteBlock), text, u"\r\n");
-        file->write(EncodeCp932(text));
-        file->startWriteback();
+    const int blocks = (count + kWriteBlock - 1) / kWriteBlock;
+    {
+        // Block k's lines read back and encoded on a thread of its own, a few
+        // blocks ahead; the blocks are written here in their order.
+        OrderedLoads<QByteArray> encoded(blocks, std::min(kWriteThreads, LoadThreadsFor(0)), [&](CalcContext &, int k) {
+            const int from = (k - 1) * kWriteBlock;
+            QString text;
+            list.appendTexts(from, std::min(count, from + kWriteBlock), text, u"\r\n");
+            return EncodeCp932(text);
+        });
+        for (int k = 1; k <= blocks; ++k) {
+            if (host.stopRequested())
+                throw RunStopped{};
+            if (progress)
+                progress(QStringLiteral("並べ替えたリストを書き込んでいます… %1％")
+                             .arg(qint64(k - 1) * kWriteBlock * 100 / count));
+            file->write(encoded.take(k));
+            encoded.release(k);
+            file->startWriteback();
+        }
     }
+    GiveFreedMemoryBack();
     // Synced now, while a stop can still come, so that the commit after the walk
     // has only the rename left.
     if (host.stopRequested())
