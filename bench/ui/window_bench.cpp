@@ -41,7 +41,8 @@
 // when the command's own lines first come.
 //
 // --stop-after S closes the window S seconds into the command, as a person
-// would, and --stop-at-lines N (--stop-delay S later) once the memo holds N
+// would, --stop-at-progress TEXT (--stop-delay S later) once the progress line
+// begins with TEXT, and --stop-at-lines N (--stop-delay S later) once the memo holds N
 // lines (with the heading and every verification line the files are being
 // synced); the list and report must then be the ones from before; --frame FILE
 // then copies an Xvfb frame buffer file (-fbdir) for a picture of that moment,
@@ -601,12 +602,16 @@ int main(int argc, char *argv[])
                                     QStringLiteral("Time 株占い's reshow of the Fshow a divination run left, and save."));
     const QCommandLineOption stopAfter(QStringLiteral("stop-after"), QStringLiteral("Close the window S seconds in."),
                                        QStringLiteral("s"));
+    const QCommandLineOption stopAtProgress(
+        QStringLiteral("stop-at-progress"),
+        QStringLiteral("Close the window once the memo's progress line begins with TEXT (--stop-delay S later)."),
+        QStringLiteral("text"));
     const QCommandLineOption stopAtLines(QStringLiteral("stop-at-lines"),
                                          QStringLiteral("Close the window once the memo holds N lines."), QStringLiteral("n"));
     const QCommandLineOption hold(QStringLiteral("hold"), QStringLiteral("Keep the window S seconds after the command."),
                                   QStringLiteral("s"), QStringLiteral("0"));
     const QCommandLineOption stopDelay(QStringLiteral("stop-delay"),
-                                       QStringLiteral("With --stop-at-lines: close S seconds after that."), QStringLiteral("s"),
+                                       QStringLiteral("With --stop-at-lines or --stop-at-progress: close S seconds after that."), QStringLiteral("s"),
                                        QStringLiteral("0"));
     const QCommandLineOption frame(QStringLiteral("frame"),
                                    QStringLiteral("With --stop-at-lines: copy this frame buffer file (Xvfb -fbdir) to "
@@ -630,7 +635,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption highWin(QStringLiteral("high-win"),
                                      QStringLiteral("With --command high-win: the win rate and count (\"98,10\")."),
                                      QStringLiteral("rate,count"), QStringLiteral("98,10"));
-    parser.addOptions({market.stocks, market.bars, market.drive, divination, savedReport, reshow, stopAfter, stopAtLines,
+    parser.addOptions({market.stocks, market.bars, market.drive, divination, savedReport, reshow, stopAfter, stopAtProgress,
+                       stopAtLines,
                        stopDelay, frame, hold, simulation, percentSell, priority, command, highWin});
     parser.process(app);
     if (!parser.isSet(market.drive)) {
@@ -745,6 +751,7 @@ int main(int argc, char *argv[])
     // longest time one line stood unchanged (up to the command's own lines).
     QTimer progressWatch;
     QString progressKind;
+    QString stopAtProgressText = parser.value(stopAtProgress);  // emptied once the close is on its way
     struct {
         QString line, longestLine;
         double since = 0, longest = 0, longestFrom = 0;
@@ -776,6 +783,12 @@ int main(int argc, char *argv[])
             const QString line = memo.line(0);
             if (line.contains(QStringLiteral("…")))
                 still.seen(line, took.nsecsElapsed() / 1e9);
+            if (!stopAtProgressText.isEmpty() && line.startsWith(stopAtProgressText)) {
+                stopAtProgressText.clear();
+                std::printf("%.2f s, the memo: %s; closing in %s s\n", took.nsecsElapsed() / 1e9, qPrintable(line),
+                            qPrintable(parser.value(stopDelay)));
+                QTimer::singleShot(int(parser.value(stopDelay).toDouble() * 1000), window, [&] { close("as asked"); });
+            }
             QString kind = line;
             kind.remove(QRegularExpression(QStringLiteral("[0-9]")));
             if (kind == progressKind || !line.contains(QStringLiteral("…")))
