@@ -46,6 +46,7 @@ struct CandidateLine {
     int32_t entry = 0;     // the verification's entry price; 0: it did not enter
     int32_t position = 0;  // the priority position it was sorted by
 };
+static_assert(sizeof(CandidateLine) == 40, "a whole market's list holds millions of them");
 
 // The lines of the sorted list that are no line of the verification list.
 enum class FixedLine { Empty, Sort, ElevenCommas };

@@ -134,8 +134,10 @@ QStringList SimulationSummary(const ProgramState &state, SimModel model, const S
 // be read or is damaged (nothing written), a file cannot be written, or a
 // summary divides by zero (the lines before it stay in the memo). The sorted list
 // replaces the old one once the walk has ended (or an error ends it): a stop
-// leaves both files as they were. A list none of whose signs stands in the
-// priority table ends with NoSignInTableMessage, nothing written. The host's stop
+// leaves both files as they were. A table whose block of the side names no sign
+// (NoSignOfSideInTable) ends the run with NoSignInTableMessage before the list is
+// opened, a list none of whose signs stands in the table once it is read; nothing
+// is written. The host's stop
 // flag is read as it stands: the command clears it before its dialog, so that a
 // close during the dialog stops the run.
 SimulationOutcome RunSimulation(ProgramState &state, const SimulationRequest &request,

@@ -289,11 +289,23 @@ WholeCapitalOutcome WalkWholeCapital(ProgramState &state, const CandidateList &l
     CalcContext ctx;
     int32_t lastDate = 0;
     int number = 0;
+    const auto stopped = [&] {
+        memo.add(QStringList{kSimulationStopped});
+        outcome.stopped = true;
+        outcome.memo = memo.lines();
+        outcome.trades = number;
+        return outcome;
+    };
     for (int n = std::max(0, period.start); period.start >= 0 && n <= period.end;) {
         if (!list.dated(n) || list.dateNumber(n) < lastDate) {
             ++n;
             continue;
         }
+        // Read before each group's choice too: groups none of whose signs stands
+        // in the table, each a walk of the whole table, can follow one another
+        // for long without a trade.
+        if (state.host->stopRequested())
+            return stopped();
         int size = 0;
         for (int m = n; m <= period.end && list.sameDate(m, n); ++m)
             size += list.lines[size_t(m)].volume > 0 ? 1 : 0;
@@ -320,13 +332,8 @@ WholeCapitalOutcome WalkWholeCapital(ProgramState &state, const CandidateList &l
         totals.bars += t.row;
         memo.trade(TradeLine(state, ++number, list, chosen, t, totals.capital));
         state.host->processEvents();
-        if (state.host->stopRequested()) {
-            memo.add(QStringList{kSimulationStopped});
-            outcome.stopped = true;
-            outcome.memo = memo.lines();
-            outcome.trades = number;
-            return outcome;
-        }
+        if (state.host->stopRequested())
+            return stopped();
     }
     memo.endTrades();
     QStringList summary = SimulationSummary(state, SimModel::FixedAmount, totals, 0);
