@@ -10,7 +10,6 @@
 #include "platform/textfile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <algorithm>
 #include <cerrno>
@@ -26,9 +25,10 @@ namespace tilm {
 
 namespace {
 
-// A place is the line's first byte in its file (40 bits) and its length (the 24
-// bits above; the longest a line's length can be is "read to its line end"). A
-// length of 0 is a line of the sorted list's own, named by the offset.
+// A place is the line's first byte in its file (40 bits) and its length in bytes
+// (the 24 bits above; the largest length stands for any longer line, which is
+// read to its line end). A length of 0 is a line of the sorted list's own, named
+// by the offset (FixedLine).
 constexpr int kOffsetBits = 40;
 constexpr uint64_t kOffsetMask = (uint64_t(1) << kOffsetBits) - 1;
 constexpr uint64_t kLongLine = (uint64_t(1) << (64 - kOffsetBits)) - 1;
@@ -106,8 +106,9 @@ int64_t DigitDatesBefore(const QString &date)
 class CandidateTexts {
 public:
     virtual ~CandidateTexts() = default;
-    // The lines at `places` (none a fixed line), in their order, each but the
-    // last followed by an LF (which no line holds).
+    // The lines at `places` (none a fixed line), in their order, each followed by
+    // an LF (which no line holds), as a line end follows it in the file: a byte
+    // that does not decode at a line's end decodes as it did where it was read.
     virtual QString joined(const std::vector<uint64_t> &places) const = 0;
 };
 
@@ -120,10 +121,9 @@ public:
     QString joined(const std::vector<uint64_t> &places) const override
     {
         QString out;
-        for (size_t k = 0; k < places.size(); ++k) {
-            if (k > 0)
-                out += QLatin1Char('\n');
-            out += lines_.value(OffsetOf(places[k]));
+        for (const uint64_t place : places) {
+            out += lines_.value(OffsetOf(place));
+            out += QLatin1Char('\n');
         }
         return out;
     }
@@ -156,7 +156,7 @@ public:
             }
             at[k + 1] = at[k] + bytes + 1;
         }
-        QByteArray joined(std::max<qsizetype>(0, at.back() - 1), '\n');
+        QByteArray joined(at.back(), '\n');
         // Read in the order they lie in the file, lines close to each other in
         // one piece: a block of the sorted list holds runs of a stock's dates.
         std::vector<size_t> order;
