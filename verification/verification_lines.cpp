@@ -141,6 +141,28 @@ qsizetype AfterLastLineEnd(const QByteArray &block)
     return std::max(lf, cr) + 1;
 }
 
+// Where the lines of `bytes` lie, which start at `offset` in their file: split as
+// SplitLines splits their text (a line end is one byte no character contains, so
+// the bytes have as many lines as the text).
+std::vector<ListLinePlace> LinePlaces(const QByteArray &bytes, qint64 offset)
+{
+    std::vector<ListLinePlace> places;
+    qsizetype start = 0;
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            places.push_back({offset + start, i - start});
+            if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        places.push_back({offset + start, n - start});
+    return places;
+}
+
 // The blocks of a list read by the caller and decoded, split and read line by
 // line by workers, then taken back by the caller in the order they were read.
 class ListBlocks {
@@ -149,6 +171,7 @@ public:
         qint64 bytes = 0;  // of the file
         QStringList lines;
         std::vector<std::optional<VerificationEntry>> entries;
+        std::vector<ListLinePlace> places;
     };
 
     ListBlocks(const Host &host, int threads) : host_(host)
@@ -169,11 +192,12 @@ public:
     ListBlocks(const ListBlocks &) = delete;
     ListBlocks &operator=(const ListBlocks &) = delete;
 
-    void add(QByteArray bytes)
+    // The next `bytes` of the file, which start at `offset` in it.
+    void add(QByteArray bytes, qint64 offset)
     {
         {
             std::lock_guard lock(mutex_);
-            queue_.emplace_back(added_++, std::move(bytes));
+            queue_.push_back(Job{added_++, offset, std::move(bytes)});
         }
         changed_.notify_one();
     }
@@ -202,7 +226,7 @@ private:
     void work()
     {
         for (;;) {
-            std::pair<qint64, QByteArray> job;
+            Job job;
             {
                 std::unique_lock lock(mutex_);
                 changed_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
@@ -212,11 +236,14 @@ private:
                 queue_.pop_front();
             }
             Block block;
-            block.bytes = job.second.size();
+            block.bytes = job.bytes.size();
             std::exception_ptr error;
             try {
-                block.lines = SplitLines(DecodeCp932(job.second));
-                job.second = QByteArray();
+                block.places = LinePlaces(job.bytes, job.offset);
+                block.lines = SplitLines(DecodeCp932(job.bytes));
+                job.bytes = QByteArray();
+                if (block.places.size() != size_t(block.lines.size()))
+                    throw PlatformError(QStringLiteral("検証リストの行の切れ目が読めません"));
                 block.entries.reserve(size_t(block.lines.size()));
                 for (const QString &line : block.lines) {
                     // A stop need not wait for the rest of the block.
@@ -232,7 +259,7 @@ private:
                 if (error)
                     error_ = error;
                 else
-                    done_.emplace(job.first, std::move(block));
+                    done_.emplace(job.number, std::move(block));
             }
             changed_.notify_all();
         }
@@ -242,7 +269,12 @@ private:
     std::vector<std::thread> workers_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<std::pair<qint64, QByteArray>> queue_;
+    struct Job {
+        qint64 number = 0;
+        qint64 offset = 0;
+        QByteArray bytes;
+    };
+    std::deque<Job> queue_;
     std::map<qint64, Block> done_;
     std::exception_ptr error_;
     bool stopping_ = false;
@@ -260,11 +292,25 @@ void ForEachListLine(const Host &host, const QString &path, const ProgressNote &
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         ThrowFileError(path, file);
+    ForEachListLineAt(
+        host, file, progress,
+        [&take](const QString &line, const std::optional<VerificationEntry> &entry, qsizetype number,
+                const ListLinePlace &) { take(line, entry, number); },
+        blockBytes, threads);
+}
+
+void ForEachListLineAt(const Host &host, QFile &file, const ProgressNote &progress,
+                       const std::function<void(const QString &line, const std::optional<VerificationEntry> &entry,
+                                                qsizetype number, const ListLinePlace &place)> &take,
+                       qint64 blockBytes, int threads)
+{
+    const QString path = file.fileName();
     const qint64 size = file.size();
     threads = LoadThreadsFor(threads);
     ListBlocks blocks(host, threads);
     qsizetype n = 0;
     qint64 taken = 0;  // the bytes of the blocks taken
+    qint64 added = 0;  // the bytes of the blocks added
     QByteArray carried;
     bool end = false;
     for (;;) {
@@ -284,7 +330,9 @@ void ForEachListLine(const Host &host, const QString &path, const ProgressNote &
                 carried = block.mid(cut);
                 block.truncate(cut);
             }
-            blocks.add(std::move(block));
+            const qint64 blockSize = block.size();
+            blocks.add(std::move(block), added);
+            added += blockSize;
         }
         if (blocks.pending() == 0)
             return;
@@ -295,7 +343,7 @@ void ForEachListLine(const Host &host, const QString &path, const ProgressNote &
         const ListBlocks::Block block = blocks.take();
         taken += block.bytes;
         for (qsizetype i = 0; i < block.lines.size(); ++i)
-            take(block.lines[i], block.entries[size_t(i)], n++);
+            take(block.lines[i], block.entries[size_t(i)], n++, block.places[size_t(i)]);
     }
 }
 

@@ -41,7 +41,8 @@
 // when the command's own lines first come.
 //
 // --stop-after S closes the window S seconds into the command, as a person
-// would, and --stop-at-lines N (--stop-delay S later) once the memo holds N
+// would, --stop-at-progress TEXT (--stop-delay S later) once the progress line
+// begins with TEXT, and --stop-at-lines N (--stop-delay S later) once the memo holds N
 // lines (with the heading and every verification line the files are being
 // synced); the list and report must then be the ones from before; --frame FILE
 // then copies an Xvfb frame buffer file (-fbdir) for a picture of that moment,
@@ -76,6 +77,7 @@
 #include <QClipboard>
 #include <QCommandLineParser>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -255,6 +257,18 @@ QStringList SimulationFiles(const ProgramState &state, const SimulationCommand &
     if (c.optimise)
         files << SignPriorityPath(state);
     return files;
+}
+
+// When the newest of the files was last written or renamed (its change time).
+QDateTime LastWritten(const QStringList &files)
+{
+    QDateTime last;
+    for (const QString &file : files) {
+        const QFileInfo info(file);
+        for (const QDateTime &t : {info.lastModified(), info.metadataChangeTime()})
+            last = std::max(last, t);
+    }
+    return last;
 }
 
 // The memo's lines joined by "\n", hashed.
@@ -588,12 +602,16 @@ int main(int argc, char *argv[])
                                     QStringLiteral("Time 株占い's reshow of the Fshow a divination run left, and save."));
     const QCommandLineOption stopAfter(QStringLiteral("stop-after"), QStringLiteral("Close the window S seconds in."),
                                        QStringLiteral("s"));
+    const QCommandLineOption stopAtProgress(
+        QStringLiteral("stop-at-progress"),
+        QStringLiteral("Close the window once the memo's progress line begins with TEXT (--stop-delay S later)."),
+        QStringLiteral("text"));
     const QCommandLineOption stopAtLines(QStringLiteral("stop-at-lines"),
                                          QStringLiteral("Close the window once the memo holds N lines."), QStringLiteral("n"));
     const QCommandLineOption hold(QStringLiteral("hold"), QStringLiteral("Keep the window S seconds after the command."),
                                   QStringLiteral("s"), QStringLiteral("0"));
     const QCommandLineOption stopDelay(QStringLiteral("stop-delay"),
-                                       QStringLiteral("With --stop-at-lines: close S seconds after that."), QStringLiteral("s"),
+                                       QStringLiteral("With --stop-at-lines or --stop-at-progress: close S seconds after that."), QStringLiteral("s"),
                                        QStringLiteral("0"));
     const QCommandLineOption frame(QStringLiteral("frame"),
                                    QStringLiteral("With --stop-at-lines: copy this frame buffer file (Xvfb -fbdir) to "
@@ -617,7 +635,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption highWin(QStringLiteral("high-win"),
                                      QStringLiteral("With --command high-win: the win rate and count (\"98,10\")."),
                                      QStringLiteral("rate,count"), QStringLiteral("98,10"));
-    parser.addOptions({market.stocks, market.bars, market.drive, divination, savedReport, reshow, stopAfter, stopAtLines,
+    parser.addOptions({market.stocks, market.bars, market.drive, divination, savedReport, reshow, stopAfter, stopAtProgress,
+                       stopAtLines,
                        stopDelay, frame, hold, simulation, percentSell, priority, command, highWin});
     parser.process(app);
     if (!parser.isSet(market.drive)) {
@@ -728,13 +747,32 @@ int main(int argc, char *argv[])
         });
     }
     // What the memo says while the command has no lines of its own yet: each new
-    // kind of progress line (its figures aside) with when it first showed.
+    // kind of progress line (its figures aside) with when it first showed, and the
+    // longest time one line stood unchanged (up to the command's own lines).
     QTimer progressWatch;
     QString progressKind;
+    QString stopAtProgressText = parser.value(stopAtProgress);  // emptied once the close is on its way
+    struct {
+        QString line, longestLine;
+        double since = 0, longest = 0, longestFrom = 0;
+        void seen(const QString &now, double at)
+        {
+            if (now == line)
+                return;
+            if (!line.isEmpty() && at - since > longest) {
+                longest = at - since;
+                longestFrom = since;
+                longestLine = line;
+            }
+            line = now;
+            since = at;
+        }
+    } still;
     if (calc) {
         QObject::connect(&progressWatch, &QTimer::timeout, [&] {
             const LineStore &memo = *calc->memo()->store();
             if (memo.count() > 1 && !progressKind.isEmpty()) {
+                still.seen(QString(), took.nsecsElapsed() / 1e9);
                 std::printf("%.2f s, the memo holds the command's own lines\n", took.nsecsElapsed() / 1e9);
                 std::fflush(stdout);
                 progressWatch.stop();
@@ -743,6 +781,14 @@ int main(int argc, char *argv[])
             if (memo.count() != 1)
                 return;
             const QString line = memo.line(0);
+            if (line.contains(QStringLiteral("…")))
+                still.seen(line, took.nsecsElapsed() / 1e9);
+            if (!stopAtProgressText.isEmpty() && line.startsWith(stopAtProgressText)) {
+                stopAtProgressText.clear();
+                std::printf("%.2f s, the memo: %s; closing in %s s\n", took.nsecsElapsed() / 1e9, qPrintable(line),
+                            qPrintable(parser.value(stopDelay)));
+                QTimer::singleShot(int(parser.value(stopDelay).toDouble() * 1000), window, [&] { close("as asked"); });
+            }
             QString kind = line;
             kind.remove(QRegularExpression(QStringLiteral("[0-9]")));
             if (kind == progressKind || !line.contains(QStringLiteral("…")))
@@ -753,7 +799,9 @@ int main(int argc, char *argv[])
         });
     }
     // The command's time and gaps count from the click that starts it.
+    double residentBefore = 0;
     const auto started = [&] {
+        residentBefore = StatusMb("VmRSS");
         if (calc)
             progressWatch.start(20);
         watchdog.reset();
@@ -776,10 +824,19 @@ int main(int argc, char *argv[])
         RunPercent(*calc, started, sellList);
     }
     const double seconds = took.nsecsElapsed() / 1e9;
+    const QDateTime ended = QDateTime::currentDateTime();
     QApplication::processEvents();
 
-    std::printf("command: %.2f s; peak memory %.0f MB, resident now %.0f MB\n", seconds, StatusMb("VmHWM"),
-                StatusMb("VmRSS"));
+    std::printf("command: %.2f s; peak memory %.0f MB, resident now %.0f MB (before the command %.0f MB)\n", seconds,
+                StatusMb("VmHWM"), StatusMb("VmRSS"), residentBefore);
+    if (progressWatch.isActive())
+        still.seen(QString(), seconds);
+    if (!still.longestLine.isEmpty())
+        std::printf("the progress line stood still at most %.2f s (from %.2f s: %s)\n", still.longest,
+                    still.longestFrom, qPrintable(still.longestLine));
+    if (!simulationFiles.isEmpty())
+        std::printf("the command ended %.3f s after it last wrote or renamed a file of it\n",
+                    LastWritten(simulationFiles).msecsTo(ended) / 1e3);
     std::printf("window thread away from its event loop: longest");
     for (const Watchdog::Gap &g : watchdog.longest(5))
         std::printf("  %.3f s at %.1f s", g.length, g.at);
