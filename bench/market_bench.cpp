@@ -387,9 +387,8 @@ int MeasureOptimisation(ProgramState &state, int lines)
         const Pass perLine = Timed([&] {
             int64_t traded = 0;
             for (int n = 1; n <= list.count() - 2; ++n) {
-                const CandidateLine &line = list.lines[size_t(n)];
-                if (line.volume > 0 && !line.date.isEmpty())
-                    traded += ComputeWholeCapitalTrade(state, ctx, line, rule).traded ? 1 : 0;
+                if (list.lines[size_t(n)].volume > 0 && list.dated(n))
+                    traded += ComputeWholeCapitalTrade(state, ctx, list, n, rule).traded ? 1 : 0;
             }
             return traded;
         });

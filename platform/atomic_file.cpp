@@ -34,6 +34,9 @@ constexpr int kJoinMs = 50;
 
 // The system is asked to start writing a file out every so many bytes.
 constexpr qint64 kWritebackStep = qint64(32) << 20;
+// What syncUnless waits for between two looks at its stop: a few tenths of a
+// second on a slow disk.
+constexpr qint64 kSyncStep = qint64(8) << 20;
 
 // Closes a handle; when it is the last one to a file that has no name any more,
 // closing it frees the file's blocks, which for a file of most of a gigabyte
@@ -173,6 +176,22 @@ void AtomicFile::sync()
     if (!synced_ && ::fsync(handle_) != 0)
         fail(errno);
     synced_ = true;
+}
+
+bool AtomicFile::syncUnless(const std::function<bool()> &stopped)
+{
+    for (qint64 from = 0; !synced_ && from < size_; from += kSyncStep) {
+        if (stopped())
+            return false;
+        // Only the data of this piece, which the fsync at the end then finds on the
+        // disk; a system that cannot wait for it leaves everything to the fsync.
+        ::sync_file_range(handle_, from, std::min(kSyncStep, size_ - from),
+                          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+    }
+    if (stopped())
+        return false;
+    sync();
+    return true;
 }
 
 void AtomicFile::commit()

@@ -80,6 +80,10 @@ public:
     void startWriteback();
     // Waits until every byte written is on the disk.
     void sync();
+    // The same a few megabytes at a time, `stopped` asked before each piece: true
+    // once every byte is on the disk; false, nothing more waited for, when
+    // `stopped` said so first (a stop need not wait for a whole file's writeback).
+    bool syncUnless(const std::function<bool()> &stopped);
     // sync() where it was not done, then the rename over the target.
     void commit();
     // sync(), then the temporary closed, so that many files can wait for their

@@ -56,9 +56,9 @@ int LastCandidate(const CandidateList &list)
 // The first candidate line dated on or after the period start (line 1 when none).
 int StartLine(const CandidateList &list, const QString &first)
 {
+    const ListDate from(first);
     for (int n = 1; n <= LastCandidate(list); ++n) {
-        const QString &date = list.lines[size_t(n)].date;
-        if (date.size() == 8 && date >= first)
+        if (list.hasEightCharacterDate(n) && list.compareDate(n, from) >= 0)
             return n;
     }
     return 1;
@@ -68,9 +68,8 @@ int StartLine(const CandidateList &list, const QString &first)
 // volume above 0 are counted, and the group is that many lines from n.
 int GroupSize(const CandidateList &list, int n)
 {
-    const QString &date = list.lines[size_t(n)].date;
     int size = 0;
-    for (int m = n; m <= LastCandidate(list) && list.lines[size_t(m)].date == date; ++m)
+    for (int m = n; m <= LastCandidate(list) && list.sameDate(m, n); ++m)
         size += list.lines[size_t(m)].volume > 0 ? 1 : 0;
     return size;
 }
@@ -113,8 +112,7 @@ public:
         ComparisonTotals t;
         for (int n = start_; n <= LastCandidate(list_);) {
             stopCheck_();
-            const CandidateLine &line = list_.lines[size_t(n)];
-            if (line.date.isEmpty() || line.date.toInt() < t.lastDate) {
+            if (!list_.dated(n) || list_.dateNumber(n) < t.lastDate) {
                 ++n;
                 continue;
             }
@@ -125,7 +123,7 @@ public:
                 continue;
             }
             n = chosen + 1;
-            const WholeCapitalTrade trade = ComputeWholeCapitalTrade(state_, ctx_, list_.lines[size_t(chosen)], rule_);
+            const WholeCapitalTrade trade = ComputeWholeCapitalTrade(state_, ctx_, list_, chosen, rule_);
             if (trade.entered)
                 t.lastDate = trade.lastDate;
             if (trade.traded)
@@ -172,7 +170,7 @@ public:
             stopCheck_();
             const CandidateLine &line = list.lines[size_t(n)];
             Line &l = lines_[size_t(n)];
-            l.date = line.date.isEmpty() ? -1 : line.date.toInt();
+            l.date = list.dated(n) ? list.dateNumber(n) : -1;
             l.eligible = line.volume > 0;
             const auto [it, added] = slotOf.emplace(line.sign, int(codes_.size()));
             if (added)
@@ -188,7 +186,7 @@ public:
             Line &l = lines_[size_t(n)];
             if (l.date < 0)
                 continue;
-            const bool dateGoesOn = n < last_ && list.lines[size_t(n + 1)].date == list.lines[size_t(n)].date;
+            const bool dateGoesOn = n < last_ && list.sameDate(n + 1, n);
             l.group = (dateGoesOn ? lines_[size_t(n + 1)].group : 0) + (l.eligible ? 1 : 0);
         }
         // A group that starts its date (nearly every visit's) chooses among its
@@ -199,7 +197,7 @@ public:
         for (int n = 1; n <= last_; ++n) {
             stopCheck_();
             Line &l = lines_[size_t(n)];
-            if (l.date < 0 || l.group == 0 || (n > 1 && list.lines[size_t(n - 1)].date == list.lines[size_t(n)].date))
+            if (l.date < 0 || l.group == 0 || (n > 1 && list.sameDate(n - 1, n)))
                 continue;
             const int stamp = n;
             SignRange range{int(signLines_.size()), 0};
@@ -602,9 +600,7 @@ void MakeOptimisationList(CandidateList &list)
     // "sort" takes the place of the first sorted line; the heading sorted last.
     if (list.count() > 1)
         list.lines.erase(list.lines.begin() + 1);
-    CandidateLine heading;
-    heading.text = QString(11, QLatin1Char(','));
-    list.lines.push_back(heading);
+    list.lines.push_back(FixedCandidateLine(FixedLine::ElevenCommas));
 }
 
 }  // namespace
@@ -622,9 +618,11 @@ std::vector<WholeCapitalTrade> CandidateTrades(const ProgramState &state, const 
     // The lines that can be chosen, by stock in the order the stocks first come.
     std::vector<std::vector<int>> byStock;
     std::unordered_map<int, size_t> stockSlot;
+    StopCheck stopCheck(state.host);
     for (int n = 1; n <= LastCandidate(list); ++n) {
+        stopCheck();
         const CandidateLine &line = list.lines[size_t(n)];
-        if (line.volume <= 0 || line.date.isEmpty())
+        if (line.volume <= 0 || !list.dated(n))
             continue;
         const auto [it, added] = stockSlot.emplace(line.stock, byStock.size());
         if (added)
@@ -707,14 +705,18 @@ OptimisationOutcome RunPriorityOptimisation(ProgramState &state, const Optimisat
     outcome.replaces = true;
     QElapsedTimer clock;
     clock.start();
+    // Every run would trade nothing and end at multiple 1, so the passes would
+    // reorder the table on no evidence: nothing is compared or written.
+    const auto noSign = [&] { return NoSignInTableOutcome<OptimisationOutcome>(state, TradeSide::Buy, options.show); };
+    const GivesFreedMemoryBack freed;
     try {
+        if (NoSignOfSideInTable(state, TradeSide::Buy))
+            return noSign();
         CandidateList list =
-            ReadCandidateList(state, path, TradeSide::Buy, CandidateTieBreak::Volume, 2 << 20, options.progress);
-        // Every run would end at multiple 1, so the passes would reorder the
-        // table on no evidence.
-        if (std::optional<OptimisationOutcome> none =
-                NoSignInTableOutcome<OptimisationOutcome>(state, list, TradeSide::Buy, options.show))
-            return *none;
+            ReadCandidateList(state, path, TradeSide::Buy, CandidateTieBreak::Volume,
+                              kCandidateReadBlock, options.progress);
+        if (list.noSignInTable)
+            return noSign();
         MakeOptimisationList(list);
         // The sorted list replaces the old one when the passes have ended, or when
         // an error ends them (it was complete before them); a stop leaves the old one.
@@ -722,11 +724,6 @@ OptimisationOutcome RunPriorityOptimisation(ProgramState &state, const Optimisat
         try {
             sorted = WriteCandidateListTemporary(state, list, TradeSide::Buy, options.progress);
             outcome = RunPasses(state, list, *sorted, options, clock);
-            if (outcome.stopped)
-                FreeOnItsOwnThread(std::move(list));
-        } catch (const RunStopped &) {
-            FreeOnItsOwnThread(std::move(list));
-            throw;
         } catch (const PlatformError &) {
             try {
                 if (sorted && !sorted->committed())
@@ -871,12 +868,13 @@ OptimisationOutcome RunPasses(ProgramState &state, CandidateList &list, AtomicFi
         }
         throw;
     }
+    outcome.walks = engine->walks;
+    // Freed before the last writes: the command's end has nothing big to free.
+    engine.reset();
+    list = CandidateList();
     writes.flush();
     if (!outcome.stopped)
         sorted.commit();
-    outcome.walks = engine->walks;
-    if (outcome.stopped)
-        FreeOnItsOwnThread(std::move(engine));
     outcome.bestMultiple = best;
     outcome.compareSeconds = double(passes.nsecsElapsed()) / 1e9 - outcome.writeSeconds - showSeconds;
     outcome.memo = memo.lines(state);

@@ -22,7 +22,27 @@
 
 namespace tilm {
 
+namespace {
+
+// The codes below this are trend classes, which name no sign.
+constexpr int32_t kFirstSignCode = 10;
+
+}  // namespace
+
 const QString kSimulationStopped = QStringLiteral("模擬売買を中止しました。結果ファイルは書き込んでいません。");
+
+bool NoSignOfSideInTable(const ProgramState &state, TradeSide side)
+{
+    const SignPriorityTable &p = state.priority;
+    const bool buy = side == TradeSide::Buy;
+    const int last = std::min<int>(buy ? p.SignPriorityCount : p.SignPrioritySplit, int(p.SignPriority.size()) - 1);
+    for (int n = buy ? p.SignPrioritySplit + 1 : 1; n <= last; ++n) {
+        const int32_t code = p.SignPriority[size_t(n)];
+        if (code < 0 || code >= kFirstSignCode)
+            return false;
+    }
+    return true;
+}
 
 QStringList NoSignInTableMessage(const ProgramState &state, TradeSide side)
 {
@@ -66,225 +86,6 @@ double TenthPercent(double gain, double price)
 }
 
 }  // namespace
-
-// ---- candidate list ----
-
-QStringList CandidateList::fileLines() const
-{
-    QStringList out;
-    out.reserve(count());
-    for (const CandidateLine &line : lines)
-        out.append(line.text);
-    return out;
-}
-
-QString CandidateListPath(const ProgramState &state, TradeSide side)
-{
-    return ResultPath(state, side == TradeSide::Buy ? QStringLiteral("MogibaibaiSort.CSV")
-                                                    : QStringLiteral("MogiUriSort.CSV"));
-}
-
-namespace {
-
-// The candidate list made line by line (line n of the verification list, 0 its
-// heading) and sorted at the end.
-class CandidateListBuilder {
-public:
-    // `path`: the list's, for the message of a damaged line.
-    CandidateListBuilder(const ProgramState &state, TradeSide side, CandidateTieBreak tieBreak, const QString &path)
-        : path_(path), positions_(PriorityPositions(state.priority)),
-          // The sell signs rank by the sell block alone.
-          lastPosition_(side == TradeSide::Buy ? state.priority.SignPriorityCount : state.priority.SignPrioritySplit),
-          ordinaryEnd_(state.registered.StockCount - 2), tieBreak_(tieBreak)
-    {
-    }
-
-    void reserve(qsizetype lines) { kept_.reserve(size_t(std::max<qsizetype>(0, lines))); }
-
-    // Line n of the list and what ReadVerificationLine made of it.
-    void add(const QString &text, const std::optional<VerificationEntry> &e, qsizetype n)
-    {
-        if (n == 0)
-            return;
-        if (text.isEmpty()) {
-            ++dropped_;
-            return;
-        }
-        if (!e)
-            throw PlatformError(DamagedListLineMessage(path_, n + 1, text));
-        // Index entries, the trial bar, and (in a damaged list) no registered stock.
-        if (e->stock < 1 || e->stock >= ordinaryEnd_ || e->date == QLatin1String("nissoku")) {
-            ++dropped_;
-            return;
-        }
-        const auto found = positions_.constFind(e->sign);
-        if (found != positions_.cend() && found.value() <= lastPosition_)
-            position_ = found.value();
-        if (found != positions_.cend() && e->sign != 0)
-            ++inTable_;
-        const double measure = tieBreak_ == CandidateTieBreak::Turnover ? double(e->close) * double(e->volume)
-                                                                        : double(e->volume);
-        CandidateLine line;
-        // The fields as they stand in the list, without their blanks.
-        line.text.reserve(text.size());
-        for (const QStringView field : QStringView(text).split(QLatin1Char(','))) {
-            line.text += field.trimmed();
-            line.text += QLatin1Char(',');
-        }
-        line.date = e->date;
-        line.stock = e->stock;
-        line.sign = e->sign;
-        line.close = e->close;
-        line.volume = e->volume;
-        line.entry = e->entry;
-        // Far beyond any real turnover; keeps the number exact.
-        const auto tie = int64_t(std::trunc(std::clamp(measure, 0.0, 9e15)));
-        const int32_t dateKey = DigitDate(line.date);
-        kept_.push_back(Keyed{dateKey, position_, tie, std::move(line)});
-    }
-
-    // The host's stop flag, when given, is read now and then while the lines are
-    // sorted (RunStopped).
-    CandidateList finish(const Host *host = nullptr)
-    {
-        StopCheck stopCheck(host, 0x10000);
-        std::sort(kept_.begin(), kept_.end(), [&](const Keyed &a, const Keyed &b) {
-            stopCheck();
-            // Dates of eight digits order as their numbers, as their texts would.
-            if (a.dateKey < 0 || b.dateKey < 0) {
-                if (const int c = a.line.date.compare(b.line.date); c != 0)
-                    return c < 0;
-            } else if (a.dateKey != b.dateKey) {
-                return a.dateKey < b.dateKey;
-            }
-            return std::tie(a.position, a.tie, a.line.text) < std::tie(b.position, b.tie, b.line.text);
-        });
-        CandidateList list;
-        list.noSignInTable = !kept_.empty() && inTable_ == 0;
-        list.lines.reserve(size_t(1 + dropped_) + kept_.size());
-        CandidateLine heading;
-        heading.text = QStringLiteral("sort");
-        list.lines.push_back(heading);
-        list.lines.resize(size_t(1 + dropped_));
-        for (Keyed &k : kept_)
-            list.lines.push_back(std::move(k.line));
-        kept_.clear();
-        kept_.shrink_to_fit();
-        return list;
-    }
-
-private:
-    // A date of eight ASCII digits as its number (the sort compares millions of
-    // them); -1 for any other text, which is compared as text.
-    static int32_t DigitDate(const QString &date)
-    {
-        if (date.size() != 8)
-            return -1;
-        int32_t value = 0;
-        for (const QChar c : date) {
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return -1;
-            value = value * 10 + (c.unicode() - '0');
-        }
-        return value;
-    }
-
-    const QString path_;
-    struct Keyed {
-        int32_t dateKey;
-        int position;
-        int64_t tie;
-        CandidateLine line;
-    };
-    const QHash<int32_t, int> positions_;
-    const int lastPosition_;
-    const int32_t ordinaryEnd_;
-    const CandidateTieBreak tieBreak_;
-    std::vector<Keyed> kept_;
-    int dropped_ = 0;
-    qsizetype inTable_ = 0;  // kept lines whose sign stands in the table
-    int position_ = 0;  // a sign missing from the table keeps the position of the line before it
-};
-
-// The lines of the sorted list encoded and written at a time.
-constexpr qsizetype kWriteBlock = 50000;
-
-}  // namespace
-
-CandidateList BuildCandidateList(const ProgramState &state, const QStringList &listLines, TradeSide side,
-                                 CandidateTieBreak tieBreak)
-{
-    CandidateListBuilder builder(state, side, tieBreak, VerificationListPath(state, side));
-    builder.reserve(listLines.size() - 1);
-    for (qsizetype n = 0; n < listLines.size(); ++n)
-        builder.add(listLines[n], n == 0 ? std::nullopt : ReadVerificationLine(listLines[n]), n);
-    return builder.finish();
-}
-
-CandidateList ReadCandidateList(const ProgramState &state, const QString &path, TradeSide side,
-                                CandidateTieBreak tieBreak, qint64 blockBytes, const ProgressNote &progress)
-{
-    const Host &host = *state.host;
-    CandidateListBuilder builder(state, side, tieBreak, path);
-    // About a hundred bytes a line: room for the whole list at once.
-    builder.reserve(QFileInfo(path).size() / 96);
-    try {
-        ForEachListLine(
-            host, path, progress,
-            [&](const QString &line, const std::optional<VerificationEntry> &entry, qsizetype n) { builder.add(line, entry, n); },
-            blockBytes);
-        if (progress)
-            progress(QStringLiteral("検証リストを並べ替えています…"));
-        return builder.finish(&host);
-    } catch (const RunStopped &) {
-        FreeOnItsOwnThread(std::move(builder));
-        throw;
-    }
-}
-
-std::unique_ptr<AtomicFile> WriteCandidateListTemporary(const ProgramState &state, const CandidateList &list,
-                                                        TradeSide side, const ProgressNote &progress)
-{
-    auto file = std::make_unique<AtomicFile>(CandidateListPath(state, side));
-    QStringList block;
-    for (size_t n = 0; n < list.lines.size(); n += kWriteBlock) {
-        state.host->throwIfStopped();
-        if (progress)
-            progress(QStringLiteral("並べ替えたリストを書き込んでいます… %1％").arg(n * 100 / list.lines.size()));
-        block.clear();
-        for (size_t m = n; m < std::min(list.lines.size(), n + size_t(kWriteBlock)); ++m)
-            block.append(list.lines[m].text);
-        file->write(EncodeCp932Lines(block).bytes);
-        file->startWriteback();
-    }
-    // Synced now, while a stop can still come, so that the commit after the walk
-    // has only the rename left.
-    if (progress)
-        progress(QStringLiteral("並べ替えたリストを書き込んでいます… 100％"));
-    file->sync();
-    return file;
-}
-
-ListPeriod FindListPeriod(const CandidateList &list, const QString &first, const QString &last, int tail)
-{
-    ListPeriod period;
-    const int count = list.count();
-    const int scanned = count - tail;
-    int after = 0;
-    for (int n = 1; n <= scanned; ++n) {
-        const QString &date = list.lines[size_t(n)].date;
-        if (date.size() != 8)
-            continue;
-        if (period.start < 0 && date >= first)
-            period.start = n - 1;
-        if (date > last) {
-            after = n;
-            break;
-        }
-    }
-    period.end = after <= 1 ? scanned : after - 1;
-    return period;
-}
 
 // ---- exits ----
 
@@ -485,12 +286,13 @@ QStringList SimulationSummary(const ProgramState &state, SimModel model, const S
 
 namespace {
 
-// The date walk of one run.
+// The date walk of one run. It holds the list, which it frees once it has walked
+// it, before its files are written: the run's end then has nothing big to free.
 class Walk {
 public:
-    Walk(ProgramState &state, const SimulationRequest &request, const CandidateList &list,
-         const SimulationOptions &options, AtomicFile &sorted)
-        : state_(state), s_(state.calcSettings), req_(request), list_(list), sorted_(sorted),
+    Walk(ProgramState &state, const SimulationRequest &request, CandidateList list, const SimulationOptions &options,
+         AtomicFile &sorted)
+        : state_(state), s_(state.calcSettings), req_(request), list_(std::move(list)), sorted_(sorted),
           memo_(request.model == SimModel::System && request.side == TradeSide::Sell ? 500 : 200, options),
           overlap_(state.dates.DateCount), rule_(ExitRuleOf(state)), positions_(PriorityPositions(state.priority))
     {
@@ -534,6 +336,7 @@ public:
             outcome.memo = memo_.lines();
             return outcome;
         }
+        list_ = CandidateList();
         sorted_.commit();
         memo_.endTrades();
         memo_.add(SimulationSummary(state_, req_.model, totals_, overlap_.largest(d.DateCount)));
@@ -566,13 +369,13 @@ private:
     void walkDate(int pos)
     {
         const DateList &d = state_.dates;
-        const QString &date = d.DateTexts[pos];
+        const ListDate date(d.DateTexts[pos]);
         candidates_.clear();
         for (int n = start_ + 1; n <= end_ + 1 && n < list_.count(); ++n) {
-            const QString &lineDate = list_.lines[size_t(n)].date;
-            if (lineDate == date) {
+            const int order = list_.compareDate(n, date);
+            if (order == 0) {
                 candidates_.push_back(n);
-            } else if (lineDate.size() == 8 && lineDate > date) {
+            } else if (order > 0 && list_.hasEightCharacterDate(n)) {
                 start_ = n - 1;
                 break;
             }
@@ -700,7 +503,7 @@ private:
     ProgramState &state_;
     CalcSettings &s_;
     const SimulationRequest req_;
-    const CandidateList &list_;
+    CandidateList list_;
     AtomicFile &sorted_;
     MemoBlocks memo_;
     OverlapTable overlap_;
@@ -721,24 +524,19 @@ SimulationOutcome RunSimulation(ProgramState &state, const SimulationRequest &re
 {
     RequireVerificationList(state, request.side);
     const QString path = VerificationListPath(state, request.side);
+    const GivesFreedMemoryBack freed;
     try {
-        CandidateList list =
-            ReadCandidateList(state, path, request.side, CandidateTieBreak::Turnover, 2 << 20, options.progress);
-        if (std::optional<SimulationOutcome> none = NoSignInTableOutcome<SimulationOutcome>(state, list, request.side, options.memo))
-            return *none;
-        std::unique_ptr<AtomicFile> sorted;
+        if (NoSignOfSideInTable(state, request.side))
+            return NoSignInTableOutcome<SimulationOutcome>(state, request.side, options.memo);
+        CandidateList list = ReadCandidateList(state, path, request.side, CandidateTieBreak::Turnover,
+                                               kCandidateReadBlock, options.progress);
+        if (list.noSignInTable)
+            return NoSignInTableOutcome<SimulationOutcome>(state, request.side, options.memo);
+        const std::unique_ptr<AtomicFile> sorted =
+            WriteCandidateListTemporary(state, list, request.side, options.progress);
+        Walk walk(state, request, std::move(list), options, *sorted);
         try {
-            sorted = WriteCandidateListTemporary(state, list, request.side, options.progress);
-        } catch (const RunStopped &) {
-            FreeOnItsOwnThread(std::move(list));
-            throw;
-        }
-        Walk walk(state, request, list, options, *sorted);
-        try {
-            SimulationOutcome outcome = walk.run();
-            if (outcome.stopped)
-                FreeOnItsOwnThread(std::move(list));
-            return outcome;
+            return walk.run();
         } catch (const PlatformError &) {
             // The sorted list was complete before the walk: an error keeps it, as
             // it kept the one written before the walk (a second error leaves the first).

@@ -5,22 +5,17 @@
 // of a position, and the booking of the fixed-amount and the system models for
 // buy signs and for short sales.
 //
-//   <RootFolder>/<EditionName><CalcMode>MogibaibaiSort.CSV   sorted buy candidates
-//                                       MogiUriSort.CSV      sorted sell candidates
-//                                       MogiKekka.csv        memo of a buy run
+//   <RootFolder>/<EditionName><CalcMode>MogiKekka.csv        memo of a buy run
 //                                       MogiUriKekka.csv     memo of a short-sale run
 //
-// The candidate list, the period bounds in it and the exits are kept apart so
-// that the whole-capital run and the optimisation can use them too.
-#include "platform/atomic_file.h"
-#include "verification/verification_lines.h"
+// The candidate list (candidate_list.h) and the exits are kept apart so that the
+// whole-capital run and the optimisation can use them too.
+#include "verification/candidate_list.h"
 
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <thread>
 #include <vector>
 
 namespace tilm {
@@ -29,84 +24,6 @@ struct CalcContext;
 struct ProgramState;
 
 enum class SimModel { FixedAmount, System };
-
-// ---- candidate list ----
-
-// What breaks a tie of priority position within a date: the sign bar's turnover
-// (close x volume) or its volume alone.
-enum class CandidateTieBreak { Turnover, Volume };
-
-// One line of the sorted list; a dropped line keeps only its empty text.
-struct CandidateLine {
-    QString text;       // the eleven fields without their blanks, each followed by ","
-    QString date;       // the sign date
-    int32_t stock = 0;  // registered-list number
-    int32_t sign = 0;
-    int32_t close = 0;
-    int64_t volume = 0;
-    int32_t entry = 0;  // the verification's entry price; 0: it did not enter
-};
-
-// Line 0 is "sort"; then the dropped lines (empty), then the candidates in
-// ascending order of sign date, priority position (the side's block) and the tie
-// break, the line text last. The best-ranked candidate of a date comes last.
-struct CandidateList {
-    std::vector<CandidateLine> lines;
-    // Candidates there are, but not one of their signs stands in the priority
-    // table (a position holding 0 names no sign), so no run can choose a line.
-    bool noSignInTable = false;
-    QStringList fileLines() const;
-    int count() const { return int(lines.size()); }
-};
-
-QString CandidateListPath(const ProgramState &state, TradeSide side);
-
-// Sorts the lines of a verification list (line 0 is its heading). A line is kept
-// when its stock is an ordinary one (1 to below StockCount - 2) and its date is not
-// the trial bar; an empty line stays empty. A sign missing from the side's block
-// of the priority table takes the position of the kept line before it (0 for the
-// first). Throws PlatformError naming the line when a line is damaged.
-CandidateList BuildCandidateList(const ProgramState &state, const QStringList &listLines, TradeSide side,
-                                 CandidateTieBreak tieBreak);
-
-// Frees `data` on a thread of its own: the millions of small blocks of a whole
-// market's list take a second or more to free, which a stopped run does not wait for.
-template <typename T>
-void FreeOnItsOwnThread(T &&data)
-{
-    std::thread([kept = std::forward<T>(data)] {}).detach();
-}
-
-// BuildCandidateList over the list file read block by block (ForEachListLine), so
-// that the lines of a whole market are never held as one text. The host's stop
-// flag is read between blocks and while the lines are sorted (RunStopped), and
-// `progress` told how far the reading has come and when the sort starts. Throws
-// PlatformError as ReadCp932Lines does when the file cannot be read, and
-// "<path>: " and BuildCandidateList's message for a damaged line. `blockBytes`:
-// the bytes read at a time.
-CandidateList ReadCandidateList(const ProgramState &state, const QString &path, TradeSide side,
-                                CandidateTieBreak tieBreak, qint64 blockBytes = 2 << 20,
-                                const ProgressNote &progress = {});
-
-// The sorted list written as WriteCp932Lines writes it, into a temporary beside
-// the side's candidate list file (CandidateListPath), block by block with the
-// host's stop flag read between blocks (RunStopped) and `progress` told how far
-// it has come, and synced. The caller commits it once its run has come to an
-// end; dropped uncommitted, the old file stays.
-std::unique_ptr<AtomicFile> WriteCandidateListTemporary(const ProgramState &state, const CandidateList &list,
-                                                        TradeSide side, const ProgressNote &progress = {});
-
-// The lines of the list around a period: start is one before the first line
-// dated on or after `first` (-1 when none), end one before the first line dated
-// after `last` (count - tail when none, or when that is line 1). Lines 1 to
-// count - tail are scanned. The date walks read up to one line past the end and
-// use tail 2; the whole-capital walk stops at the end and uses tail 1, so both
-// reach the list's last line.
-struct ListPeriod {
-    int start = -1;
-    int end = 0;
-};
-ListPeriod FindListPeriod(const CandidateList &list, const QString &first, const QString &last, int tail = 2);
 
 // ---- exits ----
 
@@ -217,10 +134,11 @@ QStringList SimulationSummary(const ProgramState &state, SimModel model, const S
 // be read or is damaged (nothing written), a file cannot be written, or a
 // summary divides by zero (the lines before it stay in the memo). The sorted list
 // replaces the old one once the walk has ended (or an error ends it): a stop
-// leaves both files as they were. A list none of whose signs stands in the
-// priority table ends with NoSignInTableMessage, nothing written. The host's stop
-// flag is read as it stands: the window's run cleared it before the dialog, so
-// that a close during the dialog stops the run.
+// leaves both files as they were. A table whose block of the side names no sign
+// (NoSignOfSideInTable) ends the run with NoSignInTableMessage before the list is
+// opened, a list none of whose signs stands in the table once it is read; nothing
+// is written. The host's stop flag is read as it stands: the window's run cleared
+// it before the dialog, so that a close during the dialog stops the run.
 SimulationOutcome RunSimulation(ProgramState &state, const SimulationRequest &request,
                                 const SimulationOptions &options = {});
 
@@ -232,6 +150,13 @@ SimulationOutcome RunSimulationCommand(ProgramState &state, const SimulationRequ
 
 // What a stopped run adds to the memo.
 extern const QString kSimulationStopped;
+
+// Whether the priority table's block of the side (buy: the positions after
+// SignPrioritySplit; sell: those up to it) names no sign at all: every position
+// holds 0 or a trend class (a code below 10), as the buy block of the table a
+// first start leaves. A run of that side says so (NoSignInTableMessage) before it
+// reads its list: no line could be chosen in the order the table gives.
+bool NoSignOfSideInTable(const ProgramState &state, TradeSide side);
 
 // What a run says, in place of a result of no trades, when its list has
 // candidates but no sign of theirs stands in the priority table (a fresh
@@ -253,18 +178,16 @@ Outcome StoppedOutcome(const SimulationOptions &options)
 }
 
 // The outcome of every simulation, the whole-capital run and the optimisation
-// whose list has candidates none of whose signs stands in the priority table
-// (CandidateList::noSignInTable): each run would trade nothing, so none is made
-// and nothing is written. The list is freed on its own thread and the outcome's
-// memo says why (NoSignInTableMessage), as `tell` is told; a run that says whether
-// it ran or replaces its memo says so. None for any other list, which stays.
+// that can choose no line: the table's block of the side names no sign
+// (NoSignOfSideInTable), or the list read has candidates none of whose signs
+// stands in the table (CandidateList::noSignInTable). The run would trade
+// nothing, so none is made and nothing is written; the outcome's memo says why
+// (NoSignInTableMessage), as `tell` is told, and a run that says whether it ran or
+// replaces its memo says so.
 template <typename Outcome>
-std::optional<Outcome> NoSignInTableOutcome(const ProgramState &state, CandidateList &list, TradeSide side,
-                                            const std::function<void(const QStringList &memo)> &tell)
+Outcome NoSignInTableOutcome(const ProgramState &state, TradeSide side,
+                             const std::function<void(const QStringList &memo)> &tell)
 {
-    if (!list.noSignInTable)
-        return std::nullopt;
-    FreeOnItsOwnThread(std::move(list));
     Outcome outcome;
     if constexpr (requires(Outcome o) { o.ran; })
         outcome.ran = true;

@@ -125,10 +125,12 @@ constexpr qsizetype kDecodedAtOnce = qsizetype(512) << 10;
 // How often a worker reads the stop while it reads a block's lines.
 constexpr size_t kLinesBetweenStops = 256;
 
-// The lines of one block of the list and what ReadVerificationLine made of each.
+// The lines of one block of the list, where each lies in the file and what
+// ReadVerificationLine made of each.
 struct ListBlock {
     qint64 end = 0;  // of the bytes cut into blocks
     QStringList lines;
+    std::vector<ListLinePlace> places;
     std::vector<std::optional<VerificationEntry>> entries;
     bool whole = true;  // false: left half read for a stop
 };
@@ -142,11 +144,13 @@ ListBlock ReadListBlock(const GrowingFile &file, const QString &path, qint64 siz
     block.end = std::min(size, k * blockBytes);
     const LinePiece piece = ReadLinesStartingIn(file, path, size, (k - 1) * blockBytes, block.end, FileLines::kLongest);
     const QByteArrayView bytes(piece.bytes);
-    // Room for every line at once: a list grown line by line holds up to twice that.
-    qsizetype lines = 0, start = 0;
+    qsizetype start = 0;
     for (LineEnd end; (end = NextLineEnd(bytes, start, false)).found(); start = end.after())
-        ++lines;
-    block.lines.reserve(lines + (start < bytes.size() ? 1 : 0));
+        block.places.push_back({piece.offset + start, end.at - start});
+    if (start < bytes.size())
+        block.places.push_back({piece.offset + start, bytes.size() - start});
+    // Room for every line at once: a list grown line by line holds up to twice that.
+    block.lines.reserve(qsizetype(block.places.size()));
     for (qsizetype at = 0; at < bytes.size();) {
         if (stopped()) {
             block.whole = false;
@@ -157,6 +161,9 @@ ListBlock ReadListBlock(const GrowingFile &file, const QString &path, qint64 siz
         block.lines += SplitLines(DecodeCp932(bytes.sliced(at, to - at).toByteArray()));
         at = to;
     }
+    // One rule of line ends for the bytes and the text: this never fails.
+    if (size_t(block.lines.size()) != block.places.size())
+        throw PlatformError(QStringLiteral("検証リストの行の切れ目が読めません"));
     block.entries.reserve(size_t(block.lines.size()));
     for (const QString &line : std::as_const(block.lines)) {
         if (block.entries.size() % kLinesBetweenStops == 0 && stopped()) {
@@ -175,12 +182,24 @@ void ForEachListLine(const Host &host, const QString &path, const ProgressNote &
                                               qsizetype number)> &take,
                      qint64 blockBytes, int threads)
 {
-    QFile opened(path);
-    if (!opened.open(QIODevice::ReadOnly))
-        ThrowFileError(path, opened);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        ThrowFileError(path, file);
+    ForEachListLineAt(
+        host, file, progress,
+        [&take](const QString &line, const std::optional<VerificationEntry> &entry, qsizetype number,
+                const ListLinePlace &) { take(line, entry, number); },
+        blockBytes, threads);
+}
+
+void ForEachListLineAt(const Host &host, QFile &opened, const ProgressNote &progress,
+                       const std::function<void(const QString &line, const std::optional<VerificationEntry> &entry,
+                                                qsizetype number, const ListLinePlace &place)> &take,
+                       qint64 blockBytes, int threads)
+{
+    const QString path = opened.fileName();
     const GrowingFile file(opened.handle());
     const qint64 size = opened.size();
-    opened.close();
     // Set when the reading ends for any reason, so that no worker goes on.
     std::atomic<bool> ended{false};
     const std::function<bool()> stopped = [&] { return ended.load(std::memory_order_relaxed) || host.stopRequested(); };
@@ -204,7 +223,7 @@ void ForEachListLine(const Host &host, const QString &path, const ProgressNote &
             throw RunStopped{};
         taken = block.end;
         for (qsizetype i = 0; i < block.lines.size(); ++i)
-            take(block.lines[i], block.entries[size_t(i)], n++);
+            take(block.lines[i], block.entries[size_t(i)], n++, block.places[size_t(i)]);
         blocks.release(k);
     }
 }

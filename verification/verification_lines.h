@@ -18,6 +18,8 @@
 #include <optional>
 #include <vector>
 
+class QFile;
+
 namespace tilm {
 
 struct ProgramState;
@@ -79,6 +81,13 @@ QString DamagedListLineMessage(const QString &path, qsizetype lineNumber, const 
 // cannot be read or a line is damaged (its number named); nothing is returned then.
 std::vector<VerificationEntry> ReadVerificationList(const QString &path);
 
+// Where a line lies in its file: its first byte and its length in bytes, without
+// its line end.
+struct ListLinePlace {
+    qint64 offset = 0;
+    qint64 bytes = 0;
+};
+
 // The lines of the code page 932 file at `path` as ReadCp932Lines splits them,
 // each handed to `take` in order with what ReadVerificationLine makes of it and
 // its number (0: the first). The file is cut every `blockBytes` bytes, so that a
@@ -94,5 +103,11 @@ void ForEachListLine(const Host &host, const QString &path, const ProgressNote &
                      const std::function<void(const QString &line, const std::optional<VerificationEntry> &entry,
                                               qsizetype number)> &take,
                      qint64 blockBytes = 2 << 20, int threads = 0);
+// The same over `file`, opened by the caller (its name is the path errors name),
+// `take` told also where each line lies in it.
+void ForEachListLineAt(const Host &host, QFile &file, const ProgressNote &progress,
+                       const std::function<void(const QString &line, const std::optional<VerificationEntry> &entry,
+                                                qsizetype number, const ListLinePlace &place)> &take,
+                       qint64 blockBytes = 2 << 20, int threads = 0);
 
 }  // namespace tilm

@@ -145,19 +145,20 @@ namespace {
 
 // What a line comes to before its bars are read; `barsAfter` is the record its
 // 126 bars follow, or -1 when the trade needs none.
-WholeCapitalTrade StartWholeCapitalTrade(const ProgramState &state, const CandidateLine &line, const ExitRule &rule,
-                                         int &barsAfter)
+WholeCapitalTrade StartWholeCapitalTrade(const ProgramState &state, const CandidateList &list, int n,
+                                         const ExitRule &rule, int &barsAfter)
 {
     barsAfter = -1;
     WholeCapitalTrade t;
+    const CandidateLine &line = list.lines[size_t(n)];
     if (line.entry <= 0 || line.stock >= state.registered.StockCount - 2)
         return t;
     t.entered = true;
     t.entry = line.entry;
-    t.lastDate = line.date.toInt();
+    t.lastDate = list.dateNumber(n);
     const DateList &d = state.dates;
     const int hold = std::clamp(rule.holdDays, 1, kLastRow);
-    t.buyPos = FirstPositionAfter(state, line.date);
+    t.buyPos = FirstPositionAfter(state, list.dateText(n));
     if (t.buyPos + hold > d.DateCount || d.DateTexts[t.buyPos] < state.settings.StartDateText)
         return t;
     barsAfter = t.buyPos - 1;
@@ -180,12 +181,13 @@ void FinishWholeCapitalTrade(const ProgramState &state, const Rows &rows, const 
 
 }  // namespace
 
-WholeCapitalTrade ComputeWholeCapitalTrade(const ProgramState &state, CalcContext &ctx, const CandidateLine &line,
-                                           const ExitRule &rule)
+WholeCapitalTrade ComputeWholeCapitalTrade(const ProgramState &state, CalcContext &ctx, const CandidateList &list,
+                                           int line, const ExitRule &rule)
 {
     int barsAfter = -1;
-    WholeCapitalTrade t = StartWholeCapitalTrade(state, line, rule, barsAfter);
-    if (barsAfter >= 0 && LoadStockBarsFrom(state, ctx, line.stock, barsAfter, kWholeCapitalBars) != 0)
+    WholeCapitalTrade t = StartWholeCapitalTrade(state, list, line, rule, barsAfter);
+    const int32_t stock = list.lines[size_t(line)].stock;
+    if (barsAfter >= 0 && LoadStockBarsFrom(state, ctx, stock, barsAfter, kWholeCapitalBars) != 0)
         FinishWholeCapitalTrade(state, ContextRows{ctx}, rule, t);
     return t;
 }
@@ -198,7 +200,7 @@ std::vector<WholeCapitalTrade> ComputeStockTrades(const ProgramState &state, Cal
     std::vector<int> after(lines.size(), -1);
     int first = -1, last = -1;
     for (size_t k = 0; k < lines.size(); ++k) {
-        trades[k] = StartWholeCapitalTrade(state, list.lines[size_t(lines[k])], rule, after[k]);
+        trades[k] = StartWholeCapitalTrade(state, list, lines[k], rule, after[k]);
         if (after[k] < 0)
             continue;
         first = first < 0 ? after[k] : std::min(first, after[k]);
@@ -247,12 +249,14 @@ int ChooseInGroup(const ProgramState &state, const CandidateList &list, int firs
     return -1;
 }
 
-QString TradeLine(const ProgramState &state, int number, const CandidateLine &line, const WholeCapitalTrade &t,
+QString TradeLine(const ProgramState &state, int number, const CandidateList &list, int n, const WholeCapitalTrade &t,
                   double capital)
 {
     const DateList &d = state.dates;
+    const CandidateLine &line = list.lines[size_t(n)];
     const QString name = state.registered.StockNames.value(line.stock);
-    const QString volume = line.text.section(QLatin1Char(','), 5, 5);
+    // The volume as the list writes it.
+    const QString volume = list.text(n).section(QLatin1Char(','), 5, 5);
     const int32_t gain = t.exit - t.entry - 1;
     const QString sep = QStringLiteral(" ,");
     return QString::number(number) + QLatin1Char(',') + d.DateTexts.value(t.buyPos) + QLatin1Char(',') +
@@ -285,14 +289,25 @@ WholeCapitalOutcome WalkWholeCapital(ProgramState &state, const CandidateList &l
     CalcContext ctx;
     int32_t lastDate = 0;
     int number = 0;
+    const auto stopped = [&] {
+        memo.add(QStringList{kSimulationStopped});
+        outcome.stopped = true;
+        outcome.memo = memo.lines();
+        outcome.trades = number;
+        return outcome;
+    };
     for (int n = std::max(0, period.start); period.start >= 0 && n <= period.end;) {
-        const CandidateLine &line = list.lines[size_t(n)];
-        if (line.date.isEmpty() || line.date.toInt() < lastDate) {
+        if (!list.dated(n) || list.dateNumber(n) < lastDate) {
             ++n;
             continue;
         }
+        // Read before each group's choice too: groups none of whose signs stands
+        // in the table, each a walk of the whole table, can follow one another
+        // for long without a trade.
+        if (state.host->stopRequested())
+            return stopped();
         int size = 0;
-        for (int m = n; m <= period.end && list.lines[size_t(m)].date == line.date; ++m)
+        for (int m = n; m <= period.end && list.sameDate(m, n); ++m)
             size += list.lines[size_t(m)].volume > 0 ? 1 : 0;
         const int chosen = size == 0 ? -1 : ChooseInGroup(state, list, n, size, nth);
         if (chosen < 0) {
@@ -300,8 +315,7 @@ WholeCapitalOutcome WalkWholeCapital(ProgramState &state, const CandidateList &l
             continue;
         }
         n = chosen + 1;
-        const CandidateLine &c = list.lines[size_t(chosen)];
-        const WholeCapitalTrade t = ComputeWholeCapitalTrade(state, ctx, c, rule);
+        const WholeCapitalTrade t = ComputeWholeCapitalTrade(state, ctx, list, chosen, rule);
         if (t.entered)
             lastDate = t.lastDate;
         if (!t.traded)
@@ -316,15 +330,10 @@ WholeCapitalOutcome WalkWholeCapital(ProgramState &state, const CandidateList &l
         }
         totals.capital = totals.capital + double(t.exit - t.entry) * totals.capital / t.entry * s.AssetMultiple;
         totals.bars += t.row;
-        memo.trade(TradeLine(state, ++number, c, t, totals.capital));
+        memo.trade(TradeLine(state, ++number, list, chosen, t, totals.capital));
         state.host->processEvents();
-        if (state.host->stopRequested()) {
-            memo.add(QStringList{kSimulationStopped});
-            outcome.stopped = true;
-            outcome.memo = memo.lines();
-            outcome.trades = number;
-            return outcome;
-        }
+        if (state.host->stopRequested())
+            return stopped();
     }
     memo.endTrades();
     QStringList summary = SimulationSummary(state, SimModel::FixedAmount, totals, 0);
@@ -343,18 +352,16 @@ WholeCapitalOutcome RunWholeCapital(ProgramState &state, const SimulationOptions
 {
     RequireVerificationList(state, TradeSide::Buy);
     const QString path = VerificationListPath(state, TradeSide::Buy);
+    const GivesFreedMemoryBack freed;
     try {
-        CandidateList list =
-            ReadCandidateList(state, path, TradeSide::Buy, CandidateTieBreak::Volume, 2 << 20, options.progress);
-        if (std::optional<WholeCapitalOutcome> none = NoSignInTableOutcome<WholeCapitalOutcome>(state, list, TradeSide::Buy, options.memo))
-            return *none;
-        std::unique_ptr<AtomicFile> sorted;
-        try {
-            sorted = WriteCandidateListTemporary(state, list, TradeSide::Buy, options.progress);
-        } catch (const RunStopped &) {
-            FreeOnItsOwnThread(std::move(list));
-            throw;
-        }
+        if (NoSignOfSideInTable(state, TradeSide::Buy))
+            return NoSignInTableOutcome<WholeCapitalOutcome>(state, TradeSide::Buy, options.memo);
+        CandidateList list = ReadCandidateList(state, path, TradeSide::Buy, CandidateTieBreak::Volume,
+                                               kCandidateReadBlock, options.progress);
+        if (list.noSignInTable)
+            return NoSignInTableOutcome<WholeCapitalOutcome>(state, TradeSide::Buy, options.memo);
+        const std::unique_ptr<AtomicFile> sorted =
+            WriteCandidateListTemporary(state, list, TradeSide::Buy, options.progress);
         // The list is this run's only file: it replaces the old one when the walk
         // has ended, or when an error ends it (the list was complete before the walk).
         WholeCapitalOutcome outcome;
@@ -367,9 +374,9 @@ WholeCapitalOutcome RunWholeCapital(ProgramState &state, const SimulationOptions
             }
             throw;
         }
-        if (outcome.stopped)
-            FreeOnItsOwnThread(std::move(list));
-        else
+        // Freed before the file's rename: the run's end has nothing big to free.
+        list = CandidateList();
+        if (!outcome.stopped)
             sorted->commit();
         return outcome;
     } catch (const RunStopped &) {

@@ -39,8 +39,8 @@ struct WholeCapitalTrade {
     int sellPos = 0;
     int32_t lastDate = 0;
 };
-WholeCapitalTrade ComputeWholeCapitalTrade(const ProgramState &state, CalcContext &ctx, const CandidateLine &line,
-                                           const ExitRule &rule);
+WholeCapitalTrade ComputeWholeCapitalTrade(const ProgramState &state, CalcContext &ctx, const CandidateList &list,
+                                           int line, const ExitRule &rule);
 
 // The trades of the candidate lines numbered `lines` (all of one stock, in any
 // order), the same as ComputeWholeCapitalTrade line by line, with one load of
@@ -68,9 +68,11 @@ struct WholeCapitalOutcome {
 // options.memo in blocks of 200) and the eight summary lines. Throws
 // PlatformError when the list cannot be read or is damaged (nothing written). The
 // host's stop flag is read as it stands (the window's run cleared it before the
-// dialog) while the list is read and after each trade; a stopped run says so
-// (kSimulationStopped) and leaves the sorted list as it was; so does a list none
-// of whose signs stands in the priority table (NoSignInTableMessage).
+// dialog) while the list is read, sorted and written and before each group's
+// choice; a stopped run says so (kSimulationStopped) and leaves the sorted list as
+// it was; so does a table whose buy block names no sign, before the list is
+// opened, and a list none of whose signs stands in the table
+// (NoSignInTableMessage).
 WholeCapitalOutcome RunWholeCapital(ProgramState &state, const SimulationOptions &options = {});
 
 // The menu command: run mode 0, the dialog

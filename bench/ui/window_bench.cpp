@@ -41,7 +41,8 @@
 // and when it ends as the command's own lines first come.
 //
 // --stop-after S closes the window S seconds into the command, as a person
-// would, and --stop-at-lines N (--stop-delay S later) once the memo holds N
+// would, --stop-at-progress TEXT (--stop-delay S later) once the progress line
+// begins with TEXT, and --stop-at-lines N (--stop-delay S later) once the memo holds N
 // lines (with the heading and every verification line the files are being
 // synced); the list and report must then be the ones from before; --frame FILE
 // then copies an Xvfb frame buffer file (-fbdir) for a picture of that moment,
@@ -76,6 +77,7 @@
 #include <QClipboard>
 #include <QCommandLineParser>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -257,6 +259,18 @@ QStringList SimulationFiles(const ProgramState &state, const SimulationCommand &
     if (c.optimise)
         files << SignPriorityPath(state);
     return files;
+}
+
+// When the newest of the files was last written or renamed (its change time).
+QDateTime LastWritten(const QStringList &files)
+{
+    QDateTime last;
+    for (const QString &file : files) {
+        const QFileInfo info(file);
+        for (const QDateTime &t : {info.lastModified(), info.metadataChangeTime()})
+            last = std::max(last, t);
+    }
+    return last;
 }
 
 // The memo's lines joined by "\n", hashed.
@@ -581,13 +595,17 @@ struct BenchOptions {
                               QStringLiteral("Time 株占い's reshow of the Fshow a divination run left, and save.")};
     QCommandLineOption stopAfter{QStringLiteral("stop-after"), QStringLiteral("Close the window S seconds in."),
                                  QStringLiteral("s")};
+    QCommandLineOption stopAtProgress{
+        QStringLiteral("stop-at-progress"),
+        QStringLiteral("Close the window once the memo's progress line begins with TEXT (--stop-delay S later)."),
+        QStringLiteral("text")};
     QCommandLineOption stopAtLines{QStringLiteral("stop-at-lines"),
                                    QStringLiteral("Close the window once the memo holds N lines."), QStringLiteral("n")};
     QCommandLineOption hold{QStringLiteral("hold"), QStringLiteral("Keep the window S seconds after the command."),
                             QStringLiteral("s"), QStringLiteral("0")};
     QCommandLineOption stopDelay{QStringLiteral("stop-delay"),
-                                 QStringLiteral("With --stop-at-lines: close S seconds after that."), QStringLiteral("s"),
-                                 QStringLiteral("0")};
+                                 QStringLiteral("With --stop-at-lines or --stop-at-progress: close S seconds after that."),
+                                 QStringLiteral("s"), QStringLiteral("0")};
     QCommandLineOption frame{QStringLiteral("frame"),
                              QStringLiteral("With --stop-at-lines: copy this frame buffer file (Xvfb -fbdir) to "
                                             "FILE.at-lines when the memo holds its lines."),
@@ -614,7 +632,8 @@ struct BenchOptions {
     void addTo(QCommandLineParser &parser) const
     {
         parser.addOptions({market.stocks, market.bars, market.drive, divination, savedReport, reshow, stopAfter,
-                           stopAtLines, stopDelay, frame, hold, simulation, percentSell, priority, command, highWin});
+                           stopAtProgress, stopAtLines, stopDelay, frame, hold, simulation, percentSell, priority,
+                           command, highWin});
     }
 };
 
@@ -691,13 +710,16 @@ void PrintBefore(const Plan &plan, const ProgramState &state, TDaysCalc *calc)
     }
 }
 
-// What watches the command from the click that starts it: its time and the
-// window thread's gaps, the closes asked for (--stop-after, --stop-at-lines), and
-// each new kind of progress line (its figures aside) with when it first showed.
+// What watches the command from the click that starts it: its time, the
+// resident memory before it and the window thread's gaps, the closes asked for
+// (--stop-after, --stop-at-progress, --stop-at-lines), each new kind of progress
+// line (its figures aside) with when it first showed, and the longest time one
+// progress line stood unchanged (up to the command's own lines).
 class CommandWatch {
 public:
     CommandWatch(const QCommandLineParser &parser, const BenchOptions &o, QWidget &window, TDaysCalc *calc)
-        : parser_(parser), o_(o), window_(window), closing_(&window), calc_(calc)
+        : parser_(parser), o_(o), window_(window), closing_(&window), calc_(calc),
+          stopAtProgress_(parser.value(o.stopAtProgress))
     {
         if (calc && parser.isSet(o.stopAtLines)) {
             QObject::connect(&memoWatch_, &QTimer::timeout, [this, lines = parser.value(o.stopAtLines).toLongLong()] {
@@ -720,6 +742,7 @@ public:
     // The click that starts the command: the time and the gaps count from here.
     void started()
     {
+        residentBefore_ = StatusMb("VmRSS");
         if (calc_)
             progressWatch_.start(20);
         watchdog_.reset();
@@ -733,8 +756,36 @@ public:
     void closeGoesTo(QWidget *window) { closing_ = window; }
     double seconds() const { return took_.nsecsElapsed() / 1e9; }
     Watchdog &watchdog() { return watchdog_; }
+    double residentBefore() const { return residentBefore_; }
+    // The progress line that stood unchanged longest, once the command has ended.
+    void printStillest(double ended)
+    {
+        if (progressWatch_.isActive())
+            still_.seen(QString(), ended);
+        if (!still_.longestLine.isEmpty())
+            std::printf("the progress line stood still at most %.2f s (from %.2f s: %s)\n", still_.longest,
+                        still_.longestFrom, qPrintable(still_.longestLine));
+    }
 
 private:
+    // The longest time one line stood unchanged.
+    struct Still {
+        QString line, longestLine;
+        double since = 0, longest = 0, longestFrom = 0;
+        void seen(const QString &now, double at)
+        {
+            if (now == line)
+                return;
+            if (!line.isEmpty() && at - since > longest) {
+                longest = at - since;
+                longestFrom = since;
+                longestLine = line;
+            }
+            line = now;
+            since = at;
+        }
+    };
+
     void close()
     {
         std::printf("closing the window at %.2f s (as asked)\n", seconds());
@@ -745,10 +796,19 @@ private:
     {
         const QString line = calc_->progressLine().text();
         if (line.isEmpty() && !progressKind_.isEmpty()) {
+            still_.seen(QString(), seconds());
             std::printf("%.2f s, the memo holds the command's own lines\n", seconds());
             std::fflush(stdout);
             progressWatch_.stop();
             return;
+        }
+        if (line.contains(QStringLiteral("…")))
+            still_.seen(line, seconds());
+        if (!stopAtProgress_.isEmpty() && line.startsWith(stopAtProgress_)) {
+            stopAtProgress_.clear();  // the close is on its way
+            std::printf("%.2f s, the memo: %s; closing in %s s\n", seconds(), qPrintable(line),
+                        qPrintable(parser_.value(o_.stopDelay)));
+            QTimer::singleShot(int(parser_.value(o_.stopDelay).toDouble() * 1000), &window_, [this] { close(); });
         }
         QString kind = line;
         kind.remove(QRegularExpression(QStringLiteral("[0-9]")));
@@ -769,6 +829,9 @@ private:
     QTimer memoWatch_;  // --stop-at-lines: closes the window once the memo holds that many lines
     QTimer progressWatch_;
     QString progressKind_;
+    QString stopAtProgress_;  // --stop-at-progress, emptied once the close is on its way
+    Still still_;
+    double residentBefore_ = 0;
 };
 
 // The command of the plan, as a click gives it; `watch` is told when it starts.
@@ -792,10 +855,16 @@ void RunCommand(const Plan &plan, const QCommandLineParser &parser, const BenchO
 }
 
 // The command's time, memory and gaps, then what it left.
-void PrintAfter(const Plan &plan, const ProgramState &state, TDaysCalc *calc, double seconds, const Watchdog &watchdog)
+void PrintAfter(const Plan &plan, const ProgramState &state, TDaysCalc *calc, double seconds, const QDateTime &ended,
+                CommandWatch &watch)
 {
-    std::printf("command: %.2f s; peak memory %.0f MB, resident now %.0f MB\n", seconds, StatusMb("VmHWM"),
-                StatusMb("VmRSS"));
+    std::printf("command: %.2f s; peak memory %.0f MB, resident now %.0f MB (before the command %.0f MB)\n", seconds,
+                StatusMb("VmHWM"), StatusMb("VmRSS"), watch.residentBefore());
+    watch.printStillest(seconds);
+    if (!plan.files.isEmpty())
+        std::printf("the command ended %.3f s after it last wrote or renamed a file of it\n",
+                    LastWritten(plan.files).msecsTo(ended) / 1e3);
+    const Watchdog &watchdog = watch.watchdog();
     std::printf("window thread away from its event loop: longest");
     for (const Watchdog::Gap &g : watchdog.longest(5))
         std::printf("  %.3f s at %.1f s", g.length, g.at);
@@ -890,8 +959,9 @@ int main(int argc, char *argv[])
     CommandWatch watch(parser, o, *window, calc);
     RunCommand(*plan, parser, o, state, calc, divin, watch);
     const double seconds = watch.seconds();
+    const QDateTime ended = QDateTime::currentDateTime();
     QApplication::processEvents();
-    PrintAfter(*plan, state, calc, seconds, watch.watchdog());
+    PrintAfter(*plan, state, calc, seconds, ended, watch);
     Hold(app, *window, parser.value(o.hold).toDouble());
     return 0;
 }

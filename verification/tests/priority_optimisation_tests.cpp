@@ -413,10 +413,10 @@ TEST_F(GeneratedOptimisation, EachStockLoadedOnceGivesEveryLineItsOwnTrade)
         int tradedDamaged = 0, untradedDamaged = 0, tradedCut = 0;
         for (int n = 1; n <= list.count() - 2; ++n) {
             const CandidateLine &line = list.lines[size_t(n)];
-            if (line.volume <= 0 || line.date.isEmpty())
+            if (line.volume <= 0 || !list.dated(n))
                 continue;
             ++linesOf[line.stock];
-            const WholeCapitalTrade t = ComputeWholeCapitalTrade(state, ctx, line, rule);
+            const WholeCapitalTrade t = ComputeWholeCapitalTrade(state, ctx, list, n, rule);
             plain[size_t(n)] = t;
             const bool inPeriod = t.entered && t.buyPos >= 40 && t.buyPos + rule.holdDays <= state.dates.DateCount;
             if (line.stock == damaged && inPeriod)

@@ -159,6 +159,69 @@ TEST_F(SimulationResults, TheOptimisationOverAFullBuyBlockLeavesTheBytesItLeftBe
               QStringLiteral("562a525cf20edbc2"));
 }
 
+// A close in any phase of a run ends it there: nothing later is told, the run
+// says it stopped, and every file is as it was. For the optimisation that holds
+// in the step after its sorted list's write too (the sync, every line's trade).
+TEST_F(SimulationResults, AStopInAnyPhaseEndsTheRunThereWithEveryFileAsItWas)
+{
+    state.calcSettings.HoldDays = 1;
+    state.calcSettings.ProfitPercent = 100;
+    state.calcSettings.StopPercent = 100;
+    state.calcSettings.StopMode = QStringLiteral("3");
+    state.calcSettings.StartSignText = QString::number(state.priority.SignPriority[size_t(state.priority.SignPriorityCount)]);
+    SaveSignPriority(state);
+    for (const char *name : {"MogibaibaiSort.CSV", "MogiKekka.csv"})
+        WriteFileAtomically(file(name), QByteArray("old ") + name);
+    const QString before = hash({}, {"MogibaibaiSort.CSV", "MogiKekka.csv"});
+    const QByteArray table = BytesOf(SignPriorityPath(state));
+    struct Case {
+        const char *phase;
+        bool optimise;
+    };
+    const Case cases[] = {
+        {"検証リストを読んでいます", false},
+        {"検証リストを並べ替えています", false},
+        {"並べ替えたリストを書き込んでいます… 0％", false},
+        {"並べ替えたリストを書き込んでいます… 100％", false},
+        {"並べ替えたリストを書き込んでいます… 100％", true},
+        {"候補の売買を計算しています", true},
+    };
+    for (const Case &c : cases) {
+        drive.host.requestStop(false);
+        bool asked = false;
+        QStringList later;
+        const ProgressNote progress = [&](const QString &text) {
+            if (asked) {
+                later.append(text);
+            } else if (text.startsWith(QString::fromUtf8(c.phase))) {
+                asked = true;
+                drive.host.requestStop();
+            }
+        };
+        QStringList memo;
+        if (c.optimise) {
+            OptimisationOptions options;
+            options.progress = progress;
+            const OptimisationOutcome o = RunPriorityOptimisation(state, options);
+            EXPECT_TRUE(o.stopped) << c.phase;
+            EXPECT_EQ(o.comparisons, 0) << c.phase;
+            memo = o.memo;
+        } else {
+            SimulationOptions options;
+            options.progress = progress;
+            const SimulationOutcome o = RunSimulation(state, SimulationRequest{TradeSide::Buy, SimModel::FixedAmount}, options);
+            EXPECT_TRUE(o.stopped) << c.phase;
+            memo = o.memo;
+        }
+        EXPECT_TRUE(asked) << c.phase;
+        EXPECT_EQ(later, QStringList()) << c.phase;
+        EXPECT_EQ(memo, QStringList{c.optimise ? kOptimisationStopped : kSimulationStopped}) << c.phase;
+        EXPECT_EQ(hash({}, {"MogibaibaiSort.CSV", "MogiKekka.csv"}), before) << c.phase;
+        EXPECT_EQ(BytesOf(SignPriorityPath(state)), table) << c.phase;
+        EXPECT_EQ(QDir(state.folders.RootFolder).entryList({QStringLiteral("*.tmp*")}), QStringList()) << c.phase;
+    }
+}
+
 // The rankings, the priority commands and the high win-rate export read the list
 // a block at a time on several threads: their memo and files are the bytes they
 // were when the list was read as one text.
@@ -222,8 +285,9 @@ TEST_F(SimulationResults, TheListReadInBlocksIsTheListReadWhole)
         ASSERT_EQ(a.fileLines(), b.fileLines());
         for (int n = 0; n < a.count(); ++n) {
             const CandidateLine &x = a.lines[size_t(n)], &y = b.lines[size_t(n)];
-            ASSERT_EQ(std::tie(x.date, x.stock, x.sign, x.close, x.volume, x.entry),
-                      std::tie(y.date, y.stock, y.sign, y.close, y.volume, y.entry));
+            ASSERT_EQ(a.dateText(n), b.dateText(n));
+            ASSERT_EQ(std::tie(x.stock, x.sign, x.close, x.volume, x.entry),
+                      std::tie(y.stock, y.sign, y.close, y.volume, y.entry));
         }
     };
     const QByteArray crLf = EncodeCp932Lines(lines).bytes;

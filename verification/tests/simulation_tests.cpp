@@ -14,6 +14,7 @@
 #include "verification/verification_lines.h"
 #include "verification/whole_capital.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -121,13 +122,13 @@ TEST_F(Simulation, CandidatesSortByDateThenPositionAsANumberThenTurnover)
     sign(TradeSide::Sell, 6, QStringLiteral("20240104"), 20500);
     const CandidateList sell = BuildCandidateList(state, sellList, TradeSide::Sell, CandidateTieBreak::Turnover);
     ASSERT_EQ(sell.count(), 5);
-    EXPECT_EQ(sell.lines[0].text, QStringLiteral("sort"));
-    EXPECT_TRUE(sell.lines[1].text.isEmpty());
+    EXPECT_EQ(sell.text(0), QStringLiteral("sort"));
+    EXPECT_TRUE(sell.text(1).isEmpty());
     EXPECT_EQ(sell.lines[2].stock, 6);
     EXPECT_EQ(sell.lines[3].stock, 4);
     EXPECT_EQ(sell.lines[4].stock, 3);
-    EXPECT_TRUE(sell.lines[4].text.startsWith(QStringLiteral("0003,")));
-    EXPECT_TRUE(sell.lines[4].text.endsWith(QStringLiteral(",")));
+    EXPECT_TRUE(sell.text(4).startsWith(QStringLiteral("0003,")));
+    EXPECT_TRUE(sell.text(4).endsWith(QStringLiteral(",")));
 
     // Equal buy positions: the larger turnover last; a first sign not in the
     // table is the lowest of its date, later ones take the position before them.
@@ -144,6 +145,72 @@ TEST_F(Simulation, CandidatesSortByDateThenPositionAsANumberThenTurnover)
     QStringList damaged = buyList;
     damaged.append(QStringLiteral("0001, x,"));
     EXPECT_THROW(BuildCandidateList(state, damaged, TradeSide::Buy, CandidateTieBreak::Turnover), PlatformError);
+}
+
+// The list keeps numbers and places, not texts, so its order is checked against
+// the order of the lines' texts: date text, priority position, tie break, and the
+// line's text last, for lines equal in all but the text (the same stock twice, a
+// stock number written short) and dates that are not eight digits, which go
+// among the others as texts do. Read back from the file as from memory.
+TEST_F(Simulation, TiesAndDatesOfOtherFormsSortAsTheLinesTexts)
+{
+    const QStringList dates{QStringLiteral("20240105"), QStringLiteral("20240104"), QStringLiteral("2024010"),
+                            QStringLiteral("202401051"), QStringLiteral("2024-01-05"), QStringLiteral("2024O105"),
+                            QStringLiteral("20240106"), QStringLiteral("20260101")};
+    for (int n = 0; n < 30; ++n) {
+        const int stock = 1 + (n * 5) % 11;
+        sign(TradeSide::Buy, stock, dates[n % dates.size()], n % 4 == 0 ? 10020 : 10010, 1000, 1000 + 100 * (n % 2),
+             n % 3 == 0 ? 500 : 1000);
+    }
+    sign(TradeSide::Buy, 3, dates[0], 10010);
+    buyList.append(buyList.last());
+    sign(TradeSide::Buy, 7, dates[0], 10010);
+    buyList.last().replace(0, 4, QStringLiteral("   7"));
+    writeInputs();
+
+    const QHash<int32_t, int> positions = PriorityPositions(state.priority);
+    for (const CandidateTieBreak tie : {CandidateTieBreak::Turnover, CandidateTieBreak::Volume}) {
+        struct Keyed {
+            QString date;
+            int position;
+            int64_t tie;
+            QString text;
+        };
+        std::vector<Keyed> keyed;
+        for (qsizetype n = 1; n < buyList.size(); ++n) {
+            const VerificationEntry e = *ReadVerificationLine(buyList[n]);
+            QString text;
+            for (const QString &field : buyList[n].split(QLatin1Char(',')))
+                text += field.trimmed() + QLatin1Char(',');
+            const double measure = tie == CandidateTieBreak::Turnover ? double(e.close) * double(e.volume) : double(e.volume);
+            keyed.push_back({e.date, positions.value(e.sign), int64_t(measure), text});
+        }
+        std::sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+            return std::tie(a.date, a.position, a.tie, a.text) < std::tie(b.date, b.position, b.tie, b.text);
+        });
+        QStringList expected{QStringLiteral("sort")};
+        for (const Keyed &k : keyed)
+            expected.append(k.text);
+        const CandidateList built = BuildCandidateList(state, buyList, TradeSide::Buy, tie);
+        const CandidateList read = ReadCandidateList(state, VerificationListPath(state, TradeSide::Buy), TradeSide::Buy, tie);
+        for (const CandidateList *list : {&built, &read}) {
+            EXPECT_EQ(list->fileLines(), expected);
+            for (int n = 1; n < list->count(); ++n)
+                EXPECT_EQ(list->dateText(n), keyed[size_t(n - 1)].date) << n;
+        }
+    }
+}
+
+// A line longer than a place can say (16 MB) is read to its line end.
+TEST_F(Simulation, ALineOfMoreThanSixteenMegabytesIsReadWhole)
+{
+    for (int n = 0; n < 3; ++n)
+        sign(TradeSide::Buy, 1 + n, state.dates.DateTexts[n + 1], 10010);
+    buyList[2] += QString((1 << 24) + 5, QLatin1Char(' '));
+    writeInputs();
+    const QString list = VerificationListPath(state, TradeSide::Buy);
+    EXPECT_EQ(ReadCandidateList(state, list, TradeSide::Buy, CandidateTieBreak::Turnover).fileLines(),
+              BuildCandidateList(state, buyList, TradeSide::Buy, CandidateTieBreak::Turnover).fileLines());
 }
 
 TEST_F(Simulation, TheExitsOfABuyAndAShort)
@@ -415,9 +482,12 @@ TEST_F(Simulation, ClosingTheWindowStopsTheRunWithoutAResultFile)
 }
 
 // The table a first start leaves holds the sell codes 20,001..20,999 alone: no
-// buy sign of a list stands in it, and every buy run would trade nothing. Each
-// says which table and how to fill it instead, and writes nothing; a short sale
-// on a code of that part trades, and after 優先順位解除 so do the buy runs.
+// buy sign stands in its buy block, and every buy run would trade nothing. Each
+// says which table and how to fill it before it reads its list (one that cannot
+// be read is not even opened) and writes nothing. A buy block whose signs no line
+// of the list carries is found out once the list is read, in the same words. A
+// short sale on a code of the sell block trades, and after 優先順位解除 so do the
+// buy runs.
 TEST_F(Simulation, RunsWhoseSignsStandNowhereInTheTableSaySo)
 {
     SignPriorityTable &p = state.priority;
@@ -442,18 +512,35 @@ TEST_F(Simulation, RunsWhoseSignsStandNowhereInTheTableSaySo)
     const QStringList said = NoSignInTableMessage(state, TradeSide::Buy);
     EXPECT_EQ(said[0], QStringLiteral("優先順位表 %1 には検証リストの買いサインが一つもないため、売買できません。")
                            .arg(SignPriorityPath(state)));
-    for (const SimModel model : {SimModel::FixedAmount, SimModel::System}) {
-        const SimulationOutcome o = RunSimulation(state, SimulationRequest{TradeSide::Buy, model});
-        EXPECT_TRUE(o.ran);
-        EXPECT_EQ(o.memo, said);
-    }
-    EXPECT_EQ(RunWholeCapital(state).memo, said);
-    state.calcSettings.StartSignText = QString::number(p.SignPriority[size_t(p.SignPriorityCount)]);
-    const OptimisationOutcome optimised = RunPriorityOptimisation(state);
-    EXPECT_EQ(optimised.memo, said);
-    EXPECT_EQ(optimised.comparisons, 0);
-    EXPECT_EQ(results(old), old);
-    EXPECT_EQ(bytes(SignPriorityPath(state)), table);
+    // What every buy run says, and what its reading of the list told meanwhile.
+    const auto everyBuyRunSays = [&](const QStringList &progressExpected) {
+        QStringList told;
+        SimulationOptions options;
+        options.progress = [&told](const QString &text) { told.append(text.section(QStringLiteral("…"), 0, 0)); };
+        for (const SimModel model : {SimModel::FixedAmount, SimModel::System}) {
+            const SimulationOutcome o = RunSimulation(state, SimulationRequest{TradeSide::Buy, model}, options);
+            EXPECT_TRUE(o.ran);
+            EXPECT_EQ(o.memo, said);
+        }
+        told.removeDuplicates();
+        EXPECT_EQ(told, progressExpected);
+        EXPECT_EQ(RunWholeCapital(state).memo, said);
+        state.calcSettings.StartSignText = QString::number(p.SignPriority[size_t(p.SignPriorityCount)]);
+        const OptimisationOutcome optimised = RunPriorityOptimisation(state);
+        EXPECT_EQ(optimised.memo, said);
+        EXPECT_EQ(optimised.comparisons, 0);
+        EXPECT_EQ(results(old), old);
+        EXPECT_EQ(bytes(SignPriorityPath(state)), table);
+    };
+    // A folder in the list's place: a run that opened it would fail.
+    const QString list = VerificationListPath(state, TradeSide::Buy);
+    ASSERT_TRUE(QFile::remove(list));
+    ASSERT_TRUE(QDir().mkdir(list));
+    everyBuyRunSays({});
+    ASSERT_TRUE(QDir().rmdir(list));
+    writeInputs();
+    p.SignPriority[size_t(p.SignPrioritySplit + 2)] = 19999;
+    everyBuyRunSays({QStringLiteral("検証リストを読んでいます"), QStringLiteral("検証リストを並べ替えています")});
 
     EXPECT_EQ(RunSimulation(state, SimulationRequest{TradeSide::Sell, SimModel::FixedAmount}).trades, 1);
     ResetSignPriority(state);

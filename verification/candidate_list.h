@@ -1,0 +1,163 @@
+#pragma once
+// The sorted candidate list of the simulations, the whole-capital run and the
+// optimisation, made from a verification list:
+//
+//   <RootFolder>/<EditionName><CalcMode>MogibaibaiSort.CSV   sorted buy candidates
+//                                       MogiUriSort.CSV      sorted sell candidates
+//
+// A whole market's list holds millions of lines, so a candidate is held as a
+// record of the numbers the runs read and where its line lies in the verification
+// list, about 40 bytes a line. The list's text is read again, by place, only to
+// write the sorted list, to break the rare ties of the sort and to show a traded
+// line's volume as the list writes it.
+#include "platform/atomic_file.h"
+#include "verification/verification_lines.h"
+
+#include <QString>
+#include <QStringList>
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace tilm {
+
+struct ProgramState;
+
+// What breaks a tie of priority position within a date: the sign bar's turnover
+// (close x volume) or its volume alone.
+enum class CandidateTieBreak { Turnover, Volume };
+
+// The date of a line that has none: the heading and the dropped lines.
+inline constexpr int32_t kNoCandidateDate = INT32_MIN;
+
+// One line of the sorted list, as the runs read it.
+struct CandidateLine {
+    int64_t volume = 0;
+    // Where its text is (CandidateList::text): a line of the verification list,
+    // or one of the lines the sorted list holds of its own (FixedCandidateLine).
+    uint64_t place = 0;
+    // The sign date: a date of eight digits as its number; kNoCandidateDate; or
+    // below it the list's other date texts (CandidateList::dateText).
+    int32_t date = kNoCandidateDate;
+    int32_t stock = 0;  // registered-list number
+    int32_t sign = 0;
+    int32_t close = 0;
+    int32_t entry = 0;     // the verification's entry price; 0: it did not enter
+    int32_t position = 0;  // the priority position it was sorted by
+};
+static_assert(sizeof(CandidateLine) == 40, "a whole market's list holds millions of them");
+
+// The lines of the sorted list that are no line of the verification list.
+enum class FixedLine { Empty, Sort, ElevenCommas };
+CandidateLine FixedCandidateLine(FixedLine line);
+
+// A date text of the date list, compared with the candidates' dates as texts are.
+struct ListDate {
+    explicit ListDate(const QString &text);
+    QString text;
+    int32_t digits = -1;  // its number when it is eight digits
+};
+
+// Where the candidates' texts are read from: the verification list's file, or
+// the lines a list was built from.
+class CandidateTexts;
+
+// Line 0 is "sort"; then the dropped lines (empty), then the candidates in
+// ascending order of sign date, priority position (the side's block) and the tie
+// break, the line text last. The best-ranked candidate of a date comes last.
+class CandidateList {
+public:
+    std::vector<CandidateLine> lines;
+    // Candidates there are, but not one of their signs stands in the priority
+    // table (a position holding 0 names no sign), so no run can choose a line.
+    bool noSignInTable = false;
+
+    int count() const { return int(lines.size()); }
+    // Line n as the sorted list holds it: "sort", an empty line, or the eleven
+    // fields of the verification line without their blanks, each followed by ",".
+    // Throws PlatformError when the verification list cannot be read.
+    QString text(int n) const;
+    // Lines from to to - 1, the verification list read once for all of them.
+    QStringList texts(int from, int to) const;
+    QStringList fileLines() const { return texts(0, count()); }
+    // The same, each followed by `end`, appended to `out` (a block of the file as
+    // one text: no list of small texts for millions of lines).
+    void appendTexts(int from, int to, QString &out, QStringView end) const;
+
+    bool dated(int n) const { return lines[size_t(n)].date != kNoCandidateDate; }
+    QString dateText(int n) const;
+    // The date text read as QString::toInt reads it (0 for none).
+    int32_t dateNumber(int n) const;
+    bool hasEightCharacterDate(int n) const;
+    bool sameDate(int a, int b) const { return lines[size_t(a)].date == lines[size_t(b)].date; }
+    // Line n's date against `date`, as texts compare: below 0, 0 or above 0.
+    int compareDate(int n, const ListDate &date) const;
+
+private:
+    friend class CandidateListBuilder;
+    std::shared_ptr<const CandidateTexts> texts_;
+    std::vector<QString> otherDates_;  // the date texts that are not eight digits
+    std::vector<int32_t> otherDateNumbers_;
+};
+
+QString CandidateListPath(const ProgramState &state, TradeSide side);
+
+// Made before a run's candidate list: when it goes, after the list, the memory
+// the run freed goes back to the system. The texts of the list's blocks in
+// flight and of the sorted list's blocks leave tens of megabytes in the
+// allocator's free lists, which it would otherwise keep for the process; giving
+// them back takes a few milliseconds.
+struct GivesFreedMemoryBack {
+    GivesFreedMemoryBack() = default;
+    GivesFreedMemoryBack(const GivesFreedMemoryBack &) = delete;
+    GivesFreedMemoryBack &operator=(const GivesFreedMemoryBack &) = delete;
+    ~GivesFreedMemoryBack();
+};
+
+// Sorts the lines of a verification list (line 0 is its heading). A line is kept
+// when its stock is an ordinary one (1 to below StockCount - 2) and its date is not
+// the trial bar; an empty line stays empty. A sign missing from the side's block
+// of the priority table takes the position of the kept line before it (0 for the
+// first). Throws PlatformError naming the line when a line is damaged.
+CandidateList BuildCandidateList(const ProgramState &state, const QStringList &listLines, TradeSide side,
+                                 CandidateTieBreak tieBreak);
+
+// The bytes of the list read at a time: the lines of the blocks in flight are
+// held as text, about five times their bytes, and freed memory of that size
+// stays with the process after the run.
+inline constexpr qint64 kCandidateReadBlock = qint64(512) << 10;
+
+// BuildCandidateList over the list file read block by block (ForEachListLineAt),
+// so that the lines of a whole market are never held as text; the file stays open
+// in the list for its texts. The host's stop flag is read between blocks and while
+// the lines are sorted (RunStopped), and `progress` told how far the reading and
+// the sort have come. Throws PlatformError as ReadCp932Lines does when the file
+// cannot be read, and "<path>: " and BuildCandidateList's message for a damaged
+// line. `blockBytes`: the bytes read at a time.
+CandidateList ReadCandidateList(const ProgramState &state, const QString &path, TradeSide side,
+                                CandidateTieBreak tieBreak, qint64 blockBytes = kCandidateReadBlock,
+                                const ProgressNote &progress = {});
+
+// The sorted list written as WriteCp932Lines writes it, into a temporary beside
+// the side's candidate list file (CandidateListPath), block by block with the
+// host's stop flag read between blocks (RunStopped) and `progress` told how far
+// it has come, and synced a few megabytes at a time with the flag read between.
+// The caller commits it once its run has come to an end; dropped uncommitted,
+// the old file stays.
+std::unique_ptr<AtomicFile> WriteCandidateListTemporary(const ProgramState &state, const CandidateList &list,
+                                                        TradeSide side, const ProgressNote &progress = {});
+
+// The lines of the list around a period: start is one before the first line
+// dated on or after `first` (-1 when none), end one before the first line dated
+// after `last` (count - tail when none, or when that is line 1). Lines 1 to
+// count - tail are scanned. The date walks read up to one line past the end and
+// use tail 2; the whole-capital walk stops at the end and uses tail 1, so both
+// reach the list's last line.
+struct ListPeriod {
+    int start = -1;
+    int end = 0;
+};
+ListPeriod FindListPeriod(const CandidateList &list, const QString &first, const QString &last, int tail = 2);
+
+}  // namespace tilm
