@@ -564,7 +564,6 @@ void ChartSession::rebuildEveryLine()
     // Each stock's line is drawn again on its own, so a stop between two
     // stocks leaves every file whole; the window stays responsive meanwhile.
     Host &host = *state_.host;
-    host.requestStop(false);
     looping_ = true;
     if (onBusy)
         onBusy(true);

@@ -63,7 +63,6 @@ ScanOutcome ScanInstructions(ProgramState &state, int barCount, const std::funct
 {
     ScanOutcome out;
     Host &host = *state.host;
-    host.requestStop(false);
     const QHash<int32_t, int> positions = PriorityPositions(state.priority);
     CalcContext &ctx = state.calc;
     QStringList keyLines;

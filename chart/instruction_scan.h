@@ -42,8 +42,8 @@ struct ScanOutcome {
 
 // Loads every registered entry 1..StockCount at CurDay (`barCount` rows) and
 // collects the key lines. `afterEach(i)` runs after entry i (the window's
-// progress and pending events); the host's stop flag, cleared at the start,
-// ends the loop after the entry being scanned. An entry whose bars cannot be
+// progress and pending events); the host's stop flag (which the window's run
+// cleared when it began) ends the loop after the entry being scanned. An entry whose bars cannot be
 // loaded is left out and named in `skipped`.
 ScanOutcome ScanInstructions(ProgramState &state, int barCount, const std::function<void(int)> &afterEach);
 

@@ -58,7 +58,6 @@ IndexMakingResult RebuildIndexEntries(ProgramState &state, const IndexMakingOpti
     // Every file is rewritten over the whole list: a list that is not the kind's
     // own would cut every file to another calendar.
     RequireWholeDateList(state, QStringLiteral("指数の作成"));
-    host.requestStop(false);
     const RegisteredList &r = state.registered;
     const int n = r.StockCount;
     const int dayCount = state.dates.DateCount;

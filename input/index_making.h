@@ -32,8 +32,8 @@ struct IndexMakingResult {
     int skipped = 0;       // entries whose bars could not be loaded
 };
 
-// The whole rebuild. It clears the host's stop flag when it starts and tests it
-// after each stock; a stop writes nothing. An entry whose bars cannot be loaded is
+// The whole rebuild. It tests the host's stop flag (as the window's run left it
+// when it began) after each stock; a stop writes nothing. An entry whose bars cannot be loaded is
 // reported and skipped. Throws PlatformError, before anything is written, unless
 // the date list in memory came whole from the file of the bar kind in force; and
 // when a file cannot be read or written (files already written stay).

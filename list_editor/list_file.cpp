@@ -112,40 +112,36 @@ QString DecodeUtf16(const QByteArray &bytes, bool bigEndian)
 }
 
 // Where the piece that starts at `from` ends: after the first line end at or
-// beyond `from` + `size` (CR, LF or CR LF: a byte, or for UTF-16 a unit at an
-// even offset from `start`), or at the end of the bytes. A line end never lies
-// inside a character of any of the encodings and a CR LF is never cut in two,
-// so pieces decode and split as the whole would, whatever ends the lines.
+// beyond `from` + `size` (NextLineEnd: a byte, or for UTF-16 a unit at an even
+// offset from `start`), or at the end of the bytes. A line end never lies inside
+// a character of any of the encodings and a CR LF is never cut in two, so pieces
+// decode and split as the whole would, whatever ends the lines.
 qsizetype PieceEnd(const QByteArray &bytes, qsizetype from, qsizetype size, TextEncoding encoding, qsizetype start)
 {
-    qsizetype at = from + size;
+    const qsizetype at = from + size;
     if (at >= bytes.size())
         return bytes.size();
-    const char *const data = bytes.constData();
-    const qsizetype n = bytes.size();
     if (encoding != TextEncoding::Utf16LeBom && encoding != TextEncoding::Utf16BeBom) {
-        const char *end = std::find_if(data + at, data + n, [](char c) { return c == '\n' || c == '\r'; });
-        if (end == data + n)
-            return n;
-        if (*end == '\r' && end + 1 < data + n && end[1] == '\n')
-            ++end;
-        return qsizetype(end - data) + 1;
+        const LineEnd end = NextLineEnd(bytes, at, false);
+        return end.found() ? end.after() : bytes.size();
     }
     const bool bigEndian = encoding == TextEncoding::Utf16BeBom;
-    const auto unitAt = [&](qsizetype i) -> char16_t {
-        const uchar first = uchar(data[i]), second = uchar(data[i + 1]);
+    const char *const data = bytes.constData();
+    // Units counted from `start`; an odd last byte is no unit.
+    const qsizetype units = (bytes.size() - start) / 2;
+    const auto unitAt = [&](qsizetype u) -> char16_t {
+        const uchar first = uchar(data[start + 2 * u]), second = uchar(data[start + 2 * u + 1]);
         return bigEndian ? char16_t(first << 8 | second) : char16_t(second << 8 | first);
     };
-    if ((at - start) % 2 != 0)
-        ++at;
-    for (; at + 1 < n; at += 2) {
-        const char16_t unit = unitAt(at);
-        if (unit == u'\n')
-            return at + 2;
-        if (unit == u'\r')
-            return at + 3 < n && unitAt(at + 2) == u'\n' ? at + 4 : at + 2;
-    }
-    return n;
+    const auto findBreak = [&](qsizetype u) {
+        for (; u < units; ++u) {
+            if (unitAt(u) == u'\n' || unitAt(u) == u'\r')
+                return u;
+        }
+        return units;
+    };
+    const LineEnd end = NextLineEnd((at - start + 1) / 2, units, false, findBreak, unitAt);
+    return end.found() ? start + 2 * end.after() : bytes.size();
 }
 
 // True when every sequence of the bytes is well-formed UTF-8.

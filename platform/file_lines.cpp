@@ -3,24 +3,23 @@
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/host.h"
+#include "platform/ordered_work.h"
 
+#include <QElapsedTimer>
 #include <QFile>
-#include <chrono>
-#include <condition_variable>
-#include <cstring>
-#include <deque>
-#include <exception>
-#include <mutex>
-#include <thread>
+#include <algorithm>
 
 namespace tilm {
 
 namespace {
 
-// The file is read in pieces of this many bytes (more for a longer line).
-constexpr qint64 kPiece = qint64(4) << 20;
-// Pieces found and not yet added: what the reading thread may run ahead.
-constexpr size_t kQueued = 8;
+// The file is read in pieces of this many bytes (more for a longer line): small
+// enough that a stop waits for no worker long.
+constexpr qint64 kPiece = qint64(2) << 20;
+// Workers that read a file: the disk and the decoding keep no more busy.
+constexpr int kReadThreads = 4;
+// How much of the line that crosses a piece's end is read with the piece.
+constexpr qint64 kTail = qint64(16) << 10;
 // How long the calling thread waits for lines before it lets events run.
 constexpr int kWaitMs = 20;
 // A store is written out this many lines at a time.
@@ -29,25 +28,18 @@ constexpr qsizetype kWrittenLines = 16384;
 // The characters of each line of a piece: the whole piece decoded at once where
 // every byte decodes (the line ends are the same characters then), else line by
 // line as a memo decodes them.
-void MeasureWidths(const QByteArray &bytes, qint64 taken, FileLines &lines, qsizetype first)
+void MeasureWidths(const QByteArray &bytes, FileLines &lines, qsizetype first)
 {
     QString text;
-    if (DecodeCp932Exactly(QByteArrayView(bytes.constData(), taken), text)) {
-        const QChar *c = text.constData();
-        const QChar *const end = c + text.size();
-        qsizetype k = first;
-        const QChar *start = c;
-        for (; c < end && k < lines.size(); ++c) {
-            if (*c != QLatin1Char('\r') && *c != QLatin1Char('\n'))
-                continue;
-            lines.widths[size_t(k++)] = uint32_t(c - start);
-            if (*c == QLatin1Char('\r') && c + 1 < end && c[1] == QLatin1Char('\n'))
-                ++c;
-            start = c + 1;
+    if (DecodeCp932Exactly(bytes, text)) {
+        qsizetype k = first, start = 0;
+        for (LineEnd end; k < lines.size() && (end = NextLineEnd(text, start, false)).found(); start = end.after())
+            lines.widths[size_t(k++)] = uint32_t(end.at - start);
+        if (k < lines.size() && lines.lineEnds[size_t(k)] == 0) {  // the last line without an end
+            lines.widths[size_t(k++)] = uint32_t(text.size() - start);
+            start = text.size();
         }
-        if (k < lines.size() && lines.lineEnds[size_t(k)] == 0 && c == end)  // the last line without an end
-            lines.widths[size_t(k++)] = uint32_t(end - start);
-        if (k == lines.size() && c == end)
+        if (k == lines.size() && start == text.size())
             return;
     }
     qint64 at = 0;
@@ -59,14 +51,63 @@ void MeasureWidths(const QByteArray &bytes, qint64 taken, FileLines &lines, qsiz
     }
 }
 
+[[noreturn]] void ThrowUnreadable(const QString &path)
+{
+    throw PlatformError(QStringLiteral("%1 を読めません").arg(path));
+}
+
+// Takes items 1..count() of `pool` in order, each handed to `take` and released;
+// events run while it waits and every kWaitMs between items. False when the
+// host's stop flag ends it.
+template <typename Pool, typename Take>
+bool TakeWithEvents(Host &host, Pool &pool, const Take &take)
+{
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    const auto events = [&] {
+        host.processEvents();
+        sinceEvents.restart();
+        return !host.stopRequested();
+    };
+    for (int k = 1; k <= pool.count(); ++k) {
+        while (!pool.waitFor(k, kWaitMs)) {
+            if (!events())
+                return false;
+        }
+        take(pool.take(k));
+        pool.release(k);
+        if (sinceEvents.elapsed() >= kWaitMs && !events())
+            return false;
+    }
+    return events();
+}
+
+// A piece of the saved file as its lines were found in it.
+struct ReadPiece {
+    qint64 offset, end;
+    std::vector<quint64> checks;
+};
+
+// Whether the file holds every piece's bytes still (after a change while it was read).
+bool PiecesHold(Host &host, const GrowingFile &file, const std::vector<ReadPiece> &pieces, bool &stopped)
+{
+    OrderedWork<bool> checked(int(pieces.size()), std::clamp(LoadThreadsFor(0), 2, kReadThreads), [&](NoScratch &, int k) {
+        const ReadPiece &p = pieces[size_t(k - 1)];
+        const QByteArray bytes = file.read(p.offset, p.end - p.offset);
+        return bytes.size() == p.end - p.offset && FileLines::Checks(bytes) == p.checks;
+    });
+    bool holds = true;
+    stopped = !TakeWithEvents(host, checked, [&](bool same) { holds = holds && same; });
+    return holds;
+}
+
 }  // namespace
 
-qint64 FindCp932Lines(const QByteArray &bytes, qint64 offset, bool last, FileLines &lines)
+void FindCp932Lines(const QByteArray &bytes, qint64 offset, FileLines &lines)
 {
     if (lines.size() == 0)
         lines.offset = offset;
     const qsizetype first = lines.size();
-    const char *const data = bytes.constData();
     const qsizetype n = bytes.size();
     const auto add = [&](qsizetype size, uint8_t lineEnd) {
         lines.sizes.push_back(uint32_t(size));
@@ -74,31 +115,60 @@ qint64 FindCp932Lines(const QByteArray &bytes, qint64 offset, bool last, FileLin
         lines.widths.push_back(0);
     };
     qsizetype start = 0;
-    while (start < n) {
-        // The first LF, then a CR before it (a line of a CR LF file has its CR
-        // just before the LF).
-        const void *lf = std::memchr(data + start, '\n', size_t(n - start));
-        const qsizetype lfAt = lf ? qsizetype(static_cast<const char *>(lf) - data) : n;
-        const void *cr = std::memchr(data + start, '\r', size_t(lfAt - start));
-        qsizetype endAt = cr ? qsizetype(static_cast<const char *>(cr) - data) : lfAt;
-        if (endAt == n)
-            break;
-        uint8_t lineEnd = 1;
-        if (data[endAt] == '\r') {
-            if (endAt + 1 < n && data[endAt + 1] == '\n')
-                lineEnd = 2;
-            else if (endAt + 1 == n && !last)
-                break;  // its LF may begin the next piece
-        }
-        add(endAt - start + lineEnd, lineEnd);
-        start = endAt + lineEnd;
-    }
-    if (last && start < n) {
+    for (LineEnd end; start < n && (end = NextLineEnd(bytes, start, false)).found(); start = end.after())
+        add(end.after() - start, uint8_t(end.size));
+    if (start < n)
         add(n - start, 0);
-        start = n;
+    MeasureWidths(bytes, lines, first);
+}
+
+LinePiece ReadLinesStartingIn(const GrowingFile &file, const QString &path, qint64 size, qint64 from, qint64 to,
+                              qint64 longest)
+{
+    to = std::min(to, size);
+    LinePiece piece;
+    piece.offset = to;
+    if (from >= to)
+        return piece;
+    // From the byte before `from`, which tells whether a line starts at `from`, and
+    // a little past `to` (as much again for a small piece), where the last line ends.
+    const qint64 base = std::max<qint64>(from - 1, 0);
+    const qint64 readTo = std::min(size, to + std::min(kTail, to - from));
+    QByteArray bytes = file.read(base, readTo - base);
+    if (bytes.size() != readTo - base)
+        ThrowUnreadable(path);
+    const auto more = [&] { return base + bytes.size() < size; };
+    qint64 start = 0;  // where the first line starts, in `bytes`
+    if (from > 0) {
+        const LineEnd end = NextLineEnd(bytes, 0, more());
+        if (!end.found() || base + end.after() >= to)
+            return piece;  // the line that crosses `from` goes on past `to`
+        start = end.after();
     }
-    MeasureWidths(bytes, start, lines, first);
-    return start;
+    // The piece ends where the first line at or after `to` starts: after the
+    // line end found from the byte before `to` on (reading on while there is none).
+    qint64 scanFrom = to - 1 - base, end = size;
+    for (;;) {
+        const LineEnd lineEnd = NextLineEnd(bytes, scanFrom, more());
+        if (lineEnd.found()) {
+            end = base + lineEnd.after();
+            break;
+        }
+        if (!more())
+            break;
+        if (base + bytes.size() - to > longest)
+            ThrowFileError(path, QStringLiteral("1 行が 1 GB を超えています"));
+        scanFrom = bytes.size() - 1;  // a CR there may be the first half of a CR LF
+        const qint64 grow = std::min(std::max<qint64>(bytes.size() - (to - base), to - from), size - base - bytes.size());
+        const QByteArray next = file.read(base + bytes.size(), grow);
+        if (next.size() != grow)
+            ThrowUnreadable(path);
+        bytes += next;
+    }
+    piece.offset = base + start;
+    piece.bytes = bytes.mid(qsizetype(start), qsizetype(end - piece.offset));
+    piece.last = end == size;
+    return piece;
 }
 
 bool ReadFileIntoStore(Host &host, LineStore &store, const QString &path)
@@ -108,114 +178,56 @@ bool ReadFileIntoStore(Host &host, LineStore &store, const QString &path)
         ThrowFileError(path, opened);
     // Read through a handle of its own: a file renamed over this one meanwhile
     // (a new verification) leaves these lines readable as they were. What the
-    // file is before the first byte is read tells the store later whether it
-    // has changed since.
-    SavedFile saved{std::make_shared<GrowingFile>(opened.handle()), path, {}};
+    // file is before the first byte is read tells, at the end, whether another
+    // program has changed it while it was read.
+    const SavedFile saved{std::make_shared<GrowingFile>(opened.handle()), path};
     opened.close();
-    saved.stamp = saved.reader->stamp();
-    const std::shared_ptr<GrowingFile> &file = saved.reader;
-    const qint64 size = saved.stamp.size;
+    const GrowingFile &file = *saved.reader;
+    const FileStamp before = file.stamp();
+    const qint64 size = before.size;
     if (size < 0)
-        throw PlatformError(QStringLiteral("%1 を読めません").arg(path));
+        ThrowUnreadable(path);
 
-    struct Shared {
-        std::mutex mutex;
-        std::condition_variable changed;
-        std::deque<FileLines> ready;
-        bool done = false, stop = false;
-        std::exception_ptr error;
-    };
-    const auto shared = std::make_shared<Shared>();
-    std::thread reader([shared, file, size, path] {
-        try {
-            qint64 at = 0, piece = kPiece;
-            while (at < size) {
-                {
-                    std::unique_lock lock(shared->mutex);
-                    shared->changed.wait(lock, [&] { return shared->stop || shared->ready.size() < kQueued; });
-                    if (shared->stop)
-                        break;
-                }
-                const qint64 wanted = std::min({piece, size - at, qint64(FileLines::kLongest)});
-                const QByteArray bytes = file->read(at, wanted);
-                if (bytes.size() < wanted)
-                    throw PlatformError(QStringLiteral("%1 を読めません").arg(path));
-                FileLines lines;
-                const bool last = at + wanted == size;
-                const qint64 taken = FindCp932Lines(bytes, at, last, lines);
-                if (lines.size() == 0) {  // a line longer than the piece
-                    if (wanted < piece || piece >= FileLines::kLongest)
-                        ThrowFileError(path, QStringLiteral("1 行が 1 GB を超えています"));
-                    piece *= 2;
-                    continue;
-                }
-                piece = kPiece;
-                lines.check = FileLines::Checksum(QByteArrayView(bytes.constData(), taken));
-                at += taken;
-                std::lock_guard lock(shared->mutex);
-                shared->ready.push_back(std::move(lines));
-                shared->changed.notify_all();
-            }
-        } catch (...) {
-            std::lock_guard lock(shared->mutex);
-            shared->error = std::current_exception();
-        }
-        std::lock_guard lock(shared->mutex);
-        shared->done = true;
-        shared->changed.notify_all();
-    });
-    const auto stopReader = [&] {
-        {
-            std::lock_guard lock(shared->mutex);
-            shared->stop = true;
-            shared->changed.notify_all();
-        }
-        reader.join();
-    };
-
+    OrderedWork<FileLines> found(int((size + kPiece - 1) / kPiece), std::clamp(LoadThreadsFor(0), 2, kReadThreads),
+                                 [&](NoScratch &, int k) {
+                                     const LinePiece piece = ReadLinesStartingIn(
+                                         file, path, size, (k - 1) * kPiece, k * kPiece, FileLines::kLongest);
+                                     FileLines lines;
+                                     FindCp932Lines(piece.bytes, piece.offset, lines);
+                                     lines.checks = FileLines::Checks(piece.bytes);
+                                     return lines;
+                                 });
     LineStore kept;  // the lines shown before, back in place if the file cannot be read
     store.swap(kept);
-    host.requestStop(false);
     try {
-        for (;;) {
-            std::deque<FileLines> taken;
-            bool done = false;
-            std::exception_ptr error;
-            {
-                std::unique_lock lock(shared->mutex);
-                shared->changed.wait_for(lock, std::chrono::milliseconds(kWaitMs),
-                                         [&] { return shared->done || !shared->ready.empty(); });
-                // One piece at a time, events between: pieces the reader ran
-                // ahead with (this thread held up meanwhile) do not come in
-                // one long step.
-                if (!shared->ready.empty()) {
-                    taken.push_back(std::move(shared->ready.front()));
-                    shared->ready.pop_front();
-                }
-                done = shared->done && shared->ready.empty();
-                error = shared->error;
-                shared->changed.notify_all();
-            }
-            if (error)
-                std::rethrow_exception(error);
-            for (const FileLines &lines : taken) {
-                file->setWritten(lines.end());
-                store.appendFileLines(saved, lines);
-            }
-            if (done && taken.empty())
-                break;
-            host.processEvents();
-            if (host.stopRequested()) {
-                stopReader();
+        std::vector<ReadPiece> pieces;
+        const bool whole = TakeWithEvents(host, found, [&](const FileLines &lines) {
+            if (lines.size() == 0)
+                return;
+            saved.reader->setWritten(lines.end());
+            store.appendFileLines(saved, lines);
+            pieces.push_back({lines.offset, lines.end(), lines.checks});
+        });
+        if (!whole)
+            return false;
+        // Changed while it was read, the file may have given some pieces before
+        // the change and some after: it is shown only if it holds them all still.
+        if (file.stamp() != before) {
+            bool stopped = false;
+            if (!PiecesHold(host, file, pieces, stopped))
+                throw PlatformError(ChangedFileMessage(path));
+            if (stopped) {
+                store.swap(kept);
                 return false;
             }
         }
-    } catch (...) {
-        stopReader();
+    } catch (const PlatformError &) {
         store.swap(kept);
+        // A file cut or rewritten while it was read says so, as it does after.
+        if (file.stamp() != before)
+            throw PlatformError(ChangedFileMessage(path));
         throw;
     }
-    reader.join();
     return true;
 }
 

@@ -13,22 +13,38 @@ namespace tilm {
 
 class Host;
 
-// The lines of `bytes`, a piece of a code page 932 file that starts with a line
-// at `offset` in it: every line whose end lies in the piece (with `last`, the
-// piece being the rest of the file: every line) is added to `lines`, whose offset
-// is set when it is still empty. Returns the bytes of the lines added; a CR that
-// ends the piece waits for the next one, which may start with its LF.
-qint64 FindCp932Lines(const QByteArray &bytes, qint64 offset, bool last, FileLines &lines);
+// The lines of a file of `size` bytes that start in bytes `from` up to `to`,
+// each with its line end (NextLineEnd): a piece of the file that whole lines
+// make, so that pieces cut at any bytes hold every line once and in order, and
+// workers can read and split them side by side. `bytes` is empty where no line
+// starts in the range.
+struct LinePiece {
+    qint64 offset = 0;  // where the first line starts
+    QByteArray bytes;
+    bool last = false;  // the piece ends the file
+};
+// Throws PlatformError ("<path> を読めません") when the file ends sooner than
+// `size`, and for a line longer than `longest` bytes.
+LinePiece ReadLinesStartingIn(const GrowingFile &file, const QString &path, qint64 size, qint64 from, qint64 to,
+                              qint64 longest);
 
-// The lines of the code page 932 file at `path` in place of the store's: a
-// thread of its own reads and splits the file, and the calling thread adds the
-// lines as they come and lets events run between (host.processEvents), so a view
-// of the store shows the first lines at once and its window stays painted.
-// Throws PlatformError when the file cannot be opened or read (a missing file is
-// "<path>が見つかりません"); the store then keeps its lines. When the host's stop
-// flag is set meanwhile: false, the lines found so far in the store. The store
-// keeps a check of every piece read, so that it notices a change of the file in
-// place later (LineStore).
+// The lines of a piece of whole lines of a code page 932 file that starts at
+// `offset` in it (a LinePiece), added to `lines`, whose offset is set when it is
+// still empty: each ends with its line end, the last one of the file may have none.
+void FindCp932Lines(const QByteArray &bytes, qint64 offset, FileLines &lines);
+
+// The lines of the code page 932 file at `path` in place of the store's: worker
+// threads read and split the file a piece at a time, and the calling thread adds
+// the lines in order as they come and lets events run between
+// (host.processEvents), so a view of the store shows the first lines at once and
+// its window stays painted. Throws PlatformError when the file cannot be opened
+// or read (a missing file is "<path>が見つかりません"), and when another program
+// has changed it in place while it was read (ChangedFileMessage: the file's
+// state is compared at the end, and a changed file's pieces are checked again,
+// so a file renamed over or appended to meanwhile still reads); the store then
+// keeps its lines. When the host's stop flag is set meanwhile: false, the lines
+// found so far in the store. The store keeps the checks of every piece read, so
+// that it notices a change of the file in place later (LineStore).
 bool ReadFileIntoStore(Host &host, LineStore &store, const QString &path);
 
 // The store's lines written to `path` as WriteCp932Lines writes them (an empty

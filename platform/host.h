@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <atomic>
 #include <deque>
+#include <functional>
 
 namespace tilm {
 
@@ -31,15 +32,55 @@ public:
     // Speaks the text (blocking); silent where there is no audio device.
     virtual void speak(const QString &text) = 0;
 
-    // The stop flag of the loop that runs now: a window's stop button sets it,
-    // the loop tests it after each stock and clears it when it starts. A loop
-    // may run on a thread of its own while the window's thread sets it.
+    // The stop flag of the run that goes on now: a close of its window (or a
+    // stop button) sets it, and the run reads it between two steps, also from a
+    // thread of its own. Only the window's run (LongRun) clears it, when a run
+    // begins: a command or a reader that cleared it could drop a close that came
+    // before, and one that forgot to would stop the next command at once.
     bool stopRequested() const { return stop_.load(std::memory_order_relaxed); }
     void requestStop(bool stop = true) { stop_.store(stop, std::memory_order_relaxed); }
+    // Throws RunStopped when the flag is set.
+    void throwIfStopped() const;
 
 private:
     std::atomic<bool> stop_{false};
 };
+
+// What a run throws where it finds the host's stop flag set: it ends there, and
+// leaves what it would have replaced as it was. The window's run (LongRun, and
+// RunReporting under it) takes it as a run that stopped, not as an error; a
+// command that says something of its stop (a memo's last line) catches it itself.
+struct RunStopped {};
+
+inline void Host::throwIfStopped() const
+{
+    if (stopRequested())
+        throw RunStopped{};
+}
+
+// The stop read in a loop of millions of short steps (a sort, a walk of a list)
+// at every `every`th step only (a power of two), there thrown as RunStopped; a
+// check without a host never stops.
+class StopCheck {
+public:
+    explicit StopCheck(const Host *host, unsigned every = 0x1000) : host_(host), mask_(every - 1) {}
+    void operator()()
+    {
+        if ((++count_ & mask_) == 0 && host_)
+            host_->throwIfStopped();
+    }
+
+private:
+    const Host *host_;
+    unsigned mask_;
+    unsigned count_ = 0;
+};
+
+// Told what a long command is doing and how far it has come, in a line for the
+// person at the screen ("検証リストを読んでいます… 34％"), from whichever thread
+// the command runs on; the window shows it until the command's own lines come
+// (ProgressLine, platform/ui/progress_line.h).
+using ProgressNote = std::function<void(const QString &text)>;
 
 // Records everything; answers questions from a queue (Yes when it is empty).
 // `stopAfterEvents` > 0 sets the stop flag after that many processEvents calls,

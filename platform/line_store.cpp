@@ -24,8 +24,6 @@ constexpr uint32_t kSizeMask = (uint32_t(1) << kEndShift) - 1;
 constexpr uint32_t kLineEnd = 2;
 // Lines of a file are read and decoded this many at a time for a text or a copy.
 constexpr qsizetype kReadLines = 16384;
-// Reads of a saved file that changes while they last, before it counts as changed.
-constexpr int kReadTries = 3;
 
 }  // namespace
 
@@ -34,9 +32,15 @@ QString ChangedFileMessage(const QString &path)
     return QStringLiteral("%1 が変更されたため読めません").arg(path);
 }
 
-quint64 FileLines::Checksum(QByteArrayView bytes)
+std::vector<quint64> FileLines::Checks(QByteArrayView bytes)
 {
-    return quint64(qHashBits(bytes.data(), size_t(bytes.size()), 0));
+    std::vector<quint64> checks;
+    checks.reserve(size_t((bytes.size() + kCheckedBytes - 1) / kCheckedBytes));
+    for (qint64 at = 0; at < bytes.size(); at += kCheckedBytes) {
+        const QByteArrayView part = bytes.sliced(qsizetype(at), qsizetype(std::min(kCheckedBytes, bytes.size() - at)));
+        checks.push_back(quint64(qHashBits(part.data(), size_t(part.size()), 0)));
+    }
+    return checks;
 }
 
 // A run of lines of one kind: text lines, or lines of one file lying one after
@@ -60,49 +64,18 @@ struct LineStore::Segment {
     };
     mutable std::deque<Pending> pending;  // blocks the writer has not written yet
 
-    // For the lines of a saved file: whether the file still holds the bytes its
-    // lines were found in. Each piece read then is checked again, once, after the
-    // file has changed in any way (a rename over it or an append changes it too,
-    // but leaves those bytes); a cut below the lines or other bytes in a piece
-    // make every line of the file unreadable, for good.
+    // For the lines of a saved file: the checks of the bytes its lines were found
+    // in, each read compared with them. A read that another program's change
+    // (a cut, other bytes in place) makes differ leaves every line of the file
+    // unreadable, for good.
     struct Watch {
         struct Piece {
             qint64 start, end;
-            quint64 check;
-            quint64 matchedAt = 0;  // the `generation` it last matched in
+            std::vector<quint64> checks;  // FileLines::Checks of the piece's bytes
         };
         QString path;
-        FileStamp seen;           // the file when it last matched
-        quint64 generation = 0;   // counts the changes of `seen`
         bool changed = false;
         std::vector<Piece> pieces;
-
-        // Whether the file still reaches `end` (a new stamp opens a new generation).
-        bool reaches(const GrowingFile &file, qint64 end)
-        {
-            const FileStamp now = file.stamp();
-            if (now == seen)
-                return true;
-            if (now.size < end)
-                return false;
-            seen = now;
-            ++generation;
-            return true;
-        }
-        // Whether the pieces that bytes `from` .. `to` lie in hold what they held.
-        bool matches(const GrowingFile &file, qint64 from, qint64 to)
-        {
-            auto it = std::upper_bound(pieces.begin(), pieces.end(), from,
-                                       [](qint64 at, const Piece &p) { return at < p.end; });
-            for (; it != pieces.end() && it->start < to; ++it) {
-                if (it->matchedAt == generation)
-                    continue;
-                if (FileLines::Checksum(file.read(it->start, it->end - it->start)) != it->check)
-                    return false;
-                it->matchedAt = generation;
-            }
-            return true;
-        }
     };
     std::unique_ptr<Watch> watch;
 
@@ -191,20 +164,37 @@ struct LineStore::Segment {
         }
         return out;
     }
-    // A read that the file changes under is tried again; one that it keeps
-    // changing under counts as changed.
+    // The bytes read from the whole checked parts they lie in, each compared with
+    // its check.
     QByteArray savedBytes(qint64 from, qint64 to) const
     {
         Watch &w = *watch;
-        for (int tries = 0; tries < kReadTries && !w.changed; ++tries) {
-            if (!w.reaches(*file, fileEnd) || !w.matches(*file, from, to))
+        constexpr qint64 part = FileLines::kCheckedBytes;
+        QByteArray out;
+        auto it = std::upper_bound(w.pieces.begin(), w.pieces.end(), from,
+                                   [](qint64 at, const Watch::Piece &p) { return at < p.end; });
+        for (; !w.changed && it != w.pieces.end() && it->start < to; ++it) {
+            const qint64 first = (std::max(from, it->start) - it->start) / part;
+            // An empty line's read checks the part its line end lies in.
+            const qint64 last = std::max(first, (std::min(to, it->end) - it->start - 1) / part);
+            const qint64 readFrom = it->start + first * part;
+            const qint64 readTo = std::min(it->end, it->start + (last + 1) * part);
+            const QByteArray bytes = file->read(readFrom, readTo - readFrom);
+            if (bytes.size() != readTo - readFrom) {
+                w.changed = true;
                 break;
-            QByteArray out = file->read(from, to - from);
-            if (out.size() == to - from && file->stamp() == w.seen)
-                return out;
+            }
+            const std::vector<quint64> checks = FileLines::Checks(bytes);
+            if (!std::equal(checks.begin(), checks.end(), it->checks.begin() + first)) {
+                w.changed = true;
+                break;
+            }
+            const qint64 at = std::max(from, it->start);
+            out.append(bytes.constData() + (at - readFrom), qsizetype(std::min(to, it->end) - at));
         }
-        w.changed = true;
-        throw PlatformError(ChangedFileMessage(w.path));
+        if (w.changed)
+            throw PlatformError(ChangedFileMessage(w.path));
+        return out;
     }
     QString lineText(qsizetype i) const
     {
@@ -240,10 +230,26 @@ QString LineStore::line(qsizetype i) const
 {
     if (i < 0 || i >= count_)
         return QString();
+    return lineText(i);
+}
+
+std::optional<QString> LineStore::readLine(qsizetype i, QString *why) const
+{
     try {
-        return lineText(i);
+        return line(i);
     } catch (const PlatformError &e) {
-        return e.text();
+        if (why)
+            *why = e.text();
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> LineStore::readText(qint64 from, qint64 to) const
+{
+    try {
+        return text(from, to);
+    } catch (const PlatformError &) {
+        return std::nullopt;
     }
 }
 
@@ -516,9 +522,8 @@ void LineStore::appendFileLines(const SavedFile &file, const FileLines &lines)
     if (!s.watch) {
         s.watch = std::make_unique<Segment::Watch>();
         s.watch->path = file.path;
-        s.watch->seen = file.stamp;
     }
-    s.watch->pieces.push_back({lines.offset, lines.end(), lines.check});
+    s.watch->pieces.push_back({lines.offset, lines.end(), lines.checks});
     const qint64 before = s.chars;
     for (qsizetype k = 0; k < lines.size(); ++k) {
         s.addBytes(lines.sizes[size_t(k)], lines.lineEnds[size_t(k)]);

@@ -11,9 +11,13 @@
 // gigabyte) is kept the same way: its lines are found once (FileLines) and read
 // from the file when shown. Another program may change that file meanwhile.
 // Renamed over, removed or appended to, it still holds the lines shown; cut or
-// rewritten in place, it does not, and its lines then cannot be read: whatever
-// gives text to be kept (text, lines, indexOf) throws PlatformError saying so,
-// rather than giving other lines.
+// rewritten in place, it does not. Every read of the file's bytes is checked
+// against a checksum of each 32 KB the lines were found in, so a change of any
+// byte under them is noticed whatever the file's size and times say (a rewrite
+// of the same size within one tick of the file system's clock too). From then
+// on its lines cannot be read: whatever gives text (line, text, lines, indexOf)
+// throws PlatformError saying so, rather than giving other lines, and a view
+// asks readLine, which says where a line cannot be read.
 //
 // The text is the lines joined by "\n", as a plain memo's text is; a position is
 // a character of that text, counted from 0.
@@ -26,6 +30,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tilm {
@@ -35,24 +40,26 @@ namespace tilm {
 struct FileLines {
     // Longest line kept this way, in bytes.
     static constexpr uint32_t kLongest = (uint32_t(1) << 30) - 1;
+    // The bytes of the lines are checked this many at a time, from `offset`.
+    static constexpr qint64 kCheckedBytes = qint64(32) << 10;
 
     qint64 offset = 0;              // where the first line starts in the file
     std::vector<uint32_t> sizes;    // each line's bytes, its line end included
     std::vector<uint8_t> lineEnds;  // the bytes of each line's end: 0 (the file's last line), 1 or 2
     std::vector<uint32_t> widths;   // each line's length in characters
-    quint64 check = 0;              // Checksum of the bytes of its lines, as they were read
+    std::vector<quint64> checks;    // Checks of the bytes of its lines, as they were read
     qsizetype size() const { return qsizetype(widths.size()); }
     qint64 end() const;             // the byte after the last line
 
-    static quint64 Checksum(QByteArrayView bytes);
+    // A checksum of each kCheckedBytes of `bytes` (the last one shorter).
+    static std::vector<quint64> Checks(QByteArrayView bytes);
 };
 
-// A saved file whose lines a store shows: the reader of its bytes, its name for
-// the message, and what it was before its lines were found.
+// A saved file whose lines a store shows: the reader of its bytes and its name
+// for the message.
 struct SavedFile {
     std::shared_ptr<GrowingFile> reader;
     QString path;
-    FileStamp stamp;
 };
 
 // What a line of a saved file that has changed under the store reads as.
@@ -76,10 +83,13 @@ public:
     // An empty text: no line, or one empty line (a memo shows both alike).
     bool isEmpty() const;
     // Line i (empty outside 0 .. count() - 1) and its length in characters. A
-    // line of a saved file that has changed reads as ChangedFileMessage, so a
-    // view says so where the line was.
+    // line of a saved file that has changed throws PlatformError
+    // (ChangedFileMessage), as text and lines do.
     QString line(qsizetype i) const;
     qsizetype width(qsizetype i) const;
+    // Line i, or none where a saved file has changed under it, `why` then telling
+    // what says so (for a view, which shows it in the line's place).
+    std::optional<QString> readLine(qsizetype i, QString *why = nullptr) const;
     // Where line i starts; past the last line, the text's length.
     qint64 position(qsizetype i) const;
     qint64 length() const;
@@ -88,6 +98,9 @@ public:
     // The text from `from` up to `to`; the whole text.
     QString text(qint64 from, qint64 to) const;
     QString text() const { return text(0, length()); }
+    // The same, or none where a saved file has changed under it (for a view that
+    // then keeps quiet, as a selection made by dragging does).
+    std::optional<QString> readText(qint64 from, qint64 to) const;
     // Every line (for short texts: each line of a file is read and decoded).
     QStringList lines() const;
     // Lines `from` up to `to` (clamped to the lines there are): the lines of a

@@ -124,21 +124,44 @@ bool DecodeCp932Exactly(QByteArrayView bytes, QString &text)
     return false;
 }
 
+LineEnd NextLineEnd(QByteArrayView bytes, qsizetype from, bool more)
+{
+    const char *const data = bytes.data();
+    const qsizetype n = bytes.size();
+    // The first LF, then a CR before it (a line of a CR LF text has its CR just
+    // before the LF): two scans of the fastest kind.
+    const auto findBreak = [&](qsizetype at) {
+        if (at >= n)
+            return n;
+        const void *lf = std::memchr(data + at, '\n', size_t(n - at));
+        const qsizetype lfAt = lf ? qsizetype(static_cast<const char *>(lf) - data) : n;
+        const void *cr = std::memchr(data + at, '\r', size_t(lfAt - at));
+        return cr ? qsizetype(static_cast<const char *>(cr) - data) : lfAt;
+    };
+    return NextLineEnd(from, n, more, findBreak, [&](qsizetype i) { return char16_t(uchar(data[i])); });
+}
+
+LineEnd NextLineEnd(QStringView text, qsizetype from, bool more)
+{
+    const QChar *const data = text.data();
+    const qsizetype n = text.size();
+    const auto findBreak = [&](qsizetype at) {
+        for (; at < n; ++at) {
+            if (data[at] == QLatin1Char('\r') || data[at] == QLatin1Char('\n'))
+                return at;
+        }
+        return n;
+    };
+    return NextLineEnd(from, n, more, findBreak, [&](qsizetype i) { return data[i].unicode(); });
+}
+
 QStringList SplitLines(const QString &text)
 {
     QStringList lines;
     qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            lines.append(text.mid(start, i - start));
-            if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n)
+    for (LineEnd end; (end = NextLineEnd(text, start, false)).found(); start = end.after())
+        lines.append(text.mid(start, end.at - start));
+    if (start < text.size())
         lines.append(text.mid(start));
     return lines;
 }

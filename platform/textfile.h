@@ -50,7 +50,40 @@ struct Cp932Lines {
 // Throws PlatformError, as EncodeCp932 does, for a character the code page lacks.
 Cp932Lines EncodeCp932Lines(const QStringList &lines);
 
-// Splits decoded text into lines the way ReadCp932Lines does.
+// Where a line ends, in every text the programs read, whatever its encoding:
+// LF, CR LF or a CR alone. A file read a piece at a time is cut only after a
+// whole line end: a CR that is the last unit of a piece the file goes on after
+// may be the first half of a CR LF, so it ends no line until the next unit is
+// known. A line end is one unit that no character of the encodings contains, so
+// the pieces decode and split as the whole file would.
+struct LineEnd {
+    qsizetype at = -1;  // where the line end begins; -1: no whole line end
+    qsizetype size = 0;  // its units: 1, or 2 for CR LF
+    bool found() const { return at >= 0; }
+    qsizetype after() const { return at + size; }  // where the next line starts
+};
+
+// The first line end at or after `from` among `n` units: `findBreak(from)` gives
+// the first CR or LF at or after `from` (`n` when there is none), `unitAt(i)` the
+// unit at i; `more` says that the units are a piece the text goes on after.
+template <typename FindBreak, typename UnitAt>
+LineEnd NextLineEnd(qsizetype from, qsizetype n, bool more, FindBreak findBreak, UnitAt unitAt)
+{
+    const qsizetype at = findBreak(from);
+    if (at >= n)
+        return {};
+    if (unitAt(at) != u'\r')
+        return {at, 1};
+    if (at + 1 < n)
+        return {at, unitAt(at + 1) == u'\n' ? 2 : 1};
+    return more ? LineEnd{} : LineEnd{at, 1};
+}
+// The same over the bytes of a code page 932 (or UTF-8) text, and over decoded text.
+LineEnd NextLineEnd(QByteArrayView bytes, qsizetype from, bool more);
+LineEnd NextLineEnd(QStringView text, qsizetype from, bool more);
+
+// Splits decoded text into lines the way ReadCp932Lines does (a final line end
+// adds no empty line).
 QStringList SplitLines(const QString &text);
 
 }  // namespace tilm

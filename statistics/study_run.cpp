@@ -169,8 +169,7 @@ void StudyRun::eachStock(const std::vector<StockChoice> &stocks, const StockStep
             }
             loads.release(k);
             processEvents();
-            if (host().stopRequested())
-                throw StudyStopped{};
+            host().throwIfStopped();
         }
     } catch (...) {
         tellSkipped();
@@ -189,13 +188,12 @@ StudyOutcome RunStudy(ProgramState &state, const StudyRow &row, StudyIo &io)
     if (!PassesKindTest(state, row.kind))
         return outcome;
     outcome.ran = true;
-    state.host->requestStop(false);
     static const SeriesSource loaders;
     StudyRun run(state, row, io.memo, io.edit1, io.threads, io.source ? *io.source : loaders);
     run.edit3 = io.edit3;
     try {
         row.run(run);
-    } catch (const StudyStopped &) {
+    } catch (const RunStopped &) {
         outcome.stopped = true;
     } catch (const PlatformError &e) {
         outcome.error = e.text();

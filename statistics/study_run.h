@@ -136,9 +136,6 @@ using StockStep = std::function<void(const StockBars &bars, StockEvents &events)
 // Runs on the calling thread before a stock's events are replayed (progress lines).
 using StockPrologue = std::function<void(const StockChoice &stock, int position)>;
 
-// Thrown by eachStock when the window asked the study to stop.
-struct StudyStopped {};
-
 // The run of one study: what its function reads and writes.
 class StudyRun {
 public:
@@ -175,7 +172,7 @@ public:
     // order; `before` runs on this thread ahead of each stock. A stock that
     // cannot be loaded is skipped and named in one message when the loop ends.
     // Events run after each stock; a stop the window asked for throws
-    // StudyStopped, and an error a step met throws it here once the lines before
+    // RunStopped (platform/host.h), and an error a step met throws it here once the lines before
     // it are in the memo.
     void eachStock(const std::vector<StockChoice> &stocks, const StockStep &step, const StockPrologue &before = {});
     void eachStock(const StockStep &step, const StockPrologue &before = {}) { eachStock(rowStocks(), step, before); }

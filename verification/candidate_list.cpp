@@ -1,11 +1,11 @@
 #include "verification/candidate_list.h"
 
-#include "calc/ordered_loads.h"
 #include "core/program_state.h"
 #include "core/sign_priority.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/host.h"
+#include "platform/ordered_work.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
 
@@ -350,8 +350,9 @@ GivesFreedMemoryBack::~GivesFreedMemoryBack()
 // heading) and sorted at the end.
 class CandidateListBuilder {
 public:
-    CandidateListBuilder(const ProgramState &state, TradeSide side, CandidateTieBreak tieBreak)
-        : positions_(PriorityPositions(state.priority)),
+    // `path`: the list's, for the message of a damaged line.
+    CandidateListBuilder(const ProgramState &state, TradeSide side, CandidateTieBreak tieBreak, const QString &path)
+        : path_(path), positions_(PriorityPositions(state.priority)),
           // The sell signs rank by the sell block alone.
           lastPosition_(side == TradeSide::Buy ? state.priority.SignPriorityCount : state.priority.SignPrioritySplit),
           ordinaryEnd_(state.registered.StockCount - 2), tieBreak_(tieBreak)
@@ -370,7 +371,7 @@ public:
             return;
         }
         if (!e)
-            throw PlatformError(QStringLiteral("検証リストの%1行目が読めません").arg(n + 1));
+            throw PlatformError(DamagedListLineMessage(path_, n + 1, text));
         // Index entries, the trial bar, and (in a damaged list) no registered stock.
         if (e->stock < 1 || e->stock >= ordinaryEnd_ || e->date == QLatin1String("nissoku")) {
             ++dropped_;
@@ -493,6 +494,7 @@ private:
             kept_[k] = run[k - from].second;
     }
 
+    const QString path_;
     const QHash<int32_t, int> positions_;
     const int lastPosition_;
     const int32_t ordinaryEnd_;
@@ -508,7 +510,7 @@ private:
 CandidateList BuildCandidateList(const ProgramState &state, const QStringList &listLines, TradeSide side,
                                  CandidateTieBreak tieBreak)
 {
-    CandidateListBuilder builder(state, side, tieBreak);
+    CandidateListBuilder builder(state, side, tieBreak, VerificationListPath(state, side));
     builder.reserve(listLines.size() + 1);
     for (qsizetype n = 0; n < listLines.size(); ++n)
         builder.add(listLines[n], n == 0 ? std::nullopt : ReadVerificationLine(listLines[n]), n, PlaceOf(n, 1));
@@ -520,33 +522,19 @@ CandidateList ReadCandidateList(const ProgramState &state, const QString &path, 
 {
     const Host &host = *state.host;
     auto texts = std::make_shared<FileTexts>(path);
-    CandidateListBuilder builder(state, side, tieBreak);
+    CandidateListBuilder builder(state, side, tieBreak, path);
     // Room for the whole list at once, lines of 64 bytes (the verification writes
     // about a hundred); what is not used of it is never touched.
     builder.reserve(texts->file().size() / 64);
-    bool damaged = false;
-    try {
-        ForEachListLineAt(
-            host, texts->file(), progress,
-            [&](const QString &line, const std::optional<VerificationEntry> &entry, qsizetype n,
-                const ListLinePlace &place) {
-                try {
-                    builder.add(line, entry, n, PlaceOf(place.offset, place.bytes));
-                } catch (const PlatformError &) {
-                    damaged = true;
-                    throw;
-                }
-            },
-            blockBytes);
-        GiveFreedMemoryBack();
-        if (progress)
-            progress(QStringLiteral("検証リストを並べ替えています… 0％"));
-        return builder.finish(std::move(texts), [&host] { return host.stopRequested(); }, progress);
-    } catch (const PlatformError &e) {
-        if (!damaged)
-            throw;
-        throw PlatformError(path + QStringLiteral(": ") + e.text());
-    }
+    ForEachListLineAt(
+        host, texts->file(), progress,
+        [&](const QString &line, const std::optional<VerificationEntry> &entry, qsizetype n,
+            const ListLinePlace &place) { builder.add(line, entry, n, PlaceOf(place.offset, place.bytes)); },
+        blockBytes);
+    GiveFreedMemoryBack();
+    if (progress)
+        progress(QStringLiteral("検証リストを並べ替えています… 0％"));
+    return builder.finish(std::move(texts), [&host] { return host.stopRequested(); }, progress);
 }
 
 namespace {
@@ -568,15 +556,14 @@ std::unique_ptr<AtomicFile> WriteCandidateListTemporary(const ProgramState &stat
     {
         // Block k's lines read back and encoded on a thread of its own, a few
         // blocks ahead; the blocks are written here in their order.
-        OrderedLoads<QByteArray> encoded(blocks, std::min(kWriteThreads, LoadThreadsFor(0)), [&](CalcContext &, int k) {
+        OrderedWork<QByteArray> encoded(blocks, std::min(kWriteThreads, LoadThreadsFor(0)), [&](NoScratch &, int k) {
             const int from = (k - 1) * kWriteBlock;
             QString text;
             list.appendTexts(from, std::min(count, from + kWriteBlock), text, u"\r\n");
             return EncodeCp932(text);
         });
         for (int k = 1; k <= blocks; ++k) {
-            if (host.stopRequested())
-                throw RunStopped{};
+            host.throwIfStopped();
             if (progress)
                 progress(QStringLiteral("並べ替えたリストを書き込んでいます… %1％")
                              .arg(qint64(k - 1) * kWriteBlock * 100 / count));
@@ -588,8 +575,7 @@ std::unique_ptr<AtomicFile> WriteCandidateListTemporary(const ProgramState &stat
     GiveFreedMemoryBack();
     // Synced now, while a stop can still come, so that the commit after the walk
     // has only the rename left.
-    if (host.stopRequested())
-        throw RunStopped{};
+    host.throwIfStopped();
     if (progress)
         progress(QStringLiteral("並べ替えたリストを書き込んでいます… 100％"));
     if (!file->syncUnless([&host] { return host.stopRequested(); }))

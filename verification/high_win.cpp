@@ -104,11 +104,11 @@ QStringList ExportHighWin(const ProgramState &state, const QString &winText, con
     // Every ordinary stock, the last one included; the index entries and the average are not sent.
     const int32_t lastOrdinary = state.registered.StockCount - 3;
     std::vector<StockTally> tally(size_t(std::max(lastOrdinary, 0) + 1));
-    ForEachListLine(host, path, progress, [&](const QString &, const std::optional<VerificationEntry> &e, qsizetype n) {
+    ForEachListLine(host, path, progress, [&](const QString &line, const std::optional<VerificationEntry> &e, qsizetype n) {
         if (n == 0)
             return;
         if (!e)
-            throw PlatformError(DamagedListLineMessage(path, n + 1));
+            throw PlatformError(DamagedListLineMessage(path, n + 1, line));
         if (e->stock < 1 || e->stock > lastOrdinary || e->exitDate == kUndetermined)
             return;
         StockTally &t = tally[size_t(e->stock)];
@@ -138,12 +138,10 @@ QStringList ExportHighWin(const ProgramState &state, const QString &winText, con
     for (const int32_t i : chosen) {
         if (progress)
             progress(target + QStringLiteral("に送るファイルを書いています… %1 / %2").arg(copies.size()).arg(chosen.size()));
-        if (host.stopRequested())
-            throw RunStopped{};
+        host.throwIfStopped();
         copies.push_back(StageBarFile(state, state.registered.StockCodes.value(i), targetFolder));
     }
-    if (host.stopRequested())
-        throw RunStopped{};
+    host.throwIfStopped();
 
     QStringList memo{target + QStringLiteral("のデータを削除しています。")};
     for (const QString &name : ClearBarFiles(targetFolder))

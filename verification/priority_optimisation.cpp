@@ -47,23 +47,6 @@ double IntPart(double x)
     return std::trunc(x);
 }
 
-// A comparison walks up to the whole list, and the fast engine's preparation goes
-// over every line (seconds each on a whole market): they read the host's stop flag
-// every so many lines and end with RunStopped.
-class StopCheck {
-public:
-    explicit StopCheck(const ProgramState &state) : host_(state.host) {}
-    void operator()()
-    {
-        if ((++count_ & 0xFFF) == 0 && host_ && host_->stopRequested())
-            throw RunStopped{};
-    }
-
-private:
-    const Host *host_;
-    unsigned count_ = 0;
-};
-
 // The candidate lines: 1 to count - 2 (the eleven-comma line is never read).
 int LastCandidate(const CandidateList &list)
 {
@@ -119,7 +102,7 @@ class LiteralComparison : public ComparisonEngine {
 public:
     LiteralComparison(const ProgramState &state, const CandidateList &list)
         : state_(state), list_(list), rule_(OptimisationRule(state)),
-          start_(StartLine(list, state.settings.StartDateText)), stopCheck_(state)
+          start_(StartLine(list, state.settings.StartDateText)), stopCheck_(state.host)
     {
     }
 
@@ -178,7 +161,7 @@ class FastComparison : public ComparisonEngine {
 public:
     FastComparison(const ProgramState &state, const CandidateList &list, int threads, const ProgressNote &progress)
         : list_(list), last_(LastCandidate(list)), start_(StartLine(list, state.settings.StartDateText)),
-          stopCheck_(state)
+          stopCheck_(state.host)
     {
         const int count = std::max(0, last_);
         lines_.resize(size_t(count + 1));
@@ -635,7 +618,7 @@ std::vector<WholeCapitalTrade> CandidateTrades(const ProgramState &state, const 
     // The lines that can be chosen, by stock in the order the stocks first come.
     std::vector<std::vector<int>> byStock;
     std::unordered_map<int, size_t> stockSlot;
-    StopCheck stopCheck(state);
+    StopCheck stopCheck(state.host);
     for (int n = 1; n <= LastCandidate(list); ++n) {
         stopCheck();
         const CandidateLine &line = list.lines[size_t(n)];
@@ -653,8 +636,8 @@ std::vector<WholeCapitalTrade> CandidateTrades(const ProgramState &state, const 
     const int stocks = int(byStock.size());
     int shown = -1;  // the percent told last
     for (int k = 1; k <= stocks; ++k) {
-        if (state.host && state.host->stopRequested())
-            throw RunStopped{};
+        if (state.host)
+            state.host->throwIfStopped();
         if (const int percent = (k - 1) * 100 / stocks; progress && percent != shown) {
             shown = percent;
             progress(QStringLiteral("候補の売買を計算しています… %1％").arg(percent));
@@ -724,12 +707,7 @@ OptimisationOutcome RunPriorityOptimisation(ProgramState &state, const Optimisat
     clock.start();
     // Every run would trade nothing and end at multiple 1, so the passes would
     // reorder the table on no evidence: nothing is compared or written.
-    const auto noSign = [&] {
-        outcome.memo = NoSignInTableMessage(state, TradeSide::Buy);
-        if (options.show)
-            options.show(outcome.memo);
-        return outcome;
-    };
+    const auto noSign = [&] { return NoSignInTableOutcome<OptimisationOutcome>(state, TradeSide::Buy, options.show); };
     const GivesFreedMemoryBack freed;
     try {
         if (NoSignOfSideInTable(state, TradeSide::Buy))
@@ -911,8 +889,6 @@ OptimisationOutcome RunPasses(ProgramState &state, CandidateList &list, AtomicFi
 OptimisationOutcome RunPriorityOptimisationCommand(ProgramState &state, const std::function<void()> &askDialog,
                                                    const OptimisationOptions &options)
 {
-    // A stop asked from here on (a close during the dialog) is this run's.
-    state.host->requestStop(false);
     if (!state.host->askYesNo(kOptimisationQuestion))
         return OptimisationOutcome{};
     CalcSettings &s = state.calcSettings;

@@ -110,7 +110,7 @@ struct OptimisationOutcome {
 
 // From the missing-list check to the end of the passes (no time lines). Throws
 // PlatformError for a damaged list or a start sign that is no number. The host's
-// stop flag (as it stands: the command clears it before its question) is read
+// stop flag (as it stands: the window's run cleared it before the question) is read
 // while the list is read and the trades worked out, and after each comparison: a
 // stop leaves the sorted list as it was and the priority file with the last
 // accepted order, and the memo says so. A table whose buy block names no sign
@@ -118,7 +118,7 @@ struct OptimisationOutcome {
 // are said (NoSignInTableMessage), nothing compared or written.
 OptimisationOutcome RunPriorityOptimisation(ProgramState &state, const OptimisationOptions &options = {});
 
-// The menu command: the host's stop flag cleared, the question, the dialog with
+// The menu command: the question, the dialog with
 // its start-sign field (`askDialog`), the passes, and the start and end time lines.
 OptimisationOutcome RunPriorityOptimisationCommand(ProgramState &state, const std::function<void()> &askDialog,
                                                    const OptimisationOptions &options = {});

@@ -55,7 +55,7 @@ std::vector<SignTally> TallySigns(const ProgramState &state, TradeSide side, con
         if (n == 0)
             return;
         if (!read || !IsExitDateText(read->exitDate))
-            throw PlatformError(DamagedLineMessage(path, int(n + 1), line));
+            throw PlatformError(DamagedListLineMessage(path, n + 1, line));
         const VerificationEntry &e = *read;
         if (e.stock >= firstIndexEntry || e.exitDate == kUndetermined)
             return;

@@ -527,11 +527,11 @@ SimulationOutcome RunSimulation(ProgramState &state, const SimulationRequest &re
     const GivesFreedMemoryBack freed;
     try {
         if (NoSignOfSideInTable(state, request.side))
-            return NoSignInTableOutcome<SimulationOutcome>(state, request.side, options);
+            return NoSignInTableOutcome<SimulationOutcome>(state, request.side, options.memo);
         CandidateList list = ReadCandidateList(state, path, request.side, CandidateTieBreak::Turnover,
                                                kCandidateReadBlock, options.progress);
         if (list.noSignInTable)
-            return NoSignInTableOutcome<SimulationOutcome>(state, request.side, options);
+            return NoSignInTableOutcome<SimulationOutcome>(state, request.side, options.memo);
         const std::unique_ptr<AtomicFile> sorted =
             WriteCandidateListTemporary(state, list, request.side, options.progress);
         Walk walk(state, request, std::move(list), options, *sorted);
@@ -555,8 +555,6 @@ SimulationOutcome RunSimulation(ProgramState &state, const SimulationRequest &re
 SimulationOutcome RunSimulationCommand(ProgramState &state, const SimulationRequest &request,
                                        const std::function<void()> &askDialog, const SimulationOptions &options)
 {
-    // A stop asked from here on (a close during the dialog) is this run's.
-    state.host->requestStop(false);
     CalcSettings &s = state.calcSettings;
     struct RunModeBack {
         CalcSettings &s;

@@ -137,13 +137,12 @@ QStringList SimulationSummary(const ProgramState &state, SimModel model, const S
 // leaves both files as they were. A table whose block of the side names no sign
 // (NoSignOfSideInTable) ends the run with NoSignInTableMessage before the list is
 // opened, a list none of whose signs stands in the table once it is read; nothing
-// is written. The host's stop
-// flag is read as it stands: the command clears it before its dialog, so that a
-// close during the dialog stops the run.
+// is written. The host's stop flag is read as it stands: the window's run cleared
+// it before the dialog, so that a close during the dialog stops the run.
 SimulationOutcome RunSimulation(ProgramState &state, const SimulationRequest &request,
                                 const SimulationOptions &options = {});
 
-// The menu command: the host's stop flag cleared, the presets of the model, the
+// The menu command: the presets of the model, the
 // dialog (`askDialog` shows it modally; the run goes on when SimDialogResult is
 // "0" afterwards), the run, and SimRunMode 0 again whatever happened.
 SimulationOutcome RunSimulationCommand(ProgramState &state, const SimulationRequest &request,
@@ -178,16 +177,25 @@ Outcome StoppedOutcome(const SimulationOptions &options)
     return outcome;
 }
 
-// The outcome of a run whose list has no sign in the priority table: it ran, made
-// no trade and wrote nothing, and its memo says why (as options.memo is told).
+// The outcome of every simulation, the whole-capital run and the optimisation
+// that can choose no line: the table's block of the side names no sign
+// (NoSignOfSideInTable), or the list read has candidates none of whose signs
+// stands in the table (CandidateList::noSignInTable). The run would trade
+// nothing, so none is made and nothing is written; the outcome's memo says why
+// (NoSignInTableMessage), as `tell` is told, and a run that says whether it ran or
+// replaces its memo says so.
 template <typename Outcome>
-Outcome NoSignInTableOutcome(const ProgramState &state, TradeSide side, const SimulationOptions &options)
+Outcome NoSignInTableOutcome(const ProgramState &state, TradeSide side,
+                             const std::function<void(const QStringList &memo)> &tell)
 {
     Outcome outcome;
-    outcome.ran = true;
+    if constexpr (requires(Outcome o) { o.ran; })
+        outcome.ran = true;
+    if constexpr (requires(Outcome o) { o.replaces; })
+        outcome.replaces = true;
     outcome.memo = NoSignInTableMessage(state, side);
-    if (options.memo)
-        options.memo(outcome.memo);
+    if (tell)
+        tell(outcome.memo);
     return outcome;
 }
 

@@ -1,27 +1,24 @@
 #include "verification/verification_lines.h"
 
-#include "calc/ordered_loads.h"
 #include "chart/instruction_files.h"
 #include "core/fixed_width.h"
 #include "core/helpers.h"
 #include "core/program_state.h"
+#include "platform/atomic_file.h"
 #include "platform/errors.h"
+#include "platform/file_lines.h"
 #include "platform/host.h"
+#include "platform/ordered_work.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <algorithm>
 #include <array>
-#include <chrono>
+#include <atomic>
 #include <cmath>
-#include <condition_variable>
-#include <deque>
-#include <exception>
-#include <map>
-#include <mutex>
-#include <thread>
 
 namespace tilm {
 
@@ -120,167 +117,63 @@ void RequireVerificationList(const ProgramState &state, TradeSide side)
                             QStringLiteral("\n検証リストは「検証」の「パーセント」か「日数」を実行すると作られます。"));
 }
 
-QStringList ReadVerificationListLines(const ProgramState &state, TradeSide side)
-{
-    RequireVerificationList(state, side);
-    return ReadCp932Lines(VerificationListPath(state, side));
-}
-
 namespace {
 
-// Where the last whole line of a block ends: after its last LF, or after a CR
-// that is not the block's last byte (that one may be the first half of a CR LF).
-// A line end is one byte that no character of the code page contains, so the
-// block decodes up to there as it would within the file.
-qsizetype AfterLastLineEnd(const QByteArray &block)
-{
-    const qsizetype lf = block.lastIndexOf('\n');
-    qsizetype cr = block.lastIndexOf('\r');
-    if (cr >= 0 && cr == block.size() - 1)
-        cr = cr > 0 ? block.lastIndexOf('\r', cr - 1) : -1;
-    return std::max(lf, cr) + 1;
-}
+// A block's lines are decoded and read this many bytes at a time, the stop read
+// between: a stop waits for no worker longer than that.
+constexpr qsizetype kDecodedAtOnce = qsizetype(512) << 10;
+// How often a worker reads the stop while it reads a block's lines.
+constexpr size_t kLinesBetweenStops = 256;
 
-// Where the lines of `bytes` lie, which start at `offset` in their file: split as
-// SplitLines splits their text (a line end is one byte no character contains, so
-// the bytes have as many lines as the text).
-std::vector<ListLinePlace> LinePlaces(const QByteArray &bytes, qint64 offset)
-{
+// The lines of one block of the list, where each lies in the file and what
+// ReadVerificationLine made of each.
+struct ListBlock {
+    qint64 end = 0;  // of the bytes cut into blocks
+    QStringList lines;
     std::vector<ListLinePlace> places;
-    qsizetype start = 0;
-    const qsizetype n = bytes.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            places.push_back({offset + start, i - start});
-            if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n)
-        places.push_back({offset + start, n - start});
-    return places;
-}
-
-// The blocks of a list read by the caller and decoded, split and read line by
-// line by workers, then taken back by the caller in the order they were read.
-class ListBlocks {
-public:
-    struct Block {
-        qint64 bytes = 0;  // of the file
-        QStringList lines;
-        std::vector<std::optional<VerificationEntry>> entries;
-        std::vector<ListLinePlace> places;
-    };
-
-    ListBlocks(const Host &host, int threads) : host_(host)
-    {
-        for (int t = 0; t < threads; ++t)
-            workers_.emplace_back([this] { work(); });
-    }
-    ~ListBlocks()
-    {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        changed_.notify_all();
-        for (std::thread &worker : workers_)
-            worker.join();
-    }
-    ListBlocks(const ListBlocks &) = delete;
-    ListBlocks &operator=(const ListBlocks &) = delete;
-
-    // The next `bytes` of the file, which start at `offset` in it.
-    void add(QByteArray bytes, qint64 offset)
-    {
-        {
-            std::lock_guard lock(mutex_);
-            queue_.push_back(Job{added_++, offset, std::move(bytes)});
-        }
-        changed_.notify_one();
-    }
-    qint64 pending() const { return added_ - taken_; }
-    // The next block in the order of add(), once it is ready; RunStopped when the
-    // host's stop flag is set meanwhile.
-    Block take()
-    {
-        std::unique_lock lock(mutex_);
-        while (!changed_.wait_for(lock, std::chrono::milliseconds(20), [&] { return error_ || done_.count(taken_) > 0; })) {
-            if (host_.stopRequested())
-                throw RunStopped{};
-        }
-        if (error_)
-            std::rethrow_exception(error_);
-        const auto found = done_.find(taken_++);
-        Block block = std::move(found->second);
-        done_.erase(found);
-        // A block left half read for a stop.
-        if (block.entries.size() != size_t(block.lines.size()))
-            throw RunStopped{};
-        return block;
-    }
-
-private:
-    void work()
-    {
-        for (;;) {
-            Job job;
-            {
-                std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-                if (stopping_)
-                    return;
-                job = std::move(queue_.front());
-                queue_.pop_front();
-            }
-            Block block;
-            block.bytes = job.bytes.size();
-            std::exception_ptr error;
-            try {
-                block.places = LinePlaces(job.bytes, job.offset);
-                block.lines = SplitLines(DecodeCp932(job.bytes));
-                job.bytes = QByteArray();
-                if (block.places.size() != size_t(block.lines.size()))
-                    throw PlatformError(QStringLiteral("検証リストの行の切れ目が読めません"));
-                block.entries.reserve(size_t(block.lines.size()));
-                for (const QString &line : block.lines) {
-                    // A stop need not wait for the rest of the block.
-                    if ((block.entries.size() & 0xFFF) == 0 && host_.stopRequested())
-                        break;
-                    block.entries.push_back(ReadVerificationLine(line));
-                }
-            } catch (...) {
-                error = std::current_exception();
-            }
-            {
-                std::lock_guard lock(mutex_);
-                if (error)
-                    error_ = error;
-                else
-                    done_.emplace(job.number, std::move(block));
-            }
-            changed_.notify_all();
-        }
-    }
-
-    const Host &host_;
-    std::vector<std::thread> workers_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    struct Job {
-        qint64 number = 0;
-        qint64 offset = 0;
-        QByteArray bytes;
-    };
-    std::deque<Job> queue_;
-    std::map<qint64, Block> done_;
-    std::exception_ptr error_;
-    bool stopping_ = false;
-    qint64 added_ = 0;  // both only on the caller's thread
-    qint64 taken_ = 0;
+    std::vector<std::optional<VerificationEntry>> entries;
+    bool whole = true;  // false: left half read for a stop
 };
+
+// The whole lines that start in block k, decoded and read a piece at a time
+// while `stopped` says nothing.
+ListBlock ReadListBlock(const GrowingFile &file, const QString &path, qint64 size, qint64 blockBytes, int k,
+                        const std::function<bool()> &stopped)
+{
+    ListBlock block;
+    block.end = std::min(size, k * blockBytes);
+    const LinePiece piece = ReadLinesStartingIn(file, path, size, (k - 1) * blockBytes, block.end, FileLines::kLongest);
+    const QByteArrayView bytes(piece.bytes);
+    qsizetype start = 0;
+    for (LineEnd end; (end = NextLineEnd(bytes, start, false)).found(); start = end.after())
+        block.places.push_back({piece.offset + start, end.at - start});
+    if (start < bytes.size())
+        block.places.push_back({piece.offset + start, bytes.size() - start});
+    // Room for every line at once: a list grown line by line holds up to twice that.
+    block.lines.reserve(qsizetype(block.places.size()));
+    for (qsizetype at = 0; at < bytes.size();) {
+        if (stopped()) {
+            block.whole = false;
+            return block;
+        }
+        const LineEnd cut = NextLineEnd(bytes, std::min(at + kDecodedAtOnce, bytes.size()) - 1, false);
+        const qsizetype to = cut.found() ? cut.after() : bytes.size();
+        block.lines += SplitLines(DecodeCp932(bytes.sliced(at, to - at).toByteArray()));
+        at = to;
+    }
+    // One rule of line ends for the bytes and the text: this never fails.
+    if (size_t(block.lines.size()) != block.places.size())
+        throw PlatformError(QStringLiteral("検証リストの行の切れ目が読めません"));
+    block.entries.reserve(size_t(block.lines.size()));
+    for (const QString &line : std::as_const(block.lines)) {
+        if (block.entries.size() % kLinesBetweenStops == 0 && stopped()) {
+            block.whole = false;
+            return block;
+        }
+        block.entries.push_back(ReadVerificationLine(line));
+    }
+    return block;
+}
 
 }  // namespace
 
@@ -299,57 +192,45 @@ void ForEachListLine(const Host &host, const QString &path, const ProgressNote &
         blockBytes, threads);
 }
 
-void ForEachListLineAt(const Host &host, QFile &file, const ProgressNote &progress,
+void ForEachListLineAt(const Host &host, QFile &opened, const ProgressNote &progress,
                        const std::function<void(const QString &line, const std::optional<VerificationEntry> &entry,
                                                 qsizetype number, const ListLinePlace &place)> &take,
                        qint64 blockBytes, int threads)
 {
-    const QString path = file.fileName();
-    const qint64 size = file.size();
-    threads = LoadThreadsFor(threads);
-    ListBlocks blocks(host, threads);
+    const QString path = opened.fileName();
+    const GrowingFile file(opened.handle());
+    const qint64 size = opened.size();
+    // Set when the reading ends for any reason, so that no worker goes on.
+    std::atomic<bool> ended{false};
+    const std::function<bool()> stopped = [&] { return ended.load(std::memory_order_relaxed) || host.stopRequested(); };
+    // Two blocks ahead of the workers at most: the blocks in flight are what the
+    // reading holds.
+    const int workers = LoadThreadsFor(threads);
+    OrderedWork<ListBlock> blocks(
+        int((size + blockBytes - 1) / blockBytes), workers,
+        [&](NoScratch &, int k) { return ReadListBlock(file, path, size, blockBytes, k, stopped); }, workers + 2);
+    const auto end = qScopeGuard([&] { ended = true; });
     qsizetype n = 0;
     qint64 taken = 0;  // the bytes of the blocks taken
-    qint64 added = 0;  // the bytes of the blocks added
-    QByteArray carried;
-    bool end = false;
-    for (;;) {
-        // A few blocks ahead of the one taken: the workers keep busy, and the
-        // memory held stays a few blocks.
-        while (!end && blocks.pending() < threads + 2) {
-            QByteArray block = carried;
-            block.resize(carried.size() + blockBytes);
-            const qint64 got = file.read(block.data() + carried.size(), blockBytes);
-            if (got < 0)
-                ThrowFileError(path, file);
-            block.resize(carried.size() + got);
-            end = got == 0;
-            carried.clear();
-            if (!end) {
-                const qsizetype cut = AfterLastLineEnd(block);
-                carried = block.mid(cut);
-                block.truncate(cut);
-            }
-            const qint64 blockSize = block.size();
-            blocks.add(std::move(block), added);
-            added += blockSize;
-        }
-        if (blocks.pending() == 0)
-            return;
-        if (host.stopRequested())
-            throw RunStopped{};
+    for (int k = 1; k <= blocks.count(); ++k) {
+        host.throwIfStopped();
         if (progress)
             progress(QStringLiteral("検証リストを読んでいます… %1％").arg(size > 0 ? taken * 100 / size : 100));
-        const ListBlocks::Block block = blocks.take();
-        taken += block.bytes;
+        while (!blocks.waitFor(k, 20))
+            host.throwIfStopped();
+        const ListBlock &block = blocks.take(k);
+        if (!block.whole)
+            throw RunStopped{};
+        taken = block.end;
         for (qsizetype i = 0; i < block.lines.size(); ++i)
             take(block.lines[i], block.entries[size_t(i)], n++, block.places[size_t(i)]);
+        blocks.release(k);
     }
 }
 
-QString DamagedListLineMessage(const QString &path, qsizetype lineNumber)
+QString DamagedListLineMessage(const QString &path, qsizetype lineNumber, const QString &line)
 {
-    return QStringLiteral("%1: %2行目が読めません").arg(path).arg(lineNumber);
+    return DamagedLineMessage(path, int(lineNumber), line);
 }
 
 std::vector<VerificationEntry> ReadVerificationList(const QString &path)
@@ -360,7 +241,7 @@ std::vector<VerificationEntry> ReadVerificationList(const QString &path)
     for (int n = 1; n < lines.size(); ++n) {
         const std::optional<VerificationEntry> e = ReadVerificationLine(lines[n]);
         if (!e)
-            throw PlatformError(DamagedListLineMessage(path, n + 1));
+            throw PlatformError(DamagedListLineMessage(path, n + 1, lines[n]));
         entries.push_back(*e);
     }
     return entries;

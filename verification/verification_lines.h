@@ -9,6 +9,8 @@
 //                                                       MogiuriK      sell report
 //
 // A list's line 0 is "NonSort"; code page 932, CR LF, rewritten atomically.
+#include "platform/host.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -20,7 +22,6 @@ class QFile;
 
 namespace tilm {
 
-class Host;
 struct ProgramState;
 
 enum class TradeSide { Buy, Sell };
@@ -31,21 +32,9 @@ inline const QString kUndetermined = QStringLiteral("11111111");
 
 QString VerificationListPath(const ProgramState &state, TradeSide side);
 QString VerificationReportPath(const ProgramState &state, TradeSide side);
-// The lines of the side's verification list. Only a verification writes the
-// list: a missing one is reported as "<path>が見つかりません" with the menu
-// items that make it.
-QStringList ReadVerificationListLines(const ProgramState &state, TradeSide side);
-// Throws that report when the side's list is missing.
+// Only a verification writes the list: a missing one is reported as
+// "<path>が見つかりません" with the menu items that make it.
 void RequireVerificationList(const ProgramState &state, TradeSide side);
-
-// Thrown inside a run that found the host's stop flag set while it read, sorted
-// or wrote a list: the run ends there and leaves every file as it was.
-struct RunStopped {};
-
-// Told what a long command is doing and how far it has come, in a line for the
-// person at the screen ("検証リストを読んでいます… 34％"); the window shows it until
-// the command's own lines take its place. May be told from a run's own thread.
-using ProgressNote = std::function<void(const QString &text)>;
 
 // What one line says.
 struct VerificationRow {
@@ -83,8 +72,10 @@ struct VerificationEntry {
 // Empty for a line that is not eleven fields with numbers where numbers belong.
 std::optional<VerificationEntry> ReadVerificationLine(const QString &line);
 
-// What a list's damaged line says: the file and the line's number, counted from 1.
-QString DamagedListLineMessage(const QString &path, qsizetype lineNumber);
+// What a list's damaged line says, whichever command reads the list: the file, the
+// line's number counted from 1 and the line ("<path> の 12 行目が壊れています: <line>",
+// as every reader of the edition's files says it).
+QString DamagedListLineMessage(const QString &path, qsizetype lineNumber, const QString &line);
 
 // The lines of a list file after its line 0. Throws PlatformError when the file
 // cannot be read or a line is damaged (its number named); nothing is returned then.
@@ -99,13 +90,15 @@ struct ListLinePlace {
 
 // The lines of the code page 932 file at `path` as ReadCp932Lines splits them,
 // each handed to `take` in order with what ReadVerificationLine makes of it and
-// its number (0: the first). The file is read `blockBytes` at a time, so that a
-// list of most of a gigabyte is never one text, and the blocks are decoded and
-// their lines read on `threads` threads (0: every core) a few blocks ahead of
-// `take`. Before each block is taken the host's stop flag is read (RunStopped)
-// and `progress` is told how much has been read. Throws PlatformError as
-// ReadCp932Lines does when the file cannot be read; what `take` throws ends the
-// reading.
+// its number (0: the first). The file is cut every `blockBytes` bytes, so that a
+// list of most of a gigabyte is never one text, and the workers of the ordered
+// pool (platform/ordered_work.h, `threads` of them, 0: every core) each read the
+// whole lines that start in a block, decode them and read them a few blocks ahead
+// of `take`. The host's stop flag is read while a block is waited for and between
+// pieces of a block's work (RunStopped), so a stop ends the reading within a few
+// tens of milliseconds in every phase; `progress` is told how much has been read
+// before each block is taken. Throws PlatformError as ReadCp932Lines does when the
+// file cannot be read; what `take` throws ends the reading.
 void ForEachListLine(const Host &host, const QString &path, const ProgressNote &progress,
                      const std::function<void(const QString &line, const std::optional<VerificationEntry> &entry,
                                               qsizetype number)> &take,

@@ -79,7 +79,7 @@ struct VerificationOutcome {
 };
 
 // The run. It tests the host's stop flag after each stock (as it stands: the
-// window clears it before its dialog, so that a close during the dialog stops
+// window's run clears it before the dialog, so that a close during the dialog stops
 // the run), and lets events run after each stock and every few milliseconds while
 // it waits for a worker, for the writer or, at the end, for the files to reach
 // the disk; a stop until the files are in place leaves the old files. Skipped

@@ -355,11 +355,11 @@ WholeCapitalOutcome RunWholeCapital(ProgramState &state, const SimulationOptions
     const GivesFreedMemoryBack freed;
     try {
         if (NoSignOfSideInTable(state, TradeSide::Buy))
-            return NoSignInTableOutcome<WholeCapitalOutcome>(state, TradeSide::Buy, options);
+            return NoSignInTableOutcome<WholeCapitalOutcome>(state, TradeSide::Buy, options.memo);
         CandidateList list = ReadCandidateList(state, path, TradeSide::Buy, CandidateTieBreak::Volume,
                                                kCandidateReadBlock, options.progress);
         if (list.noSignInTable)
-            return NoSignInTableOutcome<WholeCapitalOutcome>(state, TradeSide::Buy, options);
+            return NoSignInTableOutcome<WholeCapitalOutcome>(state, TradeSide::Buy, options.memo);
         const std::unique_ptr<AtomicFile> sorted =
             WriteCandidateListTemporary(state, list, TradeSide::Buy, options.progress);
         // The list is this run's only file: it replaces the old one when the walk
@@ -387,8 +387,6 @@ WholeCapitalOutcome RunWholeCapital(ProgramState &state, const SimulationOptions
 WholeCapitalOutcome RunWholeCapitalCommand(ProgramState &state, const std::function<void()> &askDialog,
                                            const SimulationOptions &options)
 {
-    // A stop asked from here on (a close during the dialog) is this run's.
-    state.host->requestStop(false);
     CalcSettings &s = state.calcSettings;
     s.SimRunMode = 0;
     const int32_t profit = s.ProfitPercent;

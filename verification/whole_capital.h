@@ -67,7 +67,7 @@ struct WholeCapitalOutcome {
 // The walk after the dialog: the sorted list written, the trade lines (handed to
 // options.memo in blocks of 200) and the eight summary lines. Throws
 // PlatformError when the list cannot be read or is damaged (nothing written). The
-// host's stop flag is read (as it stands: the command clears it before its
+// host's stop flag is read as it stands (the window's run cleared it before the
 // dialog) while the list is read, sorted and written and before each group's
 // choice; a stopped run says so (kSimulationStopped) and leaves the sorted list as
 // it was; so does a table whose buy block names no sign, before the list is
@@ -75,7 +75,7 @@ struct WholeCapitalOutcome {
 // (NoSignInTableMessage).
 WholeCapitalOutcome RunWholeCapital(ProgramState &state, const SimulationOptions &options = {});
 
-// The menu command: the host's stop flag cleared, run mode 0, the dialog
+// The menu command: run mode 0, the dialog
 // (`askDialog`; the run goes on when SimDialogResult is "0"), the run, and the
 // profit target as it was before the dialog once the run is over.
 WholeCapitalOutcome RunWholeCapitalCommand(ProgramState &state, const std::function<void()> &askDialog,

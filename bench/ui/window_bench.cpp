@@ -36,9 +36,9 @@
 //               list linked under that name) to a VoskIV folder beside it,
 //               with the thresholds of --high-win.
 //
-// While a command has no lines of its own, the progress line the memo shows in
-// their place is printed with its time whenever it changes to another kind, and
-// when the command's own lines first come.
+// While a command has no lines of its own, the progress line over the memo
+// (ProgressLine) is printed with its time whenever it changes to another kind,
+// and when it ends as the command's own lines first come.
 //
 // --stop-after S closes the window S seconds into the command, as a person
 // would, --stop-at-progress TEXT (--stop-delay S later) once the progress line
@@ -91,6 +91,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <unistd.h>
 #include <vector>
 
@@ -311,8 +313,9 @@ constexpr MenuCommand kMenuCommands[] = {
 QStringList MenuCommandFiles(const ProgramState &state, const MenuCommand &c)
 {
     const QString name = QString::fromLatin1(c.name);
+    // The dialog's 売買区分 takes the first character of the signs typed ("3"): the sell list.
     if (name == QLatin1String("day-count"))
-        return {VerificationListPath(state, TradeSide::Buy)};
+        return {VerificationListPath(state, TradeSide::Sell)};
     if (name.endsWith(QLatin1String("-ranking")))
         return {AsortPath(state)};
     if (name.endsWith(QLatin1String("-priority")))
@@ -582,177 +585,191 @@ QString PriorityFacts(const ProgramState &state)
         .arg(Sha256(SignPriorityPath(state)));
 }
 
-}  // namespace
-
-int main(int argc, char *argv[])
-{
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    InstallFontSubstitutions();
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("A long window command: time, peak memory, event-loop gaps."));
-    parser.addHelpOption();
-    const SampleDriveOptions market(QStringLiteral("3900"), QStringLiteral("10000"));
-    const QCommandLineOption divination(QStringLiteral("divination"), QStringLiteral("Time the divination search."));
-    const QCommandLineOption savedReport(QStringLiteral("saved-report"),
-                                         QStringLiteral("Time Calc > 検証結果(％買) on the report a percent run left."));
-    const QCommandLineOption reshow(QStringLiteral("reshow"),
-                                    QStringLiteral("Time 株占い's reshow of the Fshow a divination run left, and save."));
-    const QCommandLineOption stopAfter(QStringLiteral("stop-after"), QStringLiteral("Close the window S seconds in."),
-                                       QStringLiteral("s"));
-    const QCommandLineOption stopAtProgress(
+// The options of the command line.
+struct BenchOptions {
+    SampleDriveOptions market{QStringLiteral("3900"), QStringLiteral("10000")};
+    QCommandLineOption divination{QStringLiteral("divination"), QStringLiteral("Time the divination search.")};
+    QCommandLineOption savedReport{QStringLiteral("saved-report"),
+                                   QStringLiteral("Time Calc > 検証結果(％買) on the report a percent run left.")};
+    QCommandLineOption reshow{QStringLiteral("reshow"),
+                              QStringLiteral("Time 株占い's reshow of the Fshow a divination run left, and save.")};
+    QCommandLineOption stopAfter{QStringLiteral("stop-after"), QStringLiteral("Close the window S seconds in."),
+                                 QStringLiteral("s")};
+    QCommandLineOption stopAtProgress{
         QStringLiteral("stop-at-progress"),
         QStringLiteral("Close the window once the memo's progress line begins with TEXT (--stop-delay S later)."),
-        QStringLiteral("text"));
-    const QCommandLineOption stopAtLines(QStringLiteral("stop-at-lines"),
-                                         QStringLiteral("Close the window once the memo holds N lines."), QStringLiteral("n"));
-    const QCommandLineOption hold(QStringLiteral("hold"), QStringLiteral("Keep the window S seconds after the command."),
-                                  QStringLiteral("s"), QStringLiteral("0"));
-    const QCommandLineOption stopDelay(QStringLiteral("stop-delay"),
-                                       QStringLiteral("With --stop-at-lines or --stop-at-progress: close S seconds after that."), QStringLiteral("s"),
-                                       QStringLiteral("0"));
-    const QCommandLineOption frame(QStringLiteral("frame"),
-                                   QStringLiteral("With --stop-at-lines: copy this frame buffer file (Xvfb -fbdir) to "
-                                                  "FILE.at-lines when the memo holds its lines."),
-                                   QStringLiteral("file"));
-    const QCommandLineOption simulation(QStringLiteral("simulation"),
-                                        QStringLiteral("Run a command of 模擬売買: fixed-buy, fixed-sell, system-buy, "
-                                                       "system-sell, whole or optimise."),
-                                        QStringLiteral("name"));
-    const QCommandLineOption percentSell(QStringLiteral("percent-sell"),
-                                         QStringLiteral("The percent run on the sell signs (the short sales' list)."));
-    const QCommandLineOption priority(QStringLiteral("priority"),
-                                      QStringLiteral("The priority table before the command: first-start (as a first "
-                                                     "start leaves it) or reset (優先順位解除（買売）)."),
-                                      QStringLiteral("how"));
-    const QCommandLineOption command(QStringLiteral("command"),
-                                     QStringLiteral("Run another command of the calculation window: day-count, "
-                                                    "buy-ranking, sell-ranking, buy-priority, sell-priority, "
-                                                    "priority-reset, high-win or sell-report."),
-                                     QStringLiteral("name"));
-    const QCommandLineOption highWin(QStringLiteral("high-win"),
-                                     QStringLiteral("With --command high-win: the win rate and count (\"98,10\")."),
-                                     QStringLiteral("rate,count"), QStringLiteral("98,10"));
-    parser.addOptions({market.stocks, market.bars, market.drive, divination, savedReport, reshow, stopAfter, stopAtProgress,
-                       stopAtLines,
-                       stopDelay, frame, hold, simulation, percentSell, priority, command, highWin});
-    parser.process(app);
-    if (!parser.isSet(market.drive)) {
-        std::fprintf(stderr, "bench_window: --drive DIR is needed (the market is generated there once)\n");
-        return 1;
+        QStringLiteral("text")};
+    QCommandLineOption stopAtLines{QStringLiteral("stop-at-lines"),
+                                   QStringLiteral("Close the window once the memo holds N lines."), QStringLiteral("n")};
+    QCommandLineOption hold{QStringLiteral("hold"), QStringLiteral("Keep the window S seconds after the command."),
+                            QStringLiteral("s"), QStringLiteral("0")};
+    QCommandLineOption stopDelay{QStringLiteral("stop-delay"),
+                                 QStringLiteral("With --stop-at-lines or --stop-at-progress: close S seconds after that."),
+                                 QStringLiteral("s"), QStringLiteral("0")};
+    QCommandLineOption frame{QStringLiteral("frame"),
+                             QStringLiteral("With --stop-at-lines: copy this frame buffer file (Xvfb -fbdir) to "
+                                            "FILE.at-lines when the memo holds its lines."),
+                             QStringLiteral("file")};
+    QCommandLineOption simulation{QStringLiteral("simulation"),
+                                  QStringLiteral("Run a command of 模擬売買: fixed-buy, fixed-sell, system-buy, "
+                                                 "system-sell, whole or optimise."),
+                                  QStringLiteral("name")};
+    QCommandLineOption percentSell{QStringLiteral("percent-sell"),
+                                   QStringLiteral("The percent run on the sell signs (the short sales' list).")};
+    QCommandLineOption priority{QStringLiteral("priority"),
+                                QStringLiteral("The priority table before the command: first-start (as a first "
+                                               "start leaves it) or reset (優先順位解除（買売）)."),
+                                QStringLiteral("how")};
+    QCommandLineOption command{QStringLiteral("command"),
+                               QStringLiteral("Run another command of the calculation window: day-count, "
+                                              "buy-ranking, sell-ranking, buy-priority, sell-priority, "
+                                              "priority-reset, high-win or sell-report."),
+                               QStringLiteral("name")};
+    QCommandLineOption highWin{QStringLiteral("high-win"),
+                               QStringLiteral("With --command high-win: the win rate and count (\"98,10\")."),
+                               QStringLiteral("rate,count"), QStringLiteral("98,10")};
+
+    void addTo(QCommandLineParser &parser) const
+    {
+        parser.addOptions({market.stocks, market.bars, market.drive, divination, savedReport, reshow, stopAfter,
+                           stopAtProgress, stopAtLines, stopDelay, frame, hold, simulation, percentSell, priority,
+                           command, highWin});
     }
+};
 
-    BenchHost host;
-    SystemClock clock;
-    ProgramState state;
-    state.host = &host;
-    state.clock = &clock;
-    if (!OpenDailyMarket(state, parser.value(market.drive), parser.value(market.stocks).toInt(),
-                         parser.value(market.bars).toInt(), "bench_window"))
-        return 1;
-    std::printf("%d registered entries, %d daily bars; before the command: peak %.0f MB\n", state.registered.StockCount,
-                state.dates.DateCount, StatusMb("VmHWM"));
-
-    const bool divine = parser.isSet(divination) || parser.isSet(reshow);
-    const bool saved = parser.isSet(savedReport);
+// Which command runs, on which files, and how the priority table stands before it.
+struct Plan {
+    bool divine = false;  // the divination window (the search, or reshow)
+    bool reshow = false;
+    bool saved = false;  // the saved report
     const SimulationCommand *simulate = nullptr;
-    if (parser.isSet(simulation) && !(simulate = FindNamed(kSimulationCommands, parser.value(simulation)))) {
-        std::fprintf(stderr, "bench_window: no simulation %s\n", qPrintable(parser.value(simulation)));
-        return 1;
-    }
     const MenuCommand *menuCommand = nullptr;
-    if (parser.isSet(command) && !(menuCommand = FindNamed(kMenuCommands, parser.value(command)))) {
-        std::fprintf(stderr, "bench_window: no command %s\n", qPrintable(parser.value(command)));
-        return 1;
+    bool sellList = false;  // the percent run on the sell signs
+    QString priorityHow;    // first-start, reset or none
+    QString list, report;   // of the percent runs and the saved report
+    QStringList files;      // what a simulation or another menu command rewrites
+    QString highWinFolder;  // the receiving folder of the high win-rate export
+
+    bool percent() const { return !divine && !saved && !simulate && !menuCommand; }
+    bool highWin() const { return menuCommand && QLatin1String(menuCommand->name) == QLatin1String("high-win"); }
+};
+
+// The plan the options ask for, with the priority table and the receiving folder
+// of the export made ready; none (said on stderr) for options that ask for nothing
+// the bench knows.
+std::optional<Plan> MakePlan(const QCommandLineParser &parser, const BenchOptions &o, ProgramState &state)
+{
+    Plan plan;
+    plan.reshow = parser.isSet(o.reshow);
+    plan.divine = parser.isSet(o.divination) || plan.reshow;
+    plan.saved = parser.isSet(o.savedReport);
+    if (parser.isSet(o.simulation) && !(plan.simulate = FindNamed(kSimulationCommands, parser.value(o.simulation)))) {
+        std::fprintf(stderr, "bench_window: no simulation %s\n", qPrintable(parser.value(o.simulation)));
+        return std::nullopt;
     }
-    const bool sellList = parser.isSet(percentSell);
-    const QString priorityHow = parser.value(priority);
-    if (!priorityHow.isEmpty() && priorityHow != QLatin1String("first-start") && priorityHow != QLatin1String("reset")) {
+    if (parser.isSet(o.command) && !(plan.menuCommand = FindNamed(kMenuCommands, parser.value(o.command)))) {
+        std::fprintf(stderr, "bench_window: no command %s\n", qPrintable(parser.value(o.command)));
+        return std::nullopt;
+    }
+    plan.sellList = parser.isSet(o.percentSell);
+    plan.priorityHow = parser.value(o.priority);
+    if (!plan.priorityHow.isEmpty() && plan.priorityHow != QLatin1String("first-start") &&
+        plan.priorityHow != QLatin1String("reset")) {
         std::fprintf(stderr, "bench_window: --priority takes first-start or reset\n");
-        return 1;
+        return std::nullopt;
     }
-    if (priorityHow == QLatin1String("first-start") && !PutFirstStartPriority(state))
-        return 1;
-    const bool highWinRun = menuCommand && QLatin1String(menuCommand->name) == QLatin1String("high-win");
-    const QString highWinFolder = highWinRun ? PrepareHighWin(state, parser.value(market.drive)) : QString();
-    QWidget *window = nullptr;
-    TDaysCalc *calc = nullptr;
-    TDaysDivination *divin = nullptr;
-    if (divine)
-        window = divin = new TDaysDivination(state);
-    else
-        window = calc = new TDaysCalc(state);
-    window->show();
-    Wait(300);
-
-    const QString list = VerificationListPath(state, sellList ? TradeSide::Sell : TradeSide::Buy);
-    const QString report = VerificationReportPath(state, sellList ? TradeSide::Sell : TradeSide::Buy);
-    if (saved && !QFile::exists(report)) {
+    if (plan.priorityHow == QLatin1String("first-start") && !PutFirstStartPriority(state))
+        return std::nullopt;
+    if (plan.highWin())
+        plan.highWinFolder = PrepareHighWin(state, parser.value(o.market.drive));
+    const TradeSide side = plan.sellList ? TradeSide::Sell : TradeSide::Buy;
+    plan.list = VerificationListPath(state, side);
+    plan.report = VerificationReportPath(state, side);
+    if (plan.saved && !QFile::exists(plan.report)) {
         std::fprintf(stderr, "bench_window: no buy report at %s: run the percent case on this market first\n",
-                     qPrintable(report));
-        return 1;
+                     qPrintable(plan.report));
+        return std::nullopt;
     }
-    if (calc && priorityHow == QLatin1String("reset")) {
-        Child<QAction>(*calc, "N14")->trigger();
-        QApplication::processEvents();
-    }
-    if (!priorityHow.isEmpty())
-        std::printf("priority table (%s): %s\n", qPrintable(priorityHow), qPrintable(PriorityFacts(state)));
-    const QStringList simulationFiles = simulate     ? SimulationFiles(state, *simulate)
-                                        : menuCommand ? MenuCommandFiles(state, *menuCommand)
-                                                      : QStringList();
-    for (const QString &file : simulationFiles)
+    return plan;
+}
+
+// The files the command is about to rewrite (and the memo), before it runs.
+void PrintBefore(const Plan &plan, const ProgramState &state, TDaysCalc *calc)
+{
+    if (!plan.priorityHow.isEmpty())
+        std::printf("priority table (%s): %s\n", qPrintable(plan.priorityHow), qPrintable(PriorityFacts(state)));
+    for (const QString &file : plan.files)
         std::printf("before: %s  %s\n", qPrintable(file.section(QLatin1Char('/'), -1)), qPrintable(Sha256(file)));
-    if (highWinRun)
-        std::printf("before: %s  %s\n", qPrintable(highWinFolder), qPrintable(FolderFacts(highWinFolder)));
-    if (menuCommand)
+    if (plan.highWin())
+        std::printf("before: %s  %s\n", qPrintable(plan.highWinFolder), qPrintable(FolderFacts(plan.highWinFolder)));
+    if (plan.menuCommand)
         std::printf("before: memo %s\n", qPrintable(MemoSha256(*calc->memo()->store())));
-    if (!divine && !saved && !simulate && !menuCommand) {
-        std::printf("before: list   %s\n", qPrintable(Sha256(list)));
-        std::printf("before: report %s\n", qPrintable(Sha256(report)));
+    if (plan.percent()) {
+        std::printf("before: list   %s\n", qPrintable(Sha256(plan.list)));
+        std::printf("before: report %s\n", qPrintable(Sha256(plan.report)));
+    }
+}
+
+// What watches the command from the click that starts it: its time, the
+// resident memory before it and the window thread's gaps, the closes asked for
+// (--stop-after, --stop-at-progress, --stop-at-lines), each new kind of progress
+// line (its figures aside) with when it first showed, and the longest time one
+// progress line stood unchanged (up to the command's own lines).
+class CommandWatch {
+public:
+    CommandWatch(const QCommandLineParser &parser, const BenchOptions &o, QWidget &window, TDaysCalc *calc)
+        : parser_(parser), o_(o), window_(window), closing_(&window), calc_(calc),
+          stopAtProgress_(parser.value(o.stopAtProgress))
+    {
+        if (calc && parser.isSet(o.stopAtLines)) {
+            QObject::connect(&memoWatch_, &QTimer::timeout, [this, lines = parser.value(o.stopAtLines).toLongLong()] {
+                if (calc_->memo()->store()->count() < lines)
+                    return;
+                memoWatch_.stop();
+                std::printf("the memo holds %lld lines at %.2f s\n", lines, seconds());
+                std::fflush(stdout);
+                if (parser_.isSet(o_.frame)) {  // the screen as it is now, for a picture
+                    QFile::remove(parser_.value(o_.frame) + QStringLiteral(".at-lines"));
+                    QFile::copy(parser_.value(o_.frame), parser_.value(o_.frame) + QStringLiteral(".at-lines"));
+                }
+                QTimer::singleShot(int(parser_.value(o_.stopDelay).toDouble() * 1000), &window_, [this] { close(); });
+            });
+        }
+        if (calc)
+            QObject::connect(&progressWatch_, &QTimer::timeout, [this] { watchProgress(); });
     }
 
-    Watchdog watchdog(5);
-    if (parser.isSet(reshow)) {
-        const int result = RunReshow(*divin, state, watchdog);
-        if (const int holdMs = int(parser.value(hold).toDouble() * 1000); result == 0 && holdMs > 0) {
-            QTimer::singleShot(holdMs, &app, &QApplication::quit);
-            app.exec();
-        }
-        delete window;
-        return result;
+    // The click that starts the command: the time and the gaps count from here.
+    void started()
+    {
+        residentBefore_ = StatusMb("VmRSS");
+        if (calc_)
+            progressWatch_.start(20);
+        watchdog_.reset();
+        took_.start();
+        if (parser_.isSet(o_.stopAfter))
+            QTimer::singleShot(int(parser_.value(o_.stopAfter).toDouble() * 1000), &window_, [this] { close(); });
+        if (calc_ && parser_.isSet(o_.stopAtLines))
+            memoWatch_.start(2);
     }
-    QElapsedTimer took;
-    QWidget *closing = window;  // the window a close goes to: the high win-rate one once it is open
-    const auto close = [&closing, &took](const char *when) {
-        std::printf("closing the window at %.2f s (%s)\n", took.nsecsElapsed() / 1e9, when);
-        std::fflush(stdout);
-        closing->close();
-    };
-    QTimer memoWatch;  // --stop-at-lines: closes the window once the memo holds that many lines
-    if (calc && parser.isSet(stopAtLines)) {
-        QObject::connect(&memoWatch, &QTimer::timeout, [&, lines = parser.value(stopAtLines).toLongLong()] {
-            if (calc->memo()->store()->count() < lines)
-                return;
-            memoWatch.stop();
-            std::printf("the memo holds %lld lines at %.2f s\n", lines, took.nsecsElapsed() / 1e9);
-            std::fflush(stdout);
-            if (parser.isSet(frame)) {  // the screen as it is now, for a picture
-                QFile::remove(parser.value(frame) + QStringLiteral(".at-lines"));
-                QFile::copy(parser.value(frame), parser.value(frame) + QStringLiteral(".at-lines"));
-            }
-            QTimer::singleShot(int(parser.value(stopDelay).toDouble() * 1000), window, [&] { close("as asked"); });
-        });
+    // The window a close goes to: the high win-rate one once it is open.
+    void closeGoesTo(QWidget *window) { closing_ = window; }
+    double seconds() const { return took_.nsecsElapsed() / 1e9; }
+    Watchdog &watchdog() { return watchdog_; }
+    double residentBefore() const { return residentBefore_; }
+    // The progress line that stood unchanged longest, once the command has ended.
+    void printStillest(double ended)
+    {
+        if (progressWatch_.isActive())
+            still_.seen(QString(), ended);
+        if (!still_.longestLine.isEmpty())
+            std::printf("the progress line stood still at most %.2f s (from %.2f s: %s)\n", still_.longest,
+                        still_.longestFrom, qPrintable(still_.longestLine));
     }
-    // What the memo says while the command has no lines of its own yet: each new
-    // kind of progress line (its figures aside) with when it first showed, and the
-    // longest time one line stood unchanged (up to the command's own lines).
-    QTimer progressWatch;
-    QString progressKind;
-    QString stopAtProgressText = parser.value(stopAtProgress);  // emptied once the close is on its way
-    struct {
+
+private:
+    // The longest time one line stood unchanged.
+    struct Still {
         QString line, longestLine;
         double since = 0, longest = 0, longestFrom = 0;
         void seen(const QString &now, double at)
@@ -767,105 +784,184 @@ int main(int argc, char *argv[])
             line = now;
             since = at;
         }
-    } still;
-    if (calc) {
-        QObject::connect(&progressWatch, &QTimer::timeout, [&] {
-            const LineStore &memo = *calc->memo()->store();
-            if (memo.count() > 1 && !progressKind.isEmpty()) {
-                still.seen(QString(), took.nsecsElapsed() / 1e9);
-                std::printf("%.2f s, the memo holds the command's own lines\n", took.nsecsElapsed() / 1e9);
-                std::fflush(stdout);
-                progressWatch.stop();
-                return;
-            }
-            if (memo.count() != 1)
-                return;
-            const QString line = memo.line(0);
-            if (line.contains(QStringLiteral("…")))
-                still.seen(line, took.nsecsElapsed() / 1e9);
-            if (!stopAtProgressText.isEmpty() && line.startsWith(stopAtProgressText)) {
-                stopAtProgressText.clear();
-                std::printf("%.2f s, the memo: %s; closing in %s s\n", took.nsecsElapsed() / 1e9, qPrintable(line),
-                            qPrintable(parser.value(stopDelay)));
-                QTimer::singleShot(int(parser.value(stopDelay).toDouble() * 1000), window, [&] { close("as asked"); });
-            }
-            QString kind = line;
-            kind.remove(QRegularExpression(QStringLiteral("[0-9]")));
-            if (kind == progressKind || !line.contains(QStringLiteral("…")))
-                return;
-            progressKind = kind;
-            std::printf("%.2f s, the memo: %s\n", took.nsecsElapsed() / 1e9, qPrintable(line));
-            std::fflush(stdout);
-        });
-    }
-    // The command's time and gaps count from the click that starts it.
-    double residentBefore = 0;
-    const auto started = [&] {
-        residentBefore = StatusMb("VmRSS");
-        if (calc)
-            progressWatch.start(20);
-        watchdog.reset();
-        took.start();
-        if (parser.isSet(stopAfter))
-            QTimer::singleShot(int(parser.value(stopAfter).toDouble() * 1000), window, [&] { close("as asked"); });
-        if (calc && parser.isSet(stopAtLines))
-            memoWatch.start(2);
     };
-    if (divine) {
-        started();
-        RunDivination(*divin, state, started);
-    } else if (saved) {
-        RunSavedReport(*calc, started);
-    } else if (simulate) {
-        RunSimulationItem(*calc, *simulate, started);
-    } else if (menuCommand) {
-        RunMenuCommand(*calc, *menuCommand, parser.value(highWin), started, [&closing](QWidget *w) { closing = w; });
-    } else {
-        RunPercent(*calc, started, sellList);
-    }
-    const double seconds = took.nsecsElapsed() / 1e9;
-    const QDateTime ended = QDateTime::currentDateTime();
-    QApplication::processEvents();
 
+    void close()
+    {
+        std::printf("closing the window at %.2f s (as asked)\n", seconds());
+        std::fflush(stdout);
+        closing_->close();
+    }
+    void watchProgress()
+    {
+        const QString line = calc_->progressLine().text();
+        if (line.isEmpty() && !progressKind_.isEmpty()) {
+            still_.seen(QString(), seconds());
+            std::printf("%.2f s, the memo holds the command's own lines\n", seconds());
+            std::fflush(stdout);
+            progressWatch_.stop();
+            return;
+        }
+        if (line.contains(QStringLiteral("…")))
+            still_.seen(line, seconds());
+        if (!stopAtProgress_.isEmpty() && line.startsWith(stopAtProgress_)) {
+            stopAtProgress_.clear();  // the close is on its way
+            std::printf("%.2f s, the memo: %s; closing in %s s\n", seconds(), qPrintable(line),
+                        qPrintable(parser_.value(o_.stopDelay)));
+            QTimer::singleShot(int(parser_.value(o_.stopDelay).toDouble() * 1000), &window_, [this] { close(); });
+        }
+        QString kind = line;
+        kind.remove(QRegularExpression(QStringLiteral("[0-9]")));
+        if (kind == progressKind_ || !line.contains(QStringLiteral("…")))
+            return;
+        progressKind_ = kind;
+        std::printf("%.2f s, the memo: %s\n", seconds(), qPrintable(line));
+        std::fflush(stdout);
+    }
+
+    const QCommandLineParser &parser_;
+    const BenchOptions &o_;
+    QWidget &window_;
+    QWidget *closing_;
+    TDaysCalc *calc_;
+    Watchdog watchdog_{5};
+    QElapsedTimer took_;
+    QTimer memoWatch_;  // --stop-at-lines: closes the window once the memo holds that many lines
+    QTimer progressWatch_;
+    QString progressKind_;
+    QString stopAtProgress_;  // --stop-at-progress, emptied once the close is on its way
+    Still still_;
+    double residentBefore_ = 0;
+};
+
+// The command of the plan, as a click gives it; `watch` is told when it starts.
+void RunCommand(const Plan &plan, const QCommandLineParser &parser, const BenchOptions &o, ProgramState &state,
+                TDaysCalc *calc, TDaysDivination *divin, CommandWatch &watch)
+{
+    const auto started = [&watch] { watch.started(); };
+    if (plan.divine) {
+        watch.started();
+        RunDivination(*divin, state, started);
+    } else if (plan.saved) {
+        RunSavedReport(*calc, started);
+    } else if (plan.simulate) {
+        RunSimulationItem(*calc, *plan.simulate, started);
+    } else if (plan.menuCommand) {
+        RunMenuCommand(*calc, *plan.menuCommand, parser.value(o.highWin), started,
+                       [&watch](QWidget *w) { watch.closeGoesTo(w); });
+    } else {
+        RunPercent(*calc, started, plan.sellList);
+    }
+}
+
+// The command's time, memory and gaps, then what it left.
+void PrintAfter(const Plan &plan, const ProgramState &state, TDaysCalc *calc, double seconds, const QDateTime &ended,
+                CommandWatch &watch)
+{
     std::printf("command: %.2f s; peak memory %.0f MB, resident now %.0f MB (before the command %.0f MB)\n", seconds,
-                StatusMb("VmHWM"), StatusMb("VmRSS"), residentBefore);
-    if (progressWatch.isActive())
-        still.seen(QString(), seconds);
-    if (!still.longestLine.isEmpty())
-        std::printf("the progress line stood still at most %.2f s (from %.2f s: %s)\n", still.longest,
-                    still.longestFrom, qPrintable(still.longestLine));
-    if (!simulationFiles.isEmpty())
+                StatusMb("VmHWM"), StatusMb("VmRSS"), watch.residentBefore());
+    watch.printStillest(seconds);
+    if (!plan.files.isEmpty())
         std::printf("the command ended %.3f s after it last wrote or renamed a file of it\n",
-                    LastWritten(simulationFiles).msecsTo(ended) / 1e3);
+                    LastWritten(plan.files).msecsTo(ended) / 1e3);
+    const Watchdog &watchdog = watch.watchdog();
     std::printf("window thread away from its event loop: longest");
     for (const Watchdog::Gap &g : watchdog.longest(5))
         std::printf("  %.3f s at %.1f s", g.length, g.at);
     std::printf("; %d gaps over 0.2 s\n", watchdog.over(0.2));
-    if (saved) {
-        ReportSavedReport(*calc, report);
-    } else if (simulate || menuCommand) {
+    if (plan.saved) {
+        ReportSavedReport(*calc, plan.report);
+    } else if (plan.simulate || plan.menuCommand) {
         const LineStore &memo = *calc->memo()->store();
         std::printf("memo: %s; first line: %s\n", qPrintable(MemoSha256(memo)), qPrintable(memo.line(0)));
-        if (highWinRun)
-            std::printf("after:  %s  %s\n", qPrintable(highWinFolder), qPrintable(FolderFacts(highWinFolder)));
-        for (const QString &file : simulationFiles)
+        if (plan.highWin())
+            std::printf("after:  %s  %s\n", qPrintable(plan.highWinFolder), qPrintable(FolderFacts(plan.highWinFolder)));
+        for (const QString &file : plan.files)
             std::printf("after:  %s  %s\n", qPrintable(file.section(QLatin1Char('/'), -1)), qPrintable(Sha256(file)));
         const QDir root(state.folders.RootFolder);
         const QStringList temporaries = root.entryList({QStringLiteral("*.tmp*")}, QDir::Files);
         std::printf("temporaries left: %lld%s\n", (long long)temporaries.size(),
                     temporaries.isEmpty() ? "" : qPrintable(QStringLiteral(" (") + temporaries.join(QStringLiteral(", ")) + QLatin1Char(')')));
-    } else if (!divine) {
+    } else if (!plan.divine) {
         const LineStore &memo = *calc->memo()->store();
         std::printf("memo: %lld lines, the last: %s\n", (long long)memo.count(), qPrintable(memo.line(memo.count() - 1)));
-        std::printf("after:  list   %s\n", qPrintable(Sha256(list)));
-        std::printf("after:  report %s\n", qPrintable(Sha256(report)));
+        std::printf("after:  list   %s\n", qPrintable(Sha256(plan.list)));
+        std::printf("after:  report %s\n", qPrintable(Sha256(plan.report)));
     }
     std::fflush(stdout);
-    const int holdMs = int(parser.value(hold).toDouble() * 1000);
-    if (holdMs > 0 && window->isVisible()) {
-        QTimer::singleShot(holdMs, &app, &QApplication::quit);
+}
+
+// Keeps the window S seconds (--hold) for a picture, while it is shown.
+void Hold(QApplication &app, const QWidget &window, double seconds)
+{
+    if (const int ms = int(seconds * 1000); ms > 0 && window.isVisible()) {
+        QTimer::singleShot(ms, &app, &QApplication::quit);
         app.exec();
     }
-    delete window;
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    InstallFontSubstitutions();
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("A long window command: time, peak memory, event-loop gaps."));
+    parser.addHelpOption();
+    const BenchOptions o;
+    o.addTo(parser);
+    parser.process(app);
+    if (!parser.isSet(o.market.drive)) {
+        std::fprintf(stderr, "bench_window: --drive DIR is needed (the market is generated there once)\n");
+        return 1;
+    }
+
+    BenchHost host;
+    SystemClock clock;
+    ProgramState state;
+    state.host = &host;
+    state.clock = &clock;
+    if (!OpenDailyMarket(state, parser.value(o.market.drive), parser.value(o.market.stocks).toInt(),
+                         parser.value(o.market.bars).toInt(), "bench_window"))
+        return 1;
+    std::printf("%d registered entries, %d daily bars; before the command: peak %.0f MB\n", state.registered.StockCount,
+                state.dates.DateCount, StatusMb("VmHWM"));
+    std::optional<Plan> plan = MakePlan(parser, o, state);
+    if (!plan)
+        return 1;
+
+    TDaysCalc *calc = nullptr;
+    TDaysDivination *divin = nullptr;
+    const std::unique_ptr<QWidget> window(plan->divine ? static_cast<QWidget *>(divin = new TDaysDivination(state))
+                                                       : (calc = new TDaysCalc(state)));
+    window->show();
+    Wait(300);
+    if (calc && plan->priorityHow == QLatin1String("reset")) {
+        Child<QAction>(*calc, "N14")->trigger();
+        QApplication::processEvents();
+    }
+    plan->files = plan->simulate     ? SimulationFiles(state, *plan->simulate)
+                  : plan->menuCommand ? MenuCommandFiles(state, *plan->menuCommand)
+                                      : QStringList();
+    PrintBefore(*plan, state, calc);
+
+    if (plan->reshow) {
+        Watchdog watchdog(5);
+        const int result = RunReshow(*divin, state, watchdog);
+        if (result == 0)
+            Hold(app, *window, parser.value(o.hold).toDouble());
+        return result;
+    }
+    CommandWatch watch(parser, o, *window, calc);
+    RunCommand(*plan, parser, o, state, calc, divin, watch);
+    const double seconds = watch.seconds();
+    const QDateTime ended = QDateTime::currentDateTime();
+    QApplication::processEvents();
+    PrintAfter(*plan, state, calc, seconds, ended, watch);
+    Hold(app, *window, parser.value(o.hold).toDouble());
     return 0;
 }

@@ -122,7 +122,6 @@ public:
     {
         if (size < kLargeFileBytes)
             return;
-        host_.requestStop(false);
         dialog_ = std::make_unique<QProgressDialog>(QStringLiteral("%1 を開いています…").arg(path),
                                                     QStringLiteral("中止"), 0, 100, parent);
         dialog_->setWindowTitle(QStringLiteral("TabboV5"));

@@ -11,9 +11,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utility>
 
 using namespace tilm;
 
@@ -87,31 +89,42 @@ TEST(FileLines, ASavedFileShowsTheLinesOfTheWholeFileReader)
     }
 }
 
-// The file is split wherever its pieces end: a CR at the end of a piece waits
-// for the next one, which may begin with its LF.
-TEST(FileLines, PiecesEndingAnywhereGiveTheSameLines)
+// Cut at any bytes, the pieces of whole lines that the workers read hold every
+// line of the file once and in order: a line crossing a cut belongs to the piece
+// it starts in, and a CR just before a cut is a line end of its own or half a
+// CR LF as the byte after the cut says.
+TEST(FileLines, PiecesCutAtAnyByteHoldEveryLineOnce)
 {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report"));
     for (const QByteArray &bytes : Contents()) {
+        WriteBytes(path, bytes);
+        QFile opened(path);
+        ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+        const GrowingFile file(opened.handle());
         FileLines whole;
-        ASSERT_EQ(FindCp932Lines(bytes, 0, true, whole), bytes.size());
-        for (qsizetype cut = 0; cut <= bytes.size(); ++cut) {
-            FileLines first, rest;
-            const qint64 taken = FindCp932Lines(bytes.left(cut), 0, cut == bytes.size(), first);
-            ASSERT_EQ(FindCp932Lines(bytes.mid(qsizetype(taken)), taken, true, rest), bytes.size() - taken);
-            std::vector<uint32_t> sizes = first.sizes, widths = first.widths;
-            std::vector<uint8_t> ends = first.lineEnds;
-            sizes.insert(sizes.end(), rest.sizes.begin(), rest.sizes.end());
-            widths.insert(widths.end(), rest.widths.begin(), rest.widths.end());
-            ends.insert(ends.end(), rest.lineEnds.begin(), rest.lineEnds.end());
-            EXPECT_EQ(sizes, whole.sizes) << bytes.toHex().toStdString() << " cut at " << cut;
-            EXPECT_EQ(widths, whole.widths) << bytes.toHex().toStdString() << " cut at " << cut;
-            EXPECT_EQ(ends, whole.lineEnds) << bytes.toHex().toStdString() << " cut at " << cut;
-            EXPECT_EQ(rest.offset, taken);
+        FindCp932Lines(bytes, 0, whole);
+        for (qint64 cut = 1; cut <= bytes.size(); ++cut) {
+            FileLines pieces;
+            qint64 next = 0;  // where the next piece must start
+            for (qint64 from = 0; from < bytes.size(); from += cut) {
+                const LinePiece piece = ReadLinesStartingIn(file, path, bytes.size(), from, from + cut, 1 << 20);
+                if (piece.bytes.isEmpty())
+                    continue;
+                ASSERT_EQ(piece.offset, next) << bytes.toHex().toStdString() << " cut " << cut;
+                next = piece.offset + piece.bytes.size();
+                EXPECT_EQ(piece.last, next == bytes.size());
+                FindCp932Lines(piece.bytes, piece.offset, pieces);
+            }
+            EXPECT_EQ(next, bytes.size());
+            EXPECT_EQ(pieces.sizes, whole.sizes) << bytes.toHex().toStdString() << " cut " << cut;
+            EXPECT_EQ(pieces.widths, whole.widths) << bytes.toHex().toStdString() << " cut " << cut;
+            EXPECT_EQ(pieces.lineEnds, whole.lineEnds) << bytes.toHex().toStdString() << " cut " << cut;
         }
     }
 }
 
-// Lines longer than a piece of the reader (4 MB), and many pieces.
+// Lines longer than a piece of the reader (1 MB), and many pieces.
 TEST(FileLines, LongLinesAndLongFilesComeWhole)
 {
     QTemporaryDir dir;
@@ -235,17 +248,38 @@ TEST(FileLines, AMemoShownFromAFileIsWrittenAsItsLinesAre)
 
 namespace {
 
-// Another program writing the file: in place (the same file, as a shell redirect,
-// `cp` over it or an editor saving in place does), or a new file renamed over it.
-// A file's times move a clock tick at a time, and a person's change comes later
-// than that after the file was shown: so does this one.
+// Another program writing the file in place (the same file, as a shell redirect,
+// `cp` over it or an editor saving in place does), at once: within one tick of
+// the file system's clock.
 void InPlace(const QString &path, QIODevice::OpenMode mode, const QByteArray &bytes)
 {
-    QThread::msleep(20);
     QFile f(path);
     ASSERT_TRUE(f.open(mode));
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
+
+// The same, with the file's times set back to what they were (as a file system
+// that keeps them to two seconds leaves them): only the bytes tell the change.
+void InPlaceKeepingTimes(const QString &path, const QByteArray &bytes)
+{
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    InPlace(path, QIODevice::WriteOnly, bytes);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+// A host whose next event run does `change`, once: another program at work
+// while the file is read.
+struct ChangingHost : RecordingHost {
+    std::function<void()> change;
+    void processEvents() override
+    {
+        RecordingHost::processEvents();
+        if (change)
+            std::exchange(change, {})();
+    }
+};
 
 }  // namespace
 
@@ -280,6 +314,13 @@ TEST(FileLines, AFileChangedUnderTheShownLinesIsNeverReadAsOtherLines)
              const QByteArray last = EncodeCp932(lines.last());
              other.replace(other.size() - 2 - last.size(), last.size(), QByteArray(last.size(), 'x'));
              InPlace(path, QIODevice::WriteOnly, other);
+         },
+         false},
+        {"one byte other, the size and the times kept",
+         [&](const QByteArray &b) {
+             QByteArray other = b;
+             other[10] = other[10] == '0' ? '1' : '0';
+             InPlaceKeepingTimes(path, other);
          },
          false},
         {"other lines, longer",
@@ -325,7 +366,63 @@ TEST(FileLines, AFileChangedUnderTheShownLinesIsNeverReadAsOtherLines)
         EXPECT_EQ(FindNext(host, findPos, store, lines.last()), 0);
         EXPECT_EQ(host.messages, QStringList{message});
         EXPECT_TRUE(host.questions.isEmpty());
-        EXPECT_EQ(store.line(0), message);
+        // A line is never the message: a view asks whether it can be read.
+        EXPECT_THROW(store.line(0), PlatformError);
+        QString why;
+        EXPECT_EQ(store.readLine(0, &why), std::nullopt);
+        EXPECT_EQ(why, message);
         EXPECT_EQ(store.count(), lines.size());
+    }
+}
+
+// Changed by another program while it is read (after its first piece has been
+// shown), a file rewritten in place is refused as a change after the reading is,
+// and the lines shown before stay: never the new text cut at the old size, nor
+// pieces of both. A file renamed over or appended to meanwhile still holds what
+// was read, and shows it.
+TEST(FileLines, AFileChangedWhileItIsReadIsShownWholeOrNotAtAll)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report"));
+    QStringList lines;  // about 3.5 MB: four pieces of the reader
+    for (int i = 0; i < 50000; ++i)
+        lines.append(QStringLiteral("%1,　銘柄%1,10010,").arg(i) + QString(50, QLatin1Char('0' + i % 10)));
+    const QStringList other{QStringLiteral("別の報告"), QStringLiteral("二行目")};
+    struct Case {
+        const char *name;
+        std::function<void(const QByteArray &)> change;
+        bool holds;
+    };
+    const std::vector<Case> cases = {
+        {"rewritten in place, longer", [&](const QByteArray &b) { InPlace(path, QIODevice::WriteOnly | QIODevice::Truncate, "0,\r\n" + b); },
+         false},
+        {"rewritten in place, shorter",
+         [&](const QByteArray &) { InPlace(path, QIODevice::WriteOnly | QIODevice::Truncate, EncodeCp932(other.join(QStringLiteral("\r\n")))); },
+         false},
+        {"renamed over", [&](const QByteArray &) { WriteCp932Lines(path, other); }, true},
+        {"appended", [&](const QByteArray &) { InPlace(path, QIODevice::Append, "more\r\n"); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteCp932Lines(path, lines);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        ChangingHost host;
+        host.change = [&] { c.change(bytes); };
+        LineStore store;
+        store.setLines({QStringLiteral("shown before")});
+        if (c.holds) {
+            ASSERT_TRUE(ReadFileIntoStore(host, store, path));
+            EXPECT_TRUE(store.lines() == lines);
+            continue;
+        }
+        try {
+            ReadFileIntoStore(host, store, path);
+            ADD_FAILURE() << "read without an error";
+        } catch (const PlatformError &e) {
+            EXPECT_EQ(e.text(), ChangedFileMessage(path));
+        }
+        EXPECT_EQ(store.lines(), QStringList{QStringLiteral("shown before")});
     }
 }

@@ -1,6 +1,5 @@
 #include "platform/ui/line_memo.h"
 
-#include "platform/errors.h"
 #include "platform/ui/qt_host.h"
 #include "platform/ui/run_reporting.h"
 
@@ -108,6 +107,13 @@ QString LineMemo::selectedText() const
     return store_->text(selectionStart(), selectionEnd());
 }
 
+QString LineMemo::shownLine(qsizetype i) const
+{
+    QString why;
+    const std::optional<QString> line = store_->readLine(i, &why);
+    return line ? *line : why;
+}
+
 void LineMemo::setSelection(qint64 start, qint64 length)
 {
     anchor_ = std::clamp<qint64>(start, 0, store_->length());
@@ -180,7 +186,7 @@ void LineMemo::measureVisibleLines()
     const qsizetype last = std::min<qsizetype>(store_->count(), first + visibleLines() + 1);
     int widest = contentWidth_;
     for (qsizetype i = first; i < last; ++i)
-        widest = std::max(widest, metrics.horizontalAdvance(store_->line(i)) + metrics.averageCharWidth());
+        widest = std::max(widest, metrics.horizontalAdvance(shownLine(i)) + metrics.averageCharWidth());
     if (widest != contentWidth_) {
         contentWidth_ = widest;
         updateScrollBars();
@@ -199,7 +205,7 @@ void LineMemo::paintEvent(QPaintEvent *)
     for (qsizetype i = firstVisibleLine(); i < store_->count() && top < viewport()->height(); ++i, top += lineHeight_) {
         const qint64 start = store_->position(i);
         const qint64 end = start + store_->width(i);
-        LaidLine laid(store_->line(i), font(), ascent_);
+        LaidLine laid(shownLine(i), font(), ascent_);
         QList<QTextLayout::FormatRange> selected;
         if (from < end && to > start) {
             QTextLayout::FormatRange range;
@@ -258,7 +264,7 @@ qint64 LineMemo::positionAt(const QPoint &point) const
         return 0;
     const int row = point.y() < kMargin ? -1 : (point.y() - kMargin) / lineHeight_;
     const qsizetype i = std::clamp<qsizetype>(firstVisibleLine() + row, 0, store_->count() - 1);
-    const LaidLine laid(store_->line(i), font(), ascent_);
+    const LaidLine laid(shownLine(i), font(), ascent_);
     const int column = laid.line.xToCursor(point.x() - kMargin + horizontalScrollBar()->value());
     return store_->position(i) + std::min<qsizetype>(column, store_->width(i));
 }
@@ -272,7 +278,7 @@ void LineMemo::ensureVisible(qint64 position)
     else if (place.line >= v->value() + visibleLines())
         v->setValue(int(place.line - visibleLines() + 1));
     measureVisibleLines();
-    const LaidLine laid(store_->line(place.line), font(), ascent_);
+    const LaidLine laid(shownLine(place.line), font(), ascent_);
     const int at = int(laid.line.cursorToX(int(place.column)));
     QScrollBar *h = horizontalScrollBar();
     const int room = viewport()->width() - 2 * kMargin;
@@ -321,10 +327,8 @@ void LineMemo::mouseReleaseEvent(QMouseEvent *event)
     // The selection a middle click pastes; a file changed under it (its lines
     // say so) gives none, without a box at every drag.
     if (hasSelection() && QApplication::clipboard()->supportsSelection()) {
-        try {
-            QApplication::clipboard()->setText(selectedText(), QClipboard::Selection);
-        } catch (const PlatformError &) {
-        }
+        if (const std::optional<QString> text = store_->readText(selectionStart(), selectionEnd()))
+            QApplication::clipboard()->setText(*text, QClipboard::Selection);
     }
 }
 
@@ -334,7 +338,10 @@ void LineMemo::mouseDoubleClickEvent(QMouseEvent *event)
         return QAbstractScrollArea::mouseDoubleClickEvent(event);
     const qint64 at = positionAt(event->position().toPoint());
     const LineStore::Place place = store_->place(at);
-    const QString text = store_->line(place.line);
+    const std::optional<QString> read = store_->readLine(place.line);
+    if (!read)
+        return;
+    const QString &text = *read;
     QTextBoundaryFinder words(QTextBoundaryFinder::Word, text);
     words.setPosition(int(place.column));
     const qsizetype start = words.isAtBoundary() ? place.column : std::max<qsizetype>(words.toPreviousBoundary(), 0);

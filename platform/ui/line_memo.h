@@ -12,8 +12,9 @@
 // the text (the lines joined by "\n"), counted from 0.
 //
 // Lines shown from a saved file that another program has since cut or
-// rewritten read as the message that says so (LineStore); a copy of them copies
-// nothing and shows that message through the memo's host.
+// rewritten cannot be read (LineStore): the memo shows the message that says so
+// in their place, a copy of them copies nothing and shows that message through
+// the memo's host, and a selection made by dragging gives none.
 #include "platform/line_store.h"
 
 #include <QAbstractScrollArea>
@@ -78,6 +79,8 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
+    // What the memo shows of line i: the line, or where it cannot be read, why.
+    QString shownLine(qsizetype i) const;
     void linesChanged();
     void fontChanged();
     void updateScrollBars();

@@ -20,6 +20,7 @@ bool LongRun::run(Host &host, const std::function<void()> &work)
     if (depth_ == 0) {
         host_ = &host;
         closeAsked_ = false;
+        host.requestStop(false);
     }
     bool ran = false;
     {

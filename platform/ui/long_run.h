@@ -35,7 +35,10 @@ public:
     LongRun(QWidget &window, OnClose onClose, OnEscape onEscape = OnEscape::Close);
 
     // Runs `work` as the window's run, through RunReporting(host, work): a platform
-    // error ends it with its message. A close asked meanwhile is done once the
+    // error ends it with its message, a stop (RunStopped) quietly. The outermost
+    // run clears the host's stop flag before `work` begins, and nothing else ever
+    // clears it: a close from here on, during a command's dialog too, stops this
+    // run, and no later run inherits it. A close asked meanwhile is done once the
     // outermost run has ended. True when `work` ran to its end.
     bool run(Host &host, const std::function<void()> &work);
 

@@ -12,6 +12,8 @@ bool RunReporting(Host &host, const std::function<void()> &command)
     } catch (const PlatformError &e) {
         host.message(e.text());
         return false;
+    } catch (const RunStopped &) {
+        return false;
     }
 }
 

@@ -262,8 +262,6 @@ void TDaysDivination::Edit29Change(const QString &text)
             Edit29->setFocus();
     };
     run_.run(*state_.host, [&] { DivinationEdit29Change(state_, s, text, busy); });
-    if (run_.closeAsked())
-        state_.host->requestStop(false);  // a close's stop has been served; no later run inherits it
     showScreen(s);
     if (!longWork)
         showChangedMemo(count, length);
@@ -300,8 +298,6 @@ void TDaysDivination::Button3Click()
         hooks.stopRequested = [this] { return run_.closeAsked(); };
         run_.run(*state_.host, [&] { result = DivinationSearch(state_, screen().form, hooks); });
     }
-    if (run_.closeAsked())
-        state_.host->requestStop(false);  // served: no later run inherits it
     if (result.memoChanged)
         Memo1->setLines(result.memo);
     if (run_.closeAsked())

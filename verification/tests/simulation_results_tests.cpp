@@ -132,6 +132,14 @@ TEST_F(SimulationResults, EveryRunLeavesTheBytesItLeftBefore)
 // here, ten thousand in an edition) and most exchanges move signs no run can
 // choose. The table, memo and list are those the runs left before such exchanges
 // were told apart from the others.
+//
+// The hash was taken from the passes that still compared every exchange on a
+// copy of the accepted run (the code before d39d855), and this test gives it
+// again on 05276b5^, which also read the list as one text. What confirms it
+// apart from that code: GeneratedOptimisation.FastComparisonsMatchPlainOnes runs
+// a full block (of 30 codes) through plain comparisons, which walk the table and
+// load the bars of every trade, and finds the same memo, priority file and
+// accepted exchanges as the fast ones.
 TEST_F(SimulationResults, TheOptimisationOverAFullBuyBlockLeavesTheBytesItLeftBefore)
 {
     CalcSettings &s = state.calcSettings;
@@ -217,6 +225,11 @@ TEST_F(SimulationResults, AStopInAnyPhaseEndsTheRunThereWithEveryFileAsItWas)
 // The rankings, the priority commands and the high win-rate export read the list
 // a block at a time on several threads: their memo and files are the bytes they
 // were when the list was read as one text.
+//
+// The hash was taken when the list reading changed (e945785), and this test
+// gives it again on 05276b5^, where these commands read the list whole with
+// ReadCp932Lines and split no block: that reading, independent of the blocks,
+// confirms it.
 TEST_F(SimulationResults, TheRankingsThePriorityCommandsAndTheExportLeaveTheBytesTheyLeftBefore)
 {
     // The lists of a percent run over every buy and every sell sign of the whole history.
@@ -303,6 +316,6 @@ TEST_F(SimulationResults, TheListReadInBlocksIsTheListReadWhole)
         ReadCandidateList(state, path, TradeSide::Buy, CandidateTieBreak::Turnover, 300);
         FAIL();
     } catch (const PlatformError &e) {
-        EXPECT_EQ(e.text(), path + QStringLiteral(": 検証リストの1701行目が読めません"));
+        EXPECT_EQ(e.text(), DamagedListLineMessage(path, 1701, QStringLiteral("0001, garbage")));
     }
 }

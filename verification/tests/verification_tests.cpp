@@ -17,6 +17,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -490,12 +491,44 @@ TEST_F(Verification, ADamagedListIsRefusedWithItsLine)
         ReadVerificationList(listPath);
         FAIL() << "a damaged line was read";
     } catch (const PlatformError &e) {
-        EXPECT_TRUE(e.text().contains("3")) << qPrintable(e.text());
+        EXPECT_EQ(e.text(), DamagedLineMessage(listPath, 3, QStringLiteral("0005, ABC7203, 10010")));
     }
     EXPECT_FALSE(ReadVerificationLine("0005, ABC7203, x, 20240104, 1000, 1234, 1000, , 0, 0.000, 0"));
     EXPECT_FALSE(ReadVerificationLine(""));
     WriteCp932Lines(listPath, {"NonSort", good});
     EXPECT_EQ(ReadVerificationList(listPath).size(), 1u);
+}
+
+// A stop in the first moments of a list's reading, when every worker has just
+// begun its first block, ends the reading at once: no worker finishes decoding
+// its block first (each decodes and reads a piece at a time, the stop read
+// between), and the taker reads the stop while it waits. Large blocks make a
+// whole one's decoding take longer than the bound allows (sanitized, or on
+// shared cores, several times over).
+TEST_F(Verification, AStopAtTheStartOfAListsReadingEndsItAtOnce)
+{
+    const QString listPath = path(QStringLiteral("long"));
+    const QByteArray line = EncodeCp932(QStringLiteral("0005, 銘柄ABC7203,          10010, 20240104, 1000,   1234,    1000,   "
+                                                       "20240105, 1050,   1.050, 1\r\n"));
+    {
+        QFile f(listPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("NonSort\r\n" + line.repeated(340000));  // some 34 MB: two blocks of 16 MB and a short one
+    }
+    QElapsedTimer sinceStop;
+    const ProgressNote stopAtOnce = [&](const QString &) {
+        if (!host.stopRequested()) {
+            host.requestStop();
+            sinceStop.start();
+        }
+    };
+    qsizetype taken = 0;
+    EXPECT_THROW(ForEachListLine(
+                     host, listPath, stopAtOnce,
+                     [&](const QString &, const std::optional<VerificationEntry> &, qsizetype) { ++taken; }, 16 << 20, 2),
+                 RunStopped);
+    EXPECT_LT(sinceStop.elapsed(), 300);
+    EXPECT_EQ(taken, 0);
 }
 
 namespace {

@@ -80,6 +80,7 @@ TDaysCalc::TDaysCalc(ProgramState &state, QWidget *parent)
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     copy1 = AddMenuItem(PopupMenu1, "copy1", QStringLiteral("copy"), this, &TDaysCalc::copy1Click);
     connect(Memo1, &QWidget::customContextMenuRequested, this, &TDaysCalc::PopupMenu1Popup);
+    progress_ = std::make_unique<ProgressLine>(*Memo1);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -148,10 +149,7 @@ void TDaysCalc::whileRunning(const std::function<void()> &run, bool clearFirst)
     MainMenu1->setEnabled(false);
     if (clearFirst)
         Memo1->clear();
-    // A stop asked from here on, during the command's dialog too, is this run's.
-    state_.host->requestStop(false);
     run_.run(*state_.host, run);
-    endProgress();
     MainMenu1->setEnabled(true);
 }
 
@@ -182,71 +180,31 @@ void TDaysCalc::askSimulationDialog()
 // The part of a command after its dialog runs on a thread of its own, so the
 // window repaints and a close reaches the run at once (it stops between two dates,
 // or while the list is read, sorted and written).
-bool TDaysCalc::runOffThread(const std::function<void()> &part)
+void TDaysCalc::runOffThread(const std::function<void()> &part)
 {
-    const auto ended = qScopeGuard([this] { endProgress(); });
-    try {
-        RunOffThread(part, [this] { takeInbox(); });
-    } catch (const RunStopped &) {
-        return false;
-    }
-    return true;
+    const auto ended = qScopeGuard([this] { progress_->end(); });
+    RunOffThread(part, [this] { takeInbox(); });
 }
 
+// The command's own lines take the progress line's place.
 void TDaysCalc::takeInbox()
 {
     QStringList lines;
     std::optional<QStringList> whole;
-    std::optional<QString> progress;
     {
         std::lock_guard lock(inbox_.mutex);
         lines.swap(inbox_.lines);
         whole.swap(inbox_.whole);
-        progress.swap(inbox_.progress);
     }
     if (!whole && lines.isEmpty()) {
-        if (progress)
-            showProgress(*progress);
+        progress_->show();
         return;
     }
-    endProgress();
+    progress_->end();
     if (whole)
         Memo1->setPlainText(whole->join(QLatin1Char('\n')));
     if (!lines.isEmpty())
         Memo1->appendPlainText(lines.join(QLatin1Char('\n')));
-}
-
-ProgressNote TDaysCalc::progressNote()
-{
-    return [this](const QString &text) {
-        std::lock_guard lock(inbox_.mutex);
-        inbox_.progress = text;
-    };
-}
-
-void TDaysCalc::showProgress(const QString &text)
-{
-    if (!progressShown_) {
-        setAsideSelection_[0] = Memo1->selectionStart();
-        setAsideSelection_[1] = Memo1->selectionEnd();
-        setAsideScroll_[0] = Memo1->horizontalScrollBar()->value();
-        setAsideScroll_[1] = Memo1->verticalScrollBar()->value();
-        Memo1->store()->swap(setAside_);
-        progressShown_ = true;
-    }
-    Memo1->setLines({text});
-}
-
-void TDaysCalc::endProgress()
-{
-    if (!progressShown_)
-        return;
-    progressShown_ = false;
-    Memo1->store()->swap(setAside_);
-    setAside_.clear();
-    Memo1->setSelection(setAsideSelection_[0], setAsideSelection_[1] - setAsideSelection_[0]);
-    Memo1->horizontalScrollBar()->setValue(setAsideScroll_[0]);
-    Memo1->verticalScrollBar()->setValue(setAsideScroll_[1]);
 }
 
 namespace {
@@ -272,7 +230,7 @@ void TDaysCalc::N8Click()
 {
     whileRunning([&] {
         const SimulationOptions options = InboxOptions(
-            inbox_, [this](const std::function<void()> &part) { runOffThread(part); }, progressNote());
+            inbox_, [this](const std::function<void()> &part) { runOffThread(part); }, progress_->note());
         const WholeCapitalOutcome outcome = RunWholeCapitalCommand(
             state_,
             [this] { askSimulationDialog(); },
@@ -298,7 +256,7 @@ void TDaysCalc::N10Click()
                 inbox_.whole = lines;
             };
             options.runner = [this](const std::function<void()> &part) { runOffThread(part); };
-            options.progress = progressNote();
+            options.progress = progress_->note();
             outcome = RunPriorityOptimisationCommand(
                 state_,
                 [this] { askSimulationDialog(); },
@@ -320,7 +278,7 @@ void TDaysCalc::runSimulation(const SimulationRequest &request)
 {
     whileRunning([&] {
         const SimulationOptions options = InboxOptions(
-            inbox_, [this](const std::function<void()> &part) { runOffThread(part); }, progressNote());
+            inbox_, [this](const std::function<void()> &part) { runOffThread(part); }, progress_->note());
         const SimulationOutcome outcome = RunSimulationCommand(
             state_, request,
             [this] { askSimulationDialog(); },

@@ -10,8 +10,8 @@
 // verification run on all cores and fill the memo as they go; the other commands
 // read, rank and write on a thread of their own, and the memo says meanwhile
 // what they are doing until their own lines take its place.
-#include "platform/line_store.h"
 #include "platform/ui/long_run.h"
+#include "platform/ui/progress_line.h"
 #include "platform/ui/window_slots.h"
 #include "verification/simulation.h"
 #include "verification/verification_run.h"
@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 class QAction;
@@ -41,6 +42,8 @@ public:
     WindowSlot HighWin{QStringLiteral("THighWin"), QStringLiteral("高勝率銘柄")};
 
     LineMemo *memo() const { return Memo1; }
+    // What the window says of a command's progress while it has no lines of its own.
+    const ProgressLine &progressLine() const { return *progress_; }
     bool running() const { return run_.running(); }
 
     void CalcOnCreate();
@@ -73,24 +76,18 @@ protected:
 
 private:
     // Runs `run` as the window's run: the menu disabled, the memo emptied first
-    // unless told otherwise, and the host's stop flag cleared before anything is
-    // asked, so that a close during the command's dialog stops its run.
+    // unless told otherwise; a close from the start on, during the command's
+    // dialog too, stops it (LongRun).
     void whileRunning(const std::function<void()> &run, bool clearFirst = true);
     void runVerification(const std::function<std::optional<VerificationRequest>()> &ask);
     void askSimulationDialog();
     void runSimulation(const SimulationRequest &request);
     // Runs a command's part on a thread of its own; the memo gets what the part
-    // left in the inbox every few tens of milliseconds. False when the host's stop
-    // flag ended it (RunStopped).
-    bool runOffThread(const std::function<void()> &part);
+    // left in the inbox every few tens of milliseconds, and the progress line what
+    // it told of its progress until its own lines come. A stop ends the part with
+    // RunStopped, which ends the window's run.
+    void runOffThread(const std::function<void()> &part);
     void takeInbox();
-    // What a part tells of its progress goes to the inbox.
-    ProgressNote progressNote();
-    // The progress line in place of the memo's lines, which are set aside until
-    // endProgress() puts them back (an error or a stop leaves the memo as it was;
-    // a command's own lines follow).
-    void showProgress(const QString &text);
-    void endProgress();
     void showSavedReport(TradeSide side);
     void showRanking(TradeSide side);
     void priorityFromRanking(TradeSide side);
@@ -106,18 +103,13 @@ private:
     FindDialog *FindDialog1 = nullptr;
 
     // What a run on its own thread leaves for the memo: lines to add, or the
-    // memo's whole text as it stands, or the latest progress line.
+    // memo's whole text as it stands.
     struct Inbox {
         std::mutex mutex;
         QStringList lines;
         std::optional<QStringList> whole;
-        std::optional<QString> progress;
     } inbox_;
-    // The memo's lines while a progress line stands in their place, and where it was.
-    bool progressShown_ = false;
-    LineStore setAside_;
-    qint64 setAsideSelection_[2] = {0, 0};
-    int setAsideScroll_[2] = {0, 0};
+    std::unique_ptr<ProgressLine> progress_;  // over Memo1
 };
 
 }  // namespace tilm

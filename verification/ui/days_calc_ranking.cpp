@@ -17,8 +17,8 @@ void TDaysCalc::showRanking(TradeSide side)
     whileRunning(
         [&] {
             QStringList lines;
-            if (runOffThread([&] { lines = RankingMemoLines(BuildRanking(state_, side, progressNote()), kShownRankingLines); }))
-                Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+            runOffThread([&] { lines = RankingMemoLines(BuildRanking(state_, side, progress_->note()), kShownRankingLines); });
+            Memo1->setPlainText(lines.join(QLatin1Char('\n')));
         },
         false);
 }
@@ -28,12 +28,12 @@ void TDaysCalc::priorityFromRanking(TradeSide side)
     whileRunning(
         [&] {
             QStringList lines;
-            const ProgressNote progress = progressNote();
-            const bool ran = runOffThread([&] {
+            const ProgressNote progress = progress_->note();
+            runOffThread([&] {
                 lines = side == TradeSide::Buy ? BuyPriorityFromRanking(state_, progress)
                                                : SellPriorityFromRanking(state_, progress);
             });
-            if (ran && !lines.isEmpty())
+            if (!lines.isEmpty())
                 Memo1->setPlainText(lines.join(QLatin1Char('\n')));
         },
         false);

@@ -1,7 +1,6 @@
 #include "verification/ui/high_win_window.h"
 
 #include "core/program_state.h"
-#include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/off_thread.h"
@@ -31,6 +30,7 @@ THighWin::THighWin(ProgramState &state, QWidget *parent)
     Button2 = MakeButton(this, "Button2", 104, 52, QStringLiteral("閉じる"));
     Memo1 = PlaceControl(new QPlainTextEdit(this), "Memo1", 16, 92, 440, 272);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    progress_ = std::make_unique<ProgressLine>(*Memo1);
     connect(Button1, &QPushButton::clicked, this, &THighWin::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &THighWin::Button2Click);
 }
@@ -41,51 +41,36 @@ void THighWin::showEvent(QShowEvent *event)
     FormActivate();
 }
 
-// The receiving edition follows from this edition's name each time the window comes up.
+// The receiving edition follows from this edition's name each time the window
+// comes up. A restore of the window during an export comes here too: the export
+// has its target already, and its memo stays as it is.
 void THighWin::FormActivate()
 {
+    if (run_.running())
+        return;
     Memo1->clear();
     TargetEdition = HighWinTarget(state_.folders.EditionName);
     if (!TargetEdition.isEmpty())
         Label2->setText(HighWinNotice(TargetEdition));
 }
 
-// The memo keeps its lines; while the export runs its last line says how far it
-// has come, and the export's own lines take that line's place.
+// The memo keeps its lines; while the export runs, the progress line over its
+// bottom says how far it has come, and the export's own lines follow.
 void THighWin::Button1Click()
 {
     Button1->setEnabled(false);
     Button2->setEnabled(false);
-    const QString before = Memo1->toPlainText();
-    bool progressShown = false;
-    const auto showProgress = [&] {
-        std::optional<QString> progress;
-        {
-            std::lock_guard lock(progressMutex_);
-            progress.swap(progress_);
-        }
-        if (!progress)
-            return;
-        Memo1->setPlainText(before.isEmpty() ? *progress : before + QLatin1Char('\n') + *progress);
-        progressShown = true;
-    };
-    const ProgressNote note = [this](const QString &text) {
-        std::lock_guard lock(progressMutex_);
-        progress_ = text;
-    };
-    const QString winText = Edit1->text(), countText = Edit2->text();
+    // What the export works with is taken now, by value: the window's thread
+    // goes on with its events meanwhile.
+    const QString winText = Edit1->text(), countText = Edit2->text(), target = TargetEdition;
+    const ProgressNote note = progress_->note();
     QStringList lines;
-    state_.host->requestStop(false);
     run_.run(*state_.host, [&] {
-        const QString folder = TargetEdition.isEmpty() ? QString() : HighWinTargetFolder(TargetEdition);
-        try {
-            RunOffThread([&] { lines = ExportHighWin(state_, winText, countText, TargetEdition, folder, note); },
-                         showProgress);
-        } catch (const RunStopped &) {
-        }
+        const QString folder = target.isEmpty() ? QString() : HighWinTargetFolder(target);
+        RunOffThread([&] { lines = ExportHighWin(state_, winText, countText, target, folder, note); },
+                     [this] { progress_->show(); });
     });
-    if (progressShown)
-        Memo1->setPlainText(before);
+    progress_->end();
     // One append: the whole market's thousands of lines one by one held the window up.
     if (!lines.isEmpty())
         Memo1->appendPlainText(lines.join(QLatin1Char('\n')));

@@ -7,11 +7,11 @@
 // own (a run of the window: the memo says how far it has come, and a close stops
 // it before anything in the receiving folder changes).
 #include "platform/ui/long_run.h"
+#include "platform/ui/progress_line.h"
 
 #include <QDialog>
 #include <QString>
-#include <mutex>
-#include <optional>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -28,6 +28,7 @@ public:
     explicit THighWin(ProgramState &state, QWidget *parent = nullptr);
 
     const QString &targetEdition() const { return TargetEdition; }
+    const ProgressLine &progressLine() const { return *progress_; }
 
     void FormActivate();
     void Button1Click();  // 実行
@@ -40,14 +41,12 @@ private:
     ProgramState &state_;
     QString TargetEdition;  // "VoskIV", "UlI" or none
     LongRun run_;
-    // The latest progress line of the export, left by its thread.
-    std::mutex progressMutex_;
-    std::optional<QString> progress_;
 
     QLabel *Label1, *Label2, *Label3;
     QLineEdit *Edit1, *Edit2;
     QPushButton *Button1, *Button2;
     QPlainTextEdit *Memo1;
+    std::unique_ptr<ProgressLine> progress_;  // over Memo1
 };
 
 }  // namespace tilm

@@ -1,6 +1,8 @@
 // The helpers every window uses: a platform error ends a handler with its
 // message and never leaves it; a close during a window's run waits for its end;
-// a paste with an empty clipboard does nothing and its items are disabled; Qt's
+// the host's stop flag is cleared by the outermost run alone, and a stop ends a
+// run quietly; a progress line stands over a memo and leaves its lines; a paste
+// with an empty clipboard does nothing and its items are disabled; Qt's
 // own buttons read Japanese; a window that cannot be created is reported, not
 // shown; a memo shown from a file that has changed under it copies no other
 // lines.
@@ -15,6 +17,7 @@
 #include "platform/ui/long_run.h"
 #include "platform/ui/line_memo.h"
 #include "platform/ui/off_thread.h"
+#include "platform/ui/progress_line.h"
 #include "platform/ui/qt_host.h"
 #include "platform/ui/run_reporting.h"
 #include "platform/ui/tests/window_placement.h"
@@ -23,12 +26,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
 #include <mutex>
+#include <thread>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -223,6 +228,70 @@ private slots:
         QCOMPARE(window.rejects, 2);
     }
 
+    // The host's stop flag has one owner, the window's run: the outermost run
+    // starts with it cleared (a stop left by an earlier run or window does not
+    // stop it at once), and nothing within the run clears it again, so a close
+    // during a command's first part (its dialog, an inner run) stops the part
+    // that follows. A stop the run finds ends it quietly, as a stopped run.
+    void theWindowsRunOwnsTheStopFlag()
+    {
+        RecordingHost host;
+        QDialog window;
+        LongRun run(window, LongRun::OnClose::StopRun);
+        window.show();
+        host.requestStop();  // left by another window's run
+        bool stoppedAtOnce = true, stoppedAfterTheDialog = false;
+        QVERIFY(!run.run(host, [&] {
+            stoppedAtOnce = host.stopRequested();
+            run.run(host, [&] { window.close(); });  // the dialog, closed
+            stoppedAfterTheDialog = host.stopRequested();
+            host.throwIfStopped();
+            QFAIL("the run went on after its stop");
+        }));
+        QVERIFY(!stoppedAtOnce);
+        QVERIFY(stoppedAfterTheDialog);
+        QVERIFY(host.messages.isEmpty());
+        QVERIFY(!window.isVisible());
+        QVERIFY(host.stopRequested());  // until the next run begins
+        QVERIFY(!RunReporting(host, [] { throw RunStopped{}; }));
+        QVERIFY(host.messages.isEmpty());
+    }
+
+    // A command's progress told from its own thread shows over the memo's last
+    // line while the window waits; it ends with the memo's lines, selection and
+    // scroll as they were, and what was told meanwhile is dropped.
+    void theProgressLineStandsOverTheMemoAndLeavesItsLines()
+    {
+        LineMemo memo;
+        memo.resize(300, 200);
+        QStringList lines;
+        for (int i = 0; i < 100; ++i)
+            lines.append(QStringLiteral("行 %1").arg(i));
+        memo.setLines(lines);
+        memo.setSelection(3, 4);
+        memo.verticalScrollBar()->setValue(20);
+        memo.show();
+        ProgressLine progress(memo);
+        const ProgressNote note = progress.note();
+        QCOMPARE(progress.text(), QString());
+        std::thread([&] { note(QStringLiteral("検証リストを読んでいます… 34％")); }).join();
+        QCOMPARE(progress.text(), QString());  // until the window's thread shows it
+        progress.show();
+        QCOMPARE(progress.text(), QStringLiteral("検証リストを読んでいます… 34％"));
+        auto *label = memo.findChild<QLabel *>(QStringLiteral("ProgressLine"));
+        QVERIFY(label && label->isVisible());
+        QCOMPARE(label->geometry().bottom(), memo.viewport()->geometry().bottom());
+        note(QStringLiteral("並べ替えています…"));
+        progress.end();
+        progress.show();
+        QCOMPARE(progress.text(), QString());
+        QVERIFY(!label->isVisible());
+        QCOMPARE(memo.store()->lines(), lines);
+        QCOMPARE(memo.selectionStart(), 3);
+        QCOMPARE(memo.selectionEnd(), 7);
+        QCOMPARE(memo.verticalScrollBar()->value(), 20);
+    }
+
     // Work on a thread of its own: the caller's events run meanwhile (a close
     // reaches the window's run and sets the stop flag the work reads), `between`
     // takes what the work left, the host's questions are asked on the windows'
@@ -319,7 +388,7 @@ private slots:
         // A drag from the first line past the bottom selects on as the memo scrolls.
         QTest::mousePress(memo.viewport(), Qt::LeftButton, {}, QPoint(1, 2));
         QTest::mouseMove(memo.viewport(), QPoint(100, memo.viewport()->height() + 20));
-        QTest::qWait(300);
+        QTRY_VERIFY(memo.firstVisibleLine() > 0);
         QTest::mouseRelease(memo.viewport(), Qt::LeftButton, {}, QPoint(100, memo.viewport()->height() + 20));
         QCOMPARE(memo.selectionStart(), 0);
         QVERIFY(memo.firstVisibleLine() > 0);
@@ -363,7 +432,7 @@ private slots:
         QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("一行目\n二行目"));
 
-        QThread::msleep(20);  // a file's times move a clock tick at a time
+        // At once: within a tick of the file system's clock, which the check does not read.
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write("other\r\n");
@@ -372,7 +441,10 @@ private slots:
         QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
         QCOMPARE(host.messages, QStringList{ChangedFileMessage(path)});
-        QCOMPARE(memo.store()->line(1), ChangedFileMessage(path));
+        QString why;
+        QCOMPARE(memo.store()->readLine(1, &why), std::nullopt);
+        QCOMPARE(why, ChangedFileMessage(path));
+        memo.grab();  // painted with the message in the lines' place
     }
 
     void qtsOwnButtonsReadJapanese()

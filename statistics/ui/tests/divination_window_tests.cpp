@@ -325,7 +325,6 @@ private slots:
         QVERIFY(window.memo()->store()->count() < fshow.size());
         QVERIFY(Edit(window, "Edit29")->isEnabled());
         QVERIFY(host.messages.isEmpty());
-        QVERIFY(!host.stopRequested());
     }
 
     void escapeDoesNotCloseTheWindowAndTheActivationRunsOnce()

@@ -3,7 +3,8 @@
 // saved reports, find and copy over lines read back from the list, the items
 // not built yet. With TILM_SHOT set to a path the
 // window after a run and its two dialogs are also saved as pictures (the path,
-// then ".kensho.png" and ".kensho2.png" added), for a person to look at.
+// then ".kensho.png" and ".kensho2.png" added), and the window with its progress
+// line while a ranking reads the list (".progress.png"), for a person to look at.
 #include "calc/calc_driver.h"
 #include "core/helpers.h"
 #include "core/price_limits.h"
@@ -484,13 +485,15 @@ private slots:
             window.memo()->setPlainText(QStringLiteral("before"));
             if (c.dialog)
                 ConfirmNextDialog(c.item, [](QDialog *) {});
-            // Closed as soon as the memo says that the list is being read.
+            // Closed as soon as the progress line says that the list is being read.
             QString seen;
             QTimer watch;
             connect(&watch, &QTimer::timeout, &window, [&] {
-                if (!seen.isEmpty() || !window.memo()->store()->line(0).startsWith(QStringLiteral("検証リストを読んでいます")))
+                if (!seen.isEmpty() || !window.progressLine().text().startsWith(QStringLiteral("検証リストを読んでいます")))
                     return;
-                seen = window.memo()->store()->line(0);
+                seen = window.progressLine().text();
+                if (const QByteArray shot = qgetenv("TILM_SHOT"); !shot.isEmpty() && QLatin1String(c.item) == "N1")
+                    window.grab().save(QString::fromLocal8Bit(shot) + QStringLiteral(".progress.png"));
                 window.close();
             });
             watch.start(2);

@@ -2,8 +2,9 @@
 // window, driven offscreen on a generated daily edition "VoskI" whose lists are
 // written by hand; the export sends to a second edition "VoskIV" on the same
 // temporary drive. With TILM_SHOT set to a path the window after
-// a ranking, its menu and the high win-rate window after an export are saved as
-// pictures (the path, then ".ranking.png", ".menu.png" and ".highwin.png" added).
+// a ranking, its menu, the high win-rate window after an export and during one
+// are saved as pictures (the path, then ".ranking.png", ".menu.png",
+// ".highwin.png" and ".highwin-progress.png" added).
 #include "core/sign_priority.h"
 #include "input/tests/sample_drive.h"
 #include "platform/ui/line_memo.h"
@@ -211,6 +212,54 @@ private slots:
         QVERIFY(plain.findChild<QPushButton *>("Button1")->isEnabled());
         QVERIFY(plain.findChild<QPushButton *>("Button2")->isEnabled());
         QVERIFY(QFile::exists(target + QStringLiteral("/A") + code + QStringLiteral(".rnd")));
+    }
+
+    // The window restored (or shown again) while its export runs: the activation,
+    // which clears the memo and chooses the receiving edition anew, changes
+    // nothing of the run (which works with what it took when it started) nor of
+    // its memo.
+    void aRestoreDuringTheExportChangesNothingOfIt()
+    {
+        Drive d;
+        const QString target = d.dir.filePath(QStringLiteral("VoskIV/DaysData"));
+        QDir().mkpath(target);
+        // A list long enough to be read across many of the window's ticks.
+        std::vector<Drive::Sign> signs(150000, Drive::Sign{2, 10100, "20240110", 1.05, 1});
+        d.writeList(TradeSide::Buy, signs);
+        const QString code = d.state.registered.StockCodes[2];
+        THighWin window(d.state);
+        window.show();
+        auto *memo = window.findChild<QPlainTextEdit *>("Memo1");
+        memo->setPlainText(QStringLiteral("earlier lines"));
+        bool restoredDuringTheRun = false;
+        QTimer restore;
+        connect(&restore, &QTimer::timeout, &window, [&] {
+            if (window.findChild<QPushButton *>("Button1")->isEnabled())
+                return;
+            restore.stop();
+            QShowEvent shown;
+            QApplication::sendEvent(&window, &shown);
+            restoredDuringTheRun = true;
+        });
+        restore.start(0);
+        QTimer shot;
+        if (const QByteArray path = qgetenv("TILM_SHOT"); !path.isEmpty()) {
+            connect(&shot, &QTimer::timeout, &window, [&, path] {
+                if (window.progressLine().text().isEmpty())
+                    return;
+                shot.stop();
+                window.grab().save(QString::fromLocal8Bit(path) + QStringLiteral(".highwin-progress.png"));
+            });
+            shot.start(1);
+        }
+        window.findChild<QPushButton *>("Button1")->click();
+        QVERIFY(restoredDuringTheRun);
+        QCOMPARE(window.targetEdition(), QStringLiteral("VoskIV"));
+        QCOMPARE(MemoLines(memo), (QStringList{QStringLiteral("earlier lines"), QStringLiteral("VoskIVのデータを削除しています。"),
+                                               QStringLiteral("VoskIVにデータを送ります。"),
+                                               code + QStringLiteral("  150000/150000=1"), QStringLiteral("終了しました。")}));
+        QCOMPARE(BytesOf(target + QStringLiteral("/A") + code + QStringLiteral(".rnd")), BytesOf(d.daily(code)));
+        QVERIFY(d.host.messages.isEmpty());
     }
 };
 
