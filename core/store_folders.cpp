@@ -5,6 +5,7 @@
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/file_digest.h"
+#include "platform/ordered_work.h"
 #include "platform/paths.h"
 #include "platform/posix_files.h"
 #include "platform/textfile.h"
@@ -17,13 +18,11 @@
 #include <QSet>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
 #include <optional>
 #include <sys/stat.h>
-#include <thread>
 #include <tuple>
 #include <unistd.h>
 
@@ -446,11 +445,12 @@ JournalRead ReadJournal(const QString &root, Journal &journal)
     return JournalRead::Whole;
 }
 
-// What a place of the data folder holds now: its content, nothing, or why it
-// cannot be told (an entry that is no file, one that cannot be read).
+// What a place of the data folder holds now: a file's content, nothing, an entry
+// that is no file (a folder, a link), or a file whose bytes cannot be read.
 struct PlaceNow {
     std::optional<FileContent> content;
-    QString trouble;
+    bool notAFile = false;
+    QString unreadable;  // why
 };
 
 PlaceNow LookAt(const QString &path)
@@ -460,12 +460,12 @@ PlaceNow LookAt(const QString &path)
     if (!st)
         return now;
     if (!S_ISREG(st->st_mode)) {
-        now.trouble = NotAFileText(path);
+        now.notAFile = true;
         return now;
     }
     now.content = ContentOf(path);
     if (!now.content)
-        now.trouble = FileErrnoText(Native(path), errno);
+        now.unreadable = FileErrnoText(Native(path), errno);
     return now;
 }
 
@@ -492,23 +492,20 @@ Fit FitOf(const QString &folder, const QString &staged, const Journal &journal, 
     bool stale = false;
     for (const JournalEntry &e : journal.entries) {
         const QString place = Join(folder, names.placeOf(e.name));
-        std::optional<FileContent> now;
-        if (const std::optional<struct stat> st = LinkStat(place)) {
-            if (!S_ISREG(st->st_mode)) {
-                stale = true;  // a folder or a link put there since: the user's
-                continue;
-            }
-            now = ContentOf(place);
-            if (!now) {
-                trouble = FileErrnoText(Native(place), errno);
-                return Fit::Blocked;
-            }
+        const PlaceNow now = LookAt(place);
+        if (!now.unreadable.isEmpty()) {
+            trouble = now.unreadable;
+            return Fit::Blocked;
         }
-        if (e.after && now == e.after)
+        if (now.notAFile) {
+            stale = true;  // a folder or a link put there since: the user's
+            continue;
+        }
+        if (e.after && now.content == e.after)
             continue;  // already in place
-        if (!e.after && !now)
+        if (!e.after && !now.content)
             continue;  // already removed
-        if (now != e.before) {
+        if (now.content != e.before) {
             stale = true;
             continue;
         }
@@ -639,40 +636,6 @@ bool FinishJournaled(const QString &folder, std::vector<std::pair<QString, Journ
     return true;
 }
 
-void NoteSettled(const QString &folder);
-
-// The refusal of a change to `folder` while a rewrite of it, interrupted after
-// its journal, cannot be finished.
-PlatformError UnfinishedRefusal(const QString &folder, const QStringList &why)
-{
-    return PlatformError(QStringLiteral("%1 の前回中断した書き換えを終えられないため、データを書き換える処理はしません。データは変更していません。\n")
-                             .arg(Native(folder))
-                         + why.join(QLatin1Char('\n')));
-}
-
-// Before a rewrite of `folder` stages and before it commits: the rewrites
-// committed earlier that fit the data are finished first, or the new one is
-// refused. Returns the place in the commit order after theirs.
-qint64 RequireEarlierRewritesFinished(const QString &folder, const QString &except = {})
-{
-    const std::vector<std::pair<QString, Journal>> roots = JournaledRoots(folder, nullptr, except);
-    StagingReport report;
-    if (!FinishJournaled(folder, roots, report))
-        throw UnfinishedRefusal(folder, report.unfinished);
-    NoteSettled(folder);
-    qint64 next = 1;
-    for (const auto &[root, earlier] : roots)
-        next = std::max(next, earlier.order + 1);
-    return next;
-}
-
-// A staging folder of `folder` could not be made: `path` failed with `error`.
-PlatformError NoStagingFolder(const QString &folder, const QString &path, int error)
-{
-    return PlatformError(QStringLiteral("%1 に作業用フォルダーを作れません: %2").arg(Native(folder), FileErrnoText(Native(path), error))
-                         + kUnchanged);
-}
-
 // The data folders of this process whose rewrite stopped after its journal (a
 // rename failed, a start could not finish it): until it is finished, no command
 // changes the store, lest the next finishing put the older files over newer ones.
@@ -719,6 +682,38 @@ void NoteStart(const QString &folder)
     Note(&PendingFolders::finishedBehind, folder, false);
 }
 
+// The refusal of a change to `folder` while a rewrite of it, interrupted after
+// its journal, cannot be finished.
+PlatformError UnfinishedRefusal(const QString &folder, const QStringList &why)
+{
+    return PlatformError(QStringLiteral("%1 の前回中断した書き換えを終えられないため、データを書き換える処理はしません。データは変更していません。\n")
+                             .arg(Native(folder))
+                         + why.join(QLatin1Char('\n')));
+}
+
+// Before a rewrite of `folder` stages and before it commits: the rewrites
+// committed earlier that fit the data are finished first, or the new one is
+// refused. Returns the place in the commit order after theirs.
+qint64 RequireEarlierRewritesFinished(const QString &folder, const QString &except = {})
+{
+    const std::vector<std::pair<QString, Journal>> roots = JournaledRoots(folder, nullptr, except);
+    StagingReport report;
+    if (!FinishJournaled(folder, roots, report))
+        throw UnfinishedRefusal(folder, report.unfinished);
+    NoteSettled(folder);
+    qint64 next = 1;
+    for (const auto &[root, earlier] : roots)
+        next = std::max(next, earlier.order + 1);
+    return next;
+}
+
+// A staging folder of `folder` could not be made: `path` failed with `error`.
+PlatformError NoStagingFolder(const QString &folder, const QString &path, int error)
+{
+    return PlatformError(QStringLiteral("%1 に作業用フォルダーを作れません: %2").arg(Native(folder), FileErrnoText(Native(path), error))
+                         + kUnchanged);
+}
+
 // What a command that writes the data folders of `dataRoot` must wait for: it
 // finishes their pending rewrites (or throws the refusal naming what stands in
 // the way), and refuses to work from lists read before one was finished.
@@ -746,37 +741,28 @@ void RequireNothingPending(const QString &dataRoot)
     }
 }
 
-// What stands in a staged file's place, and what the staged file is, on all
-// cores: the journal is written from them.
-void ReadContents(std::vector<JournalEntry> &entries, const std::vector<QString> &places,
-                  const std::vector<QString> &stagedFiles)
+// What stands in the place of each entry of a commit in `folder`, and for the
+// first `puts` entries what their staged file in `staged` is, on all cores: the
+// journal is written from them. Throws PlatformError naming the first that
+// cannot be read, with nothing changed.
+void ReadContents(const QString &folder, const QString &staged, std::vector<JournalEntry> &entries, size_t puts)
 {
-    std::atomic<size_t> next{0};
-    std::vector<QString> failures(entries.size());
-    const auto work = [&] {
-        for (size_t k; (k = next.fetch_add(1)) < entries.size();) {
-            JournalEntry &e = entries[k];
-            const PlaceNow now = LookAt(places[k]);
-            if (!now.trouble.isEmpty()) {
-                failures[k] = now.trouble;
-                continue;
-            }
-            e.before = now.content;
-            if (stagedFiles[k].isEmpty())
-                continue;
-            e.after = ContentOf(stagedFiles[k]);
-            if (!e.after)
-                failures[k] = FileErrnoText(Native(stagedFiles[k]), errno);
-        }
-    };
-    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
-    std::vector<std::thread> pool;
-    for (size_t t = 1; t < std::min(threads, entries.size() / 8 + 1); ++t)
-        pool.emplace_back(work);
-    work();
-    for (std::thread &t : pool)
-        t.join();
-    for (const QString &failure : failures) {
+    OrderedWork<QString> pool(int(entries.size()), LoadThreadsFor(0), [&](NoScratch &, int item) {
+        JournalEntry &e = entries[size_t(item - 1)];
+        const QString place = Join(folder, e.name);
+        const PlaceNow now = LookAt(place);
+        if (now.notAFile)
+            return NotAFileText(place);
+        if (!now.unreadable.isEmpty())
+            return now.unreadable;
+        e.before = now.content;
+        if (size_t(item) <= puts && !(e.after = ContentOf(Join(staged, e.name))))
+            return FileErrnoText(Native(Join(staged, e.name)), errno);
+        return QString();
+    });
+    for (int item = 1; item <= pool.count(); ++item) {
+        const QString failure = pool.take(item);
+        pool.release(item);
         if (!failure.isEmpty())
             throw PlatformError(failure + kUnchanged);
     }
@@ -856,8 +842,8 @@ void StagedFolder::commit(const std::function<bool(const QString &name)> &obsole
     // none but where a commit stopped, or a copy of another drive's leftovers).
     const qint64 order = RequireEarlierRewritesFinished(folder_, root_);
     const FolderNames names(folder_);
+    // The files put in place first, then those removed.
     std::vector<JournalEntry> entries;
-    std::vector<QString> places, stagedFiles;
     QSet<QString> placed;
     for (const QString &name : RegularFilesIn(staged_)) {
         if (IsWriterTempName(name))
@@ -878,9 +864,8 @@ void StagedFolder::commit(const std::function<bool(const QString &name)> &obsole
         if (place != name && ::rename(Encoded(staged).constData(), Encoded(Join(staged_, place)).constData()) != 0)
             throw PlatformError(FileErrnoText(Native(staged), errno) + kUnchanged);
         entries.push_back({place, std::nullopt, std::nullopt});
-        places.push_back(Join(folder_, place));
-        stagedFiles.push_back(Join(staged_, place));
     }
+    const size_t puts = entries.size();
     if (obsolete) {
         for (const QString &name : names.all) {
             if (placed.contains(name) || !IsJournalName(name) || !obsolete(name))
@@ -891,19 +876,17 @@ void StagedFolder::commit(const std::function<bool(const QString &name)> &obsole
             if (const QString refusal = ReplaceRefusal(folder_, folderStat, name); !refusal.isEmpty())
                 throw PlatformError(refusal + kUnchanged);
             entries.push_back({name, std::nullopt, std::nullopt});
-            places.push_back(Join(folder_, name));
-            stagedFiles.emplace_back();
         }
     }
-    ReadContents(entries, places, stagedFiles);
+    ReadContents(folder_, staged_, entries, puts);
     // A staged file the same as the one in its place changes nothing.
     std::vector<Step> steps;
     std::vector<JournalEntry> journaled;
-    for (size_t k = 0; k < entries.size(); ++k) {
-        if (entries[k].after && entries[k].after == entries[k].before)
+    for (JournalEntry &e : entries) {
+        if (e.after && e.after == e.before)
             continue;
-        steps.push_back({stagedFiles[k], places[k]});
-        journaled.push_back(std::move(entries[k]));
+        steps.push_back({e.after ? Join(staged_, e.name) : QString(), Join(folder_, e.name)});
+        journaled.push_back(std::move(e));
     }
     // The journal is complete and durable before the first rename: from here on a
     // finishing puts the rest in place, as long as the data are as it records.
@@ -994,12 +977,8 @@ void FinishStagedFolders(const QString &given, StagingReport &report)
 void FinishPendingRewrites(const QString &given)
 {
     const QString folder = QDir::cleanPath(given);
-    if (!QFileInfo(folder).isDir())
-        return;
-    StagingReport report;
-    if (!FinishJournaled(folder, JournaledRoots(folder), report))
-        throw UnfinishedRefusal(folder, report.unfinished);
-    NoteSettled(folder);
+    if (QFileInfo(folder).isDir())
+        RequireEarlierRewritesFinished(folder);
 }
 
 void RequireNoPendingRewrite(const ProgramState &state)

@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLockFile>
-#include <QRegularExpression>
 #include <QSysInfo>
 
 #include <algorithm>
