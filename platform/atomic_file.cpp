@@ -75,16 +75,8 @@ GrowingFile::~GrowingFile()
 QByteArray GrowingFile::read(qint64 offset, qint64 size) const
 {
     QByteArray bytes(qsizetype(std::max<qint64>(size, 0)), Qt::Uninitialized);
-    qint64 got = 0;
-    while (handle_ >= 0 && got < size) {
-        const ssize_t n = ::pread(handle_, bytes.data() + got, size_t(size - got), off_t(offset + got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    bytes.truncate(qsizetype(got));
+    const qint64 got = handle_ >= 0 ? ReadAt(handle_, offset, bytes.data(), bytes.size()) : 0;
+    bytes.truncate(qsizetype(std::max<qint64>(got, 0)));
     return bytes;
 }
 

@@ -16,6 +16,22 @@ std::optional<struct stat> LinkStat(const QString &path)
     return st;
 }
 
+qint64 ReadAt(int fd, qint64 offset, char *to, qint64 bytes)
+{
+    qint64 got = 0;
+    while (got < bytes) {
+        const ssize_t n = ::pread(fd, to + got, size_t(bytes - got), off_t(offset + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        got += n;
+    }
+    return got;
+}
+
 void SyncFolder(const QString &folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -1,7 +1,7 @@
 #pragma once
 // The few POSIX file calls that Qt does not make: a look at an entry without
-// following a link, whether two entries are one file, a folder's changes made
-// durable, and the file system's times. Files are written through AtomicFile.
+// following a link, whether two entries are one file, a read at a place of an
+// open file, a folder's changes made durable, and the file system's times. Files are written through AtomicFile.
 #include <QByteArray>
 #include <QString>
 
@@ -26,6 +26,11 @@ inline bool SameFile(const struct stat &a, const struct stat &b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
+
+// Reads up to `bytes` from the open file `fd` at `offset` into `to`, on through
+// interrupted and short reads: the bytes read (fewer where the file ends sooner),
+// or -1 with errno telling why.
+qint64 ReadAt(int fd, qint64 offset, char *to, qint64 bytes);
 
 // Makes the renames and removals in a folder durable.
 void SyncFolder(const QString &folder);

@@ -7,6 +7,7 @@
 #include "platform/host.h"
 #include "platform/ordered_work.h"
 #include "platform/paths.h"
+#include "platform/posix_files.h"
 #include "platform/textfile.h"
 
 #include <QFile>
@@ -195,35 +196,24 @@ public:
 private:
     void readAt(qint64 offset, char *to, qsizetype bytes) const
     {
-        while (bytes > 0) {
-            const ssize_t got = ::pread(file_.handle(), to, size_t(bytes), off_t(offset));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                ThrowFileErrno(file_.fileName(), errno);
-            if (got == 0)
-                ThrowFileError(file_.fileName(), QStringLiteral("読んでいる間に短くなりました"));
-            to += got;
-            offset += got;
-            bytes -= got;
-        }
+        const qint64 got = ReadAt(file_.handle(), offset, to, bytes);
+        if (got < 0)
+            ThrowFileErrno(file_.fileName(), errno);
+        if (got < bytes)
+            ThrowFileError(file_.fileName(), QStringLiteral("読んでいる間に短くなりました"));
     }
     QByteArray readToLineEnd(qint64 offset) const
     {
         QByteArray line;
         for (;;) {
             QByteArray piece(1 << 20, Qt::Uninitialized);
-            ssize_t got;
-            do
-                got = ::pread(file_.handle(), piece.data(), size_t(piece.size()), off_t(offset));
-            while (got < 0 && errno == EINTR);
+            const qint64 got = ReadAt(file_.handle(), offset, piece.data(), piece.size());
             if (got < 0)
                 ThrowFileErrno(file_.fileName(), errno);
             piece.truncate(qsizetype(got));
-            const qsizetype end = std::min<qsizetype>(piece.indexOf('\r') < 0 ? piece.size() : piece.indexOf('\r'),
-                                                      piece.indexOf('\n') < 0 ? piece.size() : piece.indexOf('\n'));
-            line += piece.left(end);
-            if (end < piece.size() || got == 0)
+            const LineEnd end = NextLineEnd(piece, 0, false);
+            line += piece.left(end.found() ? end.at : piece.size());
+            if (end.found() || got < qint64(1 << 20))
                 return line;
             offset += got;
         }
@@ -394,14 +384,14 @@ public:
         kept_.push_back(line);
     }
 
-    // Sorts the kept lines with the texts at hand for the ties. `stopped` is
-    // asked now and then; true ends the sort with RunStopped.
-    CandidateList finish(std::shared_ptr<const CandidateTexts> texts, const std::function<bool()> &stopped = {},
+    // Sorts the kept lines with the texts at hand for the ties. The host's stop
+    // flag, when there is a host, is read now and then (RunStopped).
+    CandidateList finish(std::shared_ptr<const CandidateTexts> texts, const Host *host = nullptr,
                          const ProgressNote &progress = {})
     {
         CandidateList list;
         list.texts_ = std::move(texts);
-        sort(list, stopped, progress);
+        sort(list, host, progress);
         list.noSignInTable = !kept_.empty() && inTable_ == 0;
         // The heading and the dropped lines go in front, in the room reserved for
         // the lines: no second list of them all.
@@ -441,7 +431,7 @@ private:
         return keys;
     }
 
-    void sort(const CandidateList &list, const std::function<bool()> &stopped, const ProgressNote &progress)
+    void sort(const CandidateList &list, const Host *host, const ProgressNote &progress)
     {
         const std::vector<int64_t> otherKeys = dateKeys();
         const auto dateKey = [&](int32_t date) {
@@ -459,8 +449,8 @@ private:
         uint64_t compared = 0;
         std::sort(kept_.begin(), kept_.end(), [&](const CandidateLine &a, const CandidateLine &b) {
             if ((++compared & 0xFFF) == 0) {
-                if (stopped && stopped())
-                    throw RunStopped{};
+                if (host)
+                    host->throwIfStopped();
                 if (progress)
                     progress(QStringLiteral("検証リストを並べ替えています… %1％")
                                  .arg(std::min(99, int(double(compared) * 100 / expected))));
@@ -473,15 +463,15 @@ private:
             while (to < kept_.size() && key(kept_[to]) == key(kept_[from]))
                 ++to;
             if (to - from > 1)
-                sortByText(list, from, to, stopped);
+                sortByText(list, from, to, host);
             from = to;
         }
     }
 
-    void sortByText(const CandidateList &list, size_t from, size_t to, const std::function<bool()> &stopped)
+    void sortByText(const CandidateList &list, size_t from, size_t to, const Host *host)
     {
-        if (stopped && stopped())
-            throw RunStopped{};
+        if (host)
+            host->throwIfStopped();
         std::vector<uint64_t> places;
         for (size_t k = from; k < to; ++k)
             places.push_back(kept_[k].place);
@@ -534,7 +524,7 @@ CandidateList ReadCandidateList(const ProgramState &state, const QString &path, 
     GiveFreedMemoryBack();
     if (progress)
         progress(QStringLiteral("検証リストを並べ替えています… 0％"));
-    return builder.finish(std::move(texts), [&host] { return host.stopRequested(); }, progress);
+    return builder.finish(std::move(texts), &host, progress);
 }
 
 namespace {

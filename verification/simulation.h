@@ -142,9 +142,9 @@ QStringList SimulationSummary(const ProgramState &state, SimModel model, const S
 SimulationOutcome RunSimulation(ProgramState &state, const SimulationRequest &request,
                                 const SimulationOptions &options = {});
 
-// The menu command: the presets of the model, the
-// dialog (`askDialog` shows it modally; the run goes on when SimDialogResult is
-// "0" afterwards), the run, and SimRunMode 0 again whatever happened.
+// The menu command: the presets of the model, the dialog (`askDialog` shows it
+// modally; the run goes on when SimDialogResult is "0" afterwards), the run, and
+// SimRunMode 0 again whatever happened.
 SimulationOutcome RunSimulationCommand(ProgramState &state, const SimulationRequest &request,
                                        const std::function<void()> &askDialog, const SimulationOptions &options = {});
 
