@@ -58,6 +58,8 @@
 #include "verification/sample_buy_list.h"
 #include "verification/simulation.h"
 #include "verification/verification_run.h"
+#include "verification/verification_lines.h"
+#include "platform/ordered_work.h"
 #include "statistics/divination.h"
 #include "statistics/divination_search.h"
 #include "statistics/study_run.h"
@@ -68,8 +70,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <ctime>
 #include <cstdio>
 #include <functional>
@@ -405,7 +410,80 @@ int MeasureOptimisation(ProgramState &state, int lines)
     return 0;
 }
 
+// How long a stop set `delay` ms into a list's reading takes to end it: the
+// median and the longest of five runs per delay, and the pieces begun after it.
+int MeasureListStop(int lines, int threads)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("list"));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return 1;
+        file.write("NonSort\r\n");
+        const QByteArray line = EncodeCp932(QStringLiteral("0005, 銘柄ABC7203,          10010, 20240104, 1000,   "
+                                                           "1234,    1000,   20240105, 1050,   1.050, 1\r\n"));
+        for (int written = 0; written < lines; written += 10000)
+            file.write(line.repeated(std::min(10000, lines - written)));
+    }
+    const auto read = [&](RecordingHost &host, const ListReading &reading) {
+        try {
+            ForEachListLine(host, path, {}, [](const QString &, const std::optional<VerificationEntry> &, qsizetype) {},
+                            reading);
+            return true;
+        } catch (const RunStopped &) {
+            return false;
+        }
+    };
+    RecordingHost warm;
+    const Pass whole = Timed([&] {
+        read(warm, ListReading(qint64(2) << 20, threads));
+        return int64_t(lines);
+    });
+    std::printf("list of %d lines (%lld bytes), %d worker%s: whole read %.3f s\n", lines,
+                (long long)QFileInfo(path).size(), LoadThreadsFor(threads), LoadThreadsFor(threads) == 1 ? "" : "s",
+                whole.seconds);
+    std::printf("%-10s %12s %12s %22s\n", "stop after", "median end", "longest end", "pieces begun after it");
+    using Clock = std::chrono::steady_clock;
+    for (int delay : {0, 5, 20, 50, 100, 200}) {
+        std::vector<double> ends;
+        int after = 0, finished = 0;
+        for (int run = 0; run < 5; ++run) {
+            RecordingHost host;
+            std::atomic<int> begun{0};
+            ListReading reading(qint64(2) << 20, threads);
+            reading.pieceBegins = [&] { ++begun; };
+            Clock::time_point stopAt;
+            int begunAtStop = 0;
+            std::thread stopper([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+                begunAtStop = begun.load();
+                stopAt = Clock::now();
+                host.requestStop();
+            });
+            const bool whole = read(host, reading);
+            const Clock::time_point endAt = Clock::now();
+            stopper.join();
+            if (whole) {
+                ++finished;
+                continue;
+            }
+            ends.push_back(std::chrono::duration<double, std::milli>(endAt - stopAt).count());
+            after = std::max(after, begun.load() - begunAtStop);
+        }
+        std::sort(ends.begin(), ends.end());
+        if (ends.empty()) {
+            std::printf("%7d ms %12s\n", delay, "(the read ended first)");
+            continue;
+        }
+        std::printf("%7d ms %9.1f ms %9.1f ms %22d%s\n", delay, ends[ends.size() / 2], ends.back(), after,
+                    finished > 0 ? "  (some reads ended first)" : "");
+    }
+    return 0;
+}
+
 }  // namespace
+
 
 // The whole-history pass with the standard indicators only (a daily mode without
 // a rule set) and in the daily modes named by `modes` ("23": D2 and D3), on one
@@ -521,9 +599,13 @@ int main(int argc, char *argv[])
                                          QStringLiteral("Only time the weekly and monthly whole-history passes."));
     const QCommandLineOption rebuildsOnly(QStringLiteral("rebuilds-only"),
                                           QStringLiteral("time only the weekly and the monthly rebuild"));
+    const QCommandLineOption listStop(QStringLiteral("list-stop"),
+                                      QStringLiteral("Only time how fast a stop ends a made-up list's reading."));
     parser.addOptions({stocks, bars, threads, drive, simulate, listLines, modes, passesOnly, optimise, divination,
-                       periodsOnly, rebuildsOnly});
+                       periodsOnly, rebuildsOnly, listStop});
     parser.process(app);
+    if (parser.isSet(listStop))
+        return MeasureListStop(parser.value(listLines).toInt(), parser.isSet(threads) ? parser.value(threads).toInt() : 0);
 
     QTemporaryDir temporary;
     const QString root = parser.isSet(drive) ? parser.value(drive) : temporary.path();

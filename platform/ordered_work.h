@@ -15,7 +15,12 @@
 // The taker waits in steps (waitFor) between which it can let events run and
 // read a stop; dropped, the pool lets no worker start another item and waits
 // only for those under way, so an item's work that can last (a block of a
-// list) reads the stop itself now and then.
+// list) reads the stop itself now and then. Given the run's stop (`Stopped`),
+// no worker starts an item once it is set: a stop in the first moments of a
+// run waits for no item that had not begun, and take(k) of an item that was
+// never begun throws RunStopped.
+#include "platform/host.h"
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -49,9 +54,14 @@ public:
     // so it may read shared data only.
     using Work = std::function<Result(Scratch &scratch, int item)>;
 
+    // Whether the run was asked to stop; read from every worker.
+    using Stopped = std::function<bool()>;
+
     // `ring`: the items worked and not yet released at most (at least the threads;
-    // 0: twice as many), which bounds the memory their results hold.
-    OrderedWork(int count, int threads, Work work, int ring = 0) : count_(count), work_(std::move(work))
+    // 0: twice as many), which bounds the memory their results hold. `stopped`:
+    // read before each item is begun (none: every item is worked).
+    OrderedWork(int count, int threads, Work work, int ring = 0, Stopped stopped = {})
+        : count_(count), work_(std::move(work)), stopped_(std::move(stopped))
     {
         const int workers = threads > 1 ? std::min(threads, count) : 0;
         ring = ring > 0 ? std::max(ring, workers) : 2 * workers;
@@ -75,30 +85,35 @@ public:
     int count() const { return count_; }
 
     // Item k, asked for in the order 1, 2, ...: its result. A work that threw
-    // rethrows here, on the taker's thread. The result and scratch(k) stay valid
-    // until release(k).
+    // rethrows here, on the taker's thread; an item not begun for the stop throws
+    // RunStopped. The result and scratch(k) stay valid until release(k).
     Result &take(int k)
     {
         Slot &slot = slotOf(k);
         if (workers_.empty()) {
+            if (stopped_ && stopped_())
+                throw RunStopped{};
             slot.result = work_(slot.scratch, k);
             return slot.result;
         }
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return slot.ready && slot.item == k; });
+        changed_.wait(lock, [&] { return answered(slot, k); });
+        if (!(slot.ready && slot.item == k))
+            throw RunStopped{};
         if (slot.error)
             std::rethrow_exception(slot.error);
         return slot.result;
     }
     // Waits up to `ms` for item k (asked for in the same order); whether take(k)
-    // would now return at once. With one thread, take(k) works the item itself.
+    // would now return (or throw) at once. With one thread, take(k) works the
+    // item itself.
     bool waitFor(int k, int ms)
     {
         if (workers_.empty())
             return true;
         Slot &slot = slotOf(k);
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return slot.ready && slot.item == k; });
+        return changed_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return answered(slot, k); });
     }
     // The scratch item k was worked with (after take(k)).
     Scratch &scratch(int k) { return slotOf(k).scratch; }
@@ -127,16 +142,28 @@ private:
 
     Slot &slotOf(int k) { return slots_[size_t(k - 1) % slots_.size()]; }
 
+    // Item k is worked, or will never be: the stop came before it was begun.
+    bool answered(const Slot &slot, int k) const { return (slot.ready && slot.item == k) || (halted_ && k >= halt_); }
+
     void run()
     {
         const int ring = int(slots_.size());
         std::unique_lock lock(mutex_);
-        while (!stopping_ && next_ <= count_) {
+        while (!stopping_ && !halted_ && next_ <= count_) {
             const int k = next_++;
             // The slot is free once the taker has released the item a ring earlier.
-            changed_.wait(lock, [&] { return stopping_ || released_ >= k - ring; });
+            changed_.wait(lock, [&] { return stopping_ || halted_ || released_ >= k - ring; });
             if (stopping_)
                 return;
+            // Items are claimed in order, so every item from the first one found
+            // stopped on stays unworked: later workers see halted_ and begin none.
+            if (halted_ || (stopped_ && stopped_())) {
+                if (!halted_ || k < halt_)
+                    halt_ = k;
+                halted_ = true;
+                changed_.notify_all();
+                return;
+            }
             Slot &slot = slotOf(k);
             lock.unlock();
             Result result{};
@@ -157,6 +184,7 @@ private:
 
     const int count_;
     const Work work_;
+    const Stopped stopped_;
     std::vector<Slot> slots_;
     std::vector<std::thread> workers_;
     std::mutex mutex_;
@@ -164,6 +192,8 @@ private:
     int next_ = 1;      // the next item a worker works
     int released_ = 0;  // the taker is done with items 1..released_
     bool stopping_ = false;
+    bool halted_ = false;  // the stop was seen: items from halt_ on are never begun
+    int halt_ = 0;
 };
 
 }  // namespace tilm

@@ -520,7 +520,7 @@ CandidateList ReadCandidateList(const ProgramState &state, const QString &path, 
         host, texts->file(), progress,
         [&](const QString &line, const std::optional<VerificationEntry> &entry, qsizetype n,
             const ListLinePlace &place) { builder.add(line, entry, n, PlaceOf(place.offset, place.bytes)); },
-        blockBytes);
+        ListReading(blockBytes));
     GiveFreedMemoryBack();
     if (progress)
         progress(QStringLiteral("検証リストを並べ替えています… 0％"));
@@ -551,7 +551,7 @@ std::unique_ptr<AtomicFile> WriteCandidateListTemporary(const ProgramState &stat
             QString text;
             list.appendTexts(from, std::min(count, from + kWriteBlock), text, u"\r\n");
             return EncodeCp932(text);
-        });
+        }, 0, [&host] { return host.stopRequested(); });
         for (int k = 1; k <= blocks; ++k) {
             host.throwIfStopped();
             if (progress)

@@ -119,58 +119,75 @@ void RequireVerificationList(const ProgramState &state, TradeSide side)
 
 namespace {
 
-// A block's lines are decoded and read this many bytes at a time, the stop read
-// between: a stop waits for no worker longer than that.
-constexpr qsizetype kDecodedAtOnce = qsizetype(512) << 10;
-// How often a worker reads the stop while it reads a block's lines.
+// A block is read, split, decoded and read this many bytes at a time, the stop
+// read between: a stop waits for no worker longer than one piece.
+constexpr qint64 kListPiece = qint64(512) << 10;
+// How often a worker reads the stop while it reads a piece's lines.
 constexpr size_t kLinesBetweenStops = 256;
 
-// The lines of one block of the list, where each lies in the file and what
-// ReadVerificationLine made of each.
-struct ListBlock {
-    qint64 end = 0;  // of the bytes cut into blocks
+// The whole lines that start in a piece of a block, where each lies in the file
+// and what ReadVerificationLine made of each.
+struct ListPiece {
     QStringList lines;
     std::vector<ListLinePlace> places;
     std::vector<std::optional<VerificationEntry>> entries;
+};
+
+struct ListBlock {
+    qint64 end = 0;  // of the bytes cut into blocks
+    std::vector<ListPiece> pieces;
     bool whole = true;  // false: left half read for a stop
 };
 
-// The whole lines that start in block k, decoded and read a piece at a time
-// while `stopped` says nothing.
-ListBlock ReadListBlock(const GrowingFile &file, const QString &path, qint64 size, qint64 blockBytes, int k,
-                        const std::function<bool()> &stopped)
+// The lines that start in bytes `from` up to `to`, read while `stopped` says
+// nothing; false when it said stop.
+bool ReadListPiece(const GrowingFile &file, const QString &path, qint64 size, qint64 from, qint64 to,
+                   const std::function<bool()> &stopped, ListPiece &out)
 {
-    ListBlock block;
-    block.end = std::min(size, k * blockBytes);
-    const LinePiece piece = ReadLinesStartingIn(file, path, size, (k - 1) * blockBytes, block.end, FileLines::kLongest);
+    const LinePiece piece = ReadLinesStartingIn(file, path, size, from, to, FileLines::kLongest);
     const QByteArrayView bytes(piece.bytes);
     qsizetype start = 0;
     for (LineEnd end; (end = NextLineEnd(bytes, start, false)).found(); start = end.after())
-        block.places.push_back({piece.offset + start, end.at - start});
+        out.places.push_back({piece.offset + start, end.at - start});
     if (start < bytes.size())
-        block.places.push_back({piece.offset + start, bytes.size() - start});
-    // Room for every line at once: a list grown line by line holds up to twice that.
-    block.lines.reserve(qsizetype(block.places.size()));
-    for (qsizetype at = 0; at < bytes.size();) {
+        out.places.push_back({piece.offset + start, bytes.size() - start});
+    if (stopped())
+        return false;
+    out.lines = SplitLines(DecodeCp932(piece.bytes));
+    // One rule of line ends for the bytes and the text: this never fails.
+    if (size_t(out.lines.size()) != out.places.size())
+        throw PlatformError(QStringLiteral("検証リストの行の切れ目が読めません"));
+    out.entries.reserve(size_t(out.lines.size()));
+    for (const QString &line : std::as_const(out.lines)) {
+        if (out.entries.size() % kLinesBetweenStops == 0 && stopped())
+            return false;
+        out.entries.push_back(ReadVerificationLine(line));
+    }
+    return true;
+}
+
+// The whole lines that start in block k, a piece at a time while `stopped` says
+// nothing.
+ListBlock ReadListBlock(const GrowingFile &file, const QString &path, qint64 size, const ListReading &reading, int k,
+                        const std::function<bool()> &stopped)
+{
+    ListBlock block;
+    block.end = std::min(size, k * reading.blockBytes);
+    const qint64 first = (k - 1) * reading.blockBytes;
+    block.pieces.reserve(size_t((block.end - first + kListPiece - 1) / kListPiece));
+    for (qint64 from = first; from < block.end; from += kListPiece) {
         if (stopped()) {
             block.whole = false;
             return block;
         }
-        const LineEnd cut = NextLineEnd(bytes, std::min(at + kDecodedAtOnce, bytes.size()) - 1, false);
-        const qsizetype to = cut.found() ? cut.after() : bytes.size();
-        block.lines += SplitLines(DecodeCp932(bytes.sliced(at, to - at).toByteArray()));
-        at = to;
-    }
-    // One rule of line ends for the bytes and the text: this never fails.
-    if (size_t(block.lines.size()) != block.places.size())
-        throw PlatformError(QStringLiteral("検証リストの行の切れ目が読めません"));
-    block.entries.reserve(size_t(block.lines.size()));
-    for (const QString &line : std::as_const(block.lines)) {
-        if (block.entries.size() % kLinesBetweenStops == 0 && stopped()) {
+        if (reading.pieceBegins)
+            reading.pieceBegins();
+        block.pieces.emplace_back();
+        if (!ReadListPiece(file, path, size, from, std::min(block.end, from + kListPiece), stopped,
+                           block.pieces.back())) {
             block.whole = false;
             return block;
         }
-        block.entries.push_back(ReadVerificationLine(line));
     }
     return block;
 }
@@ -180,7 +197,7 @@ ListBlock ReadListBlock(const GrowingFile &file, const QString &path, qint64 siz
 void ForEachListLine(const Host &host, const QString &path, const ProgressNote &progress,
                      const std::function<void(const QString &line, const std::optional<VerificationEntry> &entry,
                                               qsizetype number)> &take,
-                     qint64 blockBytes, int threads)
+                     const ListReading &reading)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -189,13 +206,13 @@ void ForEachListLine(const Host &host, const QString &path, const ProgressNote &
         host, file, progress,
         [&take](const QString &line, const std::optional<VerificationEntry> &entry, qsizetype number,
                 const ListLinePlace &) { take(line, entry, number); },
-        blockBytes, threads);
+        reading);
 }
 
 void ForEachListLineAt(const Host &host, QFile &opened, const ProgressNote &progress,
                        const std::function<void(const QString &line, const std::optional<VerificationEntry> &entry,
                                                 qsizetype number, const ListLinePlace &place)> &take,
-                       qint64 blockBytes, int threads)
+                       const ListReading &reading)
 {
     const QString path = opened.fileName();
     const GrowingFile file(opened.handle());
@@ -205,10 +222,11 @@ void ForEachListLineAt(const Host &host, QFile &opened, const ProgressNote &prog
     const std::function<bool()> stopped = [&] { return ended.load(std::memory_order_relaxed) || host.stopRequested(); };
     // Two blocks ahead of the workers at most: the blocks in flight are what the
     // reading holds.
-    const int workers = LoadThreadsFor(threads);
+    const int workers = LoadThreadsFor(reading.threads);
     OrderedWork<ListBlock> blocks(
-        int((size + blockBytes - 1) / blockBytes), workers,
-        [&](NoScratch &, int k) { return ReadListBlock(file, path, size, blockBytes, k, stopped); }, workers + 2);
+        int((size + reading.blockBytes - 1) / reading.blockBytes), workers,
+        [&](NoScratch &, int k) { return ReadListBlock(file, path, size, reading, k, stopped); }, workers + 2,
+        stopped);
     const auto end = qScopeGuard([&] { ended = true; });
     qsizetype n = 0;
     qint64 taken = 0;  // the bytes of the blocks taken
@@ -222,8 +240,10 @@ void ForEachListLineAt(const Host &host, QFile &opened, const ProgressNote &prog
         if (!block.whole)
             throw RunStopped{};
         taken = block.end;
-        for (qsizetype i = 0; i < block.lines.size(); ++i)
-            take(block.lines[i], block.entries[size_t(i)], n++, block.places[size_t(i)]);
+        for (const ListPiece &piece : block.pieces) {
+            for (qsizetype i = 0; i < piece.lines.size(); ++i)
+                take(piece.lines[i], piece.entries[size_t(i)], n++, piece.places[size_t(i)]);
+        }
         blocks.release(k);
     }
 }

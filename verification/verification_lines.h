@@ -88,26 +88,41 @@ struct ListLinePlace {
     qint64 bytes = 0;
 };
 
+// How a list is read: cut every `blockBytes` bytes into blocks, so that a list
+// of most of a gigabyte is never one text, each block worked by one of `threads`
+// workers of the ordered pool (platform/ordered_work.h; 0: every core) a piece
+// of 512 KB at a time.
+struct ListReading {
+    ListReading() = default;
+    explicit ListReading(qint64 blockBytes, int threads = 0) : blockBytes(blockBytes), threads(threads) {}
+
+    qint64 blockBytes = 2 << 20;
+    int threads = 0;
+    // Told on the worker as a piece is begun (read, split, decoded and read
+    // line by line), after the stop was read for it: what a stop leaves undone
+    // can be counted.
+    std::function<void()> pieceBegins;
+};
+
 // The lines of the code page 932 file at `path` as ReadCp932Lines splits them,
 // each handed to `take` in order with what ReadVerificationLine makes of it and
-// its number (0: the first). The file is cut every `blockBytes` bytes, so that a
-// list of most of a gigabyte is never one text, and the workers of the ordered
-// pool (platform/ordered_work.h, `threads` of them, 0: every core) each read the
-// whole lines that start in a block, decode them and read them a few blocks ahead
-// of `take`. The host's stop flag is read while a block is waited for and between
-// pieces of a block's work (RunStopped), so a stop ends the reading within a few
-// tens of milliseconds in every phase; `progress` is told how much has been read
-// before each block is taken. Throws PlatformError as ReadCp932Lines does when the
-// file cannot be read; what `take` throws ends the reading.
+// its number (0: the first). The workers each read the whole lines that start in
+// a block, decode them and read them a few blocks ahead of `take`. The host's
+// stop flag is read before a block is begun, before each piece of it and every
+// few hundred lines, and while a block is waited for (RunStopped): a stop lets
+// each worker finish at most the piece under way and begins nothing after it.
+// `progress` is told how much has been read before each block is taken. Throws
+// PlatformError as ReadCp932Lines does when the file cannot be read; what `take`
+// throws ends the reading.
 void ForEachListLine(const Host &host, const QString &path, const ProgressNote &progress,
                      const std::function<void(const QString &line, const std::optional<VerificationEntry> &entry,
                                               qsizetype number)> &take,
-                     qint64 blockBytes = 2 << 20, int threads = 0);
+                     const ListReading &reading = {});
 // The same over `file`, opened by the caller (its name is the path errors name),
 // `take` told also where each line lies in it.
 void ForEachListLineAt(const Host &host, QFile &file, const ProgressNote &progress,
                        const std::function<void(const QString &line, const std::optional<VerificationEntry> &entry,
                                                 qsizetype number, const ListLinePlace &place)> &take,
-                       qint64 blockBytes = 2 << 20, int threads = 0);
+                       const ListReading &reading = {});
 
 }  // namespace tilm

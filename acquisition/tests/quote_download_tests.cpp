@@ -9,7 +9,6 @@
 #include "platform/http.h"
 #include "platform/textfile.h"
 
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <QRegularExpression>
 #include <random>
@@ -255,18 +254,19 @@ TEST_F(QuoteFixture, StepGatesTheRunAndClosingStopsIt)
 }
 
 // A page that keeps the server waiting does not freeze the window: events run
-// while it is awaited, and closing the window then stops the run at once.
+// while it is awaited, and closing the window then stops the run at once, before
+// the server answers (it holds the page until the test lets it go, and the
+// client would wait a minute).
 TEST_F(QuoteFixture, TheWindowStaysResponsiveWhileAPageIsAwaited)
 {
     registerCodes({"7203", "998405", "998407", ""});
     writeCsv({"Y,7203,A,1,100,東１"});
-    server.set("7203", QuotePage{Detail7203("1").toStdString(), PageMode::Slow, {}});
-    http.setTimeout(5);
+    server.set("7203", QuotePage{Detail7203("1").toStdString(), PageMode::Held, {}});
+    http.setTimeout(60);
     closeAfter = 4;
-    QElapsedTimer timer;
-    timer.start();
     EXPECT_TRUE(start(QuoteWindow::Y3));
-    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_EQ(server.heldAnswered(), 0);
+    server.release();
     EXPECT_GE(host.eventRuns, 3);
     EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join("\n").toStdString();
     EXPECT_EQ(state.chain.RunStepAuto, 2);

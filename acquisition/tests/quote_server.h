@@ -11,13 +11,16 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
 
 namespace tilm::testing {
 
-enum class PageMode { Normal, NotFound, ServerError, Slow, CutShort, ShiftJis, Redirect, Endless };
+// Held: answered only once the test releases the held pages (release()), or
+// after a hang guard of 30 s.
+enum class PageMode { Normal, NotFound, ServerError, Slow, Held, CutShort, ShiftJis, Redirect, Endless };
 
 struct QuotePage {
     std::string body;  // UTF-8
@@ -45,7 +48,11 @@ public:
         });
         http_.start();
     }
-    ~QuoteServer() { http_.stop(); }
+    ~QuoteServer()
+    {
+        release();
+        http_.stop();
+    }
 
     QString base() const { return http_.base(); }
     void set(const QString &code, const QuotePage &page)
@@ -74,6 +81,22 @@ public:
     // Every response carries this cookie when set.
     std::string setCookie;
 
+    // Held pages are answered from now on.
+    void release()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            released_ = true;
+        }
+        releasedChanged_.notify_all();
+    }
+    // How many held pages have been answered.
+    int heldAnswered()
+    {
+        std::lock_guard lock(mutex_);
+        return heldAnswered_;
+    }
+
 private:
     void serve(const httplib::Request &q, httplib::Response &r, const std::string &code)
     {
@@ -99,6 +122,12 @@ private:
             r.set_header("Location", page.redirectTo);
             return;
         case PageMode::Slow: std::this_thread::sleep_for(std::chrono::milliseconds(2500)); break;
+        case PageMode::Held: {
+            std::unique_lock lock(mutex_);
+            releasedChanged_.wait_for(lock, std::chrono::seconds(30), [this] { return released_; });
+            ++heldAnswered_;
+            break;
+        }
         case PageMode::CutShort: {
             const std::string body = page.body;
             r.set_content_provider(body.size() + 100, "text/html", [body](size_t offset, size_t, httplib::DataSink &sink) {
@@ -131,6 +160,9 @@ private:
     std::mutex mutex_;
     std::map<std::string, QuotePage> pages_;
     std::vector<Request> requests_;
+    std::condition_variable releasedChanged_;
+    bool released_ = false;
+    int heldAnswered_ = 0;
 };
 
 // Korsel/QuoteHosts.txt naming the server for both kinds of page.

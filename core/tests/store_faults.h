@@ -5,27 +5,71 @@
 // instant), through the commit's probe.
 #include "core/store_folders.h"
 
+#include "platform/host.h"
+
 #include <QString>
 
+#include <cerrno>
+#include <exception>
+#include <fcntl.h>
 #include <functional>
+#include <gtest/gtest.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace tilm::testing {
 
+// The exit status of a forked child whose work threw.
+inline constexpr int kThrewInChild = 125;
+
 // Runs `work` in a child process, which ends it with _exit (no destructor runs),
-// as a kill would; returns the child's exit status.
+// as a kill would; returns the child's exit status. A throw out of `work` ends
+// the child too (kThrewInChild), so that the child's copy of the test program
+// never runs the later cases; the parent reports it, with what was thrown, once.
 template <typename Work>
 int InKilledProcess(Work work)
 {
+    int told[2];
+    if (::pipe2(told, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "no pipe for the forked child";
+        return -1;
+    }
     const pid_t child = ::fork();
     if (child == 0) {
-        work();
+        ::close(told[0]);
+        const auto threw = [&](const std::string &what) {
+            [[maybe_unused]] const ssize_t written = ::write(told[1], what.data(), what.size());
+            ::_exit(kThrewInChild);
+        };
+        try {
+            work();
+        } catch (const std::exception &e) {
+            threw(e.what());
+        } catch (const RunStopped &) {
+            threw("RunStopped");
+        } catch (...) {
+            threw("an exception of another type");
+        }
         ::_exit(0);
     }
+    ::close(told[1]);
+    std::string what;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(told[0], buffer, sizeof buffer)) != 0;) {
+        if (n > 0)
+            what.append(buffer, size_t(n));
+        else if (errno != EINTR)
+            break;
+    }
+    ::close(told[0]);
     int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    const int exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (exit == kThrewInChild)
+        ADD_FAILURE() << "the work in the forked child threw: " << what;
+    return exit;
 }
 
 // While it lives, the renames and removals of commits and finishings go through

@@ -17,6 +17,7 @@
 #include <QScopeGuard>
 #include <QSysInfo>
 #include <QTemporaryFile>
+#include <gtest/gtest-spi.h>
 
 #include <algorithm>
 #include <fcntl.h>
@@ -275,6 +276,18 @@ QString UnfinishedRefusal(const QString &folder)
 }
 
 }  // namespace
+
+// A throw out of the work ends the forked child there, so that its copy of the
+// test program runs no later case, and the parent reports it once, with its text.
+TEST(KilledProcess, AThrowInTheChildEndsItAndIsReportedOnce)
+{
+    static int status = 0;
+    EXPECT_NONFATAL_FAILURE(status = InKilledProcess([] { throw PlatformError(QStringLiteral("ディスクがありません")); }),
+                            "ディスクがありません");
+    EXPECT_EQ(status, kThrewInChild);
+    EXPECT_NONFATAL_FAILURE(status = InKilledProcess([] { throw RunStopped{}; }), "RunStopped");
+    EXPECT_EQ(InKilledProcess([] {}), 0);
+}
 
 // A kill before the journal leaves the old store, and the next start drops what
 // was staged; a kill after it, at any of its renames and removals, is finished

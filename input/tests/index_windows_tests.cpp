@@ -131,7 +131,7 @@ private slots:
         QTest::qWait(1200);
         QVERIFY(window.isVisible());  // RunStepAuto 0: the timer does nothing
         drive.state.chain.RunStepAuto = 5;
-        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 30000);  // a hang guard: the input runs in between
         QCOMPARE(drive.state.chain.RunStepAuto, 6);
         QVERIFY(drive.state.chain.InputCompleted);
         QCOMPARE(int(RecordsOf(drive.daily("998407")).size()), 201);

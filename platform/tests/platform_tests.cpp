@@ -3,6 +3,7 @@
 #include "platform/file_move.h"
 #include "platform/fullwidth.h"
 #include "platform/http.h"
+#include "platform/ordered_work.h"
 #include "platform/paths.h"
 #include "platform/speech.h"
 #include "platform/textfile.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <thread>
 
 using namespace tilm;
@@ -29,6 +31,44 @@ QByteArray ReadBytes(const QString &path)
 }
 
 }  // namespace
+
+// Given the run's stop, the pool begins no item once it is set: only those a
+// worker had begun (its stop read just before) are worked, the taker gets every
+// item before the first one not begun in order, and that one throws RunStopped
+// instead of being waited for.
+TEST(OrderedWork, BeginsNoItemOnceTheStopIsSet)
+{
+    for (int threads : {1, 4}) {
+        std::mutex mutex;
+        std::atomic<bool> stop{false};
+        std::vector<int> begun;
+        OrderedWork<int> pool(
+            100, threads,
+            [&](NoScratch &, int k) {
+                std::lock_guard lock(mutex);
+                begun.push_back(k);
+                if (begun.size() == 3)
+                    stop = true;
+                return k * 10;
+            },
+            0, [&] { return stop.load(); });
+        int taken = 0;
+        try {
+            for (int k = 1; k <= pool.count(); ++k) {
+                EXPECT_EQ(pool.take(k), k * 10);
+                pool.release(k);
+                ++taken;
+            }
+            ADD_FAILURE() << "every item was worked";
+        } catch (const RunStopped &) {
+        }
+        std::lock_guard lock(mutex);
+        EXPECT_GE(begun.size(), 3u);
+        EXPECT_LE(begun.size(), size_t(3 + threads - 1)) << threads << " threads";
+        EXPECT_GE(taken, 3 - (threads - 1));
+        EXPECT_LE(size_t(taken), begun.size());
+    }
+}
 
 TEST(TextFile, Cp932RoundTripIsByteExactWithCrLf)
 {

@@ -17,9 +17,9 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <mutex>
 
 using namespace tilm;
 using namespace tilm::testing;
@@ -499,13 +499,34 @@ TEST_F(Verification, ADamagedListIsRefusedWithItsLine)
     EXPECT_EQ(ReadVerificationList(listPath).size(), 1u);
 }
 
-// A stop in the first moments of a list's reading, when every worker has just
-// begun its first block, ends the reading at once: no worker finishes decoding
-// its block first (each decodes and reads a piece at a time, the stop read
-// between), and the taker reads the stop while it waits. Large blocks make a
-// whole one's decoding take longer than the bound allows (sanitized, or on
-// shared cores, several times over).
-TEST_F(Verification, AStopAtTheStartOfAListsReadingEndsItAtOnce)
+// A list read a piece at a time gives every line once and in order, lines that
+// cross a piece's or a block's end and one longer than a piece among them.
+TEST_F(Verification, AListReadAPieceAtATimeGivesEveryLineOnce)
+{
+    const QString listPath = path(QStringLiteral("pieces"));
+    QStringList lines{"NonSort"};
+    for (int i = 0; i < 30000; ++i)
+        lines << QStringLiteral("%1, 銘柄%2,          10010, 20240104, %3").arg(i % 9000 + 1, 4, 10, QChar('0')).arg(i).arg(i * 7);
+    lines[12000] = QString(700000, QLatin1Char('x'));  // longer than a piece
+    WriteCp932Lines(listPath, lines);
+    for (int threads : {1, 3}) {
+        QStringList read;
+        ForEachListLine(
+            host, listPath, {},
+            [&](const QString &line, const std::optional<VerificationEntry> &, qsizetype n) {
+                EXPECT_EQ(n, read.size());
+                read << line;
+            },
+            ListReading(qint64(1) << 20, threads));
+        EXPECT_EQ(read, lines) << threads << " threads";
+    }
+}
+
+// A stop at the start of a list's reading begins no piece after it: each worker
+// finishes at most the piece it had begun (its stop read just before the stop
+// came), whatever the machine's load. Without the stop, each would read its
+// block of 32 pieces first.
+TEST_F(Verification, AStopAtTheStartOfAListsReadingBeginsNoPieceAfterIt)
 {
     const QString listPath = path(QStringLiteral("long"));
     const QByteArray line = EncodeCp932(QStringLiteral("0005, 銘柄ABC7203,          10010, 20240104, 1000,   1234,    1000,   "
@@ -515,20 +536,27 @@ TEST_F(Verification, AStopAtTheStartOfAListsReadingEndsItAtOnce)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("NonSort\r\n" + line.repeated(340000));  // some 34 MB: two blocks of 16 MB and a short one
     }
-    QElapsedTimer sinceStop;
-    const ProgressNote stopAtOnce = [&](const QString &) {
-        if (!host.stopRequested()) {
-            host.requestStop();
-            sinceStop.start();
-        }
-    };
-    qsizetype taken = 0;
-    EXPECT_THROW(ForEachListLine(
-                     host, listPath, stopAtOnce,
-                     [&](const QString &, const std::optional<VerificationEntry> &, qsizetype) { ++taken; }, 16 << 20, 2),
-                 RunStopped);
-    EXPECT_LT(sinceStop.elapsed(), 300);
-    EXPECT_EQ(taken, 0);
+    for (int threads : {1, 2, 3}) {
+        host.requestStop(false);
+        std::mutex mutex;
+        int begun = 0;
+        ListReading reading(16 << 20, threads);
+        // The first piece begun sets the stop, as a close in the first moments would.
+        reading.pieceBegins = [&] {
+            std::lock_guard lock(mutex);
+            if (++begun == 1)
+                host.requestStop();
+        };
+        qsizetype taken = 0;
+        EXPECT_THROW(ForEachListLine(
+                         host, listPath, {},
+                         [&](const QString &, const std::optional<VerificationEntry> &, qsizetype) { ++taken; }, reading),
+                     RunStopped);
+        EXPECT_GE(begun, 1);
+        EXPECT_LE(begun, threads) << threads << " threads";
+        EXPECT_EQ(taken, 0);
+    }
+    host.requestStop(false);
 }
 
 namespace {
