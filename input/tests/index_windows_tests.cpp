@@ -174,7 +174,7 @@ private slots:
         QCOMPARE(Control<QLineEdit>(window, "Edit1")->text(), QStringLiteral("240305"));
         QVERIFY(Control<QRadioButton>(window, "RadioButton2")->isChecked());
         QVERIFY(Control<QPushButton>(window, "Button2")->isEnabled());
-        QCOMPARE(drive.host.messages, QStringList{KeptInputNotice(next, *KeptInput(next))});
+        QTRY_COMPARE(drive.host.messages, QStringList{KeptInputNotice(next, *KeptInput(next))});
         QTest::mouseClick(Control<QPushButton>(window, "Button2"), Qt::LeftButton);
         QVERIFY(!window.isVisible());
         QCOMPARE(window.result(), int(QDialog::Accepted));

@@ -85,7 +85,8 @@ void TDaysInput::showKeptInput()
     Memo1->setPlainText(kept->dayText.join(QLatin1Char('\n')));
     Button2->setEnabled(true);
     keptShown_ = true;
-    state_.host->message(KeptInputNotice(state_, *kept));
+    // Said once the window stands on screen with the day in it, which the words point at.
+    QTimer::singleShot(0, this, [this, notice = KeptInputNotice(state_, *kept)] { state_.host->message(notice); });
 }
 
 // Today's date and the position the day goes to; the day must be read again before 実行.
