@@ -343,8 +343,9 @@ bool HoldsKeptMark(const QString &path, bool &present)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
+    // Written with CR LF; an editor may have made that LF.
     const QByteArray head = file.read(kKeptMark.size() + 2);
-    return head == kKeptMark.toLatin1() + "\r\n";
+    return head == kKeptMark.toLatin1() + "\r\n" || head.startsWith(kKeptMark.toLatin1() + "\n");
 }
 
 QString KindCaption(const TypedDay &day)
@@ -352,12 +353,20 @@ QString KindCaption(const TypedDay &day)
     return day.trial ? kTrialCaption : kDefinitiveCaption;
 }
 
+// The kind and the date box of a typed day, as the messages name it.
+QString DayWords(const TypedDay &day)
+{
+    return day.dateText.isEmpty() ? KindCaption(day) : QStringLiteral("%1、日付 %2").arg(KindCaption(day), day.dateText);
+}
+
 // Keeps the typed day for the input after a restart; says where, or why it could not.
 QString KeepTypedDay(const ProgramState &state, const TypedDay &day)
 {
     const QString path = KeptInputPath(state);
-    const QString what = QStringLiteral("入力しようとした日 (%1、日付 %2) の内容").arg(KindCaption(day), day.dateText);
+    const QString what = QStringLiteral("入力しようとした日 (%1) の内容").arg(DayWords(day));
     try {
+        if (state.folders.RootFolder.isEmpty())
+            throw PlatformError(QStringLiteral("エディションのフォルダーがありません"));
         bool present = false;
         if (!HoldsKeptMark(path, present) && present)
             ThrowFileError(path, QStringLiteral("このプログラムのファイルではないため、書き換えません"));
@@ -531,7 +540,6 @@ DailyInputResult afInput(ProgramState &state, const QStringList &dayText, const 
     return result;
 }
 
-
 DailyInputResult InputTypedDay(ProgramState &state, const TypedDay &day, const InputProgress &progress)
 {
     // The refusal comes before anything is written, and the restart it may ask
@@ -553,7 +561,7 @@ std::optional<TypedDay> KeptInput(const ProgramState &state)
 {
     const QString path = KeptInputPath(state);
     bool present = false;
-    if (!HoldsKeptMark(path, present))
+    if (state.folders.RootFolder.isEmpty() || !HoldsKeptMark(path, present))
         return std::nullopt;
     const QStringList lines = ReadCp932Lines(path);
     if (lines.size() < 3 || lines[0] != kKeptMark || (lines[1] != kTrialCaption && lines[1] != kDefinitiveCaption))
@@ -563,9 +571,9 @@ std::optional<TypedDay> KeptInput(const ProgramState &state)
 
 QString KeptInputNotice(const ProgramState &state, const TypedDay &day)
 {
-    return QStringLiteral("前回受け付けられなかった入力 (%1、日付 %2) を %3 から表示しています。"
+    return QStringLiteral("前回受け付けられなかった入力 (%1) を %2 から表示しています。"
                           "この内容で入力するには「実行」を押してください。入力が終わると、この控えは削除されます。")
-        .arg(KindCaption(day), day.dateText, KeptInputPath(state));
+        .arg(DayWords(day), KeptInputPath(state));
 }
 
 void DropKeptInput(const ProgramState &state)
