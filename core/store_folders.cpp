@@ -222,25 +222,6 @@ bool MayReplace(const struct stat &folder, const struct stat &entry)
     return !(folder.st_mode & S_ISVTX) || me == 0 || entry.st_uid == me || folder.st_uid == me;
 }
 
-// The flags that keep an entry from being renamed over or removed, and whether
-// something is mounted over it, as far as the file system tells.
-struct Fixed {
-    bool flagged = false;  // immutable or append-only
-    bool mounted = false;
-};
-
-Fixed FixedOf(const QString &path)
-{
-    struct statx sx {};
-    Fixed fixed;
-    if (::statx(AT_FDCWD, Encoded(path).constData(), AT_SYMLINK_NOFOLLOW, STATX_TYPE, &sx) != 0)
-        return fixed;
-    const auto has = [&](quint64 attribute) { return (sx.stx_attributes_mask & attribute) && (sx.stx_attributes & attribute); };
-    fixed.flagged = has(STATX_ATTR_IMMUTABLE) || has(STATX_ATTR_APPEND);
-    fixed.mounted = has(STATX_ATTR_MOUNT_ROOT);
-    return fixed;
-}
-
 QString NotAFileText(const QString &path)
 {
     return QStringLiteral("%1 はファイルではないため置き換えられません").arg(Native(path));
@@ -264,8 +245,8 @@ QString ReplaceRefusal(const QString &folder, const struct stat &folderStat, con
         return NotAFileText(path);
     if (!MayReplace(folderStat, *st))
         return NoRightText(path);
-    const Fixed fixed = FixedOf(path);
-    if (fixed.flagged)
+    const EntryFlags fixed = FlagsOf(path);
+    if (fixed.flagged())
         return QStringLiteral("%1 には変更を禁じる属性 (immutable または append-only) が付いているため置き換えられません")
             .arg(Native(path));
     if (fixed.mounted)
@@ -280,7 +261,7 @@ struct stat RequireWritableFolder(const QString &folder)
         throw PlatformError(FileErrnoText(Native(folder), errno) + kUnchanged);
     if (::access(Encoded(folder).constData(), W_OK | X_OK) != 0)
         throw PlatformError(QStringLiteral("%1 に書き込む権限がありません").arg(Native(folder)) + kUnchanged);
-    if (FixedOf(folder).flagged)
+    if (FlagsOf(folder).flagged())
         throw PlatformError(
             QStringLiteral("%1 には変更を禁じる属性 (immutable または append-only) が付いているため、その中のファイルを置き換えられません")
                 .arg(Native(folder))

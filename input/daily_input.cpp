@@ -14,13 +14,18 @@
 #include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/paths.h"
+#include "platform/posix_files.h"
 #include "platform/textfile.h"
 
 #include <QDate>
+#include <QFile>
 #include <QSet>
 #include <QLocale>
 #include <algorithm>
+#include <cerrno>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace tilm {
@@ -319,6 +324,61 @@ IndexDaySums SumTheDay(ProgramState &state, CalcContext &ctx, std::vector<bool> 
     return sums;
 }
 
+// The kept input's first line, by which the program knows the file as its own,
+// and the two kinds as the window's buttons name them.
+const QString kKeptMark = QStringLiteral("tilm kept input 1");
+const QString kTrialCaption = QStringLiteral("試入力");
+const QString kDefinitiveCaption = QStringLiteral("確定入力");
+// Far more than a day of the whole market (about 4,000 lines of under 100 bytes).
+constexpr qint64 kKeptInputLimit = qint64(64) << 20;
+
+// Whether `path` holds nothing (false, `present` false) or a regular file that
+// begins with the program's mark (true); anything else is another's.
+bool HoldsKeptMark(const QString &path, bool &present)
+{
+    const std::optional<struct stat> st = LinkStat(path);
+    present = bool(st);
+    if (!st || !S_ISREG(st->st_mode) || st->st_size > kKeptInputLimit)
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // Written with CR LF; an editor may have made that LF.
+    const QByteArray head = file.read(kKeptMark.size() + 2);
+    return head == kKeptMark.toLatin1() + "\r\n" || head.startsWith(kKeptMark.toLatin1() + "\n");
+}
+
+QString KindCaption(const TypedDay &day)
+{
+    return day.trial ? kTrialCaption : kDefinitiveCaption;
+}
+
+// The kind and the date box of a typed day, as the messages name it.
+QString DayWords(const TypedDay &day)
+{
+    return day.dateText.isEmpty() ? KindCaption(day) : QStringLiteral("%1、日付 %2").arg(KindCaption(day), day.dateText);
+}
+
+// Keeps the typed day for the input after a restart; says where, or why it could not.
+QString KeepTypedDay(const ProgramState &state, const TypedDay &day)
+{
+    const QString path = KeptInputPath(state);
+    const QString what = QStringLiteral("入力しようとした日 (%1) の内容").arg(DayWords(day));
+    try {
+        if (state.folders.RootFolder.isEmpty())
+            throw PlatformError(QStringLiteral("エディションのフォルダーがありません"));
+        bool present = false;
+        if (!HoldsKeptMark(path, present) && present)
+            ThrowFileError(path, QStringLiteral("このプログラムのファイルではないため、書き換えません"));
+        WriteCp932Lines(path, QStringList{kKeptMark, KindCaption(day), day.dateText} + day.dayText);
+    } catch (const PlatformError &e) {
+        return what + QStringLiteral("は控えられませんでした: %1\n入力し直すときは、もう一度「データ読込」から入力してください。").arg(e.text());
+    }
+    return what + QStringLiteral("は %1 に控えました。プログラムを起動し直した後など、次に「Input」を開くとこの内容が表示されますので、"
+                                 "「実行」を押して入力してください。")
+                      .arg(path);
+}
+
 QString ShortestNumber(double value)
 {
     return QString::number(value, 'f', QLocale::FloatingPointShortest);
@@ -478,6 +538,50 @@ DailyInputResult afInput(ProgramState &state, const QStringList &dayText, const 
     dates.CurDay = day;
     result.skipped = int(std::count(skipped.begin(), skipped.end(), true));
     return result;
+}
+
+DailyInputResult InputTypedDay(ProgramState &state, const TypedDay &day, const InputProgress &progress)
+{
+    // The refusal comes before anything is written, and the restart it may ask
+    // for would lose what the window holds.
+    try {
+        RequireStoreWritable(state);
+    } catch (const PlatformError &refusal) {
+        throw PlatformError(refusal.text() + QStringLiteral("\n\n") + KeepTypedDay(state, day));
+    }
+    return afInput(state, day.dayText, progress);
+}
+
+QString KeptInputPath(const ProgramState &state)
+{
+    return ResolvePath(state.folders.RootFolder, QStringLiteral("KeptInput.txt"));
+}
+
+std::optional<TypedDay> KeptInput(const ProgramState &state)
+{
+    const QString path = KeptInputPath(state);
+    bool present = false;
+    if (state.folders.RootFolder.isEmpty() || !HoldsKeptMark(path, present))
+        return std::nullopt;
+    const QStringList lines = ReadCp932Lines(path);
+    if (lines.size() < 3 || lines[0] != kKeptMark || (lines[1] != kTrialCaption && lines[1] != kDefinitiveCaption))
+        ThrowFileError(path, QStringLiteral("控えた入力が壊れているため表示できません。このファイルは削除してかまいません"));
+    return TypedDay{lines[1] == kTrialCaption, lines[2], lines.mid(3)};
+}
+
+QString KeptInputNotice(const ProgramState &state, const TypedDay &day)
+{
+    return QStringLiteral("前回受け付けられなかった入力 (%1) を %2 から表示しています。"
+                          "この内容で入力するには「実行」を押してください。入力が終わると、この控えは削除されます。")
+        .arg(DayWords(day), KeptInputPath(state));
+}
+
+void DropKeptInput(const ProgramState &state)
+{
+    const QString path = KeptInputPath(state);
+    bool present = false;
+    if (HoldsKeptMark(path, present) && ::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
+        ThrowFileErrno(path, errno);
 }
 
 }  // namespace tilm

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace tilm {
 
@@ -87,6 +88,38 @@ using InputProgress = std::function<void(int entry)>;
 // An entry whose bars cannot be loaded is reported and skipped in every step.
 // Throws PlatformError when a file cannot be read or written; what was written stays.
 DailyInputResult afInput(ProgramState &state, const QStringList &dayText, const InputProgress &progress = {});
+
+// What the input window holds when 実行 is pressed: the kind of input, the date
+// box and the memo's lines.
+struct TypedDay {
+    bool trial = false;
+    QString dateText;
+    QStringList dayText;
+    bool operator==(const TypedDay &) const = default;
+};
+
+// The input of what the window holds: afInput on its lines. When the store
+// refuses this program's writes (RequireStoreWritable: another program holds the
+// edition, a stopped rewrite cannot be finished, or one was finished behind the
+// lists read and the program must be started again), nothing of the store is
+// written; the typed day is kept in KeptInputPath (never in the day quote file,
+// which the download or the user made), and the refusal, thrown as
+// PlatformError, says where it is and how to input it after the restart.
+DailyInputResult InputTypedDay(ProgramState &state, const TypedDay &day, const InputProgress &progress = {});
+
+// The file a refused input keeps the typed day in: "KeptInput.txt" in the
+// edition folder, CP932 lines: the program's mark, the kind ("試入力" or
+// "確定入力"), the date box, then the memo's lines. A file of that name without
+// the mark is the user's: never read, written over or removed.
+QString KeptInputPath(const ProgramState &state);
+// The kept day, when the program kept one; nullopt when there is none or the file
+// is not the program's. Throws PlatformError naming a kept file that is damaged
+// or cannot be read.
+std::optional<TypedDay> KeptInput(const ProgramState &state);
+// What the window says when it shows the kept day again.
+QString KeptInputNotice(const ProgramState &state, const TypedDay &day);
+// Removes the kept file (only the program's). Throws PlatformError when it cannot.
+void DropKeptInput(const ProgramState &state);
 
 // Rewrites afdata.dat in the exchange folder: code, name, open, high, low, close
 // and volume of each row, numbers in their shortest decimal form.

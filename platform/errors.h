@@ -25,11 +25,17 @@ private:
 // Names the path and what went wrong with it: "<path>: <what>".
 [[noreturn]] void ThrowFileError(const QString &path, const QString &what);
 // The same for a file that `file` failed to open, read or write, in Japanese
-// words; a missing file is "<path>が見つかりません", as everywhere else.
+// words, as ThrowFileErrno says it for the system's error behind it; a missing
+// file is "<path>が見つかりません", as everywhere else.
 [[noreturn]] void ThrowFileError(const QString &path, const QFileDevice &file);
 // The same for a system call's errno.
 [[noreturn]] void ThrowFileErrno(const QString &path, int error);
-// What ThrowFileErrno says.
+// What ThrowFileErrno says: what happened to `path` in words and, where the user
+// can do something about it, what (free space, take a flag off with chattr, check
+// the disk, a shorter name). A refusal (EPERM, EACCES) names the immutable or
+// append-only flag of the file or of its folder where one is the cause. An errno
+// without words of its own gets the system's text and its number. No sentence
+// end: callers add theirs ("。データは変更していません。").
 QString FileErrnoText(const QString &path, int error);
 
 }  // namespace tilm

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tilm {
@@ -14,6 +15,19 @@ std::optional<struct stat> LinkStat(const QString &path)
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return std::nullopt;
     return st;
+}
+
+EntryFlags FlagsOf(const QString &path)
+{
+    struct statx sx {};
+    EntryFlags flags;
+    if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW, STATX_TYPE, &sx) != 0)
+        return flags;
+    const auto has = [&](quint64 attribute) { return (sx.stx_attributes_mask & attribute) && (sx.stx_attributes & attribute); };
+    flags.immutable = has(STATX_ATTR_IMMUTABLE);
+    flags.appendOnly = has(STATX_ATTR_APPEND);
+    flags.mounted = has(STATX_ATTR_MOUNT_ROOT);
+    return flags;
 }
 
 qint64 ReadAt(int fd, qint64 offset, char *to, qint64 bytes)

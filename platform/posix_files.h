@@ -1,7 +1,8 @@
 #pragma once
 // The few POSIX file calls that Qt does not make: a look at an entry without
-// following a link, whether two entries are one file, a read at a place of an
-// open file, a folder's changes made durable, and the file system's times. Files are written through AtomicFile.
+// following a link, whether two entries are one file, the flags that keep an
+// entry from changing, a read at a place of an open file, a folder's changes made
+// durable, and the file system's times. Files are written through AtomicFile.
 #include <QByteArray>
 #include <QString>
 
@@ -19,6 +20,22 @@ inline qint64 Nanoseconds(const struct timespec &t)
 
 // The entry at `path` itself (a link is not followed); nullopt when there is none.
 std::optional<struct stat> LinkStat(const QString &path);
+
+// What keeps an entry from being changed though its kind and its owner allow it,
+// as far as the file system tells.
+struct EntryFlags {
+    bool immutable = false;   // chattr +i: no change at all, not even by root
+    bool appendOnly = false;  // chattr +a: only bytes added at the end
+    bool mounted = false;     // something is mounted over it
+    bool flagged() const { return immutable || appendOnly; }
+};
+
+// The flags of the entry at `path` itself. Asked of its inode's attributes
+// (statx) rather than through an open file (FS_IOC_GETFLAGS): no open, so nothing
+// that can block (a FIFO, a hung network mount), no read permission needed, and
+// a link is looked at itself, not followed. Nothing set where the file system
+// keeps no such flags or `path` does not exist.
+EntryFlags FlagsOf(const QString &path);
 
 // Whether two looks name one file of one file system at this moment (never kept:
 // a copy or a remount numbers files anew).

@@ -171,7 +171,12 @@ static QByteArray ReadAll(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         ThrowFileError(path, file);
-    return file.readAll();
+    // A read that fails half way (a disk error) would give the file's first part
+    // as if it were the whole.
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        ThrowFileError(path, file);
+    return bytes;
 }
 
 QStringList ReadCp932Lines(const QString &path)

@@ -533,7 +533,7 @@ TEST_F(ReceiveThenInput, AfterAStoppedReceiveEveryWriterFinishesItFirst)
                     ReceiveDailyFiles(state, source);
                     ADD_FAILURE() << "no failure reported";
                 } catch (const PlatformError &e) {
-                    EXPECT_TRUE(e.text().startsWith(daily + "/" + failing + " を読み書きできません (エラー番号 5)\n残りは、"))
+                    EXPECT_TRUE(e.text().startsWith(FileErrnoText(daily + "/" + failing, EIO) + "\n残りは、"))
                         << e.text().toStdString();
                 }
                 stopped = dailyFiles();

@@ -549,8 +549,9 @@ TEST_F(UpkeepEdition, OnAFullDiskTheRebuildNamesTheMarkItCouldNotWrite)
         EXPECT_TRUE(e.text().startsWith(week + " に作業用フォルダーを作れません: " + week + "/.tilm-new-")) << e.text().toStdString();
         const QStringList lines = e.text().split('\n');
         ASSERT_EQ(lines.size(), 2) << e.text().toStdString();
-        EXPECT_TRUE(lines[0].endsWith("/tilm-staging を書き込めません: ディスクに空きがありません。データは変更していません。"))
-            << e.text().toStdString();
+        const QString staging = lines[0].section(": ", 1, 1).section(" を書き込めません", 0, 0);
+        EXPECT_TRUE(staging.endsWith("/tilm-staging")) << e.text().toStdString();
+        EXPECT_TRUE(lines[0].endsWith(FileErrnoText(staging, ENOSPC) + "。データは変更していません。")) << e.text().toStdString();
         EXPECT_TRUE(lines[1].startsWith(path("Zaimu/PWTilmII.txt"))) << e.text().toStdString();
     }
     EXPECT_EQ(ReadBytes(week + "/C1001.rnd"), "old bars");
@@ -566,7 +567,7 @@ TEST_F(UpkeepEdition, AStoppedCommitIsFinishedBeforeAnyLaterRebuild)
 {
     const QString week = WriteSmallEdition(*this);
     WriteBytes(week + "/C1001.rnd", "old bars");
-    const QString failed = week + "/C1001.rnd を読み書きできません (エラー番号 5)";
+    const QString failed = FileErrnoText(week + "/C1001.rnd", EIO);
     for (const bool restart : {true, false}) {
         SCOPED_TRACE(restart ? "finished by the next start" : "finished by the next rebuild");
         {

@@ -351,7 +351,7 @@ TEST_F(StagingTest, TheStartNamesWhatItCouldNotFinishAndDoesTheRest)
         const StoreChangeProbe failing([&](const QString &changed) { return changed.startsWith(week + "/") ? EIO : 0; });
         const QString said = start();
         EXPECT_TRUE(said.startsWith("前回中断したデータの書き換えを終えられませんでした。")) << said.toStdString();
-        EXPECT_TRUE(said.contains("\n" + week + "/C1001.rnd を読み書きできません (エラー番号 5)\n")) << said.toStdString();
+        EXPECT_TRUE(said.contains("\n" + FileErrnoText(week + "/C1001.rnd", EIO) + "\n")) << said.toStdString();
         EXPECT_TRUE(said.contains(kForeign)) << said.toStdString();
         EXPECT_TRUE(said.endsWith("\n" + theirs)) << said.toStdString();
         EXPECT_EQ(ReadBytes(month + "/C1001.rnd"), "new bars");
@@ -361,7 +361,7 @@ TEST_F(StagingTest, TheStartNamesWhatItCouldNotFinishAndDoesTheRest)
             StagedFolder later(week, {});
             ADD_FAILURE() << "a second rewrite staged";
         } catch (const PlatformError &e) {
-            EXPECT_EQ(e.text(), UnfinishedRefusal(week) + week + "/C1001.rnd を読み書きできません (エラー番号 5)");
+            EXPECT_EQ(e.text(), UnfinishedRefusal(week) + FileErrnoText(week + "/C1001.rnd", EIO));
         }
         EXPECT_EQ(stagingNamed(week).size(), 1);
     }
@@ -527,8 +527,8 @@ TEST_F(StagingTest, AfterAStoppedCommitEveryWriterFinishesItFirstOrIsRefused)
             rewrite(week, next);
             ADD_FAILURE() << "no failure reported";
         } catch (const PlatformError &e) {
-            EXPECT_EQ(e.text(), week + "/C1002.rnd を読み書きできません (エラー番号 5)\n"
-                                       "残りは、このデータに次に書き込む前か、次の起動のときに書き換えます。");
+            EXPECT_EQ(e.text(), FileErrnoText(week + "/C1002.rnd", EIO)
+                                    + "\n残りは、このデータに次に書き込む前か、次の起動のときに書き換えます。");
         }
         const QMap<QString, QByteArray> stopped = filesOf(week);
         EXPECT_EQ(stopped.value("C1002.rnd"), "old bars 2");
@@ -537,7 +537,7 @@ TEST_F(StagingTest, AfterAStoppedCommitEveryWriterFinishesItFirstOrIsRefused)
                 RequireStoreWritable(state);
                 ADD_FAILURE() << "a writer was let through";
             } catch (const PlatformError &e) {
-                EXPECT_EQ(e.text(), UnfinishedRefusal(week) + week + "/C1002.rnd を読み書きできません (エラー番号 5)");
+                EXPECT_EQ(e.text(), UnfinishedRefusal(week) + FileErrnoText(week + "/C1002.rnd", EIO));
             }
         }
         EXPECT_THROW(StagedFolder(week, {}), PlatformError);

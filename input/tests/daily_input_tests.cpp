@@ -449,13 +449,10 @@ QMap<QString, QByteArray> StoreOf(const SampleDrive &drive)
     return files;
 }
 
-// The program started again on the drive: a state that knows only the folders.
+// The program started again on the drive runs the input.
 void RunAfterRestart(const SampleDrive &drive, const QStringList &day, bool trial)
 {
-    ProgramState state;
-    state.host = drive.state.host;
-    state.clock = drive.state.clock;
-    state.folders = drive.state.folders;
+    ProgramState state = drive.restarted();
     RunInput(state, day, trial);
 }
 
@@ -497,6 +494,79 @@ TEST(DailyInput, AnInputEndedAtAnyWriteRunsAgainToTheSameStore)
             EXPECT_EQ(StoreOf(drive), expected);
         }
     }
+}
+
+// An input refused until the program is started again writes nothing to the store
+// and keeps what was typed in a file of the program's, and says where; after the
+// restart the kept day comes back as typed and inputs what an input that was
+// never refused gives. A file of that name that is not the program's is never
+// read, written over or removed.
+TEST(DailyInput, ARefusedInputKeepsWhatWasTypedForTheRestart)
+{
+    const SampleEditionOptions options = SampleDrive::Options(3, 300);
+    SampleDrive reference(options);
+    QStringList day = reference.dayLines(true);
+    day.append(QString());  // a memo's empty last line is typed too
+    RunInput(reference.state, day, false);
+    QMap<QString, QByteArray> expected = StoreOf(reference);
+
+    SampleDrive drive(options);
+    ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("first")));
+    const QString kept = KeptInputPath(drive.state);
+    const QString note = QFileInfo(drive.daysList()).path() + QStringLiteral("/Note.txt");
+    const TypedDay typed{false, QStringLiteral("240305"), day};
+    const auto storeWithout = [&](const QStringList &paths) {
+        QMap<QString, QByteArray> store = StoreOf(drive);
+        for (const QString &path : paths)
+            store.remove(QDir(drive.dir.path()).relativeFilePath(path));
+        return store;
+    };
+    const QMap<QString, QByteArray> before = storeWithout({note});
+
+    BeginDailyInput(drive.state);
+    drive.state.dates.CurDay = InputDayPosition(drive.state.dates);
+    ASSERT_TRUE(ChooseInputDate(drive.state, typed.trial, typed.dateText));
+    try {
+        InputTypedDay(drive.state, typed);
+        ADD_FAILURE() << "the input was let through";
+    } catch (const PlatformError &e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("プログラムを終了して起動し直してください。\n\n入力しようとした日 (確定入力、日付 240305) の内容は ")
+                                      + kept + QStringLiteral(" に控えました。")))
+            << e.text().toStdString();
+    }
+    EXPECT_EQ(storeWithout({note, kept}), before);
+    // Refused again before the restart, it keeps the day again.
+    EXPECT_THROW(InputTypedDay(drive.state, typed), PlatformError);
+
+    ProgramState next = drive.restarted();
+    ASSERT_EQ(KeptInput(next), std::optional<TypedDay>(typed));
+    const TypedDay again = *KeptInput(next);
+    BeginDailyInput(next);
+    next.dates.CurDay = InputDayPosition(next.dates);
+    ASSERT_TRUE(ChooseInputDate(next, again.trial, again.dateText));
+    InputTypedDay(next, again);
+    DropKeptInput(next);
+    EXPECT_FALSE(QFile::exists(kept));
+    EXPECT_EQ(storeWithout({note}), expected);
+
+    // A file of that name the user made.
+    WriteCp932Lines(kept, {QStringLiteral("my notes")});
+    EXPECT_EQ(KeptInput(next), std::nullopt);
+    ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("second")));
+    try {
+        InputTypedDay(next, typed);
+        ADD_FAILURE() << "the input was let through";
+    } catch (const PlatformError &e) {
+        EXPECT_TRUE(e.text().endsWith(QStringLiteral("の内容は控えられませんでした: ") + kept
+                                      + QStringLiteral(": このプログラムのファイルではないため、書き換えません\n入力し直すときは、もう一度「データ読込」から入力してください。")))
+            << e.text().toStdString();
+    }
+    DropKeptInput(next);
+    EXPECT_EQ(ReadCp932Lines(kept), QStringList{QStringLiteral("my notes")});
+
+    // The program's mark over a damaged rest is named, not shown.
+    WriteCp932Lines(kept, {QStringLiteral("tilm kept input 1"), QStringLiteral("確定")});
+    EXPECT_THROW(KeptInput(next), PlatformError);
 }
 
 // A master-list code that differs from a registered one only in case would share

@@ -137,6 +137,53 @@ private slots:
         QCOMPARE(int(RecordsOf(drive.daily("998407")).size()), 201);
     }
 
+    // An input the store refuses until the program is started again keeps what
+    // was typed and says where; started again, the window shows it as typed with
+    // a word on what it is, and 実行 inputs it and drops the kept file.
+    void aRefusedInputIsShownAgainAfterTheRestart()
+    {
+        SampleDrive drive(SampleDrive::Options(2, 200));
+        drive.writeDayFile("240305", drive.dayLines(false));
+        QVERIFY(drive.stopARewriteOfTheDailyFolder("note"));
+        const QString kept = KeptInputPath(drive.state);
+        QString typed;
+        {
+            TDaysInput window(drive.state);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QTest::mouseClick(Control<QPushButton>(window, "Button1"), Qt::LeftButton);
+            auto *memo = Control<QPlainTextEdit>(window, "Memo1");
+            memo->moveCursor(QTextCursor::End);
+            QTest::keyClick(memo, Qt::Key_Return);
+            QTest::keyClicks(memo, "130A,Typed,800,820,790,810,50,T2");
+            typed = memo->toPlainText();
+            QTest::mouseClick(Control<QPushButton>(window, "Button2"), Qt::LeftButton);
+            QCOMPARE(drive.host.messages.size(), 1);
+            QVERIFY2(drive.host.messages[0].contains(kept + " に控えました。"), qPrintable(drive.host.messages[0]));
+            QVERIFY(window.isVisible());
+            QCOMPARE(memo->toPlainText(), typed);
+            QCOMPARE(int(RecordsOf(drive.daily("")).size()), 200);
+        }
+
+        drive.host.messages.clear();
+        ProgramState next = drive.restarted();
+        TDaysInput window(next);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(Control<QPlainTextEdit>(window, "Memo1")->toPlainText(), typed);
+        QCOMPARE(Control<QLineEdit>(window, "Edit1")->text(), QStringLiteral("240305"));
+        QVERIFY(Control<QRadioButton>(window, "RadioButton2")->isChecked());
+        QVERIFY(Control<QPushButton>(window, "Button2")->isEnabled());
+        QTRY_COMPARE(drive.host.messages, QStringList{KeptInputNotice(next, *KeptInput(next))});
+        QTest::mouseClick(Control<QPushButton>(window, "Button2"), Qt::LeftButton);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+        QVERIFY(!QFile::exists(kept));
+        QCOMPARE(int(RecordsOf(drive.daily("")).size()), 201);
+        QCOMPARE(ReadCp932Lines(drive.daysList()).last().left(9), QStringLiteral("20240305,"));
+        QVERIFY(ReadCp932Lines(drive.exchange("Allist.dat")).last().startsWith("Y,130A,"));
+    }
+
     // Opened, the index making rebuilds the three index entries, shows the last
     // stock it summed and closes itself.
     void theIndexMakingRunsWhenOpenedAndCloses()

@@ -8,6 +8,8 @@
 #include "core/date_list.h"
 #include "core/program_state.h"
 #include "core/stock_lists.h"
+#include "core/store_folders.h"
+#include "core/tests/store_faults.h"
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/paths.h"
@@ -15,6 +17,7 @@
 #include "tools/sample_edition.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cstring>
@@ -111,6 +114,35 @@ struct SampleDrive {
     void writeDayFile(const QString &yymmdd, const QStringList &lines) const
     {
         WriteCp932Lines(exchange(QStringLiteral("afdata") + yymmdd + QStringLiteral(".dat")), lines);
+    }
+
+    // A rewrite of the daily folder that put `note` into Note.txt, stopped at that
+    // rename after its journal (a disk's I/O error): the next writer of the store
+    // finishes it behind the lists this program read, and from then on every write
+    // is refused until the restart. False when the commit did not stop.
+    bool stopARewriteOfTheDailyFolder(const QString &note) const
+    {
+        const FailingRename failing(QStringLiteral("Note.txt"));
+        StagedFolder staged(QFileInfo(daysList()).path(), [](const QString &) { return false; });
+        WriteCp932Lines(staged.path() + QStringLiteral("/Note.txt"), {note});
+        try {
+            staged.commit();
+        } catch (const PlatformError &) {
+            return true;
+        }
+        return false;
+    }
+
+    // The program started again on the drive: a state that knows only the
+    // folders, the store tidied as the start does it.
+    ProgramState restarted() const
+    {
+        ProgramState next;
+        next.host = state.host;
+        next.clock = state.clock;
+        next.folders = state.folders;
+        TidyStore(next);
+        return next;
     }
 
     // A line for every ordinary stock and both index series: prices around the

@@ -67,7 +67,26 @@ void TDaysInput::onActivate()
     RunReporting(*state_.host, [this] { BeginDailyInput(state_); });
     resetDay();
     (DefinitiveByDefault(*state_.clock) ? RadioButton2 : RadioButton1)->setChecked(true);
+    // The chain inputs the day it has just read; a kept input waits for the user.
+    if (state_.chain.RunStepAuto != 5)
+        RunReporting(*state_.host, [this] { showKeptInput(); });
     Timer1->start();
+}
+
+// What a refused input kept, back on screen as it was typed: 実行 inputs it,
+// データ読込 reads a day file instead.
+void TDaysInput::showKeptInput()
+{
+    const std::optional<TypedDay> kept = KeptInput(state_);
+    if (!kept)
+        return;
+    (kept->trial ? RadioButton1 : RadioButton2)->setChecked(true);
+    Edit1->setText(kept->dateText);
+    Memo1->setPlainText(kept->dayText.join(QLatin1Char('\n')));
+    Button2->setEnabled(true);
+    keptShown_ = true;
+    // Said once the window stands on screen with the day in it, which the words point at.
+    QTimer::singleShot(0, this, [this, notice = KeptInputNotice(state_, *kept)] { state_.host->message(notice); });
 }
 
 // Today's date and the position the day goes to; the day must be read again before 実行.
@@ -128,15 +147,17 @@ void TDaysInput::runInput(bool disableRun)
         return;
     if (disableRun)
         Button2->setEnabled(false);
-    const QStringList dayText = Memo1->toPlainText().split(QLatin1Char('\n'));
+    const TypedDay typed{RadioButton1->isChecked(), Edit1->text(), Memo1->toPlainText().split(QLatin1Char('\n'))};
     setRunning(true);
     const bool ran = run_.run(*state_.host, [&] {
-        afInput(state_, dayText, [this](int entry) { Memo1->setPlainText(QString::number(entry)); });
+        InputTypedDay(state_, typed, [this](int entry) { Memo1->setPlainText(QString::number(entry)); });
     });
     setRunning(false);
     if (!ran)
         return;
     state_.chain.InputCompleted = true;
+    if (keptShown_)
+        RunReporting(*state_.host, [this] { DropKeptInput(state_); });
     if (!run_.closeAsked())  // a close during the input has closed the window
         accept();
 }

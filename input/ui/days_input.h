@@ -1,8 +1,9 @@
 #pragma once
 // The input window TDaysInput ("Input"): brings the store up to date by one
 // trading day from the day quote file. データ読込 shows the day's lines, 実行 runs
-// the input (core/daily_input.h) and closes the window. In the automatic chain
-// its timer starts both by itself when RunStepAuto is 5.
+// the input (input/daily_input.h) and closes the window. In the automatic chain
+// its timer starts both by itself when RunStepAuto is 5. An input the store
+// refused was kept; opened by the user, the window shows it again, ready to run.
 #include "platform/ui/long_run.h"
 
 #include <QDialog>
@@ -38,12 +39,14 @@ protected:
 
 private:
     bool loadDayText();
+    void showKeptInput();
     void runInput(bool disableRun);
     void resetDay();
     void setRunning(bool running);
 
     ProgramState &state_;
     bool activated_ = false;
+    bool keptShown_ = false;  // the memo came from a kept input, dropped once an input runs through
     LongRun run_;
 
     QLabel *Label1;

@@ -5,6 +5,7 @@
 #include "platform/http.h"
 #include "platform/ordered_work.h"
 #include "platform/paths.h"
+#include "platform/posix_files.h"
 #include "platform/speech.h"
 #include "platform/textfile.h"
 #include "platform/tests/file_size_limit.h"
@@ -14,10 +15,15 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 
 using namespace tilm;
 
@@ -179,6 +185,158 @@ TEST(AtomicFiles, AFinishedFileIsPutInPlaceLaterAndAnUnsyncedOneNever)
     EXPECT_EQ(f.readAll(), QByteArray("new"));
     EXPECT_EQ(c.readAll(), QByteArray("old"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{QStringLiteral("closed"), QStringLiteral("finished")}));
+}
+
+// The message of a failed call, or "" when it did not fail.
+QString Said(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const PlatformError &e) {
+        return e.text();
+    }
+    return {};
+}
+
+// Every errno a user can meet on a file is said in words, naming the file, with
+// what the user can do where there is something; none is a bare number. One the
+// program has no words for gets the system's.
+TEST(FileErrors, EveryErrnoAUserMeetsIsSaidInWords)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Days.dat"));
+    WriteCp932Lines(path, {QStringLiteral("1")});
+    const struct {
+        int error;
+        const char *words;
+    } cases[] = {
+        {EIO, "ディスクを検査してください"},
+        {EROFS, "読み取り専用のディスク"},
+        {EPERM, "所有者とアクセス権を確かめてください"},
+        {EACCES, "所有者とアクセス権を確かめてください"},
+        {ENOSPC, "ディスクに空きがありません。不要なファイルを削除して空きを作って"},
+        {EDQUOT, "容量 (クォータ) を使い切りました"},
+        {ENAMETOOLONG, "名前を短くする"},
+        {ENOENT, "が見つかりません"},
+        {ENOTDIR, "が見つかりません"},
+        {EISDIR, "はフォルダーです"},
+        {EFBIG, "ファイルが大きすぎます"},
+        {EMFILE, "プログラムを終了して起動し直してください"},
+        {ENFILE, "ほかのプログラムを終了してから"},
+        {ETXTBSY, "実行中のプログラムのファイル"},
+        {EBUSY, "使用中 (マウントされているなど)"},
+        {ELOOP, "シンボリックリンク"},
+        {EXDEV, "同じディスクの中に"},
+    };
+    for (const auto &c : cases) {
+        const QString text = FileErrnoText(path, c.error);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_TRUE(text.startsWith(path)) << c.error;
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.words))) << c.error;
+        EXPECT_FALSE(text.contains(QStringLiteral("エラー番号"))) << c.error;
+        EXPECT_FALSE(text.endsWith(QStringLiteral("。"))) << "callers end the sentence";
+    }
+    EXPECT_EQ(FileErrnoText(path, ENOTCONN),
+              path + QStringLiteral(" を読み書きできません: ") + qt_error_string(ENOTCONN) + QStringLiteral(" (エラー番号 %1)").arg(ENOTCONN));
+}
+
+// Failures the platform's readers and writers meet for real say their cause,
+// also where Qt reports them (it keeps the errno only as its text).
+TEST(FileErrors, RealFailuresSayTheirCause)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("file"));
+    WriteCp932Lines(file, {QStringLiteral("1")});
+    const QString loop = dir.filePath(QStringLiteral("loop"));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("loop2")), loop));
+    ASSERT_TRUE(QFile::link(loop, dir.filePath(QStringLiteral("loop2"))));
+    const struct {
+        const char *what;
+        std::function<void()> call;
+        QString said;
+    } cases[] = {
+        {"a folder that is not there", [&] { WriteCp932Lines(dir.filePath(QStringLiteral("none/x")), {}); },
+         dir.filePath(QStringLiteral("none/x")) + QStringLiteral(" を書き込めません: ") + dir.filePath(QStringLiteral("none"))
+             + QStringLiteral("が見つかりません")},
+        {"a folder read as a file", [&] { ReadCp932Lines(dir.path()); }, dir.path() + QStringLiteral(" はフォルダーです")},
+        {"a file taken for a folder", [&] { ReadCp932Lines(file + QStringLiteral("/x")); },
+         file + QStringLiteral("/xが見つかりません")},
+        {"a name too long", [&] { WriteCp932Lines(dir.filePath(QString(300, QLatin1Char('n'))), {}); },
+         FileErrnoText(dir.filePath(QString(300, QLatin1Char('n'))), ENAMETOOLONG)},
+        {"a file past the size limit",
+         [&] {
+             const FileSizeLimit limit(64);
+             WriteFileAtomically(file, QByteArray(1000, 'x'));
+         },
+         FileErrnoText(file, EFBIG)},
+        {"a full disk, as Qt reports it",
+         [&] {
+             QFile full(QStringLiteral("/dev/full"));
+             if (full.open(QIODevice::WriteOnly) && full.write("x") && !full.flush())
+                 ThrowFileError(full.fileName(), full);
+         },
+         FileErrnoText(QStringLiteral("/dev/full"), ENOSPC)},
+        {"a read that fails half way", [&] { ReadCp932Lines(QStringLiteral("/proc/self/mem")); },
+         FileErrnoText(QStringLiteral("/proc/self/mem"), EIO)},
+        {"links in a circle", [&] { ReadCp932Lines(loop); },
+         loop + QStringLiteral(" のシンボリックリンクをたどれません (リンクが循環しているか、多すぎます)。リンクの指す先を確かめてください")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Said(c.call), c.said);
+    }
+    EXPECT_EQ(ReadCp932Lines(file), QStringList{QStringLiteral("1")});
+}
+
+// A flag that keeps a file or a folder from changing is named with the command
+// that takes it off, not as a missing right; a read-only disk as one. Flags and
+// mounts need root on a file system that has them.
+TEST(FileErrors, AFlagOrAReadOnlyDiskIsNamed)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Days.dat"));
+    const QString folder = dir.filePath(QStringLiteral("DaysData"));
+    WriteCp932Lines(file, {QStringLiteral("1")});
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto run = [](const QString &command) { return ::system((command + QStringLiteral(" 2>/dev/null")).toLocal8Bit().constData()) == 0; };
+    if (::geteuid() != 0 || !run(QStringLiteral("chattr +i '%1' && chattr -i '%1'").arg(file)))
+        GTEST_SKIP() << "setting file flags needs root on a file system with flags: not run";
+    const struct {
+        const char *what;
+        QString flagged, apply, undo;
+        QString written;  // what is written while the flag is on
+        QString said;
+    } cases[] = {
+        {"an immutable file", file, "chattr +i", "chattr -i", file,
+         file + QStringLiteral(" には変更を禁じる属性 (immutable) が付いているため、変更できません。管理者の権限で chattr -i '") + file
+             + QStringLiteral("' を実行して属性を外してから、もう一度実行してください")},
+        {"an append-only file", file, "chattr +a", "chattr -a", file,
+         file + QStringLiteral(" には追記だけを許す属性 (append-only) が付いているため、変更できません。管理者の権限で chattr -a '") + file
+             + QStringLiteral("' を実行して属性を外してから、もう一度実行してください")},
+        {"an immutable folder", folder, "chattr +i", "chattr -i", folder + QStringLiteral("/Days.dat"),
+         folder + QStringLiteral("/Days.dat を変更できません: ") + folder
+             + QStringLiteral(" には変更を禁じる属性 (immutable) が付いているため、その中のファイルを作ったり置き換えたりできません。管理者の権限で chattr -i '")
+             + folder + QStringLiteral("' を実行して属性を外してから、もう一度実行してください")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(run(c.apply + QStringLiteral(" '") + c.flagged + QLatin1Char('\'')));
+        auto undo = qScopeGuard([&] { run(c.undo + QStringLiteral(" '") + c.flagged + QLatin1Char('\'')); });
+        EXPECT_TRUE(FlagsOf(c.flagged).flagged());
+        EXPECT_EQ(Said([&] { WriteCp932Lines(c.written, {QStringLiteral("2")}); }), c.said);
+        // Qt's open for writing meets the same refusal.
+        QFile opened(c.written);
+        if (!opened.open(QIODevice::WriteOnly | QIODevice::Append))
+            EXPECT_EQ(Said([&] { ThrowFileError(c.written, opened); }), c.said);
+    }
+    EXPECT_EQ(ReadCp932Lines(file), QStringList{QStringLiteral("1")});
+    EXPECT_FALSE(FlagsOf(file).flagged());
+
+    if (!run(QStringLiteral("mount -t tmpfs -o ro,size=64k tmpfs '%1'").arg(folder)))
+        GTEST_SKIP() << "mounting needs root and a system that lets this process mount: the read-only disk not tried";
+    auto unmount = qScopeGuard([&] { run(QStringLiteral("umount '%1'").arg(folder)); });
+    EXPECT_EQ(Said([&] { WriteCp932Lines(folder + QStringLiteral("/Days.dat"), {}); }),
+              FileErrnoText(folder + QStringLiteral("/Days.dat"), EROFS));
 }
 
 TEST(TextFile, SplitLinesTakesEveryLineEnd)

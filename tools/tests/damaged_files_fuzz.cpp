@@ -345,6 +345,22 @@ TEST_F(FuzzDrive, DayQuoteFilesAndTheDailyInput)
     }, 150);
 }
 
+// The day a refused input kept for the restart: a damaged file is named, or
+// taken for another's and left alone, and never written; what it gives goes into
+// the window's boxes as it stands (the input checks it as it checks typed text).
+TEST_F(FuzzDrive, KeptInput)
+{
+    ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
+    const TypedDay typed{false, QStringLiteral("240305"), drive.dayLines(true)};
+    EXPECT_THROW(InputTypedDay(state, typed), PlatformError);
+    ASSERT_EQ(KeptInput(state), std::optional<TypedDay>(typed)) << "a kept input to damage";
+    Fuzz(KeptInputPath(state), MutateText, [&] {
+        const QByteArray bytes = BytesOf(KeptInputPath(state));
+        KeptInput(state);
+        EXPECT_EQ(BytesOf(KeptInputPath(state)), bytes);
+    }, 500);
+}
+
 TEST_F(FuzzDrive, QuoteSheetOfTheDayQuoteTool)
 {
     const korsel::KorselFolders folders{state.folders.KorselFolder, state.folders.RootFolder};
