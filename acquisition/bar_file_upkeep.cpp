@@ -1,5 +1,6 @@
 #include "acquisition/bar_file_upkeep.h"
 #include "core/box_numbers.h"
+#include "core/held_data_folder.h"
 #include "core/store_folders.h"
 #include "core/store_lock.h"
 
@@ -168,11 +169,8 @@ TransferOutcome SendDailyFiles(ProgramState &state, const QString &first, const 
     const QString target = ExistingDailyFolder(host, targetRoot);
     if (target.isEmpty())
         return TransferOutcome::TargetMissing;
-    // The target is another edition's store: held for the send, as its own program
-    // holds it, and its interrupted rewrites finished first, so that no later
-    // finishing puts older files over the ones sent.
-    const EditionWriteLock held(targetRoot);
-    FinishPendingRewrites(target);
+    // The target is another edition's store.
+    const HeldDataFolder held(target);
     const QString source = ResolvePath(sourceRoot, names::DaysData);
     for (const QString &name : files)
         CopyOver(source, target, name);

@@ -4,8 +4,7 @@
 #include "core/box_numbers.h"
 #include "core/helpers.h"
 #include "core/program_state.h"
-#include "core/store_folders.h"
-#include "core/store_lock.h"
+#include "core/held_data_folder.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/host.h"
@@ -118,11 +117,8 @@ QStringList ExportHighWin(const ProgramState &state, const QString &winText, con
     });
     if (!QFileInfo(targetFolder).isDir())
         throw PlatformError(NotFoundMessage(targetFolder));
-    // The receiving edition held for the export, as its own program holds it, and
-    // its interrupted rewrites finished first, so that no later finishing puts
-    // older files over the ones sent.
-    const EditionWriteLock held(QFileInfo(targetFolder).path());
-    FinishPendingRewrites(targetFolder);
+    // The receiving edition's store.
+    const HeldDataFolder held(targetFolder);
 
     std::vector<int32_t> chosen;
     for (int32_t i = 1; i <= lastOrdinary; ++i) {

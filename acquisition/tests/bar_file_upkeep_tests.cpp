@@ -2,11 +2,13 @@
 // daily store between two editions' data roots.
 #include "acquisition/bar_file_upkeep.h"
 #include "acquisition/registered_list.h"
-#include "core/store_folders.h"
+#include "core/staging_roots.h"
+#include "core/store_tidy.h"
 #include "acquisition/tests/upkeep_edition.h"
 #include "core/index_sums.h"
 #include "input/daily_input.h"
 #include "input/index_making.h"
+#include "core/tests/lock_holder.h"
 #include "core/tests/qstring_printer.h"
 #include "core/tests/store_faults.h"
 #include "core/stock_lists.h"
@@ -14,7 +16,6 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QProcess>
 
 using namespace tilm;
 using namespace tilm::testing;
@@ -582,30 +583,19 @@ TEST_F(ReceiveThenInput, AfterAStoppedReceiveEveryWriterFinishesItFirst)
     }
 }
 
-// The send takes the target edition's lock: while another program holds that
-// edition, it refuses by the holder's name and copies nothing.
-TEST_F(UpkeepTest, TheSendRefusesAnEditionAnotherProgramHolds)
+// The send holds the target edition before it copies (HeldDataFolder, whose
+// refusal core/tests checks): while another program holds it, nothing is copied.
+TEST_F(UpkeepTest, TheSendCopiesNothingIntoAnEditionAnotherProgramHolds)
 {
     writeDays({"20240304"});
     writeMei({"1001"});
     writeFlatFiles({"20240304"}, {"1001"}, 300);
     const QString target = otherRoot("Vosk");
-    QProcess holder;
-    holder.start(QStringLiteral(TILM_LOCK_HOLDER), {target, "Vosk"});
-    ASSERT_TRUE(holder.waitForReadyRead(10000)) << holder.readAllStandardError().toStdString();
-    ASSERT_EQ(holder.readLine().trimmed(), "held");
-    try {
-        SendDailyFiles(state, "1", "", state.folders.DataRoot, target);
-        ADD_FAILURE() << "sent into a held edition";
-    } catch (const PlatformError &e) {
-        EXPECT_TRUE(e.text().startsWith(target + " のデータは 別のプログラム TilmII (プロセス番号 " + QString::number(holder.processId())))
-            << e.text().toStdString();
-        EXPECT_TRUE(e.text().endsWith("が使用中です (ロックファイル " + target + "/Vosk.lock)。そこへは書き込みません。データは変更していません。"))
-            << e.text().toStdString();
-    }
+    LockHolder holder(target, "Vosk");
+    ASSERT_TRUE(holder.held());
+    EXPECT_THROW(SendDailyFiles(state, "1", "", state.folders.DataRoot, target), PlatformError);
     EXPECT_TRUE(FilesIn(target + "/DaysData").isEmpty());
-    holder.closeWriteChannel();
-    ASSERT_TRUE(holder.waitForFinished(20000));
+    ASSERT_TRUE(holder.end());
 
     EXPECT_EQ(SendDailyFiles(state, "1", "", state.folders.DataRoot, target), TransferOutcome::Copied);
     EXPECT_EQ(FilesIn(target + "/DaysData"), (QStringList{"A1001.rnd", "Days.dat"}));

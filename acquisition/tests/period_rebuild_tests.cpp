@@ -1,7 +1,8 @@
 // The weekly and monthly rebuild: the calendars, the folding of daily bars into
 // period bars, the average entry, what the rebuild leaves of the bar kind, and
 // files byte-identical whatever the number of threads.
-#include "core/store_folders.h"
+#include "core/staging_roots.h"
+#include "core/store_tidy.h"
 #include "acquisition/period_rebuild.h"
 #include "acquisition/tests/upkeep_edition.h"
 #include "calc/calc_driver.h"

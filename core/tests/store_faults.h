@@ -3,7 +3,7 @@
 // chosen step of a commit (no destructor runs, as with a kill), and renames or
 // removals of a data folder that fail (a disk's I/O error, a file held for an
 // instant), through the commit's probe.
-#include "core/store_folders.h"
+#include "core/store_changes.h"
 
 #include <QString>
 

@@ -4,6 +4,9 @@
 // next start by the program that holds the edition.
 #include "core/store_folders.h"
 
+#include "core/staging_roots.h"
+#include "core/store_tidy.h"
+
 #include "core/store_lock.h"
 #include "platform/file_digest.h"
 #include "core/tests/store_faults.h"

@@ -1,5 +1,6 @@
 // The sign ranking, the sign priority table built from it and the high win-rate
 // export, on verification lists written line by line.
+#include "core/tests/lock_holder.h"
 #include "core/tests/qstring_printer.h"
 #include "core/helpers.h"
 #include "core/sign_priority.h"
@@ -12,7 +13,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace tilm;
@@ -471,28 +471,21 @@ TEST_F(Export, AStopBeforeTheOldFilesGoLeavesTheFolderAsItWas)
     EXPECT_EQ(targetFiles(), (QStringList{QStringLiteral("A1001.rnd"), QStringLiteral("A1002.rnd")}));
 }
 
-// The receiving edition is held for the export: while another program holds it,
-// the export refuses by the holder's name and its folder stays as it was.
-TEST_F(Export, AReceivingEditionAnotherProgramHoldsIsRefused)
+// The receiving edition is held before the export deletes anything
+// (HeldDataFolder, whose refusal core/tests checks): while another program
+// holds it, its folder stays as it was.
+TEST_F(Export, AReceivingEditionAnotherProgramHoldsStaysAsItWas)
 {
     WriteBytes(target + QStringLiteral("/A1003.rnd"), "old");
     std::vector<Sign> signs;
     AddStock(signs, 1, 10, 10);
     writeList(TradeSide::Buy, signs);
     const QString edition = QFileInfo(target).path();
-    QProcess holder;
-    holder.start(QStringLiteral(TILM_LOCK_HOLDER), {edition, QStringLiteral("UlI")});
-    ASSERT_TRUE(holder.waitForReadyRead(10000)) << holder.readAllStandardError().toStdString();
-    try {
-        run();
-        ADD_FAILURE() << "exported into a held edition";
-    } catch (const PlatformError &e) {
-        EXPECT_TRUE(e.text().startsWith(edition + QStringLiteral(" のデータは 別のプログラム"))) << e.text().toStdString();
-        EXPECT_TRUE(e.text().endsWith(QStringLiteral("そこへは書き込みません。データは変更していません。"))) << e.text().toStdString();
-    }
+    LockHolder holder(edition, QStringLiteral("UlI"));
+    ASSERT_TRUE(holder.held());
+    EXPECT_THROW(run(), PlatformError);
     EXPECT_EQ(targetFiles(), QStringList{QStringLiteral("A1003.rnd")});
-    holder.closeWriteChannel();
-    ASSERT_TRUE(holder.waitForFinished(20000));
+    ASSERT_TRUE(holder.end());
     run();
     EXPECT_EQ(targetFiles(), QStringList{QStringLiteral("A1001.rnd")});
     EXPECT_FALSE(QFile::exists(edition + QStringLiteral("/UlI.lock")));

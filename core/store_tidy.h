@@ -1,0 +1,25 @@
+#pragma once
+// What the program that holds the edition tidies at its start, before it reads
+// any list: the rewrites of the data folders that a kill cut short, and the
+// writers' temporary files a killed writer left.
+#include <QString>
+
+namespace tilm {
+
+struct ProgramState;
+
+// Removes the writers' temporary files in `folder` (not below it): the files of
+// their form ("<name>.tmp-tilm-XXXXXX"), which only the program makes; a file of
+// any other name is the user's. Returns how many were removed.
+int RemoveWriterTempFiles(const QString &folder);
+
+// At start, by the program that holds the edition: finishes interrupted rewrites
+// of DaysData, WeekData and MonthData and removes the writers' temporary files in
+// the edition's own folders (the edition folder, Zaimu, Divin and the three data
+// folders). The exchange folder is shared with KorselV24 and left alone. Throws
+// PlatformError listing, in Japanese, what it could not finish or remove, and
+// the folders of a half rewritten look that are not the program's, once it has
+// done the rest.
+void TidyStore(const ProgramState &state);
+
+}  // namespace tilm
