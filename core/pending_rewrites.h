@@ -32,7 +32,9 @@ void FinishPendingRewrites(const QString &folder);
 // edition's data folders that stopped after its journal cannot be finished now,
 // or once this process finished one behind the lists it had read (it must then
 // be started again). Every command that writes the store calls it before its
-// first change, through RequireStoreWritable.
+// first change, through RequireStoreWritable, and every command that copies the
+// store elsewhere (the send, the high win-rate export) before it copies, so that
+// nothing half rewritten is copied.
 void RequireNoPendingRewrite(const ProgramState &state);
 
 namespace staging {

@@ -583,6 +583,53 @@ TEST_F(ReceiveThenInput, AfterAStoppedReceiveEveryWriterFinishesItFirst)
     }
 }
 
+// A receive whose rename of the calendar or of a bar file failed after its
+// journal leaves this edition half received. A send out of it copies nothing
+// while the rewrite cannot be finished, and asks for the program to be started
+// again once it has finished it; started again, it sends the received store.
+TEST_F(ReceiveThenInput, TheSendCopiesNothingOutOfAHalfReceivedStore)
+{
+    const QString pristine = dir.filePath("pristine");
+    ASSERT_EQ(::system(QStringLiteral("cp -a '%1' '%2'").arg(daily, pristine).toLocal8Bit().constData()), 0);
+    const QString target = otherRoot("Vosk") + "/DaysData";
+    const auto send = [&] { return SendDailyFiles(state, "1", "2", state.folders.DataRoot, QFileInfo(target).path()); };
+    for (const QString failing : {"Days.dat", "A1001.rnd"}) {
+        SCOPED_TRACE(failing.toStdString());
+        ASSERT_EQ(::system(QStringLiteral("rm -rf '%1' && cp -a '%2' '%1'").arg(daily, pristine).toLocal8Bit().constData()), 0);
+        for (const QString &name : FilesIn(target))
+            QFile::remove(target + "/" + name);
+        EXPECT_EQ(startSays(state), "");
+        selectMode(1);
+        {
+            const FailingRename fault(failing);
+            EXPECT_THROW(ReceiveDailyFiles(state, source), PlatformError);
+            try {
+                send();
+                ADD_FAILURE() << "sent out of a half received store";
+            } catch (const PlatformError &e) {
+                EXPECT_TRUE(e.text().startsWith(daily + " の前回中断した書き換えを終えられないため、データを書き換える処理はしません。"))
+                    << e.text().toStdString();
+            }
+            EXPECT_TRUE(FilesIn(target).isEmpty());
+        }
+        try {
+            send();
+            ADD_FAILURE() << "sent from the lists read before the receive was finished";
+        } catch (const PlatformError &e) {
+            EXPECT_TRUE(e.text().endsWith("プログラムを終了して起動し直してください。")) << e.text().toStdString();
+        }
+        EXPECT_TRUE(FilesIn(target).isEmpty());
+        EXPECT_TRUE(StagingFoldersIn(daily).isEmpty());
+
+        EXPECT_EQ(startSays(state), "");
+        selectMode(1);
+        EXPECT_EQ(send(), TransferOutcome::Copied);
+        EXPECT_EQ(list("DaysData/Days.dat").first(), "2");
+        for (const QString name : {"Days.dat", "A1001.rnd", "A1002.rnd"})
+            EXPECT_EQ(ReadBytes(target + "/" + name), ReadBytes(daily + "/" + name)) << name.toStdString();
+    }
+}
+
 // The send holds the target edition before it copies (HeldDataFolder, whose
 // refusal core/tests checks): while another program holds it, nothing is copied.
 TEST_F(UpkeepTest, TheSendCopiesNothingIntoAnEditionAnotherProgramHolds)
