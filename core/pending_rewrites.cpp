@@ -122,14 +122,14 @@ void FinishStagedFolders(const QString &given, StagingReport &report)
     for (const QString &root : StagingNamedIn(folder)) {
         switch (ClassifyRoot(root, folderName)) {
         case Staging::Ours:
-            if (!QFileInfo::exists(Join(root, kJournalName)))
+            if (!HasJournal(root))
                 DropStagingRoot(root, folderName, report.leftovers);  // never committed: the old store stands
             break;
         case Staging::Leftover:
             DropStagingRoot(root, folderName, report.leftovers);
             break;
         case Staging::NotOurs:
-            if (QFileInfo::exists(Join(root, kJournalName)))
+            if (HasJournal(root))
                 report.foreign.append(Native(root));
             break;
         }

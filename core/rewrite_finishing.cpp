@@ -54,7 +54,8 @@ Fit FitOf(const QString &folder, const QString &staged, const Journal &journal, 
         }
         const QString from = staged.isEmpty() ? QString() : Join(staged, e.name);
         const std::optional<struct stat> st = from.isEmpty() ? std::nullopt : LinkStat(from);
-        if (!st || !S_ISREG(st->st_mode) || ContentOf(from) != e.after)
+        // Its size first: a staged file of another size is not read at all.
+        if (!st || !S_ISREG(st->st_mode) || st->st_size != e.after->size || ContentOf(from) != e.after)
             return Fit::Damaged;
         steps.push_back({from, place});
     }

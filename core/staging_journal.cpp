@@ -1,8 +1,8 @@
 #include "core/staging_journal.h"
 
 #include "platform/atomic_file.h"
+#include "platform/posix_files.h"
 
-#include <QFile>
 #include <QList>
 #include <QRandomGenerator>
 #include <QSet>
@@ -27,6 +27,13 @@ const QByteArray kRemoveWord = "remove ";
 const QByteArray kEndLine = "end";
 const QByteArray kNothing = "-";
 constexpr int kTokenLength = 16;
+// A mark is a few dozen bytes.
+constexpr qint64 kMarkLimit = 4096;
+// A journal line is about 110 bytes (two contents of some 45 and a file name), so
+// the journal of a whole market's daily folder, some 4,000 files, is under 1 MB.
+// The bound leaves sixteen times that for a larger market, and keeps a damaged or
+// made-up journal from having the start read without end.
+constexpr qint64 kJournalLimit = qint64(16) << 20;
 
 QByteArray ContentWord(const std::optional<FileContent> &content)
 {
@@ -59,12 +66,12 @@ bool IsOurMark(const QByteArray &mark, const QString &token, const QString &fold
            && lines[3].isEmpty();
 }
 
-QByteArray ReadMark(const QString &path)
+std::optional<QByteArray> ReadMark(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.read(4096);
+    PlainFile mark = ReadPlainFile(path, kMarkLimit);
+    if (mark.found != PlainFile::Found::Read)
+        return std::nullopt;
+    return std::move(mark.bytes);
 }
 
 QByteArray JournalText(const Journal &journal)
@@ -86,14 +93,19 @@ bool IsJournalName(const QString &name)
            && !name.contains(QLatin1Char('\r')) && !name.startsWith(kStagingPrefix) && !IsWriterTempName(name);
 }
 
+bool HasJournal(const QString &root)
+{
+    return LinkStat(root + QLatin1Char('/') + kJournalName).has_value();
+}
+
 JournalRead ReadJournal(const QString &root, Journal &journal)
 {
-    QFile file(root + QLatin1Char('/') + kJournalName);
-    if (!file.exists())
+    const PlainFile file = ReadPlainFile(root + QLatin1Char('/') + kJournalName, kJournalLimit);
+    if (file.found == PlainFile::Found::Missing)
         return JournalRead::Missing;
-    if (!file.open(QIODevice::ReadOnly))
+    if (file.found != PlainFile::Found::Read)
         return JournalRead::Damaged;
-    const QByteArray text = file.readAll();
+    const QByteArray &text = file.bytes;
     if (!text.startsWith(kJournalHead) || !text.endsWith('\n'))
         return JournalRead::Damaged;
     QList<QByteArray> lines = text.mid(kJournalHead.size()).split('\n');

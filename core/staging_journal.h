@@ -27,8 +27,9 @@ QString NewToken();
 QByteArray MarkText(const QString &token, const QString &folderName);
 // Whether `mark` is that mark, whole.
 bool IsOurMark(const QByteArray &mark, const QString &token, const QString &folderName);
-// The mark at `path` (the first bytes of it; empty when it cannot be read).
-QByteArray ReadMark(const QString &path);
+// The mark at `path`; nullopt unless it is a regular file of a mark's size (a
+// link, even to a mark elsewhere, a FIFO or a device is no mark of the program).
+std::optional<QByteArray> ReadMark(const QString &path);
 
 // One file a committed rewrite changes: what stood in its place when the journal
 // was written, and what the rewrite puts there (nothing for a removal).
@@ -49,9 +50,14 @@ QByteArray JournalText(const Journal &journal);
 
 enum class JournalRead { Missing, Damaged, Whole };
 
+// Whether anything stands where the staging folder `root` keeps its journal.
+bool HasJournal(const QString &root);
+
 // The journal of the staging folder `root`: Missing when there is none (the
-// rewrite was never committed), Damaged when it is cut short or holds a line the
-// program does not write (nothing of it is then acted on).
+// rewrite was never committed), Damaged when it is cut short, holds a line the
+// program does not write, or is no regular file of a journal's size (nothing of
+// it is then acted on). It is read without following a link or waiting for a
+// writer, so no journal holds up the start that reads it.
 JournalRead ReadJournal(const QString &root, Journal &journal);
 
 // A name a journal may hold: a plain entry of the data folder itself, so a

@@ -44,14 +44,16 @@ Staging ClassifyRoot(const QString &root, const QString &folderName)
         return Staging::Leftover;  // removing what holds nothing of the program's loses nothing
     if (!entries.contains(kMarkName))
         return Staging::NotOurs;
-    const QByteArray mark = ReadMark(Join(root, kMarkName));
+    const std::optional<QByteArray> mark = ReadMark(Join(root, kMarkName));
+    if (!mark)
+        return Staging::NotOurs;
     const QString token = TokenOf(root);
-    if (IsOurMark(mark, token, folderName))
+    if (IsOurMark(*mark, token, folderName))
         return Staging::Ours;
     // A mark cut short while it was written (a kill, a full disk) is a beginning
     // of the one the program writes there.
     const QByteArray full = MarkText(token, folderName);
-    if (entries.size() == 1 && mark.size() < full.size() && full.startsWith(mark))
+    if (entries.size() == 1 && mark->size() < full.size() && full.startsWith(*mark))
         return Staging::Leftover;
     return Staging::NotOurs;
 }

@@ -9,6 +9,7 @@
 
 #include "core/store_lock.h"
 #include "platform/file_digest.h"
+#include "platform/posix_files.h"
 #include "core/tests/store_faults.h"
 #include "core/tests/test_edition.h"
 #include "platform/errors.h"
@@ -23,6 +24,8 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <functional>
+#include <optional>
 
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -249,6 +252,22 @@ struct StagingTest : EditionFixture {
         }
     }
     QString start() const { return start(state); }
+    // What the start says, run in a child process that an alarm ends after
+    // `seconds`: nullopt when the start had not ended by then.
+    std::optional<QString> startWithin(unsigned seconds) const
+    {
+        const QString said = dir.filePath("said");
+        QFile::remove(said);
+        const int status = InKilledProcess([&] {
+            ::alarm(seconds);
+            const QByteArray text = start().toUtf8();
+            QFile file(said);
+            ::_exit(file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.flush() ? 0 : 1);
+        });
+        if (status != 0)
+            return std::nullopt;
+        return QString::fromUtf8(ReadBytes(said));
+    }
     // The staging folders (the program's or not) of a folder, by name.
     static QStringList stagingNamed(const QString &folder)
     {
@@ -381,6 +400,13 @@ TEST_F(StagingTest, AJournalThatDoesNotRecordWhatItChangesIsNeverActedOn)
         {"of the earlier form", "tilm commit\norder 1\nremove memo.txt\nend\n"},
         {"a removal that records nothing", "tilm commit 2\norder 1\nremove memo.txt\nend\n"},
         {"a name outside the folder", "tilm commit 2\norder 1\nremove " + ContentText("outside") + " ../outside.rnd\nend\n"},
+        {"larger than any journal the program writes", [&] {
+             // Whole, but of more lines than a journal of the largest store holds.
+             QByteArray journal = "tilm commit 2\norder 1\nput " + oldBars + " " + newBars + " C1001.rnd\n";
+             for (int n = 0; journal.size() <= (16 << 20); ++n)
+                 journal += "remove " + oldBars + " gone" + QByteArray::number(n) + ".rnd\n";
+             return journal + "end\n";
+         }()},
         {"a staged file that is not the one recorded",
          "tilm commit 2\norder 1\nput " + oldBars + " " + ContentText("other bars") + " C1001.rnd\nremove " + memo
              + " memo.txt\nend\n"},
@@ -403,6 +429,46 @@ TEST_F(StagingTest, AJournalThatDoesNotRecordWhatItChangesIsNeverActedOn)
         EXPECT_EQ(ReadBytes(path("outside.rnd")), "outside");
         EXPECT_EQ(StagingFoldersIn(week), roots);
         QDir(roots[0]).removeRecursively();
+    }
+}
+
+// A staging folder whose mark or journal is no plain file (a FIFO, whose open
+// waits for a writer; a link to /dev/zero, which reads without end; a link to a
+// mark outside the folder) is not acted on: the start names it at once and
+// changes nothing. Each start runs in a child process that an alarm ends, so a
+// start that would wait for ever fails the case instead of holding up the tests.
+TEST_F(StagingTest, NoMarkOrJournalThatIsNoPlainFileHoldsUpTheStart)
+{
+    const QString outside = dir.filePath("outside-mark");
+    const auto fifo = [](const QString &path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; };
+    const struct {
+        const char *what;
+        QString name;
+        std::function<bool(const QString &path)> make;
+    } cases[] = {
+        {"a FIFO journal", "tilm-commit", fifo},
+        {"a FIFO mark", "tilm-staging", fifo},
+        {"a journal linked to /dev/zero", "tilm-commit", [](const QString &path) { return QFile::link("/dev/zero", path); }},
+        {"a mark linked to a mark outside", "tilm-staging", [&](const QString &path) { return QFile::link(outside, path); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        setFiles(week, old);
+        ASSERT_TRUE(KilledAfterChanges(0, [&] { rewrite(week, next); }));
+        const QString root = StagingFoldersIn(week).value(0);
+        ASSERT_FALSE(root.isEmpty());
+        const QByteArray mark = ReadBytes(root + "/tilm-staging");
+        WriteBytes(outside, mark);
+        ASSERT_TRUE(QFile::remove(root + "/" + c.name));
+        ASSERT_TRUE(c.make(root + "/" + c.name));
+
+        const std::optional<QString> said = startWithin(20);
+        EXPECT_TRUE(said) << "the start did not end";
+        EXPECT_TRUE(said && said->startsWith(kForeign) && said->endsWith("\n" + root)) << said.value_or("").toStdString();
+        EXPECT_EQ(filesOf(week), old);
+        EXPECT_EQ(ReadBytes(outside), mark);
+        EXPECT_TRUE(LinkStat(root + "/" + c.name).has_value());
+        QDir(root).removeRecursively();
     }
 }
 
