@@ -2,6 +2,7 @@
 
 #include "core/staging_roots.h"
 #include "core/store_changes.h"
+#include "platform/errors.h"
 #include "platform/posix_files.h"
 
 #include <QFileInfo>
@@ -84,6 +85,12 @@ Finish FinishCommitted(const QString &folder, const QString &root, const Journal
         return Finish::Unfinished;
     case Fit::Applies:
         break;
+    }
+    // The journal's sync may have failed at its commit: it is on the disk before
+    // the first rename, as at the commit.
+    if (SyncEntry(root) != 0) {
+        unfinished.append(FileErrnoText(Native(root), errno));
+        return Finish::Unfinished;
     }
     if (!ApplySteps(folder, steps, unfinished))
         return Finish::Unfinished;

@@ -24,6 +24,12 @@ std::function<int(const QString &path)> &ChangeProbe()
     return probe;
 }
 
+std::function<int(const QString &folder)> &SyncProbe()
+{
+    static std::function<int(const QString &folder)> probe;
+    return probe;
+}
+
 }  // namespace
 
 QString Native(const QString &path)
@@ -56,6 +62,17 @@ int RemoveEntry(const QString &path)
         }
     }
     return ::unlink(Encoded(path).constData());
+}
+
+int SyncEntry(const QString &folder)
+{
+    if (const auto &probe = SyncProbe(); probe) {
+        if (const int error = probe(folder)) {
+            errno = error;
+            return -1;
+        }
+    }
+    return SyncFolder(folder) ? 0 : -1;
 }
 
 PlaceNow LookAt(const QString &path)
@@ -101,7 +118,8 @@ bool ApplySteps(const QString &folder, const std::vector<Step> &steps, QStringLi
         if (done != 0 && !(step.from.isEmpty() && errno == ENOENT))
             unfinished.append(FileErrnoText(Native(step.to), errno));
     }
-    SyncFolder(folder);
+    if (SyncEntry(folder) != 0)
+        unfinished.append(FileErrnoText(Native(folder), errno));
     return unfinished.size() == before;
 }
 
@@ -110,6 +128,11 @@ bool ApplySteps(const QString &folder, const std::vector<Step> &steps, QStringLi
 void SetStoreChangeProbe(std::function<int(const QString &path)> probe)
 {
     staging::ChangeProbe() = std::move(probe);
+}
+
+void SetStoreSyncProbe(std::function<int(const QString &folder)> probe)
+{
+    staging::SyncProbe() = std::move(probe);
 }
 
 }  // namespace tilm

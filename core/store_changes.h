@@ -20,6 +20,10 @@ namespace tilm {
 // a finishing changes a data folder, with the path it changes; a non-zero return
 // fails that call with that errno. An empty function ends it.
 void SetStoreChangeProbe(std::function<int(const QString &path)> probe);
+// Tests only: the same for each sync of a folder by which a commit or a
+// finishing makes its changes durable (the staging folder after its journal, the
+// data folder after its renames), with the folder's path.
+void SetStoreSyncProbe(std::function<int(const QString &folder)> probe);
 
 namespace staging {
 
@@ -43,6 +47,8 @@ QStringList EntriesOf(const QString &folder);
 // 0, or -1 with errno telling why.
 int RenameEntry(const QString &from, const QString &to);
 int RemoveEntry(const QString &path);
+// The sync of a folder's changes, through the tests' probe: 0, or -1 with errno.
+int SyncEntry(const QString &folder);
 
 // What a place of the data folder holds now: a file's content, nothing, an entry
 // that is no file (a folder, a link), or a file whose bytes cannot be read.
@@ -75,9 +81,10 @@ struct Step {
     QString to;    // the place in the data folder
 };
 
-// Carries out the steps that remain; every step can be done again, so a kill
-// part-way is finished by the next finishing. Adds what fails to `unfinished`;
-// returns whether every step was done.
+// Carries out the steps that remain, then makes them durable; every step can be
+// done again, so a kill part-way is finished by the next finishing. Adds what
+// fails, the sync too, to `unfinished`; returns whether every step was done and
+// synced.
 bool ApplySteps(const QString &folder, const std::vector<Step> &steps, QStringList &unfinished);
 
 }  // namespace staging

@@ -269,10 +269,13 @@ void StagedFolder::commit(const std::function<bool(const QString &name)> &obsole
     } catch (const PlatformError &e) {
         throw PlatformError(e.text() + kUnchanged);
     }
-    SyncFolder(root_);
     committed_ = true;
     QStringList unfinished, leftovers;
-    if (!ApplySteps(folder_, steps, unfinished)) {
+    // A journal whose sync failed may not be on the disk: no rename before it is,
+    // and the rewrite waits as one whose rename failed.
+    if (SyncEntry(root_) != 0)
+        unfinished.append(FileErrnoText(Native(root_), errno));
+    if (!unfinished.isEmpty() || !ApplySteps(folder_, steps, unfinished)) {
         NotePending(folder_);
         throw PlatformError(unfinished.join(QLatin1Char('\n'))
                             + QStringLiteral("\n残りは、このデータに次に書き込む前か、次の起動のときに書き換えます。"));

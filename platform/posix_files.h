@@ -33,8 +33,10 @@ inline bool SameFile(const struct stat &a, const struct stat &b)
 // or -1 with errno telling why.
 qint64 ReadAt(int fd, qint64 offset, char *to, qint64 bytes);
 
-// Makes the renames and removals in a folder durable.
-void SyncFolder(const QString &folder);
+// Makes the renames and removals in a folder durable: false, with errno telling
+// why, when the folder cannot be opened or the sync fails (an I/O error: they may
+// never reach the disk).
+bool SyncFolder(const QString &folder);
 
 // What ReadPlainFile found.
 struct PlainFile {

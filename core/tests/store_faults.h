@@ -66,3 +66,20 @@ bool KilledAfterChanges(int done, Work work)
 }
 
 }  // namespace tilm::testing
+
+namespace tilm::testing {
+
+// While it lives, every sync of a commit or a finishing of a folder for which
+// `fails(folder)` holds (the staging folder after its journal, the data folder
+// after its renames) fails with an I/O error.
+struct FailingSync {
+    explicit FailingSync(std::function<bool(const QString &folder)> fails)
+    {
+        SetStoreSyncProbe([fails = std::move(fails)](const QString &folder) { return fails(folder) ? EIO : 0; });
+    }
+    ~FailingSync() { SetStoreSyncProbe({}); }
+    FailingSync(const FailingSync &) = delete;
+    FailingSync &operator=(const FailingSync &) = delete;
+};
+
+}  // namespace tilm::testing

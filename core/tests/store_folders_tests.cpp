@@ -612,6 +612,50 @@ TEST_F(StagingTest, AfterAStoppedCommitEveryWriterFinishesItFirstOrIsRefused)
     EXPECT_EQ(start(), "");
 }
 
+// A sync that fails, of the staging folder after its journal or of the data
+// folder after its renames, is a failed step as a failed rename is: the journal
+// stays, the rewrite waits and the user is told; no writer goes on until it is
+// finished and its changes are on the disk.
+TEST_F(StagingTest, AFailedSyncLeavesTheRewritePendingAsAFailedRenameDoes)
+{
+    const struct {
+        const char *what;
+        std::function<bool(const QString &folder)> fails;
+        const QMap<QString, QByteArray> &stopped;  // the data folder after the failure
+    } cases[] = {
+        {"the staging folder's, after the journal", [](const QString &folder) { return folder.contains("/.tilm-new-"); }, old},
+        {"the data folder's, after the renames", [&](const QString &folder) { return folder == week; }, next},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        setFiles(week, old);
+        {
+            const FailingSync failing(c.fails);
+            try {
+                rewrite(week, next);
+                ADD_FAILURE() << "no failure reported";
+            } catch (const PlatformError &e) {
+                EXPECT_TRUE(e.text().contains(FileErrnoText(c.stopped == old ? StagingFoldersIn(week).value(0) : week, EIO)))
+                    << e.text().toStdString();
+            }
+            EXPECT_EQ(filesOf(week), c.stopped);
+            EXPECT_EQ(StagingFoldersIn(week).size(), 1);
+            EXPECT_THROW(RequireStoreWritable(state), PlatformError);
+            EXPECT_EQ(filesOf(week), c.stopped);
+            EXPECT_EQ(StagingFoldersIn(week).size(), 1);
+        }
+        try {
+            RequireStoreWritable(state);
+            ADD_FAILURE() << "a writer worked from lists read before the rewrite was finished";
+        } catch (const PlatformError &e) {
+            EXPECT_EQ(e.text(), week + kRestart);
+        }
+        EXPECT_EQ(filesOf(week), next);
+        EXPECT_TRUE(StagingFoldersIn(week).isEmpty());
+        EXPECT_EQ(start(), "");
+    }
+}
+
 // A drive copied (a backup restored, the data moved to a new disk) or mounted
 // again under another device number while a rewrite was staged: its next start
 // finishes a rewrite killed after its journal and drops one killed before it,
