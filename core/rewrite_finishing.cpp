@@ -1,5 +1,6 @@
 #include "core/rewrite_finishing.h"
 
+#include "core/finished_rewrites.h"
 #include "core/staging_roots.h"
 #include "core/store_changes.h"
 #include "platform/errors.h"
@@ -64,18 +65,34 @@ Fit FitOf(const QString &folder, const QString &staged, const Journal &journal, 
 }
 
 // How the finishing of one committed root ended.
-enum class Finish { Done, Unfinished, Stale, Damaged };
+enum class Finish {
+    Done,        // finished now
+    Cleared,     // finished before: only its folder was left, and went
+    Unfinished,
+    Stale,
+    Damaged,
+};
 
 // Finishes the committed root `root` of `folder` when it fits the data folder as
-// it is now: then every step that remains is done and the root goes (what cannot
-// be removed then goes to `leftovers`). One that no longer fits, or whose staged
-// files are not the journaled ones, is left as it is.
-Finish FinishCommitted(const QString &folder, const QString &root, const Journal &journal, QStringList &unfinished,
-                       QStringList &leftovers)
+// it is now: then every step that remains is done, the rewrite recorded as
+// finished, and the root goes (what cannot be removed then goes to `leftovers`).
+// One that no longer fits, or whose staged files are not the journaled ones, is
+// left as it is; so is one finished in this folder before (`finishedBefore`),
+// unless all it put in place still stands there, as a kill between its record
+// and its folder's removal leaves it: its folder then goes.
+Finish FinishCommitted(const QString &folder, const QString &root, const Journal &journal, bool finishedBefore,
+                       QStringList &unfinished, QStringList &leftovers)
 {
     std::vector<Step> steps;
     QString trouble;
-    switch (FitOf(folder, StagedIn(root), journal, steps, trouble)) {
+    const Fit fit = FitOf(folder, StagedIn(root), journal, steps, trouble);
+    if (finishedBefore) {
+        if (fit != Fit::Applies || !steps.empty())
+            return Finish::Stale;
+        DropStagingRoot(root, QFileInfo(folder).fileName(), leftovers);
+        return Finish::Cleared;
+    }
+    switch (fit) {
     case Fit::Stale:
         return Finish::Stale;
     case Fit::Damaged:
@@ -94,6 +111,11 @@ Finish FinishCommitted(const QString &folder, const QString &root, const Journal
     }
     if (!ApplySteps(folder, steps, unfinished))
         return Finish::Unfinished;
+    // Recorded before the journal goes, so that it is never applied again.
+    if (const QString why = RecordFinished(folder, TokenOf(root)); !why.isEmpty()) {
+        unfinished.append(why);
+        return Finish::Unfinished;
+    }
     DropStagingRoot(root, QFileInfo(folder).fileName(), leftovers);
     return Finish::Done;
 }
@@ -127,15 +149,20 @@ std::vector<std::pair<QString, Journal>> JournaledRoots(const QString &folder, Q
 bool FinishJournaled(const QString &folder, std::vector<std::pair<QString, Journal>> roots, StagingReport &report,
                      int *finished)
 {
+    const QStringList finishedBefore = roots.empty() ? QStringList() : FinishedTokens(folder);
     for (bool progress = true; progress && !roots.empty();) {
         progress = false;
         for (auto it = roots.begin(); it != roots.end();) {
-            switch (FinishCommitted(folder, it->first, it->second, report.unfinished, report.leftovers)) {
+            switch (FinishCommitted(folder, it->first, it->second, finishedBefore.contains(TokenOf(it->first)),
+                                    report.unfinished, report.leftovers)) {
             case Finish::Done:
                 if (finished)
                     ++*finished;
                 it = roots.erase(it);
                 progress = true;
+                continue;
+            case Finish::Cleared:
+                it = roots.erase(it);
                 continue;
             case Finish::Damaged:
                 report.foreign.append(Native(it->first));

@@ -42,7 +42,8 @@ std::vector<std::pair<QString, Journal>> JournaledRoots(const QString &folder, Q
 // their commit order, until none is left that fits: a rewrite made against the
 // state another one leaves fits once that one is done. Those that never fit are
 // stale (`report.stale`): made against another state of the data (a copy of an
-// earlier staging folder, one from another edition), never applied. One that
+// earlier staging folder, one from another edition), never applied; so is one
+// finished in the folder before (core/finished_rewrites.h). One that
 // cannot be finished stops the rest, which are named as waiting. Returns whether
 // none is left unfinished; `finished` counts those finished.
 bool FinishJournaled(const QString &folder, std::vector<std::pair<QString, Journal>> roots, StagingReport &report,

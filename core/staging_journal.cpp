@@ -90,7 +90,8 @@ bool IsJournalName(const QString &name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
            && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0)) && !name.contains(QLatin1Char('\n'))
-           && !name.contains(QLatin1Char('\r')) && !name.startsWith(kStagingPrefix) && !IsWriterTempName(name);
+           && !name.contains(QLatin1Char('\r')) && !name.startsWith(kStagingPrefix) && !IsWriterTempName(name)
+           && name.compare(kFinishedName, Qt::CaseInsensitive) != 0;
 }
 
 bool HasJournal(const QString &root)

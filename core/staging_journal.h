@@ -18,6 +18,9 @@ namespace tilm::staging {
 inline const QString kStagingPrefix = QStringLiteral(".tilm-new-");
 inline const QString kMarkName = QStringLiteral("tilm-staging");
 inline const QString kJournalName = QStringLiteral("tilm-commit");
+// The record of the rewrites finished in a data folder (core/finished_rewrites.h),
+// in the data folder itself.
+inline const QString kFinishedName = QStringLiteral(".tilm-finished");
 
 // A fresh random token of a staging folder's name and mark.
 QString NewToken();
@@ -62,7 +65,7 @@ JournalRead ReadJournal(const QString &root, Journal &journal);
 
 // A name a journal may hold: a plain entry of the data folder itself, so a
 // damaged or made-up journal reaches nothing outside it, and none of the
-// program's own staging folders or temporaries.
+// program's own staging folders, temporaries or record of finished rewrites.
 bool IsJournalName(const QString &name);
 
 }  // namespace tilm::staging

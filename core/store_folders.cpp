@@ -1,5 +1,6 @@
 #include "core/store_folders.h"
 
+#include "core/finished_rewrites.h"
 #include "core/pending_rewrites.h"
 #include "core/program_state.h"
 #include "core/staging_journal.h"
@@ -181,7 +182,7 @@ StagedFolder::StagedFolder(const QString &folder, const std::function<bool(const
         }
         const QDir old(folder_);
         for (const QString &name : RegularFilesIn(folder_)) {
-            if (IsWriterTempName(name) || !carry || !carry(name))
+            if (IsWriterTempName(name) || name == kFinishedName || !carry || !carry(name))
                 continue;
             const QString from = old.filePath(name);
             const QString to = Join(staged_, name);
@@ -275,7 +276,12 @@ void StagedFolder::commit(const std::function<bool(const QString &name)> &obsole
     // and the rewrite waits as one whose rename failed.
     if (SyncEntry(root_) != 0)
         unfinished.append(FileErrnoText(Native(root_), errno));
-    if (!unfinished.isEmpty() || !ApplySteps(folder_, steps, unfinished)) {
+    if (unfinished.isEmpty() && ApplySteps(folder_, steps, unfinished)) {
+        // Recorded before the journal goes, so that it is never applied again.
+        if (const QString why = RecordFinished(folder_, TokenOf(root_)); !why.isEmpty())
+            unfinished.append(why);
+    }
+    if (!unfinished.isEmpty()) {
         NotePending(folder_);
         throw PlatformError(unfinished.join(QLatin1Char('\n'))
                             + QStringLiteral("\n残りは、このデータに次に書き込む前か、次の起動のときに書き換えます。"));

@@ -39,8 +39,10 @@
 //
 // The pieces: the mark's and the journal's form (core/staging_journal.h), which
 // folders are the program's staging folders (core/staging_roots.h), the changes
-// made in a data folder (core/store_changes.h), the finishing of journaled
-// rewrites (core/rewrite_finishing.h), the rewrites this process waits for
+// made in a data folder (core/store_changes.h), the record of the rewrites
+// finished in it, which are never applied again (core/finished_rewrites.h), the
+// finishing of journaled rewrites (core/rewrite_finishing.h), the rewrites this
+// process waits for
 // (core/pending_rewrites.h), and the start's tidying (core/store_tidy.h).
 #include "platform/errors.h"
 

@@ -502,6 +502,41 @@ TEST_F(ReceiveThenInput, AnOldReceiveNeverUndoesTheDaysEnteredAfterIt)
     }
 }
 
+// A receive finished, and its last date taken off again (日番号の変更), so that
+// Days.dat is byte for byte what the receive replaced; a backup taken while the
+// receive ran, restored skipping existing files, brings its staging folder back.
+// The next start names it stale and never applies it: the date stays off.
+TEST_F(ReceiveThenInput, AFinishedReceiveIsNeverAppliedAgain)
+{
+    // The store as a receive leaves it, with its last date taken off.
+    ASSERT_EQ(ReceiveDailyFiles(state, source), TransferOutcome::Copied);
+    selectMode(1);
+    ASSERT_TRUE(DropLastDate(state, "1"));
+    const QByteArray dropped = ReadBytes(daily + "/Days.dat");
+    // The receive again, backed up while it ran and finished by the next start.
+    ASSERT_TRUE(KilledAfterChanges(0, [&] { ReceiveDailyFiles(state, source); }));
+    const QString backup = dir.filePath("backup");
+    QDir().mkpath(backup);
+    ASSERT_EQ(::system(QStringLiteral("cp -a '%1' '%2/'").arg(state.folders.RootFolder, backup).toLocal8Bit().constData()), 0);
+    const QString root = daily + "/" + QFileInfo(StagingFoldersIn(daily).value(0)).fileName();
+    EXPECT_EQ(startSays(state), "");
+    selectMode(1);
+    ASSERT_EQ(list("DaysData/Days.dat").first(), "2");
+    ASSERT_TRUE(DropLastDate(state, "1"));
+    ASSERT_EQ(ReadBytes(daily + "/Days.dat"), dropped);
+    const QMap<QString, QByteArray> kept = dailyFiles();
+
+    ASSERT_EQ(::system(QStringLiteral("cp -rn '%1/TilmII/.' '%2/'").arg(backup, state.folders.RootFolder).toLocal8Bit().constData()), 0);
+    ASSERT_EQ(StagingFoldersIn(daily), QStringList{root});
+    for (int start = 0; start < 2; ++start) {
+        const QString said = startSays(state);
+        EXPECT_TRUE(said.startsWith(kStaleStart) && said.endsWith("\n" + root)) << said.toStdString();
+    }
+    EXPECT_EQ(ReadBytes(daily + "/Days.dat"), dropped);
+    QDir(root).removeRecursively();
+    EXPECT_EQ(dailyFiles(), kept);
+}
+
 // A receive whose rename of one file fails once after its journal (an I/O error
 // of a USB disk) leaves the rest pending. The daily input, the index rebuild and
 // a send from another edition into this one each finish it first or refuse with

@@ -37,9 +37,15 @@ using namespace tilm::testing;
 
 namespace {
 
+// The program's record of the rewrites finished in a data folder, which every
+// finished rewrite writes and the tests of the data pass over.
+const QString kFinishedRecord = ".tilm-finished";
+
 QStringList FilesIn(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    files.removeAll(kFinishedRecord);
+    return files;
 }
 
 bool IsBarFile(const QString &name)
@@ -221,14 +227,15 @@ struct StagingTest : EditionFixture {
     static QMap<QString, QByteArray> filesOf(const QString &folder)
     {
         QMap<QString, QByteArray> files;
-        for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        for (const QString &name : FilesIn(folder))
             files[name] = ReadBytes(folder + "/" + name);
         return files;
     }
-    // Makes `folder`'s files `files`, its other regular files removed.
+    // Makes `folder`'s files `files`, its other regular files removed (the
+    // program's record of finished rewrites kept).
     static void setFiles(const QString &folder, const QMap<QString, QByteArray> &files)
     {
-        for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        for (const QString &name : FilesIn(folder))
             QFile::remove(folder + "/" + name);
         for (auto it = files.cbegin(); it != files.cend(); ++it)
             WriteBytes(folder + "/" + it.key(), it.value());
@@ -567,6 +574,43 @@ TEST_F(StagingTest, OfTwoJournaledRewritesOnlyOneMadeAgainstThePresentDataLands)
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(left[0] + "/tilm-commit").constData(), future, 0), 0);
     EXPECT_EQ(start(), kStale + "データはそのままです。このフォルダーは削除してかまいません。\n" + left[0]);
     EXPECT_EQ(filesOf(week), later);
+}
+
+// A rewrite finished in a folder is never applied there again: its staging
+// folder brought back (a backup restored with "skip existing files") is stale
+// even where the data hold again what stood there before it, and goes without a
+// word while they still hold all it put there, as a kill between its record and
+// its folder's removal leaves it. The record keeps the last thousand rewrites.
+TEST_F(StagingTest, AFinishedRewriteIsNeverAppliedAgain)
+{
+    const auto token = [](const QString &root) { return QFileInfo(root).fileName().mid(QString(".tilm-new-").size()).toLatin1(); };
+    QByteArray earlier = "tilm finished rewrites 1\n";
+    for (int n = 0; n < 1000; ++n)
+        earlier += QByteArray::number(1000000000000000LL + n) + "\n";
+    WriteBytes(week + "/" + kFinishedRecord, earlier + "end\n");
+    setFiles(week, old);
+    ASSERT_TRUE(KilledAfterChanges(0, [&] { rewrite(week, next); }));
+    const QString root = StagingFoldersIn(week).value(0);
+    const QString backup = dir.filePath("backup");
+    ASSERT_TRUE(shell(QStringLiteral("cp -a '%1' '%2'").arg(root, backup)));
+    EXPECT_EQ(start(), "");
+    EXPECT_EQ(filesOf(week), next);
+    const QList<QByteArray> record = ReadBytes(week + "/" + kFinishedRecord).split('\n');
+    ASSERT_EQ(record.size(), 1003);  // the head, a thousand tokens, "end" and the last line end
+    EXPECT_EQ(record[1], "1000000000000001");
+    EXPECT_EQ(record[1000], token(root));
+
+    const auto restore = [&] { ASSERT_TRUE(shell(QStringLiteral("cp -a '%1' '%2'").arg(backup, root))); };
+    restore();
+    EXPECT_EQ(start(), "");
+    EXPECT_TRUE(stagingNamed(week).isEmpty());
+    EXPECT_EQ(filesOf(week), next);
+
+    setFiles(week, old);
+    restore();
+    for (int again = 0; again < 2; ++again)
+        EXPECT_EQ(start(), kStale + "データはそのままです。このフォルダーは削除してかまいません。\n" + root);
+    EXPECT_EQ(filesOf(week), old);
 }
 
 // After a commit stopped after its journal (a rename failed once: a disk's I/O
