@@ -110,13 +110,16 @@ QString FolderNames::placeOf(const QString &name) const
     return byFolded.value(name.toLower(), name);
 }
 
-bool ApplySteps(const QString &folder, const std::vector<Step> &steps, QStringList &unfinished)
+bool ApplySteps(const QString &folder, const std::vector<Step> &steps, QStringList &unfinished, QStringList *waiting)
 {
     const qsizetype before = unfinished.size();
     for (const Step &step : steps) {
         const int done = step.from.isEmpty() ? RemoveEntry(step.to) : RenameEntry(step.from, step.to);
-        if (done != 0 && !(step.from.isEmpty() && errno == ENOENT))
+        if (done != 0 && !(step.from.isEmpty() && errno == ENOENT)) {
             unfinished.append(FileErrnoText(Native(step.to), errno));
+            if (waiting)
+                waiting->append(step.to.mid(step.to.lastIndexOf(QLatin1Char('/')) + 1));
+        }
     }
     if (SyncEntry(folder) != 0)
         unfinished.append(FileErrnoText(Native(folder), errno));

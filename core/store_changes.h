@@ -83,9 +83,10 @@ struct Step {
 
 // Carries out the steps that remain, then makes them durable; every step can be
 // done again, so a kill part-way is finished by the next finishing. Adds what
-// fails, the sync too, to `unfinished`; returns whether every step was done and
-// synced.
-bool ApplySteps(const QString &folder, const std::vector<Step> &steps, QStringList &unfinished);
+// fails, the sync too, to `unfinished`, and the names of the places whose step
+// failed to `waiting`; returns whether every step was done and synced.
+bool ApplySteps(const QString &folder, const std::vector<Step> &steps, QStringList &unfinished,
+                QStringList *waiting = nullptr);
 
 }  // namespace staging
 

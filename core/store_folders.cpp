@@ -111,6 +111,51 @@ PlatformError NoStagingFolder(const QString &folder, const QString &path, int er
                          + kUnchanged);
 }
 
+// The names `names` as a message lists them: the first few, and how many more.
+QString FewNames(const QStringList &names)
+{
+    constexpr qsizetype kShown = 5;
+    QString text = names.mid(0, kShown).join(QStringLiteral("、"));
+    if (names.size() > kShown)
+        text += QStringLiteral(" ほか %1 個").arg(names.size() - kShown);
+    return text;
+}
+
+// What a commit of `folder` that stopped after its `journal` has done and what
+// waits (the files named `waiting`), for the user: how far the data are the new
+// ones (the calendar above all: the bar files are read by its dates), and when
+// the rest is done.
+QString StoppedRewriteText(const QString &folder, const Journal &journal, const QStringList &waiting)
+{
+    const qsizetype total = qsizetype(journal.entries.size());
+    QString text = QStringLiteral("%1 の書き換えが途中で止まりました。").arg(Native(folder));
+    if (waiting.isEmpty()) {
+        text += QStringLiteral("書き換える %1 個のファイルはすべて書き換え済みですが、その後の処理 (下記) ができませんでした。"
+                               "その処理は、このデータに次に書き込む前か、次の起動のときにやり直します。")
+                    .arg(total);
+    } else if (waiting.size() == total) {
+        text += QStringLiteral("書き換える %1 個のファイル (%2) は、まだ書き換えていません。"
+                               "このデータに次に書き込む前か、次の起動のときに書き換えます。")
+                    .arg(total)
+                    .arg(FewNames(waiting));
+    } else {
+        QStringList lists;  // the files done that are no bar files: the calendar
+        for (const JournalEntry &e : journal.entries) {
+            if (!waiting.contains(e.name) && !e.name.endsWith(QStringLiteral(".rnd"), Qt::CaseInsensitive))
+                lists.append(e.name);
+        }
+        const QString including = lists.isEmpty() ? QString() : QStringLiteral(" (%1 を含む) ").arg(FewNames(lists));
+        text += QStringLiteral("書き換える %1 個のファイルのうち %2 個%3は書き換え済みで、%4 個 (%5) が残っています。"
+                               "残りは、このデータに次に書き込む前か、次の起動のときに書き換えます。")
+                    .arg(total)
+                    .arg(total - waiting.size())
+                    .arg(including)
+                    .arg(waiting.size())
+                    .arg(FewNames(waiting));
+    }
+    return text + QStringLiteral("それまで、データを書き換える処理はしません。");
+}
+
 // What stands in the place of each entry of a commit in `folder`, and for the
 // first `puts` entries what their staged file in `staged` is, on all cores: the
 // journal is written from them. Throws PlatformError naming the first that
@@ -271,20 +316,22 @@ void StagedFolder::commit(const std::function<bool(const QString &name)> &obsole
         throw PlatformError(e.text() + kUnchanged);
     }
     committed_ = true;
-    QStringList unfinished, leftovers;
+    QStringList unfinished, leftovers, waiting;
     // A journal whose sync failed may not be on the disk: no rename before it is,
     // and the rewrite waits as one whose rename failed.
-    if (SyncEntry(root_) != 0)
+    if (SyncEntry(root_) != 0) {
         unfinished.append(FileErrnoText(Native(root_), errno));
-    if (unfinished.isEmpty() && ApplySteps(folder_, steps, unfinished)) {
+        for (const JournalEntry &e : journal.entries)
+            waiting.append(e.name);
+    }
+    if (unfinished.isEmpty() && ApplySteps(folder_, steps, unfinished, &waiting)) {
         // Recorded before the journal goes, so that it is never applied again.
         if (const QString why = RecordFinished(folder_, TokenOf(root_)); !why.isEmpty())
             unfinished.append(why);
     }
     if (!unfinished.isEmpty()) {
         NotePending(folder_);
-        throw PlatformError(unfinished.join(QLatin1Char('\n'))
-                            + QStringLiteral("\n残りは、このデータに次に書き込む前か、次の起動のときに書き換えます。"));
+        throw PlatformError(StoppedRewriteText(folder_, journal, waiting) + QLatin1Char('\n') + unfinished.join(QLatin1Char('\n')));
     }
     DropStagingRoot(root_, QFileInfo(folder_).fileName(), leftovers);
     if (!leftovers.isEmpty())

@@ -23,15 +23,37 @@ int RemoveWriterTempFiles(const QString &folder)
     return removed;
 }
 
+QString DamagedRewriteAdvice(const QString &folderName)
+{
+    if (folderName.compare(names::WeekData, Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Others の DaysToWeeks で週足データを作り直してください。");
+    if (folderName.compare(names::MonthData, Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Others の DaysToMonth で月足データを作り直してください。");
+    if (folderName.compare(names::DaysData, Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Others の *受入 で日足データをもう一度受け入れるか、バックアップから DaysData を戻してください。");
+    return QStringLiteral("バックアップから %1 を戻してください。").arg(folderName);
+}
+
 void TidyStore(const ProgramState &state)
 {
     const EditionFolders &f = state.folders;
     if (!StoreWritable(state) || f.EditionMissing || f.RootFolder.isEmpty())
         return;
     StagingReport report;
+    // The folders a rewrite the program cannot vouch for may have left half
+    // rewritten, each with the way out for its data folder.
+    QStringList damaged;
     for (const QString &name : {names::DaysData, names::WeekData, names::MonthData}) {
-        staging::NoteStart(ResolvePath(f.DataRoot, name));
-        FinishStagedFolders(ResolvePath(f.DataRoot, name), report);
+        const QString folder = ResolvePath(f.DataRoot, name);
+        staging::NoteStart(folder);
+        const qsizetype before = report.foreign.size();
+        FinishStagedFolders(folder, report);
+        if (report.foreign.size() > before)
+            damaged.append(report.foreign.mid(before).join(QLatin1Char('\n')) + QLatin1Char('\n')
+                           + QStringLiteral("%1 のデータは、古いものと新しいものが混ざっているかもしれません。")
+                                 .arg(QDir::toNativeSeparators(folder))
+                           + DamagedRewriteAdvice(name)
+                           + QStringLiteral("そのあと、上の隠しフォルダーは削除してかまいません。"));
     }
     QStringList folders{f.RootFolder, ResolvePath(f.RootFolder, names::Zaimu), ResolvePath(f.RootFolder, names::Divin)};
     if (f.DataRoot != f.RootFolder)
@@ -52,10 +74,10 @@ void TidyStore(const ProgramState &state)
     if (!report.leftovers.isEmpty())
         parts.append(QStringLiteral("作業用フォルダーを削除できませんでした。データはそろっています。\n")
                      + report.leftovers.join(QLatin1Char('\n')));
-    if (!report.foreign.isEmpty())
+    if (!damaged.isEmpty())
         parts.append(QStringLiteral("次のフォルダーには書き換えの記録がありますが、このプログラムが作った完全なものと確かめられないため、"
-                                    "そのままにしました。その上のフォルダーのデータは、古いものと新しいものが混ざっているかもしれません。\n")
-                     + report.foreign.join(QLatin1Char('\n')));
+                                    "そのままにしました。\n")
+                     + damaged.join(QStringLiteral("\n\n")));
     if (!parts.isEmpty())
         throw PlatformError(parts.join(QStringLiteral("\n\n")));
 }

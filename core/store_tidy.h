@@ -13,13 +13,19 @@ struct ProgramState;
 // any other name is the user's. Returns how many were removed.
 int RemoveWriterTempFiles(const QString &folder);
 
+// What the user does about a data folder named `folderName` (DaysData, WeekData,
+// MonthData) that a rewrite the program cannot vouch for may have left half
+// rewritten: the command that writes it anew, named as the menus name it, or the
+// restore of a backup.
+QString DamagedRewriteAdvice(const QString &folderName);
+
 // At start, by the program that holds the edition: finishes interrupted rewrites
 // of DaysData, WeekData and MonthData and removes the writers' temporary files in
 // the edition's own folders (the edition folder, Zaimu, Divin and the three data
 // folders). The exchange folder is shared with KorselV24 and left alone. Throws
 // PlatformError listing, in Japanese, what it could not finish or remove, and
-// the folders of a half rewritten look that are not the program's, once it has
-// done the rest.
+// the folders of a half rewritten look that are not the program's with what to
+// do about their data folder, once it has done the rest.
 void TidyStore(const ProgramState &state);
 
 }  // namespace tilm

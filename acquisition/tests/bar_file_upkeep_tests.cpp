@@ -569,8 +569,12 @@ TEST_F(ReceiveThenInput, AfterAStoppedReceiveEveryWriterFinishesItFirst)
                     ReceiveDailyFiles(state, source);
                     ADD_FAILURE() << "no failure reported";
                 } catch (const PlatformError &e) {
-                    EXPECT_TRUE(e.text().startsWith(daily + "/" + failing + " を読み書きできません (エラー番号 5)\n残りは、"))
+                    // Every file but the one that failed is the received one.
+                    EXPECT_TRUE(e.text().startsWith(daily + " の書き換えが途中で止まりました。")) << e.text().toStdString();
+                    EXPECT_TRUE(e.text().contains(QString(failing == "Days.dat" ? "5 個は" : "5 個 (Days.dat を含む) は")
+                                                  + "書き換え済みで、1 個 (" + failing + ") が残っています。"))
                         << e.text().toStdString();
+                    EXPECT_TRUE(e.text().endsWith("\n" + FileErrnoText(daily + "/" + failing, EIO))) << e.text().toStdString();
                 }
                 stopped = dailyFiles();
                 try {

@@ -294,7 +294,16 @@ QByteArray ContentText(const QByteArray &bytes)
 }
 
 const QString kStale = "次のフォルダーの書き換えは、データが今とは違う以前の状態だったときに作られたものなので、適用しませんでした。";
-const QString kForeign = "次のフォルダーには書き換えの記録がありますが、このプログラムが作った完全なものと確かめられないため";
+const QString kForeign = "次のフォルダーには書き換えの記録がありますが、このプログラムが作った完全なものと確かめられないため、"
+                         "そのままにしました。\n";
+
+// What the start says of the folders `roots` in the data folder `folder` that it
+// cannot vouch for: them, and what to do about the data folder.
+QString DamagedText(const QString &folder, const QStringList &roots)
+{
+    return roots.join('\n') + "\n" + folder + " のデータは、古いものと新しいものが混ざっているかもしれません。"
+           + DamagedRewriteAdvice(QFileInfo(folder).fileName()) + "そのあと、上の隠しフォルダーは削除してかまいません。";
+}
 const QString kRestart = " の前回中断した書き換えを終えました。このプログラムが読み込んだデータは古くなったため、"
                          "この処理はしていません。プログラムを終了して起動し直してください。";
 
@@ -368,8 +377,7 @@ TEST_F(StagingTest, TheStartNamesWhatItCouldNotFinishAndDoesTheRest)
         const QString said = start();
         EXPECT_TRUE(said.startsWith("前回中断したデータの書き換えを終えられませんでした。")) << said.toStdString();
         EXPECT_TRUE(said.contains("\n" + week + "/C1001.rnd を読み書きできません (エラー番号 5)\n")) << said.toStdString();
-        EXPECT_TRUE(said.contains(kForeign)) << said.toStdString();
-        EXPECT_TRUE(said.endsWith("\n" + theirs)) << said.toStdString();
+        EXPECT_TRUE(said.endsWith("\n\n" + kForeign + DamagedText(month, {theirs}))) << said.toStdString();
         EXPECT_EQ(ReadBytes(month + "/C1001.rnd"), "new bars");
         EXPECT_EQ(ReadBytes(week + "/C1001.rnd"), "old bars");
         EXPECT_FALSE(QFile::exists(path("Zaimu/Mei.dat.tmp-tilm-Ab12Cd")));
@@ -382,7 +390,10 @@ TEST_F(StagingTest, TheStartNamesWhatItCouldNotFinishAndDoesTheRest)
         EXPECT_EQ(stagingNamed(week).size(), 1);
     }
     const QString said = start();
-    EXPECT_TRUE(said.startsWith(kForeign)) << said.toStdString();
+    EXPECT_EQ(said, kForeign + DamagedText(month, {theirs}));
+    EXPECT_EQ(DamagedText(month, {theirs}),
+              theirs + "\n" + month + " のデータは、古いものと新しいものが混ざっているかもしれません。"
+                                     "Others の DaysToMonth で月足データを作り直してください。そのあと、上の隠しフォルダーは削除してかまいません。");
     EXPECT_EQ(ReadBytes(week + "/C1001.rnd"), "new bars");
     EXPECT_TRUE(StagingFoldersIn(week).isEmpty());
     EXPECT_EQ(ReadBytes(theirs + "/tilm-commit"), "tilm commit 2\norder 1\nend\n");
@@ -391,7 +402,8 @@ TEST_F(StagingTest, TheStartNamesWhatItCouldNotFinishAndDoesTheRest)
 // A journal that does not record, line by line, what it changes and what stood
 // there (cut short, of another form, made up, naming a file outside its folder,
 // its staged file not the one it records) is never acted on: nothing of the
-// data folder or beside it changes, and the folder is left and named.
+// data folder or beside it changes, and the folder is left and named with what
+// to do about the data folder.
 TEST_F(StagingTest, AJournalThatDoesNotRecordWhatItChangesIsNeverActedOn)
 {
     const QMap<QString, QByteArray> files = {{"C1001.rnd", "old bars"}, {"memo.txt", "the user's memo"}};
@@ -431,11 +443,15 @@ TEST_F(StagingTest, AJournalThatDoesNotRecordWhatItChangesIsNeverActedOn)
         const QStringList roots = StagingFoldersIn(week);
         ASSERT_EQ(roots.size(), 1);
         const QString said = start();
-        EXPECT_TRUE(said.startsWith(kForeign) && said.endsWith("\n" + roots[0])) << said.toStdString();
+        EXPECT_EQ(said, kForeign + DamagedText(week, roots));
         EXPECT_EQ(filesOf(week), files);
         EXPECT_EQ(ReadBytes(path("outside.rnd")), "outside");
         EXPECT_EQ(StagingFoldersIn(week), roots);
+        // The way out the start names: the folder written anew, then the hidden
+        // folder deleted, after which no start names it.
+        EXPECT_NO_THROW(rewrite(week, {{"C1001.rnd", "rebuilt bars"}}));
         QDir(roots[0]).removeRecursively();
+        EXPECT_EQ(start(), "");
     }
 }
 
@@ -471,7 +487,7 @@ TEST_F(StagingTest, NoMarkOrJournalThatIsNoPlainFileHoldsUpTheStart)
 
         const std::optional<QString> said = startWithin(20);
         EXPECT_TRUE(said) << "the start did not end";
-        EXPECT_TRUE(said && said->startsWith(kForeign) && said->endsWith("\n" + root)) << said.value_or("").toStdString();
+        EXPECT_EQ(said.value_or(""), kForeign + DamagedText(week, {root}));
         EXPECT_EQ(filesOf(week), old);
         EXPECT_EQ(ReadBytes(outside), mark);
         EXPECT_TRUE(LinkStat(root + "/" + c.name).has_value());
@@ -627,8 +643,10 @@ TEST_F(StagingTest, AfterAStoppedCommitEveryWriterFinishesItFirstOrIsRefused)
             rewrite(week, next);
             ADD_FAILURE() << "no failure reported";
         } catch (const PlatformError &e) {
-            EXPECT_EQ(e.text(), week + "/C1002.rnd を読み書きできません (エラー番号 5)\n"
-                                       "残りは、このデータに次に書き込む前か、次の起動のときに書き換えます。");
+            EXPECT_EQ(e.text(), week + " の書き換えが途中で止まりました。書き換える 4 個のファイルのうち 3 個 (Week.dat を含む) は"
+                                       "書き換え済みで、1 個 (C1002.rnd) が残っています。残りは、このデータに次に書き込む前か、"
+                                       "次の起動のときに書き換えます。それまで、データを書き換える処理はしません。\n"
+                                + FileErrnoText(week + "/C1002.rnd", EIO));
         }
         const QMap<QString, QByteArray> stopped = filesOf(week);
         EXPECT_EQ(stopped.value("C1002.rnd"), "old bars 2");
