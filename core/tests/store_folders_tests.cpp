@@ -259,6 +259,16 @@ struct StagingTest : EditionFixture {
         }
     }
     QString start() const { return start(state); }
+    // What a command that writes the store is told: empty when it may write.
+    QString writerSays() const
+    {
+        try {
+            RequireStoreWritable(state);
+            return {};
+        } catch (const PlatformError &e) {
+            return e.text();
+        }
+    }
     // What the start says, run in a child process that an alarm ends after
     // `seconds`: nullopt when the start had not ended by then.
     std::optional<QString> startWithin(unsigned seconds) const
@@ -650,25 +660,14 @@ TEST_F(StagingTest, AfterAStoppedCommitEveryWriterFinishesItFirstOrIsRefused)
         }
         const QMap<QString, QByteArray> stopped = filesOf(week);
         EXPECT_EQ(stopped.value("C1002.rnd"), "old bars 2");
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            try {
-                RequireStoreWritable(state);
-                ADD_FAILURE() << "a writer was let through";
-            } catch (const PlatformError &e) {
-                EXPECT_EQ(e.text(), UnfinishedRefusal(week) + week + "/C1002.rnd を読み書きできません (エラー番号 5)");
-            }
-        }
+        for (int attempt = 0; attempt < 2; ++attempt)
+            EXPECT_EQ(writerSays(), UnfinishedRefusal(week) + FileErrnoText(week + "/C1002.rnd", EIO));
         EXPECT_THROW(StagedFolder(week, {}), PlatformError);
         EXPECT_EQ(filesOf(week), stopped);
     }
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        try {
-            RequireStoreWritable(state);
-            ADD_FAILURE() << "a writer worked from lists read before the rewrite was finished";
-        } catch (const PlatformError &e) {
-            EXPECT_EQ(e.text(), week + kRestart);
-        }
-    }
+    // Finished by the next writer, which then asks for the program to be started again.
+    for (int attempt = 0; attempt < 2; ++attempt)
+        EXPECT_EQ(writerSays(), week + kRestart);
     EXPECT_EQ(filesOf(week), next);
     EXPECT_TRUE(StagingFoldersIn(week).isEmpty());
     EXPECT_EQ(start(), "");
@@ -682,36 +681,35 @@ TEST_F(StagingTest, AFailedSyncLeavesTheRewritePendingAsAFailedRenameDoes)
 {
     const struct {
         const char *what;
-        std::function<bool(const QString &folder)> fails;
-        const QMap<QString, QByteArray> &stopped;  // the data folder after the failure
+        bool ofTheJournal;  // else of the renames
+        QString said;       // what the rewrite says it has done
     } cases[] = {
-        {"the staging folder's, after the journal", [](const QString &folder) { return folder.contains("/.tilm-new-"); }, old},
-        {"the data folder's, after the renames", [&](const QString &folder) { return folder == week; }, next},
+        {"the staging folder's, after the journal", true,
+         "書き換える 4 個のファイル (C1001.rnd、C1002.rnd、Week.dat、C9999.rnd) は、まだ書き換えていません。"},
+        {"the data folder's, after the renames", false,
+         "書き換える 4 個のファイルはすべて書き換え済みですが、その後の処理 (下記) ができませんでした。"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         setFiles(week, old);
+        const QMap<QString, QByteArray> &stopped = c.ofTheJournal ? old : next;
         {
-            const FailingSync failing(c.fails);
+            const FailingSync failing([&](const QString &folder) { return c.ofTheJournal ? folder.contains("/.tilm-new-") : folder == week; });
             try {
                 rewrite(week, next);
                 ADD_FAILURE() << "no failure reported";
             } catch (const PlatformError &e) {
-                EXPECT_TRUE(e.text().contains(FileErrnoText(c.stopped == old ? StagingFoldersIn(week).value(0) : week, EIO)))
-                    << e.text().toStdString();
+                const QString synced = c.ofTheJournal ? StagingFoldersIn(week).value(0) : week;
+                EXPECT_TRUE(e.text().startsWith(week + " の書き換えが途中で止まりました。" + c.said)) << e.text().toStdString();
+                EXPECT_TRUE(e.text().endsWith("\n" + FileErrnoText(synced, EIO))) << e.text().toStdString();
             }
-            EXPECT_EQ(filesOf(week), c.stopped);
+            EXPECT_EQ(filesOf(week), stopped);
             EXPECT_EQ(StagingFoldersIn(week).size(), 1);
-            EXPECT_THROW(RequireStoreWritable(state), PlatformError);
-            EXPECT_EQ(filesOf(week), c.stopped);
+            EXPECT_TRUE(writerSays().startsWith(UnfinishedRefusal(week))) << writerSays().toStdString();
+            EXPECT_EQ(filesOf(week), stopped);
             EXPECT_EQ(StagingFoldersIn(week).size(), 1);
         }
-        try {
-            RequireStoreWritable(state);
-            ADD_FAILURE() << "a writer worked from lists read before the rewrite was finished";
-        } catch (const PlatformError &e) {
-            EXPECT_EQ(e.text(), week + kRestart);
-        }
+        EXPECT_EQ(writerSays(), week + kRestart);
         EXPECT_EQ(filesOf(week), next);
         EXPECT_TRUE(StagingFoldersIn(week).isEmpty());
         EXPECT_EQ(start(), "");
