@@ -1,5 +1,7 @@
 #include "acquisition/bar_file_upkeep.h"
 #include "core/box_numbers.h"
+#include "core/held_data_folder.h"
+#include "core/pending_rewrites.h"
 #include "core/store_folders.h"
 #include "core/store_lock.h"
 
@@ -165,14 +167,16 @@ TransferOutcome SendDailyFiles(ProgramState &state, const QString &first, const 
         files.append(kDaysList);
     }
 
+    // Sent from this edition, the store is whole: its rewrite that stopped after
+    // its journal is finished first (the program is then started again, as after
+    // every writer that finished one), or the send is refused.
+    if (SameFolder(sourceRoot, state.folders.DataRoot))
+        RequireNoPendingRewrite(state);
     const QString target = ExistingDailyFolder(host, targetRoot);
     if (target.isEmpty())
         return TransferOutcome::TargetMissing;
-    // The target is another edition's store: held for the send, as its own program
-    // holds it, and its interrupted rewrites finished first, so that no later
-    // finishing puts older files over the ones sent.
-    const EditionWriteLock held(targetRoot);
-    FinishPendingRewrites(target);
+    // The target is another edition's store.
+    const HeldDataFolder held(target);
     const QString source = ResolvePath(sourceRoot, names::DaysData);
     for (const QString &name : files)
         CopyOver(source, target, name);

@@ -43,7 +43,10 @@ enum class TransferOutcome {
 // `first` and `last` (empty: `first`) are registration numbers and the daily
 // files of those entries (last raised to first; numbers outside 1..N passed over)
 // are copied, then the daily calendar. A missing source file is passed over.
-// Throws PlatformError for a number that is no number or a copy that fails.
+// Throws PlatformError for a number that is no number or a copy that fails, and,
+// with nothing copied, while this edition's store (when it is the source) or the
+// target's holds a rewrite that stopped half way and cannot be finished, or once
+// this edition's was finished behind the lists the program read.
 TransferOutcome SendDailyFiles(ProgramState &state, const QString &first, const QString &last,
                                const QString &sourceRoot, const QString &targetRoot);
 

@@ -36,6 +36,14 @@
 // ones of its edition first or is refused (`RequireNoPendingRewrite`, which
 // `RequireStoreWritable` calls), in the session in which a commit stopped as at
 // the next start.
+//
+// The pieces: the mark's and the journal's form (core/staging_journal.h), which
+// folders are the program's staging folders (core/staging_roots.h), the changes
+// made in a data folder (core/store_changes.h), the record of the rewrites
+// finished in it, which are never applied again (core/finished_rewrites.h), the
+// finishing of journaled rewrites (core/rewrite_finishing.h), the rewrites this
+// process waits for
+// (core/pending_rewrites.h), and the start's tidying (core/store_tidy.h).
 #include "platform/errors.h"
 
 #include <QString>
@@ -118,65 +126,5 @@ private:
 // says so ("週足データは書き換えました"), so the user never takes the new store for
 // the old one.
 PlatformError FailedAfterRewrite(const QString &rewritten, const PlatformError &error);
-
-// What a look at a data folder's staging folders could not do, in Japanese.
-struct StagingReport {
-    // Journaled rewrites that could not be finished: the next start tries again.
-    QStringList unfinished;
-    // Journaled rewrites made against another state of the data than the present
-    // one: never applied, left for the user to delete.
-    QStringList stale;
-    // Staging folders that could not be removed once nothing was left to do in
-    // them; the data are whole.
-    QStringList leftovers;
-    // Folders named as staging folders, holding a journal, whose mark is not the
-    // program's or whose journal is damaged: left alone, but the data folder may
-    // be half rewritten.
-    QStringList foreign;
-};
-
-// Finishes what killed rewrites left in `folder`: the staging folders whose
-// journal was written and fits the data are put in place in the order they were
-// committed (the rest wait while one cannot be finished; one that stays
-// unfinished keeps every command from writing the store), the stale ones are
-// left, those without a journal are dropped, and an empty `.tilm-new-*` folder or
-// one holding only an empty or partial mark of the program is removed. Adds what
-// it cannot do or left to `report`.
-void FinishStagedFolders(const QString &folder, StagingReport &report);
-
-// Before a command writes into `folder` of an edition it holds for the command
-// (another edition's, which the start of this process never tidied): finishes the
-// folder's journaled rewrites that fit its data, or throws PlatformError naming
-// what stands in the way, with nothing changed.
-void FinishPendingRewrites(const QString &folder);
-
-// Throws PlatformError, with nothing changed, while a rewrite of one of the
-// edition's data folders that stopped after its journal cannot be finished now,
-// or once this process finished one behind the lists it had read (it must then
-// be started again). Every command that writes the store calls it before its
-// first change, through RequireStoreWritable.
-void RequireNoPendingRewrite(const ProgramState &state);
-
-// Tests only: `probe` is asked before each rename and removal by which a commit or
-// a finishing changes a data folder, with the path it changes; a non-zero return
-// fails that call with that errno. An empty function ends it.
-void SetStoreChangeProbe(std::function<int(const QString &path)> probe);
-
-// The staging folders of the program in `folder` (recognised by their mark).
-QStringList StagingFoldersIn(const QString &folder);
-
-// Removes the writers' temporary files in `folder` (not below it): the files of
-// their form ("<name>.tmp-tilm-XXXXXX"), which only the program makes; a file of
-// any other name is the user's. Returns how many were removed.
-int RemoveWriterTempFiles(const QString &folder);
-
-// At start, by the program that holds the edition: finishes interrupted rewrites
-// of DaysData, WeekData and MonthData and removes the writers' temporary files in
-// the edition's own folders (the edition folder, Zaimu, Divin and the three data
-// folders). The exchange folder is shared with KorselV24 and left alone. Throws
-// PlatformError listing, in Japanese, what it could not finish or remove, and
-// the folders of a half rewritten look that are not the program's, once it has
-// done the rest.
-void TidyStore(const ProgramState &state);
 
 }  // namespace tilm

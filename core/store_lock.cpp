@@ -1,8 +1,8 @@
 #include "core/store_lock.h"
 
+#include "core/pending_rewrites.h"
 #include "core/program_state.h"
 #include "platform/atomic_file.h"
-#include "core/store_folders.h"
 #include "platform/posix_files.h"
 #include "platform/errors.h"
 #include "platform/host.h"

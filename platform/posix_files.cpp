@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -46,13 +47,66 @@ qint64 ReadAt(int fd, qint64 offset, char *to, qint64 bytes)
     return got;
 }
 
-void SyncFolder(const QString &folder)
+PlainFile ReadPlainFile(const QString &path, qint64 limit)
+{
+    PlainFile file;
+    const QByteArray name = QFile::encodeName(path);
+    const auto failed = [&file](int error) {
+        file.found = error == ENOENT || error == ENOTDIR ? PlainFile::Found::Missing
+                     : error == ELOOP                    ? PlainFile::Found::NotAFile
+                                                         : PlainFile::Found::Unreadable;
+        file.error = error;
+        return file;
+    };
+    // Looked at first, so that a device is never opened at all.
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0)
+        return failed(errno);
+    if (!S_ISREG(st.st_mode)) {
+        file.found = PlainFile::Found::NotAFile;
+        return file;
+    }
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return failed(errno);
+    // What was opened decides: the entry may have been replaced since the look.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        file.found = PlainFile::Found::NotAFile;
+        return file;
+    }
+    if (st.st_size > limit) {
+        ::close(fd);
+        file.found = PlainFile::Found::TooLarge;
+        return file;
+    }
+    // One byte more than the limit tells a file that grew past it since.
+    QByteArray bytes(qsizetype(std::min<qint64>(st.st_size, limit) + 1), Qt::Uninitialized);
+    const qint64 got = ReadAt(fd, 0, bytes.data(), bytes.size());
+    const int error = errno;
+    ::close(fd);
+    if (got < 0)
+        return failed(error);
+    if (got > limit) {
+        file.found = PlainFile::Found::TooLarge;
+        return file;
+    }
+    bytes.truncate(qsizetype(got));
+    file.found = PlainFile::Found::Read;
+    file.bytes = std::move(bytes);
+    return file;
+}
+
+bool SyncFolder(const QString &folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return synced;
 }
 
 }  // namespace tilm

@@ -2,7 +2,8 @@
 // The few POSIX file calls that Qt does not make: a look at an entry without
 // following a link, whether two entries are one file, the flags that keep an
 // entry from changing, a read at a place of an open file, a folder's changes made
-// durable, and the file system's times. Files are written through AtomicFile.
+// durable, a small file read without following a link or waiting, and the file
+// system's times. Files are written through AtomicFile.
 #include <QByteArray>
 #include <QString>
 
@@ -49,7 +50,29 @@ inline bool SameFile(const struct stat &a, const struct stat &b)
 // or -1 with errno telling why.
 qint64 ReadAt(int fd, qint64 offset, char *to, qint64 bytes);
 
-// Makes the renames and removals in a folder durable.
-void SyncFolder(const QString &folder);
+// Makes the renames and removals in a folder durable: false, with errno telling
+// why, when the folder cannot be opened or the sync fails (an I/O error: they may
+// never reach the disk).
+bool SyncFolder(const QString &folder);
+
+// What ReadPlainFile found.
+struct PlainFile {
+    enum class Found {
+        Read,        // `bytes` are the file's
+        Missing,     // nothing stands there
+        NotAFile,    // a link, a folder, a FIFO, a device or a socket
+        TooLarge,    // more bytes than the reader takes
+        Unreadable,  // `error` tells why
+    };
+    Found found = Found::Missing;
+    QByteArray bytes;
+    int error = 0;
+};
+
+// The bytes of the regular file at `path`, up to `limit` of them. A link is not
+// followed and nothing but a regular file is read, and the open does not wait (a
+// FIFO would wait for a writer for ever), so a file a user or a copied folder put
+// there can neither hold the caller up nor make it read without end.
+PlainFile ReadPlainFile(const QString &path, qint64 limit);
 
 }  // namespace tilm

@@ -4,8 +4,8 @@
 #include "core/box_numbers.h"
 #include "core/helpers.h"
 #include "core/program_state.h"
-#include "core/store_folders.h"
-#include "core/store_lock.h"
+#include "core/held_data_folder.h"
+#include "core/pending_rewrites.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/host.h"
@@ -99,6 +99,10 @@ QStringList ExportHighWin(const ProgramState &state, const QString &winText, con
     const double fewest = BoxFloat(countText, QStringLiteral("出現数"));
     if (state.folders.EditionName == QLatin1String("VoskIV") || target.isEmpty())
         return {};
+    // The bar files are sent from a whole store: a rewrite of it that stopped after
+    // its journal is finished first (the program is then started again, as after
+    // every writer that finished one), or the export is refused.
+    RequireNoPendingRewrite(state);
     const Host &host = *state.host;
     const QString path = VerificationListPath(state, TradeSide::Buy);
     // Every ordinary stock, the last one included; the index entries and the average are not sent.
@@ -118,11 +122,8 @@ QStringList ExportHighWin(const ProgramState &state, const QString &winText, con
     });
     if (!QFileInfo(targetFolder).isDir())
         throw PlatformError(NotFoundMessage(targetFolder));
-    // The receiving edition held for the export, as its own program holds it, and
-    // its interrupted rewrites finished first, so that no later finishing puts
-    // older files over the ones sent.
-    const EditionWriteLock held(QFileInfo(targetFolder).path());
-    FinishPendingRewrites(targetFolder);
+    // The receiving edition's store.
+    const HeldDataFolder held(targetFolder);
 
     std::vector<int32_t> chosen;
     for (int32_t i = 1; i <= lastOrdinary; ++i) {

@@ -29,7 +29,9 @@ inline const QStringList kKeptBarFiles{QStringLiteral("A.rnd"), QStringLiteral("
 // its DaysData folder. Returns the memo's lines: empty when this edition has no
 // target or is "VoskIV" itself (nothing is touched then). Throws PlatformError
 // before anything is deleted when a threshold is not a number, the list cannot
-// be read or the receiving folder is missing. A file that cannot be deleted or
+// be read or the receiving folder is missing, and while this edition's store or
+// the receiving one holds a rewrite that stopped half way (RequireNoPendingRewrite,
+// HeldDataFolder). A file that cannot be deleted or
 // copied is named in the memo as failed.
 //
 // The list is read a block at a time (`progress` told how far it has come) and

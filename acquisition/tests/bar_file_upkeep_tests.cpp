@@ -2,11 +2,13 @@
 // daily store between two editions' data roots.
 #include "acquisition/bar_file_upkeep.h"
 #include "acquisition/registered_list.h"
-#include "core/store_folders.h"
+#include "core/staging_roots.h"
+#include "core/store_tidy.h"
 #include "acquisition/tests/upkeep_edition.h"
 #include "core/index_sums.h"
 #include "input/daily_input.h"
 #include "input/index_making.h"
+#include "core/tests/lock_holder.h"
 #include "core/tests/qstring_printer.h"
 #include "core/tests/store_faults.h"
 #include "core/stock_lists.h"
@@ -14,7 +16,6 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QProcess>
 
 using namespace tilm;
 using namespace tilm::testing;
@@ -501,6 +502,41 @@ TEST_F(ReceiveThenInput, AnOldReceiveNeverUndoesTheDaysEnteredAfterIt)
     }
 }
 
+// A receive finished, and its last date taken off again (日番号の変更), so that
+// Days.dat is byte for byte what the receive replaced; a backup taken while the
+// receive ran, restored skipping existing files, brings its staging folder back.
+// The next start names it stale and never applies it: the date stays off.
+TEST_F(ReceiveThenInput, AFinishedReceiveIsNeverAppliedAgain)
+{
+    // The store as a receive leaves it, with its last date taken off.
+    ASSERT_EQ(ReceiveDailyFiles(state, source), TransferOutcome::Copied);
+    selectMode(1);
+    ASSERT_TRUE(DropLastDate(state, "1"));
+    const QByteArray dropped = ReadBytes(daily + "/Days.dat");
+    // The receive again, backed up while it ran and finished by the next start.
+    ASSERT_TRUE(KilledAfterChanges(0, [&] { ReceiveDailyFiles(state, source); }));
+    const QString backup = dir.filePath("backup");
+    QDir().mkpath(backup);
+    ASSERT_EQ(::system(QStringLiteral("cp -a '%1' '%2/'").arg(state.folders.RootFolder, backup).toLocal8Bit().constData()), 0);
+    const QString root = daily + "/" + QFileInfo(StagingFoldersIn(daily).value(0)).fileName();
+    EXPECT_EQ(startSays(state), "");
+    selectMode(1);
+    ASSERT_EQ(list("DaysData/Days.dat").first(), "2");
+    ASSERT_TRUE(DropLastDate(state, "1"));
+    ASSERT_EQ(ReadBytes(daily + "/Days.dat"), dropped);
+    const QMap<QString, QByteArray> kept = dailyFiles();
+
+    ASSERT_EQ(::system(QStringLiteral("cp -rn '%1/TilmII/.' '%2/'").arg(backup, state.folders.RootFolder).toLocal8Bit().constData()), 0);
+    ASSERT_EQ(StagingFoldersIn(daily), QStringList{root});
+    for (int start = 0; start < 2; ++start) {
+        const QString said = startSays(state);
+        EXPECT_TRUE(said.startsWith(kStaleStart) && said.endsWith("\n" + root)) << said.toStdString();
+    }
+    EXPECT_EQ(ReadBytes(daily + "/Days.dat"), dropped);
+    QDir(root).removeRecursively();
+    EXPECT_EQ(dailyFiles(), kept);
+}
+
 // A receive whose rename of one file fails once after its journal (an I/O error
 // of a USB disk) leaves the rest pending. The daily input, the index rebuild and
 // a send from another edition into this one each finish it first or refuse with
@@ -533,8 +569,12 @@ TEST_F(ReceiveThenInput, AfterAStoppedReceiveEveryWriterFinishesItFirst)
                     ReceiveDailyFiles(state, source);
                     ADD_FAILURE() << "no failure reported";
                 } catch (const PlatformError &e) {
-                    EXPECT_TRUE(e.text().startsWith(FileErrnoText(daily + "/" + failing, EIO) + "\n残りは、"))
+                    // Every file but the one that failed is the received one.
+                    EXPECT_TRUE(e.text().startsWith(daily + " の書き換えが途中で止まりました。")) << e.text().toStdString();
+                    EXPECT_TRUE(e.text().contains(QString(failing == "Days.dat" ? "5 個は" : "5 個 (Days.dat を含む) は")
+                                                  + "書き換え済みで、1 個 (" + failing + ") が残っています。"))
                         << e.text().toStdString();
+                    EXPECT_TRUE(e.text().endsWith("\n" + FileErrnoText(daily + "/" + failing, EIO))) << e.text().toStdString();
                 }
                 stopped = dailyFiles();
                 try {
@@ -582,30 +622,66 @@ TEST_F(ReceiveThenInput, AfterAStoppedReceiveEveryWriterFinishesItFirst)
     }
 }
 
-// The send takes the target edition's lock: while another program holds that
-// edition, it refuses by the holder's name and copies nothing.
-TEST_F(UpkeepTest, TheSendRefusesAnEditionAnotherProgramHolds)
+// A receive whose rename of the calendar or of a bar file failed after its
+// journal leaves this edition half received. A send out of it copies nothing
+// while the rewrite cannot be finished, and asks for the program to be started
+// again once it has finished it; started again, it sends the received store.
+TEST_F(ReceiveThenInput, TheSendCopiesNothingOutOfAHalfReceivedStore)
+{
+    const QString pristine = dir.filePath("pristine");
+    ASSERT_EQ(::system(QStringLiteral("cp -a '%1' '%2'").arg(daily, pristine).toLocal8Bit().constData()), 0);
+    const QString target = otherRoot("Vosk") + "/DaysData";
+    const auto send = [&] { return SendDailyFiles(state, "1", "2", state.folders.DataRoot, QFileInfo(target).path()); };
+    for (const QString failing : {"Days.dat", "A1001.rnd"}) {
+        SCOPED_TRACE(failing.toStdString());
+        ASSERT_EQ(::system(QStringLiteral("rm -rf '%1' && cp -a '%2' '%1'").arg(daily, pristine).toLocal8Bit().constData()), 0);
+        for (const QString &name : FilesIn(target))
+            QFile::remove(target + "/" + name);
+        EXPECT_EQ(startSays(state), "");
+        selectMode(1);
+        {
+            const FailingRename fault(failing);
+            EXPECT_THROW(ReceiveDailyFiles(state, source), PlatformError);
+            try {
+                send();
+                ADD_FAILURE() << "sent out of a half received store";
+            } catch (const PlatformError &e) {
+                EXPECT_TRUE(e.text().startsWith(daily + " の前回中断した書き換えを終えられないため、データを書き換える処理はしません。"))
+                    << e.text().toStdString();
+            }
+            EXPECT_TRUE(FilesIn(target).isEmpty());
+        }
+        try {
+            send();
+            ADD_FAILURE() << "sent from the lists read before the receive was finished";
+        } catch (const PlatformError &e) {
+            EXPECT_TRUE(e.text().endsWith("プログラムを終了して起動し直してください。")) << e.text().toStdString();
+        }
+        EXPECT_TRUE(FilesIn(target).isEmpty());
+        EXPECT_TRUE(StagingFoldersIn(daily).isEmpty());
+
+        EXPECT_EQ(startSays(state), "");
+        selectMode(1);
+        EXPECT_EQ(send(), TransferOutcome::Copied);
+        EXPECT_EQ(list("DaysData/Days.dat").first(), "2");
+        for (const QString name : {"Days.dat", "A1001.rnd", "A1002.rnd"})
+            EXPECT_EQ(ReadBytes(target + "/" + name), ReadBytes(daily + "/" + name)) << name.toStdString();
+    }
+}
+
+// The send holds the target edition before it copies (HeldDataFolder, whose
+// refusal core/tests checks): while another program holds it, nothing is copied.
+TEST_F(UpkeepTest, TheSendCopiesNothingIntoAnEditionAnotherProgramHolds)
 {
     writeDays({"20240304"});
     writeMei({"1001"});
     writeFlatFiles({"20240304"}, {"1001"}, 300);
     const QString target = otherRoot("Vosk");
-    QProcess holder;
-    holder.start(QStringLiteral(TILM_LOCK_HOLDER), {target, "Vosk"});
-    ASSERT_TRUE(holder.waitForReadyRead(10000)) << holder.readAllStandardError().toStdString();
-    ASSERT_EQ(holder.readLine().trimmed(), "held");
-    try {
-        SendDailyFiles(state, "1", "", state.folders.DataRoot, target);
-        ADD_FAILURE() << "sent into a held edition";
-    } catch (const PlatformError &e) {
-        EXPECT_TRUE(e.text().startsWith(target + " のデータは 別のプログラム TilmII (プロセス番号 " + QString::number(holder.processId())))
-            << e.text().toStdString();
-        EXPECT_TRUE(e.text().endsWith("が使用中です (ロックファイル " + target + "/Vosk.lock)。そこへは書き込みません。データは変更していません。"))
-            << e.text().toStdString();
-    }
+    LockHolder holder(target, "Vosk");
+    ASSERT_TRUE(holder.held());
+    EXPECT_THROW(SendDailyFiles(state, "1", "", state.folders.DataRoot, target), PlatformError);
     EXPECT_TRUE(FilesIn(target + "/DaysData").isEmpty());
-    holder.closeWriteChannel();
-    ASSERT_TRUE(holder.waitForFinished(20000));
+    ASSERT_TRUE(holder.end());
 
     EXPECT_EQ(SendDailyFiles(state, "1", "", state.folders.DataRoot, target), TransferOutcome::Copied);
     EXPECT_EQ(FilesIn(target + "/DaysData"), (QStringList{"A1001.rnd", "Days.dat"}));

@@ -1,7 +1,8 @@
 // The weekly and monthly rebuild: the calendars, the folding of daily bars into
 // period bars, the average entry, what the rebuild leaves of the bar kind, and
 // files byte-identical whatever the number of threads.
-#include "core/store_folders.h"
+#include "core/staging_roots.h"
+#include "core/store_tidy.h"
 #include "acquisition/period_rebuild.h"
 #include "acquisition/tests/upkeep_edition.h"
 #include "calc/calc_driver.h"
@@ -577,7 +578,12 @@ TEST_F(UpkeepEdition, AStoppedCommitIsFinishedBeforeAnyLaterRebuild)
                 RebuildPeriods(state, PeriodKind::Week);
                 ADD_FAILURE() << "no failure reported";
             } catch (const PlatformError &e) {
-                EXPECT_EQ(e.text(), failed + "\n残りは、このデータに次に書き込む前か、次の起動のときに書き換えます。");
+                EXPECT_TRUE(e.text().startsWith(week + " の書き換えが途中で止まりました。")) << e.text().toStdString();
+                // The first rebuild rewrites every file, the second only the one put back.
+                EXPECT_TRUE(e.text().contains(restart ? "書き換える 5 個のファイルのうち 4 個 (Week.dat を含む) は書き換え済みで、1 個 (C1001.rnd) が残っています。"
+                                                      : "書き換える 1 個のファイル (C1001.rnd) は、まだ書き換えていません。"))
+                    << e.text().toStdString();
+                EXPECT_TRUE(e.text().endsWith("\n" + failed)) << e.text().toStdString();
             }
             EXPECT_EQ(list("WeekData/Week.dat").size(), 3);  // the rest is in place
             EXPECT_EQ(ReadBytes(week + "/C1001.rnd"), "old bars");

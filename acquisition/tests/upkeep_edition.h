@@ -3,7 +3,7 @@
 #include "calc/calc_driver.h"
 #include "core/bar_files.h"
 #include "core/stock_lists.h"
-#include "core/store_folders.h"
+#include "core/staging_roots.h"
 #include "core/tests/test_edition.h"
 #include "input/tests/sample_drive.h"
 #include "platform/textfile.h"

@@ -3,7 +3,7 @@
 // chosen step of a commit (no destructor runs, as with a kill), and renames or
 // removals of a data folder that fail (a disk's I/O error, a file held for an
 // instant), through the commit's probe.
-#include "core/store_folders.h"
+#include "core/store_changes.h"
 
 #include "platform/host.h"
 
@@ -108,5 +108,22 @@ bool KilledAfterChanges(int done, Work work)
            })
            == 42;
 }
+
+}  // namespace tilm::testing
+
+namespace tilm::testing {
+
+// While it lives, every sync of a commit or a finishing of a folder for which
+// `fails(folder)` holds (the staging folder after its journal, the data folder
+// after its renames) fails with an I/O error.
+struct FailingSync {
+    explicit FailingSync(std::function<bool(const QString &folder)> fails)
+    {
+        SetStoreSyncProbe([fails = std::move(fails)](const QString &folder) { return fails(folder) ? EIO : 0; });
+    }
+    ~FailingSync() { SetStoreSyncProbe({}); }
+    FailingSync(const FailingSync &) = delete;
+    FailingSync &operator=(const FailingSync &) = delete;
+};
 
 }  // namespace tilm::testing

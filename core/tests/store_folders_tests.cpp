@@ -4,8 +4,12 @@
 // next start by the program that holds the edition.
 #include "core/store_folders.h"
 
+#include "core/staging_roots.h"
+#include "core/store_tidy.h"
+
 #include "core/store_lock.h"
 #include "platform/file_digest.h"
+#include "platform/posix_files.h"
 #include "core/tests/store_faults.h"
 #include "core/tests/test_edition.h"
 #include "platform/errors.h"
@@ -21,6 +25,8 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <functional>
+#include <optional>
 
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -32,9 +38,15 @@ using namespace tilm::testing;
 
 namespace {
 
+// The program's record of the rewrites finished in a data folder, which every
+// finished rewrite writes and the tests of the data pass over.
+const QString kFinishedRecord = ".tilm-finished";
+
 QStringList FilesIn(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    files.removeAll(kFinishedRecord);
+    return files;
 }
 
 bool IsBarFile(const QString &name)
@@ -216,14 +228,15 @@ struct StagingTest : EditionFixture {
     static QMap<QString, QByteArray> filesOf(const QString &folder)
     {
         QMap<QString, QByteArray> files;
-        for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        for (const QString &name : FilesIn(folder))
             files[name] = ReadBytes(folder + "/" + name);
         return files;
     }
-    // Makes `folder`'s files `files`, its other regular files removed.
+    // Makes `folder`'s files `files`, its other regular files removed (the
+    // program's record of finished rewrites kept).
     static void setFiles(const QString &folder, const QMap<QString, QByteArray> &files)
     {
-        for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        for (const QString &name : FilesIn(folder))
             QFile::remove(folder + "/" + name);
         for (auto it = files.cbegin(); it != files.cend(); ++it)
             WriteBytes(folder + "/" + it.key(), it.value());
@@ -247,6 +260,32 @@ struct StagingTest : EditionFixture {
         }
     }
     QString start() const { return start(state); }
+    // What a command that writes the store is told: empty when it may write.
+    QString writerSays() const
+    {
+        try {
+            RequireStoreWritable(state);
+            return {};
+        } catch (const PlatformError &e) {
+            return e.text();
+        }
+    }
+    // What the start says, run in a child process that an alarm ends after
+    // `seconds`: nullopt when the start had not ended by then.
+    std::optional<QString> startWithin(unsigned seconds) const
+    {
+        const QString said = dir.filePath("said");
+        QFile::remove(said);
+        const int status = InKilledProcess([&] {
+            ::alarm(seconds);
+            const QByteArray text = start().toUtf8();
+            QFile file(said);
+            ::_exit(file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.flush() ? 0 : 1);
+        });
+        if (status != 0)
+            return std::nullopt;
+        return QString::fromUtf8(ReadBytes(said));
+    }
     // The staging folders (the program's or not) of a folder, by name.
     static QStringList stagingNamed(const QString &folder)
     {
@@ -266,7 +305,16 @@ QByteArray ContentText(const QByteArray &bytes)
 }
 
 const QString kStale = "次のフォルダーの書き換えは、データが今とは違う以前の状態だったときに作られたものなので、適用しませんでした。";
-const QString kForeign = "次のフォルダーには書き換えの記録がありますが、このプログラムが作った完全なものと確かめられないため";
+const QString kForeign = "次のフォルダーには書き換えの記録がありますが、このプログラムが作った完全なものと確かめられないため、"
+                         "そのままにしました。\n";
+
+// What the start says of the folders `roots` in the data folder `folder` that it
+// cannot vouch for: them, and what to do about the data folder.
+QString DamagedText(const QString &folder, const QStringList &roots)
+{
+    return roots.join('\n') + "\n" + folder + " のデータは、古いものと新しいものが混ざっているかもしれません。"
+           + DamagedRewriteAdvice(QFileInfo(folder).fileName()) + "そのあと、上の隠しフォルダーは削除してかまいません。";
+}
 const QString kRestart = " の前回中断した書き換えを終えました。このプログラムが読み込んだデータは古くなったため、"
                          "この処理はしていません。プログラムを終了して起動し直してください。";
 
@@ -352,8 +400,7 @@ TEST_F(StagingTest, TheStartNamesWhatItCouldNotFinishAndDoesTheRest)
         const QString said = start();
         EXPECT_TRUE(said.startsWith("前回中断したデータの書き換えを終えられませんでした。")) << said.toStdString();
         EXPECT_TRUE(said.contains("\n" + FileErrnoText(week + "/C1001.rnd", EIO) + "\n")) << said.toStdString();
-        EXPECT_TRUE(said.contains(kForeign)) << said.toStdString();
-        EXPECT_TRUE(said.endsWith("\n" + theirs)) << said.toStdString();
+        EXPECT_TRUE(said.endsWith("\n\n" + kForeign + DamagedText(month, {theirs}))) << said.toStdString();
         EXPECT_EQ(ReadBytes(month + "/C1001.rnd"), "new bars");
         EXPECT_EQ(ReadBytes(week + "/C1001.rnd"), "old bars");
         EXPECT_FALSE(QFile::exists(path("Zaimu/Mei.dat.tmp-tilm-Ab12Cd")));
@@ -366,7 +413,10 @@ TEST_F(StagingTest, TheStartNamesWhatItCouldNotFinishAndDoesTheRest)
         EXPECT_EQ(stagingNamed(week).size(), 1);
     }
     const QString said = start();
-    EXPECT_TRUE(said.startsWith(kForeign)) << said.toStdString();
+    EXPECT_EQ(said, kForeign + DamagedText(month, {theirs}));
+    EXPECT_EQ(DamagedText(month, {theirs}),
+              theirs + "\n" + month + " のデータは、古いものと新しいものが混ざっているかもしれません。"
+                                     "Others の DaysToMonth で月足データを作り直してください。そのあと、上の隠しフォルダーは削除してかまいません。");
     EXPECT_EQ(ReadBytes(week + "/C1001.rnd"), "new bars");
     EXPECT_TRUE(StagingFoldersIn(week).isEmpty());
     EXPECT_EQ(ReadBytes(theirs + "/tilm-commit"), "tilm commit 2\norder 1\nend\n");
@@ -375,7 +425,8 @@ TEST_F(StagingTest, TheStartNamesWhatItCouldNotFinishAndDoesTheRest)
 // A journal that does not record, line by line, what it changes and what stood
 // there (cut short, of another form, made up, naming a file outside its folder,
 // its staged file not the one it records) is never acted on: nothing of the
-// data folder or beside it changes, and the folder is left and named.
+// data folder or beside it changes, and the folder is left and named with what
+// to do about the data folder.
 TEST_F(StagingTest, AJournalThatDoesNotRecordWhatItChangesIsNeverActedOn)
 {
     const QMap<QString, QByteArray> files = {{"C1001.rnd", "old bars"}, {"memo.txt", "the user's memo"}};
@@ -391,6 +442,13 @@ TEST_F(StagingTest, AJournalThatDoesNotRecordWhatItChangesIsNeverActedOn)
         {"of the earlier form", "tilm commit\norder 1\nremove memo.txt\nend\n"},
         {"a removal that records nothing", "tilm commit 2\norder 1\nremove memo.txt\nend\n"},
         {"a name outside the folder", "tilm commit 2\norder 1\nremove " + ContentText("outside") + " ../outside.rnd\nend\n"},
+        {"larger than any journal the program writes", [&] {
+             // Whole, but of more lines than a journal of the largest store holds.
+             QByteArray journal = "tilm commit 2\norder 1\nput " + oldBars + " " + newBars + " C1001.rnd\n";
+             for (int n = 0; journal.size() <= (16 << 20); ++n)
+                 journal += "remove " + oldBars + " gone" + QByteArray::number(n) + ".rnd\n";
+             return journal + "end\n";
+         }()},
         {"a staged file that is not the one recorded",
          "tilm commit 2\norder 1\nput " + oldBars + " " + ContentText("other bars") + " C1001.rnd\nremove " + memo
              + " memo.txt\nend\n"},
@@ -408,11 +466,55 @@ TEST_F(StagingTest, AJournalThatDoesNotRecordWhatItChangesIsNeverActedOn)
         const QStringList roots = StagingFoldersIn(week);
         ASSERT_EQ(roots.size(), 1);
         const QString said = start();
-        EXPECT_TRUE(said.startsWith(kForeign) && said.endsWith("\n" + roots[0])) << said.toStdString();
+        EXPECT_EQ(said, kForeign + DamagedText(week, roots));
         EXPECT_EQ(filesOf(week), files);
         EXPECT_EQ(ReadBytes(path("outside.rnd")), "outside");
         EXPECT_EQ(StagingFoldersIn(week), roots);
+        // The way out the start names: the folder written anew, then the hidden
+        // folder deleted, after which no start names it.
+        EXPECT_NO_THROW(rewrite(week, {{"C1001.rnd", "rebuilt bars"}}));
         QDir(roots[0]).removeRecursively();
+        EXPECT_EQ(start(), "");
+    }
+}
+
+// A staging folder whose mark or journal is no plain file (a FIFO, whose open
+// waits for a writer; a link to /dev/zero, which reads without end; a link to a
+// mark outside the folder) is not acted on: the start names it at once and
+// changes nothing. Each start runs in a child process that an alarm ends, so a
+// start that would wait for ever fails the case instead of holding up the tests.
+TEST_F(StagingTest, NoMarkOrJournalThatIsNoPlainFileHoldsUpTheStart)
+{
+    const QString outside = dir.filePath("outside-mark");
+    const auto fifo = [](const QString &path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; };
+    const struct {
+        const char *what;
+        QString name;
+        std::function<bool(const QString &path)> make;
+    } cases[] = {
+        {"a FIFO journal", "tilm-commit", fifo},
+        {"a FIFO mark", "tilm-staging", fifo},
+        {"a journal linked to /dev/zero", "tilm-commit", [](const QString &path) { return QFile::link("/dev/zero", path); }},
+        {"a mark linked to a mark outside", "tilm-staging", [&](const QString &path) { return QFile::link(outside, path); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        setFiles(week, old);
+        ASSERT_TRUE(KilledAfterChanges(0, [&] { rewrite(week, next); }));
+        const QString root = StagingFoldersIn(week).value(0);
+        ASSERT_FALSE(root.isEmpty());
+        const QByteArray mark = ReadBytes(root + "/tilm-staging");
+        WriteBytes(outside, mark);
+        ASSERT_TRUE(QFile::remove(root + "/" + c.name));
+        ASSERT_TRUE(c.make(root + "/" + c.name));
+
+        const std::optional<QString> said = startWithin(20);
+        EXPECT_TRUE(said) << "the start did not end";
+        EXPECT_EQ(said.value_or(""), kForeign + DamagedText(week, {root}));
+        EXPECT_EQ(filesOf(week), old);
+        EXPECT_EQ(ReadBytes(outside), mark);
+        EXPECT_TRUE(LinkStat(root + "/" + c.name).has_value());
+        QDir(root).removeRecursively();
     }
 }
 
@@ -513,6 +615,43 @@ TEST_F(StagingTest, OfTwoJournaledRewritesOnlyOneMadeAgainstThePresentDataLands)
     EXPECT_EQ(filesOf(week), later);
 }
 
+// A rewrite finished in a folder is never applied there again: its staging
+// folder brought back (a backup restored with "skip existing files") is stale
+// even where the data hold again what stood there before it, and goes without a
+// word while they still hold all it put there, as a kill between its record and
+// its folder's removal leaves it. The record keeps the last thousand rewrites.
+TEST_F(StagingTest, AFinishedRewriteIsNeverAppliedAgain)
+{
+    const auto token = [](const QString &root) { return QFileInfo(root).fileName().mid(QString(".tilm-new-").size()).toLatin1(); };
+    QByteArray earlier = "tilm finished rewrites 1\n";
+    for (int n = 0; n < 1000; ++n)
+        earlier += QByteArray::number(1000000000000000LL + n) + "\n";
+    WriteBytes(week + "/" + kFinishedRecord, earlier + "end\n");
+    setFiles(week, old);
+    ASSERT_TRUE(KilledAfterChanges(0, [&] { rewrite(week, next); }));
+    const QString root = StagingFoldersIn(week).value(0);
+    const QString backup = dir.filePath("backup");
+    ASSERT_TRUE(shell(QStringLiteral("cp -a '%1' '%2'").arg(root, backup)));
+    EXPECT_EQ(start(), "");
+    EXPECT_EQ(filesOf(week), next);
+    const QList<QByteArray> record = ReadBytes(week + "/" + kFinishedRecord).split('\n');
+    ASSERT_EQ(record.size(), 1003);  // the head, a thousand tokens, "end" and the last line end
+    EXPECT_EQ(record[1], "1000000000000001");
+    EXPECT_EQ(record[1000], token(root));
+
+    const auto restore = [&] { ASSERT_TRUE(shell(QStringLiteral("cp -a '%1' '%2'").arg(backup, root))); };
+    restore();
+    EXPECT_EQ(start(), "");
+    EXPECT_TRUE(stagingNamed(week).isEmpty());
+    EXPECT_EQ(filesOf(week), next);
+
+    setFiles(week, old);
+    restore();
+    for (int again = 0; again < 2; ++again)
+        EXPECT_EQ(start(), kStale + "データはそのままです。このフォルダーは削除してかまいません。\n" + root);
+    EXPECT_EQ(filesOf(week), old);
+}
+
 // After a commit stopped after its journal (a rename failed once: a disk's I/O
 // error, a file held for an instant), no command writes the store until the
 // rewrite is finished: every writer finishes it first or is refused with
@@ -527,33 +666,67 @@ TEST_F(StagingTest, AfterAStoppedCommitEveryWriterFinishesItFirstOrIsRefused)
             rewrite(week, next);
             ADD_FAILURE() << "no failure reported";
         } catch (const PlatformError &e) {
-            EXPECT_EQ(e.text(), FileErrnoText(week + "/C1002.rnd", EIO)
-                                    + "\n残りは、このデータに次に書き込む前か、次の起動のときに書き換えます。");
+            EXPECT_EQ(e.text(), week + " の書き換えが途中で止まりました。書き換える 4 個のファイルのうち 3 個 (Week.dat を含む) は"
+                                       "書き換え済みで、1 個 (C1002.rnd) が残っています。残りは、このデータに次に書き込む前か、"
+                                       "次の起動のときに書き換えます。それまで、データを書き換える処理はしません。\n"
+                                + FileErrnoText(week + "/C1002.rnd", EIO));
         }
         const QMap<QString, QByteArray> stopped = filesOf(week);
         EXPECT_EQ(stopped.value("C1002.rnd"), "old bars 2");
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            try {
-                RequireStoreWritable(state);
-                ADD_FAILURE() << "a writer was let through";
-            } catch (const PlatformError &e) {
-                EXPECT_EQ(e.text(), UnfinishedRefusal(week) + FileErrnoText(week + "/C1002.rnd", EIO));
-            }
-        }
+        for (int attempt = 0; attempt < 2; ++attempt)
+            EXPECT_EQ(writerSays(), UnfinishedRefusal(week) + FileErrnoText(week + "/C1002.rnd", EIO));
         EXPECT_THROW(StagedFolder(week, {}), PlatformError);
         EXPECT_EQ(filesOf(week), stopped);
     }
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        try {
-            RequireStoreWritable(state);
-            ADD_FAILURE() << "a writer worked from lists read before the rewrite was finished";
-        } catch (const PlatformError &e) {
-            EXPECT_EQ(e.text(), week + kRestart);
-        }
-    }
+    // Finished by the next writer, which then asks for the program to be started again.
+    for (int attempt = 0; attempt < 2; ++attempt)
+        EXPECT_EQ(writerSays(), week + kRestart);
     EXPECT_EQ(filesOf(week), next);
     EXPECT_TRUE(StagingFoldersIn(week).isEmpty());
     EXPECT_EQ(start(), "");
+}
+
+// A sync that fails, of the staging folder after its journal or of the data
+// folder after its renames, is a failed step as a failed rename is: the journal
+// stays, the rewrite waits and the user is told; no writer goes on until it is
+// finished and its changes are on the disk.
+TEST_F(StagingTest, AFailedSyncLeavesTheRewritePendingAsAFailedRenameDoes)
+{
+    const struct {
+        const char *what;
+        bool ofTheJournal;  // else of the renames
+        QString said;       // what the rewrite says it has done
+    } cases[] = {
+        {"the staging folder's, after the journal", true,
+         "書き換える 4 個のファイル (C1001.rnd、C1002.rnd、Week.dat、C9999.rnd) は、まだ書き換えていません。"},
+        {"the data folder's, after the renames", false,
+         "書き換える 4 個のファイルはすべて書き換え済みですが、その後の処理 (下記) ができませんでした。"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        setFiles(week, old);
+        const QMap<QString, QByteArray> &stopped = c.ofTheJournal ? old : next;
+        {
+            const FailingSync failing([&](const QString &folder) { return c.ofTheJournal ? folder.contains("/.tilm-new-") : folder == week; });
+            try {
+                rewrite(week, next);
+                ADD_FAILURE() << "no failure reported";
+            } catch (const PlatformError &e) {
+                const QString synced = c.ofTheJournal ? StagingFoldersIn(week).value(0) : week;
+                EXPECT_TRUE(e.text().startsWith(week + " の書き換えが途中で止まりました。" + c.said)) << e.text().toStdString();
+                EXPECT_TRUE(e.text().endsWith("\n" + FileErrnoText(synced, EIO))) << e.text().toStdString();
+            }
+            EXPECT_EQ(filesOf(week), stopped);
+            EXPECT_EQ(StagingFoldersIn(week).size(), 1);
+            EXPECT_TRUE(writerSays().startsWith(UnfinishedRefusal(week))) << writerSays().toStdString();
+            EXPECT_EQ(filesOf(week), stopped);
+            EXPECT_EQ(StagingFoldersIn(week).size(), 1);
+        }
+        EXPECT_EQ(writerSays(), week + kRestart);
+        EXPECT_EQ(filesOf(week), next);
+        EXPECT_TRUE(StagingFoldersIn(week).isEmpty());
+        EXPECT_EQ(start(), "");
+    }
 }
 
 // A drive copied (a backup restored, the data moved to a new disk) or mounted

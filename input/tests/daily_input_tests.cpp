@@ -6,7 +6,7 @@
 #include "core/helpers.h"
 #include "core/index_sums.h"
 #include "core/stock_lists.h"
-#include "core/store_folders.h"
+#include "core/store_tidy.h"
 #include "core/store_lock.h"
 #include "core/tests/qstring_printer.h"
 #include "input/tests/sample_drive.h"

@@ -1,6 +1,7 @@
 #include "program/allist_editor.h"
 #include "core/box_numbers.h"
 #include "program/maintenance_menu.h"
+#include "core/store_tidy.h"
 #include "core/text_order.h"
 #include "platform/errors.h"
 #include "platform/host.h"
@@ -161,4 +162,25 @@ TEST(MaintenanceMenu, EditionTestAndHiddenButtons)
     EXPECT_EQ(OthersButtons().size(), 28u);
     EXPECT_EQ(shownTilm, 22);
     EXPECT_EQ(shownVosk, 24);
+}
+
+// What the start tells the user to do about a half rewritten data folder names
+// the menu items by the captions the Others menu shows.
+TEST(MaintenanceMenu, TheWayOutOfAHalfRewrittenFolderNamesItsItems)
+{
+    const auto caption = [](const QString &window) {
+        for (const OthersButton &b : OthersButtons()) {
+            if (b.window == window)
+                return b.caption;
+        }
+        return QString();
+    };
+    const struct {
+        QString folder, window;
+    } cases[] = {{"WeekData", "TDaysToWeeks"}, {"MonthData", "TDaysToMonth"}, {"DaysData", "TDaysOthersUkeire"}};
+    for (const auto &c : cases) {
+        ASSERT_FALSE(caption(c.window).isEmpty()) << c.window.toStdString();
+        EXPECT_TRUE(DamagedRewriteAdvice(c.folder).startsWith("Others の " + caption(c.window) + " で"))
+            << DamagedRewriteAdvice(c.folder).toStdString();
+    }
 }

@@ -6,6 +6,10 @@
 // program did not edit.
 #include "calc/bar_loaders.h"
 #include "chart/chart_layout.h"
+#include "core/staging_roots.h"
+#include "core/store_folders.h"
+#include "core/store_tidy.h"
+#include "core/tests/store_faults.h"
 #include "core/date_list.h"
 #include "core/day_quote_file.h"
 #include "core/sign_priority.h"
@@ -36,6 +40,8 @@
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -224,6 +230,20 @@ void Fuzz(const QString &path, const std::function<QByteArray(QByteArray)> &muta
     WriteRaw(path, good);
 }
 
+// A copy of the folder `from` (its files and folders, whole) at `to`.
+bool CopyFolder(const QString &from, const QString &to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    const QDir source(from);
+    for (const QFileInfo &entry : source.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QString target = to + QLatin1Char('/') + entry.fileName();
+        if (entry.isDir() ? !CopyFolder(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
+            return false;
+    }
+    return true;
+}
+
 struct FuzzDrive : ::testing::Test {
     SampleDrive drive{SampleDrive::Options(4, 300)};
     ProgramState &state = drive.state;
@@ -359,6 +379,53 @@ TEST_F(FuzzDrive, KeptInput)
         KeptInput(state);
         EXPECT_EQ(BytesOf(KeptInputPath(state)), bytes);
     }, 500);
+}
+
+// The record of the rewrites finished in a data folder, read by every finishing:
+// a damaged one never stops the start nor has a finished rewrite applied again.
+// Each case brings back the staging folder of a rewrite finished before (as a
+// backup would, or a kill between the record and the folder's removal); the data
+// stay as that rewrite left them. A record the program cannot vouch for is left
+// as it is; one of its form keeps every token that could be read.
+TEST_F(FuzzDrive, RecordOfFinishedRewrites)
+{
+    const QString daily = state.folders.DataRoot + QStringLiteral("/DaysData");
+    const QString record = daily + QStringLiteral("/.tilm-finished");
+    const QString bars = drive.daily(state.registered.StockCodes[1]);
+    const QByteArray head = "tilm finished rewrites 1\n";
+    QByteArray earlier = head;
+    for (int n = 0; n < 5; ++n)
+        earlier += QByteArray::number(1000000000000000LL + n) + "\n";
+    WriteRaw(record, earlier + "end\n");
+    ASSERT_TRUE(KilledAfterChanges(0, [&] {
+        StagedFolder staged(daily, {});
+        WriteRaw(staged.path() + QStringLiteral("/") + QFileInfo(bars).fileName(), BytesOf(bars) + BytesOf(bars));
+        staged.commit();
+    }));
+    const QString root = StagingFoldersIn(daily).value(0);
+    const QString kept = drive.dir.filePath(QStringLiteral("kept"));
+    ASSERT_TRUE(CopyFolder(root, kept));
+    TidyStore(state);
+    const QByteArray after = BytesOf(bars);
+    ASSERT_NE(BytesOf(record).indexOf(QFileInfo(root).fileName().mid(10).toLatin1()), -1);
+    Fuzz(record, MutateText, [&] {
+        const QByteArray damaged = BytesOf(record);
+        QDir(root).removeRecursively();
+        ASSERT_TRUE(CopyFolder(kept, root));
+        TidyStore(state);
+        EXPECT_EQ(BytesOf(bars), after);
+        const QByteArray now = BytesOf(record);
+        if (!damaged.startsWith(head)) {
+            EXPECT_EQ(now, damaged);
+        } else if (now != damaged) {
+            // The tokens of the damaged record that are still whole lines stay.
+            for (const QByteArray &line : damaged.split('\n').mid(1)) {
+                if (line.size() == 16 && std::all_of(line.begin(), line.end(), [](char c) { return std::isdigit(uchar(c)) || std::islower(uchar(c)); })) {
+                    EXPECT_TRUE(now.contains("\n" + line + "\n")) << line.constData();
+                }
+            }
+        }
+    }, 250);
 }
 
 TEST_F(FuzzDrive, QuoteSheetOfTheDayQuoteTool)

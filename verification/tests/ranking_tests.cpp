@@ -1,5 +1,9 @@
 // The sign ranking, the sign priority table built from it and the high win-rate
 // export, on verification lists written line by line.
+#include "core/store_folders.h"
+#include "core/store_tidy.h"
+#include "core/tests/lock_holder.h"
+#include "core/tests/store_faults.h"
 #include "core/tests/qstring_printer.h"
 #include "core/helpers.h"
 #include "core/sign_priority.h"
@@ -12,7 +16,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace tilm;
@@ -471,28 +474,67 @@ TEST_F(Export, AStopBeforeTheOldFilesGoLeavesTheFolderAsItWas)
     EXPECT_EQ(targetFiles(), (QStringList{QStringLiteral("A1001.rnd"), QStringLiteral("A1002.rnd")}));
 }
 
-// The receiving edition is held for the export: while another program holds it,
-// the export refuses by the holder's name and its folder stays as it was.
-TEST_F(Export, AReceivingEditionAnotherProgramHoldsIsRefused)
+// A rewrite of this edition's daily store whose rename of a bar file or of the
+// calendar failed after its journal: the export sends nothing while it cannot be
+// finished, and asks for the program to be started again once it has finished
+// it; started again, it sends the rewritten files.
+TEST_F(Export, NothingIsSentOutOfAHalfRewrittenStore)
+{
+    std::vector<Sign> signs;
+    AddStock(signs, 1, 10, 10);
+    writeList(TradeSide::Buy, signs);
+    const QString daily = path(QStringLiteral("DaysData"));
+    int round = 0;
+    for (const QString &failing : {QStringLiteral("A1001.rnd"), QStringLiteral("Days.dat")}) {
+        SCOPED_TRACE(failing.toStdString());
+        ++round;
+        QFile::remove(target + QStringLiteral("/A1001.rnd"));
+        WriteBytes(target + QStringLiteral("/A1003.rnd"), "old");
+        {
+            const FailingRename fault(failing);
+            StagedFolder staged(daily, {});
+            WriteBytes(staged.path() + QStringLiteral("/A1001.rnd"), RecordBytes(NumberedBars(5 + round)));
+            WriteBytes(staged.path() + QStringLiteral("/Days.dat"), QByteArray::number(round));
+            EXPECT_THROW(staged.commit(), PlatformError);
+            try {
+                run();
+                ADD_FAILURE() << "sent out of a half rewritten store";
+            } catch (const PlatformError &e) {
+                EXPECT_TRUE(e.text().startsWith(daily + QStringLiteral(" の前回中断した書き換えを終えられないため"))) << e.text().toStdString();
+            }
+            EXPECT_EQ(targetFiles(), QStringList{QStringLiteral("A1003.rnd")});
+        }
+        try {
+            run();
+            ADD_FAILURE() << "sent from the lists read before the rewrite was finished";
+        } catch (const PlatformError &e) {
+            EXPECT_TRUE(e.text().endsWith(QStringLiteral("プログラムを終了して起動し直してください。"))) << e.text().toStdString();
+        }
+        EXPECT_EQ(targetFiles(), QStringList{QStringLiteral("A1003.rnd")});
+        EXPECT_EQ(ReadBytes(daily + QStringLiteral("/Days.dat")), QByteArray::number(round));
+
+        TidyStore(state);  // started again
+        run();
+        EXPECT_EQ(targetFiles(), QStringList{QStringLiteral("A1001.rnd")});
+        EXPECT_EQ(ReadBytes(target + QStringLiteral("/A1001.rnd")), RecordBytes(NumberedBars(5 + round)));
+    }
+}
+
+// The receiving edition is held before the export deletes anything
+// (HeldDataFolder, whose refusal core/tests checks): while another program
+// holds it, its folder stays as it was.
+TEST_F(Export, AReceivingEditionAnotherProgramHoldsStaysAsItWas)
 {
     WriteBytes(target + QStringLiteral("/A1003.rnd"), "old");
     std::vector<Sign> signs;
     AddStock(signs, 1, 10, 10);
     writeList(TradeSide::Buy, signs);
     const QString edition = QFileInfo(target).path();
-    QProcess holder;
-    holder.start(QStringLiteral(TILM_LOCK_HOLDER), {edition, QStringLiteral("UlI")});
-    ASSERT_TRUE(holder.waitForReadyRead(10000)) << holder.readAllStandardError().toStdString();
-    try {
-        run();
-        ADD_FAILURE() << "exported into a held edition";
-    } catch (const PlatformError &e) {
-        EXPECT_TRUE(e.text().startsWith(edition + QStringLiteral(" のデータは 別のプログラム"))) << e.text().toStdString();
-        EXPECT_TRUE(e.text().endsWith(QStringLiteral("そこへは書き込みません。データは変更していません。"))) << e.text().toStdString();
-    }
+    LockHolder holder(edition, QStringLiteral("UlI"));
+    ASSERT_TRUE(holder.held());
+    EXPECT_THROW(run(), PlatformError);
     EXPECT_EQ(targetFiles(), QStringList{QStringLiteral("A1003.rnd")});
-    holder.closeWriteChannel();
-    ASSERT_TRUE(holder.waitForFinished(20000));
+    ASSERT_TRUE(holder.end());
     run();
     EXPECT_EQ(targetFiles(), QStringList{QStringLiteral("A1001.rnd")});
     EXPECT_FALSE(QFile::exists(edition + QStringLiteral("/UlI.lock")));
