@@ -9,6 +9,7 @@
 #include "core/program_state.h"
 #include "core/stock_lists.h"
 #include "core/store_folders.h"
+#include "core/store_tidy.h"
 #include "core/tests/store_faults.h"
 #include "platform/clock.h"
 #include "platform/host.h"
