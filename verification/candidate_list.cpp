@@ -345,7 +345,8 @@ public:
         : path_(path), positions_(PriorityPositions(state.priority)),
           // The sell signs rank by the sell block alone.
           lastPosition_(side == TradeSide::Buy ? state.priority.SignPriorityCount : state.priority.SignPrioritySplit),
-          ordinaryEnd_(state.registered.StockCount - 2), tieBreak_(tieBreak)
+          ordinaryEnd_(state.registered.StockCount - 2), tieBreak_(tieBreak),
+          signSeen_(state.priority.SignPriority.size(), false)
     {
     }
 
@@ -368,10 +369,14 @@ public:
             return;
         }
         const auto found = positions_.constFind(e->sign);
-        if (found != positions_.cend() && found.value() <= lastPosition_)
-            position_ = found.value();
-        if (found != positions_.cend() && e->sign != 0)
-            ++inTable_;
+        if (found != positions_.cend()) {
+            if (found.value() <= lastPosition_)
+                position_ = found.value();
+            if (!signSeen_[size_t(found.value())]) {
+                signSeen_[size_t(found.value())] = true;
+                signsInTable_.push_back(e->sign);
+            }
+        }
         CandidateLine line;
         line.volume = e->volume;
         line.place = place;
@@ -391,8 +396,11 @@ public:
     {
         CandidateList list;
         list.texts_ = std::move(texts);
-        sort(list, host, progress);
-        list.noSignInTable = !kept_.empty() && inTable_ == 0;
+        list.candidates = qsizetype(kept_.size());
+        std::sort(signsInTable_.begin(), signsInTable_.end());
+        list.signsInTable = std::move(signsInTable_);
+        if (list.candidates == 0 || !list.signsInTable.empty())
+            sort(list, host, progress);
         // The heading and the dropped lines go in front, in the room reserved for
         // the lines: no second list of them all.
         list.lines = std::move(kept_);
@@ -493,7 +501,9 @@ private:
     std::vector<QString> otherDates_;
     QHash<QString, int> otherDateIndex_;
     int dropped_ = 0;
-    qsizetype inTable_ = 0;  // kept lines whose sign stands in the table
+    // By a sign's first position: whether a kept line carries it; and those signs.
+    std::vector<bool> signSeen_;
+    std::vector<int32_t> signsInTable_;
     int position_ = 0;  // a sign missing from the table keeps the position of the line before it
 };
 

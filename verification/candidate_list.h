@@ -69,9 +69,12 @@ class CandidateTexts;
 class CandidateList {
 public:
     std::vector<CandidateLine> lines;
-    // Candidates there are, but not one of their signs stands in the priority
-    // table (a position holding 0 names no sign), so no run can choose a line.
-    bool noSignInTable = false;
+    // The lines kept as candidates, and the distinct signs of theirs that stand
+    // in the priority table (positions 1 to SignPriorityCount), ascending: a run
+    // chooses only such a line (NoUsableSignOfList). A list that has candidates
+    // but none of those signs is left unsorted, as no run walks it.
+    qsizetype candidates = 0;
+    std::vector<int32_t> signsInTable;
 
     int count() const { return int(lines.size()); }
     // Line n as the sorted list holds it: "sort", an empty line, or the eleven

@@ -707,16 +707,17 @@ OptimisationOutcome RunPriorityOptimisation(ProgramState &state, const Optimisat
     clock.start();
     // Every run would trade nothing and end at multiple 1, so the passes would
     // reorder the table on no evidence: nothing is compared or written.
-    const auto noSign = [&] { return NoSignInTableOutcome<OptimisationOutcome>(state, TradeSide::Buy, options.show); };
+    // The comparison runs walk the whole table, with no range of signs.
+    const auto noSign = [&](const QStringList &said) { return NoSignInTableOutcome<OptimisationOutcome>(said, options.show); };
     const GivesFreedMemoryBack freed;
     try {
-        if (NoSignOfSideInTable(state, TradeSide::Buy))
-            return noSign();
+        if (const QStringList said = NoUsableSignInTable(state, TradeSide::Buy, UsableSigns{}); !said.isEmpty())
+            return noSign(said);
         CandidateList list =
             ReadCandidateList(state, path, TradeSide::Buy, CandidateTieBreak::Volume,
                               kCandidateReadBlock, options.progress);
-        if (list.noSignInTable)
-            return noSign();
+        if (const QStringList said = NoUsableSignOfList(state, TradeSide::Buy, UsableSigns{}, list); !said.isEmpty())
+            return noSign(said);
         MakeOptimisationList(list);
         // The sorted list replaces the old one when the passes have ended, or when
         // an error ends them (it was complete before them); a stop leaves the old one.

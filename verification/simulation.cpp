@@ -31,29 +31,94 @@ constexpr int32_t kFirstSignCode = 10;
 
 const QString kSimulationStopped = QStringLiteral("模擬売買を中止しました。結果ファイルは書き込んでいません。");
 
-bool NoSignOfSideInTable(const ProgramState &state, TradeSide side)
+UsableSigns DialogUsableSigns(const ProgramState &state)
 {
-    const SignPriorityTable &p = state.priority;
-    const bool buy = side == TradeSide::Buy;
-    const int last = std::min<int>(buy ? p.SignPriorityCount : p.SignPrioritySplit, int(p.SignPriority.size()) - 1);
-    for (int n = buy ? p.SignPrioritySplit + 1 : 1; n <= last; ++n) {
-        const int32_t code = p.SignPriority[size_t(n)];
-        if (code < 0 || code >= kFirstSignCode)
-            return false;
-    }
-    return true;
+    const CalcSettings &s = state.calcSettings;
+    return UsableSigns{s.UsableSignHigh >= 1, s.UsableSignLow, s.UsableSignHigh};
 }
 
-QStringList NoSignInTableMessage(const ProgramState &state, TradeSide side)
+namespace {
+
+QString SideWord(TradeSide side)
 {
-    const bool buy = side == TradeSide::Buy;
+    return side == TradeSide::Buy ? QStringLiteral("買い") : QStringLiteral("売り");
+}
+
+QString RangeText(const UsableSigns &usable)
+{
+    return QStringLiteral("%1,%2").arg(usable.low).arg(usable.high);
+}
+
+// The words that end every answer of no usable sign.
+const QString kNothingWritten = QStringLiteral("結果ファイルは書き込んでいません。");
+
+// The table names none of the signs the run could trade: how to fill it.
+QStringList FillTheTable(const QString &why, TradeSide side)
+{
     return QStringList{
-        QStringLiteral("優先順位表 %1 には検証リストの%2サインが一つもないため、売買できません。")
-            .arg(SignPriorityPath(state), buy ? QStringLiteral("買い") : QStringLiteral("売り")),
-        QStringLiteral("模擬売買メニューの「優先順位解除（買売）」で全サインを初めの順に並べるか、"),
+        why, QStringLiteral("模擬売買メニューの「優先順位解除（買売）」で全サインを初めの順に並べるか、"),
         QStringLiteral("「%1」で検証リストから順位を作ってから、もう一度実行してください。")
-            .arg(buy ? QStringLiteral("優先順位買い(成功率順位)") : QStringLiteral("優先順位売り(成功率順位)")),
-        QStringLiteral("結果ファイルは書き込んでいません。")};
+            .arg(side == TradeSide::Buy ? QStringLiteral("優先順位買い(成功率順位)")
+                                         : QStringLiteral("優先順位売り(成功率順位)")),
+        kNothingWritten};
+}
+
+// The range leaves out every sign the run could trade (`lowest` to `highest`):
+// the range is what to change, in the dialog the command opens.
+QStringList WidenTheRange(const QString &why, const QString &example)
+{
+    return QStringList{why,
+                       QStringLiteral("もう一度実行し、開いた画面の「使用指示の範囲？」に%1を入れてください。").arg(example),
+                       kNothingWritten};
+}
+
+}  // namespace
+
+QStringList NoUsableSignInTable(const ProgramState &state, TradeSide side, const UsableSigns &usable)
+{
+    const SignPriorityTable &p = state.priority;
+    const int last = std::min<int>(p.SignPriorityCount, int(p.SignPriority.size()) - 1);
+    int32_t lowest = INT32_MAX, highest = INT32_MIN;
+    for (int n = 1; n <= last; ++n) {
+        const int32_t code = p.SignPriority[size_t(n)];
+        if (code < kFirstSignCode)
+            continue;
+        if (usable.contains(code))
+            return {};
+        lowest = std::min(lowest, code);
+        highest = std::max(highest, code);
+    }
+    if (lowest > highest)
+        return FillTheTable(QStringLiteral("優先順位表 %1 にはサインが一つもないため、売買できません。").arg(SignPriorityPath(state)),
+                            side);
+    return WidenTheRange(
+        QStringLiteral("優先順位表 %1 のサイン（%2～%3）は、どれも使用指示の範囲 %4 の外にあるため、売買できません。")
+            .arg(SignPriorityPath(state))
+            .arg(lowest)
+            .arg(highest)
+            .arg(RangeText(usable)),
+        side == TradeSide::Buy ? QStringLiteral("売買するサインの範囲（買いサインなら 10001,19999）")
+                               : QStringLiteral("売買するサインの範囲（売りサインなら 20001,29999）"));
+}
+
+QStringList NoUsableSignOfList(const ProgramState &state, TradeSide side, const UsableSigns &usable,
+                               const CandidateList &list)
+{
+    const std::vector<int32_t> &signs = list.signsInTable;
+    if (list.candidates == 0 || std::any_of(signs.begin(), signs.end(), [&](int32_t s) { return usable.contains(s); }))
+        return {};
+    if (signs.empty())
+        return FillTheTable(QStringLiteral("優先順位表 %1 には検証リストの%2サインが一つもないため、売買できません。")
+                                .arg(SignPriorityPath(state), SideWord(side)),
+                            side);
+    const QString span = QStringLiteral("%1,%2").arg(signs.front()).arg(signs.back());
+    return WidenTheRange(QStringLiteral("検証リストの%1サインのうち優先順位表 %2 にあるもの（%3～%4）は、"
+                                        "どれも使用指示の範囲 %5 の外にあるため、売買できません。")
+                             .arg(SideWord(side), SignPriorityPath(state))
+                             .arg(signs.front())
+                             .arg(signs.back())
+                             .arg(RangeText(usable)),
+                         QStringLiteral("そのサインが入る範囲（例えば %1）").arg(span));
 }
 
 namespace {
@@ -294,7 +359,8 @@ public:
          AtomicFile &sorted)
         : state_(state), s_(state.calcSettings), req_(request), list_(std::move(list)), sorted_(sorted),
           memo_(request.model == SimModel::System && request.side == TradeSide::Sell ? 500 : 200, options),
-          overlap_(state.dates.DateCount), rule_(ExitRuleOf(state)), positions_(PriorityPositions(state.priority))
+          overlap_(state.dates.DateCount), rule_(ExitRuleOf(state)), positions_(PriorityPositions(state.priority)),
+          usable_(DialogUsableSigns(state))
     {
         totals_.capital = s_.SimPrincipal;
     }
@@ -361,9 +427,7 @@ public:
 private:
     bool acceptable(int32_t sign) const
     {
-        if (!positions_.contains(sign))
-            return false;
-        return s_.UsableSignHigh < 1 || (sign >= s_.UsableSignLow && sign <= s_.UsableSignHigh);
+        return positions_.contains(sign) && usable_.contains(sign);
     }
 
     void walkDate(int pos)
@@ -509,6 +573,7 @@ private:
     OverlapTable overlap_;
     const ExitRule rule_;
     const QHash<int32_t, int> positions_;
+    const UsableSigns usable_;
     CalcContext ctx_;
     std::vector<int> candidates_;
     Totals totals_;
@@ -526,12 +591,13 @@ SimulationOutcome RunSimulation(ProgramState &state, const SimulationRequest &re
     const QString path = VerificationListPath(state, request.side);
     const GivesFreedMemoryBack freed;
     try {
-        if (NoSignOfSideInTable(state, request.side))
-            return NoSignInTableOutcome<SimulationOutcome>(state, request.side, options.memo);
+        const UsableSigns usable = DialogUsableSigns(state);
+        if (const QStringList said = NoUsableSignInTable(state, request.side, usable); !said.isEmpty())
+            return NoSignInTableOutcome<SimulationOutcome>(said, options.memo);
         CandidateList list = ReadCandidateList(state, path, request.side, CandidateTieBreak::Turnover,
                                                kCandidateReadBlock, options.progress);
-        if (list.noSignInTable)
-            return NoSignInTableOutcome<SimulationOutcome>(state, request.side, options.memo);
+        if (const QStringList said = NoUsableSignOfList(state, request.side, usable, list); !said.isEmpty())
+            return NoSignInTableOutcome<SimulationOutcome>(said, options.memo);
         const std::unique_ptr<AtomicFile> sorted =
             WriteCandidateListTemporary(state, list, request.side, options.progress);
         Walk walk(state, request, std::move(list), options, *sorted);

@@ -354,12 +354,13 @@ WholeCapitalOutcome RunWholeCapital(ProgramState &state, const SimulationOptions
     const QString path = VerificationListPath(state, TradeSide::Buy);
     const GivesFreedMemoryBack freed;
     try {
-        if (NoSignOfSideInTable(state, TradeSide::Buy))
-            return NoSignInTableOutcome<WholeCapitalOutcome>(state, TradeSide::Buy, options.memo);
+        // The choice walks the whole table, with no range of signs.
+        if (const QStringList said = NoUsableSignInTable(state, TradeSide::Buy, UsableSigns{}); !said.isEmpty())
+            return NoSignInTableOutcome<WholeCapitalOutcome>(said, options.memo);
         CandidateList list = ReadCandidateList(state, path, TradeSide::Buy, CandidateTieBreak::Volume,
                                                kCandidateReadBlock, options.progress);
-        if (list.noSignInTable)
-            return NoSignInTableOutcome<WholeCapitalOutcome>(state, TradeSide::Buy, options.memo);
+        if (const QStringList said = NoUsableSignOfList(state, TradeSide::Buy, UsableSigns{}, list); !said.isEmpty())
+            return NoSignInTableOutcome<WholeCapitalOutcome>(said, options.memo);
         const std::unique_ptr<AtomicFile> sorted =
             WriteCandidateListTemporary(state, list, TradeSide::Buy, options.progress);
         // The list is this run's only file: it replaces the old one when the walk

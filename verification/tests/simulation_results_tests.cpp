@@ -17,6 +17,7 @@
 #include "verification/verification_run.h"
 #include "verification/sample_buy_list.h"
 #include "verification/simulation.h"
+#include "verification/tests/first_start_table.h"
 #include "verification/whole_capital.h"
 
 #include <QCryptographicHash>
@@ -125,6 +126,58 @@ TEST_F(SimulationResults, EveryRunLeavesTheBytesItLeftBefore)
               QStringLiteral("62ee0338c7755de1"))
         << "optimisation";
     EXPECT_EQ(QDir(state.folders.RootFolder).entryList({QStringLiteral("*.tmp*")}), QStringList());
+}
+
+// A first start leaves a table whose only signs are the sell codes 20,001..20,999
+// (its buy block empty). A buy list of a percent run over every sign from 10,001
+// to 29,999 holds some of them, and with the usable signs 10001,29999 every buy
+// run trades them, and the optimisation makes its base run: a run looks a sign up
+// over the whole table. The hashes are those the runs left before a table
+// without a buy sign was answered before the list was read (6d14a28, where this
+// test gives them too).
+TEST_F(SimulationResults, AFirstStartsTableTradesTheSellCodesOfABuyListOfEverySign)
+{
+    CalcSettings &s = state.calcSettings;
+    s.SearchStart = 19830101;
+    s.SearchEnd = 99999999;
+    state.bounds.FilterMinClose = state.bounds.FilterMinVolume = 0;
+    s.TradeSide = 1;
+    s.SignLow = 10001;
+    s.SignHigh = 29999;
+    const std::optional<VerificationRequest> request = PercentRequest(state);
+    ASSERT_TRUE(request);
+    RunVerification(state, *request);
+    PutFirstStartTable(state);
+    const QByteArray table = BytesOf(SignPriorityPath(state));
+    EXPECT_EQ(QCryptographicHash::hash(table, QCryptographicHash::Sha256).toHex().left(16), QByteArray("417d1c8f1a2bb240"));
+
+    for (const SimModel model : {SimModel::FixedAmount, SimModel::System}) {
+        s.SimPostMode = model == SimModel::System ? 1 : 0;
+        const SimulationOutcome o = RunSimulation(state, SimulationRequest{TradeSide::Buy, model});
+        EXPECT_GT(o.trades, 10);
+        EXPECT_EQ(hash(o.memo, {"MogibaibaiSort.CSV", "MogiKekka.csv"}),
+                  QString::fromLatin1(model == SimModel::System ? "1cba45220b7fcba7" : "5ee1226a214559af"));
+    }
+    s.HoldDays = 1;
+    s.ProfitPercent = 100;
+    s.StopPercent = 100;
+    s.StopMode = QStringLiteral("3");
+    const WholeCapitalOutcome whole = RunWholeCapital(state);
+    EXPECT_GT(whole.trades, 20);
+    EXPECT_EQ(hash(whole.memo, {"MogibaibaiSort.CSV"}), QStringLiteral("9f50e9c7b1a807b5"));
+
+    // From the dialog's start sign, the code at the top (0), no comparison (the
+    // pair compared last is 0 and 0 at first), but the sorted list is written;
+    // from the trend class at the foot of the buy block, the base run.
+    for (const char *start : {"0", "6"}) {
+        s.StartSignText = QString::fromLatin1(start);
+        const OptimisationOutcome optimised = RunPriorityOptimisation(state);
+        EXPECT_EQ(optimised.comparisons, s.StartSignText == QLatin1String("6") ? 1 : 0);
+        EXPECT_EQ(hash(optimised.memo + QStringList{QString::fromLatin1(BytesOf(SignPriorityPath(state)).toHex())},
+                       {"MogibaibaiSort.CSV"}),
+                  QString::fromLatin1(s.StartSignText == QLatin1String("6") ? "d2ae5f7d5250dcf7" : "290d6a83bb239f85"))
+            << start;
+    }
 }
 
 // After 優先順位解除 every position of the buy block holds a code, most of them no
