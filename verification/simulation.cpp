@@ -7,7 +7,6 @@
 #include "core/helpers.h"
 #include "core/program_state.h"
 #include "core/sign_priority.h"
-#include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/paths.h"
@@ -17,109 +16,13 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <cmath>
 #include <tuple>
 
 namespace tilm {
 
-namespace {
-
-// The codes below this are trend classes, which name no sign.
-constexpr int32_t kFirstSignCode = 10;
-
-}  // namespace
-
 const QString kSimulationStopped = QStringLiteral("模擬売買を中止しました。結果ファイルは書き込んでいません。");
-
-UsableSigns DialogUsableSigns(const ProgramState &state)
-{
-    const CalcSettings &s = state.calcSettings;
-    return UsableSigns{s.UsableSignHigh >= 1, s.UsableSignLow, s.UsableSignHigh};
-}
-
-namespace {
-
-QString SideWord(TradeSide side)
-{
-    return side == TradeSide::Buy ? QStringLiteral("買い") : QStringLiteral("売り");
-}
-
-QString RangeText(const UsableSigns &usable)
-{
-    return QStringLiteral("%1,%2").arg(usable.low).arg(usable.high);
-}
-
-// The words that end every answer of no usable sign.
-const QString kNothingWritten = QStringLiteral("結果ファイルは書き込んでいません。");
-
-// The table names none of the signs the run could trade: how to fill it.
-QStringList FillTheTable(const QString &why, TradeSide side)
-{
-    return QStringList{
-        why, QStringLiteral("模擬売買メニューの「優先順位解除（買売）」で全サインを初めの順に並べるか、"),
-        QStringLiteral("「%1」で検証リストから順位を作ってから、もう一度実行してください。")
-            .arg(side == TradeSide::Buy ? QStringLiteral("優先順位買い(成功率順位)")
-                                         : QStringLiteral("優先順位売り(成功率順位)")),
-        kNothingWritten};
-}
-
-// The range leaves out every sign the run could trade (`lowest` to `highest`):
-// the range is what to change, in the dialog the command opens.
-QStringList WidenTheRange(const QString &why, const QString &example)
-{
-    return QStringList{why,
-                       QStringLiteral("もう一度実行し、開いた画面の「使用指示の範囲？」に%1を入れてください。").arg(example),
-                       kNothingWritten};
-}
-
-}  // namespace
-
-QStringList NoUsableSignInTable(const ProgramState &state, TradeSide side, const UsableSigns &usable)
-{
-    const SignPriorityTable &p = state.priority;
-    const int last = std::min<int>(p.SignPriorityCount, int(p.SignPriority.size()) - 1);
-    int32_t lowest = INT32_MAX, highest = INT32_MIN;
-    for (int n = 1; n <= last; ++n) {
-        const int32_t code = p.SignPriority[size_t(n)];
-        if (code < kFirstSignCode)
-            continue;
-        if (usable.contains(code))
-            return {};
-        lowest = std::min(lowest, code);
-        highest = std::max(highest, code);
-    }
-    if (lowest > highest)
-        return FillTheTable(QStringLiteral("優先順位表 %1 にはサインが一つもないため、売買できません。").arg(SignPriorityPath(state)),
-                            side);
-    return WidenTheRange(
-        QStringLiteral("優先順位表 %1 のサイン（%2～%3）は、どれも使用指示の範囲 %4 の外にあるため、売買できません。")
-            .arg(SignPriorityPath(state))
-            .arg(lowest)
-            .arg(highest)
-            .arg(RangeText(usable)),
-        side == TradeSide::Buy ? QStringLiteral("売買するサインの範囲（買いサインなら 10001,19999）")
-                               : QStringLiteral("売買するサインの範囲（売りサインなら 20001,29999）"));
-}
-
-QStringList NoUsableSignOfList(const ProgramState &state, TradeSide side, const UsableSigns &usable,
-                               const CandidateList &list)
-{
-    const std::vector<int32_t> &signs = list.signsInTable;
-    if (list.candidates == 0 || std::any_of(signs.begin(), signs.end(), [&](int32_t s) { return usable.contains(s); }))
-        return {};
-    if (signs.empty())
-        return FillTheTable(QStringLiteral("優先順位表 %1 には検証リストの%2サインが一つもないため、売買できません。")
-                                .arg(SignPriorityPath(state), SideWord(side)),
-                            side);
-    const QString span = QStringLiteral("%1,%2").arg(signs.front()).arg(signs.back());
-    return WidenTheRange(QStringLiteral("検証リストの%1サインのうち優先順位表 %2 にあるもの（%3～%4）は、"
-                                        "どれも使用指示の範囲 %5 の外にあるため、売買できません。")
-                             .arg(SideWord(side), SignPriorityPath(state))
-                             .arg(signs.front())
-                             .arg(signs.back())
-                             .arg(RangeText(usable)),
-                         QStringLiteral("そのサインが入る範囲（例えば %1）").arg(span));
-}
 
 namespace {
 
@@ -351,13 +254,13 @@ QStringList SimulationSummary(const ProgramState &state, SimModel model, const S
 
 namespace {
 
-// The date walk of one run. It holds the list, which it frees once it has walked
-// it, before its files are written: the run's end then has nothing big to free.
+// The date walk of one run over its list, then (once the sorted list has taken
+// its place) the summary and the result file.
 class Walk {
 public:
-    Walk(ProgramState &state, const SimulationRequest &request, CandidateList list, const SimulationOptions &options,
-         AtomicFile &sorted)
-        : state_(state), s_(state.calcSettings), req_(request), list_(std::move(list)), sorted_(sorted),
+    Walk(ProgramState &state, const SimulationRequest &request, const CandidateList &list,
+         const SimulationOptions &options)
+        : state_(state), s_(state.calcSettings), req_(request), list_(list),
           memo_(request.model == SimModel::System && request.side == TradeSide::Sell ? 500 : 200, options),
           overlap_(state.dates.DateCount), rule_(ExitRuleOf(state)), positions_(PriorityPositions(state.priority)),
           usable_(DialogUsableSigns(state))
@@ -365,9 +268,10 @@ public:
         totals_.capital = s_.SimPrincipal;
     }
 
-    SimulationOutcome run()
+    // False when the host's stop ended it: the memo says so.
+    bool run()
     {
-        SimulationOutcome outcome;
+        SimulationOutcome &outcome = outcome_;
         outcome.ran = true;
         Host &host = *state_.host;
         const DateList &d = state_.dates;
@@ -400,10 +304,15 @@ public:
         if (outcome.stopped) {
             memo_.add(QStringList{kSimulationStopped});
             outcome.memo = memo_.lines();
-            return outcome;
         }
-        list_ = CandidateList();
-        sorted_.commit();
+        return !outcome.stopped;
+    }
+
+    // After a walk that ended: the summary, the result file and the memo shown.
+    void finish()
+    {
+        SimulationOutcome &outcome = outcome_;
+        const DateList &d = state_.dates;
         memo_.endTrades();
         memo_.add(SimulationSummary(state_, req_.model, totals_, overlap_.largest(d.DateCount)));
         const QStringList kept = memo_.lines();
@@ -420,9 +329,10 @@ public:
             outcome.memo = post;
         }
         if (!skipped_.isEmpty())
-            host.message(SkippedStocksMessage(skipped_));
-        return outcome;
+            state_.host->message(SkippedStocksMessage(skipped_));
     }
+
+    const SimulationOutcome &outcome() const { return outcome_; }
 
 private:
     bool acceptable(int32_t sign) const
@@ -567,8 +477,7 @@ private:
     ProgramState &state_;
     CalcSettings &s_;
     const SimulationRequest req_;
-    CandidateList list_;
-    AtomicFile &sorted_;
+    const CandidateList &list_;
     MemoBlocks memo_;
     OverlapTable overlap_;
     const ExitRule rule_;
@@ -580,6 +489,7 @@ private:
     QStringList skipped_;
     int number_ = 0;
     int start_ = -1, end_ = 0;
+    SimulationOutcome outcome_;
 };
 
 }  // namespace
@@ -588,34 +498,16 @@ SimulationOutcome RunSimulation(ProgramState &state, const SimulationRequest &re
                                 const SimulationOptions &options)
 {
     RequireVerificationList(state, request.side);
-    const QString path = VerificationListPath(state, request.side);
-    const GivesFreedMemoryBack freed;
-    try {
-        const UsableSigns usable = DialogUsableSigns(state);
-        if (const QStringList said = NoUsableSignInTable(state, request.side, usable); !said.isEmpty())
-            return NoSignInTableOutcome<SimulationOutcome>(said, options.memo);
-        CandidateList list = ReadCandidateList(state, path, request.side, CandidateTieBreak::Turnover,
-                                               kCandidateReadBlock, options.progress);
-        if (const QStringList said = NoUsableSignOfList(state, request.side, usable, list); !said.isEmpty())
-            return NoSignInTableOutcome<SimulationOutcome>(said, options.memo);
-        const std::unique_ptr<AtomicFile> sorted =
-            WriteCandidateListTemporary(state, list, request.side, options.progress);
-        Walk walk(state, request, std::move(list), options, *sorted);
-        try {
-            return walk.run();
-        } catch (const PlatformError &) {
-            // The sorted list was complete before the walk: an error keeps it, as
-            // it kept the one written before the walk (a second error leaves the first).
-            try {
-                if (!sorted->committed())
-                    sorted->commit();
-            } catch (const PlatformError &) {
-            }
-            throw;
-        }
-    } catch (const RunStopped &) {
-        return StoppedOutcome<SimulationOutcome>(options);
-    }
+    std::optional<Walk> walk;
+    CandidateRun run;
+    run.side = request.side;
+    run.tieBreak = CandidateTieBreak::Turnover;
+    run.usable = DialogUsableSigns(state);
+    run.progress = options.progress;
+    run.walk = [&](const CandidateList &list) { return walk.emplace(state, request, list, options).run(); };
+    run.finish = [&] { walk->finish(); };
+    const CandidateRunEnd end = RunOverCandidateList(state, VerificationListPath(state, request.side), run);
+    return RunOutcome<SimulationOutcome>(end, options, [&] { return walk->outcome(); });
 }
 
 SimulationOutcome RunSimulationCommand(ProgramState &state, const SimulationRequest &request,

@@ -8,9 +8,10 @@
 //   <RootFolder>/<EditionName><CalcMode>MogiKekka.csv        memo of a buy run
 //                                       MogiUriKekka.csv     memo of a short-sale run
 //
-// The candidate list (candidate_list.h) and the exits are kept apart so that the
-// whole-capital run and the optimisation can use them too.
-#include "verification/candidate_list.h"
+// The candidate list (candidate_list.h), the sequence of a run over it
+// (candidate_run.h) and the exits are kept apart so that the whole-capital run
+// and the optimisation can use them too.
+#include "verification/candidate_run.h"
 
 #include <QString>
 #include <QStringList>
@@ -151,33 +152,6 @@ SimulationOutcome RunSimulationCommand(ProgramState &state, const SimulationRequ
 // What a stopped run adds to the memo.
 extern const QString kSimulationStopped;
 
-// The sign codes a run may trade. A fixed-amount or system run takes those of the
-// dialog's 使用指示の範囲 (UsableSignLow..UsableSignHigh, both included; a high end
-// below 1 takes every sign); the whole-capital run and the optimisation, whose
-// dialog has no range, take every sign.
-struct UsableSigns {
-    bool ranged = false;
-    int32_t low = 0, high = 0;
-    bool contains(int32_t code) const { return !ranged || (code >= low && code <= high); }
-};
-UsableSigns DialogUsableSigns(const ProgramState &state);
-
-// What a run says in place of a result of no trades when it can choose no line:
-// a candidate is chosen only when its sign stands in the priority table
-// (positions 1 to SignPriorityCount, both blocks) and `usable` takes it. The words
-// name the table and the range, say whether the range is why, and how to go on.
-// Empty when the run may choose a line.
-//
-// Before the list is read: no position of the table holds a sign (a code from 10
-// on; 0 and the trend classes name none) that `usable` takes. Nothing of the
-// list is needed for that, so a table of a first start with the dialog's first
-// range (1 to 800) is answered before the list is opened.
-QStringList NoUsableSignInTable(const ProgramState &state, TradeSide side, const UsableSigns &usable);
-// Once the list is read: it has candidates, and not one of their signs stands in
-// the table with `usable` taking it (CandidateList::signsInTable).
-QStringList NoUsableSignOfList(const ProgramState &state, TradeSide side, const UsableSigns &usable,
-                               const CandidateList &list);
-
 // The outcome of a run stopped (RunStopped) while it read, sorted or wrote its
 // list: it ran, it stopped, and its memo says so, as options.memo is told.
 template <typename Outcome>
@@ -209,6 +183,23 @@ Outcome NoSignInTableOutcome(const QStringList &said, const std::function<void(c
     if (tell)
         tell(outcome.memo);
     return outcome;
+}
+
+// The outcome of a simulation or of the whole-capital run from how its sequence
+// over the list ended (RunOverCandidateList): the words of no usable sign, a stop
+// outside the walk (both as options.memo is told), or the walk's own (`walked()`).
+template <typename Outcome, typename Walked>
+Outcome RunOutcome(const CandidateRunEnd &end, const SimulationOptions &options, Walked walked)
+{
+    switch (end.how) {
+    case CandidateRunEnd::NoUsableSign:
+        return NoSignInTableOutcome<Outcome>(end.said, options.memo);
+    case CandidateRunEnd::Stopped:
+        return StoppedOutcome<Outcome>(options);
+    case CandidateRunEnd::Walked:
+        break;
+    }
+    return walked();
 }
 
 }  // namespace tilm
