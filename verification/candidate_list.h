@@ -9,8 +9,12 @@
 // record of the numbers the runs read and where its line lies in the verification
 // list, about 40 bytes a line. The list's text is read again, by place, only to
 // write the sorted list, to break the rare ties of the sort and to show a traded
-// line's volume as the list writes it.
+// line's volume as the list writes it; and only while the list is the file that
+// was read: another program that rewrites it in place meanwhile (a copy over it,
+// a shell's redirection) ends the run (ChangedListError) rather than giving the
+// sorted list other lines.
 #include "platform/atomic_file.h"
+#include "platform/errors.h"
 #include "verification/verification_lines.h"
 
 #include <QString>
@@ -43,8 +47,11 @@ struct CandidateLine {
     int32_t stock = 0;  // registered-list number
     int32_t sign = 0;
     int32_t close = 0;
-    int32_t entry = 0;     // the verification's entry price; 0: it did not enter
-    int32_t position = 0;  // the priority position it was sorted by
+    int32_t entry = 0;      // the verification's entry price; 0: it did not enter
+    uint16_t position = 0;  // the priority position it was sorted by (30,000 at most)
+    // LineCheck of its text's bytes as the verification list was read: read back
+    // by place, the text is that line only when the check is the same.
+    uint16_t check = 0;
 };
 static_assert(sizeof(CandidateLine) == 40, "a whole market's list holds millions of them");
 
@@ -79,7 +86,8 @@ public:
     int count() const { return int(lines.size()); }
     // Line n as the sorted list holds it: "sort", an empty line, or the eleven
     // fields of the verification line without their blanks, each followed by ",".
-    // Throws PlatformError when the verification list cannot be read.
+    // Throws PlatformError when the verification list cannot be read, and
+    // ChangedListError when it has changed since it was read.
     QString text(int n) const;
     // Lines from to to - 1, the verification list read once for all of them.
     QStringList texts(int from, int to) const;
@@ -105,6 +113,15 @@ private:
 };
 
 QString CandidateListPath(const ProgramState &state, TradeSide side);
+
+// What a read back of the list's texts throws when the list is no longer the file
+// that was read (its size or times changed, or a line read back is not the line
+// read at its place): "<path> が変更されたため読めません" (ChangedFileMessage). A run
+// keeps its earlier sorted list then, as the list it would sort is gone.
+class ChangedListError : public PlatformError {
+public:
+    using PlatformError::PlatformError;
+};
 
 // Made before a run's candidate list: when it goes, after the list, the memory
 // the run freed goes back to the system. The texts of the list's blocks in
@@ -136,8 +153,10 @@ inline constexpr qint64 kCandidateReadBlock = qint64(512) << 10;
 // in the list for its texts. The host's stop flag is read between blocks and while
 // the lines are sorted (RunStopped), and `progress` told how far the reading and
 // the sort have come. Throws PlatformError as ReadCp932Lines does when the file
-// cannot be read, and "<path>: " and BuildCandidateList's message for a damaged
-// line. `blockBytes`: the bytes read at a time.
+// cannot be read, "<path>: " and BuildCandidateList's message for a damaged
+// line, and ChangedListError when the file changed while it was read (its size or
+// times then differ from those before the first byte was read). `blockBytes`:
+// the bytes read at a time.
 CandidateList ReadCandidateList(const ProgramState &state, const QString &path, TradeSide side,
                                 CandidateTieBreak tieBreak, qint64 blockBytes = kCandidateReadBlock,
                                 const ProgressNote &progress = {});

@@ -119,6 +119,8 @@ CandidateRunEnd RunOverCandidateList(ProgramState &state, const QString &path, c
         bool ended = false;
         try {
             ended = run.walk(list);
+        } catch (const ChangedListError &) {
+            throw;  // the list it was sorted from is gone: the earlier sorted list stays
         } catch (const PlatformError &) {
             // The sorted list was complete before the walk: an error keeps it (a
             // second error leaves the first to be shown).

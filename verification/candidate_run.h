@@ -72,8 +72,8 @@ struct CandidateRunEnd {
 
 // The sequence over the list at `path`: no list is opened when the table answers;
 // the sorted list takes the old one's place when the walk has ended, and also when
-// an error ends the walk (the sorted list was complete before it); a stop leaves
-// the old one. Throws PlatformError when the list cannot be read or is damaged,
+// an error ends the walk (the sorted list was complete before it); a stop, and a
+// list changed under the run (ChangedListError), leave the old one. Throws PlatformError when the list cannot be read or is damaged,
 // or when the walk or `finish` throws it. The memory the run freed goes back to
 // the system at the end (GivesFreedMemoryBack).
 CandidateRunEnd RunOverCandidateList(ProgramState &state, const QString &path, const CandidateRun &run);

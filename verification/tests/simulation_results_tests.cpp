@@ -21,6 +21,7 @@
 #include "verification/whole_capital.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -272,6 +273,90 @@ TEST_F(SimulationResults, AStopInAnyPhaseEndsTheRunThereWithEveryFileAsItWas)
         EXPECT_EQ(hash({}, {"MogibaibaiSort.CSV", "MogiKekka.csv"}), before) << c.phase;
         EXPECT_EQ(BytesOf(SignPriorityPath(state)), table) << c.phase;
         EXPECT_EQ(QDir(state.folders.RootFolder).entryList({QStringLiteral("*.tmp*")}), QStringList()) << c.phase;
+    }
+}
+
+// The sorted list is written from the verification list's texts read back by
+// place. Another program that rewrites the list in place after it was read (a
+// copy over it, a shell's redirection) ends the run with the message that it
+// changed, whether its lines grew, kept their size or only its times changed, and
+// whether the rewrite comes before the sorted list is written or before the
+// whole-capital walk, which reads a traded line's volume from the list: never a
+// line of the new list or of bytes shifted under the old places, and the earlier
+// sorted list stays. So does a list renamed over (a new verification): the run's
+// list is no longer the edition's.
+TEST_F(SimulationResults, AListRewrittenInPlaceDuringARunEndsItWithTheMessage)
+{
+    CalcSettings &s = state.calcSettings;
+    s.HoldDays = 1;
+    s.ProfitPercent = 100;
+    s.StopPercent = 100;
+    s.StopMode = QStringLiteral("3");
+    const QString list = VerificationListPath(state, TradeSide::Buy);
+    const QByteArray read = BytesOf(list);
+    const QStringList lines = ReadCp932Lines(list);
+    QStringList longer = lines, sameSize = lines;
+    for (qsizetype n = 1; n < lines.size(); ++n) {
+        longer[n] = lines[n] + QLatin1Char(' ');
+        sameSize[n] = lines[(n % (lines.size() - 1)) + 1].leftJustified(lines[n].size(), QLatin1Char(' '), true);
+    }
+    enum class Change { Longer, SameSize, Touched, RenamedOver };
+    const auto change = [&](Change how) {
+        if (how == Change::RenamedOver)
+            return WriteCp932Lines(list, sameSize);
+        if (how == Change::Touched) {
+            QFile f(list);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+            return;
+        }
+        QFile f(list);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(EncodeCp932Lines(how == Change::Longer ? longer : sameSize).bytes);
+    };
+    struct Case {
+        const char *what;
+        Change how;
+        bool whole;         // the whole-capital run, else the fixed-amount one
+        const char *phase;  // the progress line the list is changed at
+    };
+    const Case cases[] = {
+        {"lines one byte longer, after the read", Change::Longer, false, "検証リストを並べ替えています"},
+        {"the same size, after the read", Change::SameSize, false, "検証リストを並べ替えています"},
+        {"its times alone, after the read", Change::Touched, false, "検証リストを並べ替えています"},
+        {"the same size, before the walk that reads volumes", Change::SameSize, true, "並べ替えたリストを書き込んでいます… 100％"},
+        {"renamed over, after the read", Change::RenamedOver, false, "検証リストを並べ替えています"},
+    };
+    const QString changed = QStringLiteral("%1 が変更されたため読めません").arg(list);
+    for (const Case &c : cases) {
+        WriteFileAtomically(list, read);
+        for (const char *name : {"MogibaibaiSort.CSV", "MogiKekka.csv"})
+            WriteFileAtomically(file(name), QByteArray("old ") + name);
+        const QString before = hash({}, {"MogibaibaiSort.CSV", "MogiKekka.csv"});
+        bool asked = false;
+        SimulationOptions options;
+        options.progress = [&](const QString &text) {
+            if (!asked && text.startsWith(QString::fromUtf8(c.phase))) {
+                asked = true;
+                change(c.how);
+            }
+        };
+        QStringList memo;
+        options.memo = [&memo](const QStringList &lines) { memo += lines; };
+        QString error;
+        try {
+            if (c.whole)
+                RunWholeCapital(state, options);
+            else
+                RunSimulation(state, SimulationRequest{TradeSide::Buy, SimModel::FixedAmount}, options);
+        } catch (const PlatformError &e) {
+            error = e.text();
+        }
+        EXPECT_TRUE(asked) << c.what;
+        EXPECT_EQ(error, changed) << c.what;
+        EXPECT_EQ(memo, QStringList()) << c.what;
+        EXPECT_EQ(hash({}, {"MogibaibaiSort.CSV", "MogiKekka.csv"}), before) << c.what;
+        EXPECT_EQ(QDir(state.folders.RootFolder).entryList({QStringLiteral("*.tmp*")}), QStringList()) << c.what;
     }
 }
 
