@@ -66,6 +66,16 @@ struct SimulationResults : ::testing::Test {
         s.AssetMultiple = 1;
     }
 
+    // What the whole-capital dialog proposes: 日数 1, 利益 100, 損切 100, "3".
+    void wholeCapitalSettings()
+    {
+        CalcSettings &s = state.calcSettings;
+        s.HoldDays = 1;
+        s.ProfitPercent = 100;
+        s.StopPercent = 100;
+        s.StopMode = QStringLiteral("3");
+    }
+
     QString file(const char *fixedPart) const
     {
         return state.folders.RootFolder + QStringLiteral("/TilmII1") + QString::fromLatin1(fixedPart);
@@ -110,10 +120,7 @@ TEST_F(SimulationResults, EveryRunLeavesTheBytesItLeftBefore)
             << c.name;
     }
 
-    state.calcSettings.HoldDays = 1;
-    state.calcSettings.ProfitPercent = 100;
-    state.calcSettings.StopPercent = 100;
-    state.calcSettings.StopMode = QStringLiteral("3");
+    wholeCapitalSettings();
     const WholeCapitalOutcome whole = RunWholeCapital(state);
     EXPECT_GT(whole.trades, 20);
     EXPECT_EQ(hash(whole.memo, {"MogibaibaiSort.CSV"}), QStringLiteral("f4f7b69bebabda22")) << "whole capital";
@@ -159,10 +166,7 @@ TEST_F(SimulationResults, AFirstStartsTableTradesTheSellCodesOfABuyListOfEverySi
         EXPECT_EQ(hash(o.memo, {"MogibaibaiSort.CSV", "MogiKekka.csv"}),
                   QString::fromLatin1(model == SimModel::System ? "1cba45220b7fcba7" : "5ee1226a214559af"));
     }
-    s.HoldDays = 1;
-    s.ProfitPercent = 100;
-    s.StopPercent = 100;
-    s.StopMode = QStringLiteral("3");
+    wholeCapitalSettings();
     const WholeCapitalOutcome whole = RunWholeCapital(state);
     EXPECT_GT(whole.trades, 20);
     EXPECT_EQ(hash(whole.memo, {"MogibaibaiSort.CSV"}), QStringLiteral("9f50e9c7b1a807b5"));
@@ -197,10 +201,7 @@ TEST_F(SimulationResults, AFirstStartsTableTradesTheSellCodesOfABuyListOfEverySi
 TEST_F(SimulationResults, TheOptimisationOverAFullBuyBlockLeavesTheBytesItLeftBefore)
 {
     CalcSettings &s = state.calcSettings;
-    s.HoldDays = 1;
-    s.ProfitPercent = 100;
-    s.StopPercent = 100;
-    s.StopMode = QStringLiteral("3");
+    wholeCapitalSettings();
     state.priority.SignPriorityCount = 10400;
     SpreadInBuyBlock(state, MakeSampleBuyList(state, 3000, 40, 11).codes, 9);
     s.StartSignText = QString::number(state.priority.SignPriority[size_t(state.priority.SignPriorityCount)]);
@@ -218,10 +219,7 @@ TEST_F(SimulationResults, TheOptimisationOverAFullBuyBlockLeavesTheBytesItLeftBe
 // in the step after its sorted list's write too (the sync, every line's trade).
 TEST_F(SimulationResults, AStopInAnyPhaseEndsTheRunThereWithEveryFileAsItWas)
 {
-    state.calcSettings.HoldDays = 1;
-    state.calcSettings.ProfitPercent = 100;
-    state.calcSettings.StopPercent = 100;
-    state.calcSettings.StopMode = QStringLiteral("3");
+    wholeCapitalSettings();
     state.calcSettings.StartSignText = QString::number(state.priority.SignPriority[size_t(state.priority.SignPriorityCount)]);
     SaveSignPriority(state);
     for (const char *name : {"MogibaibaiSort.CSV", "MogiKekka.csv"})
@@ -287,11 +285,7 @@ TEST_F(SimulationResults, AStopInAnyPhaseEndsTheRunThereWithEveryFileAsItWas)
 // list is no longer the edition's.
 TEST_F(SimulationResults, AListRewrittenInPlaceDuringARunEndsItWithTheMessage)
 {
-    CalcSettings &s = state.calcSettings;
-    s.HoldDays = 1;
-    s.ProfitPercent = 100;
-    s.StopPercent = 100;
-    s.StopMode = QStringLiteral("3");
+    wholeCapitalSettings();
     const QString list = VerificationListPath(state, TradeSide::Buy);
     const QByteArray read = BytesOf(list);
     const QStringList lines = ReadCp932Lines(list);
