@@ -17,7 +17,7 @@
 #include "verification/verification_run.h"
 #include "verification/sample_buy_list.h"
 #include "verification/simulation.h"
-#include "verification/tests/first_start_table.h"
+#include "verification/tests/simulation_setups.h"
 #include "verification/whole_capital.h"
 
 #include <QCryptographicHash>
@@ -66,16 +66,6 @@ struct SimulationResults : ::testing::Test {
         s.AssetMultiple = 1;
     }
 
-    // What the whole-capital dialog proposes: 日数 1, 利益 100, 損切 100, "3".
-    void wholeCapitalSettings()
-    {
-        CalcSettings &s = state.calcSettings;
-        s.HoldDays = 1;
-        s.ProfitPercent = 100;
-        s.StopPercent = 100;
-        s.StopMode = QStringLiteral("3");
-    }
-
     QString file(const char *fixedPart) const
     {
         return state.folders.RootFolder + QStringLiteral("/TilmII1") + QString::fromLatin1(fixedPart);
@@ -120,7 +110,7 @@ TEST_F(SimulationResults, EveryRunLeavesTheBytesItLeftBefore)
             << c.name;
     }
 
-    wholeCapitalSettings();
+    ProposeWholeCapital(state.calcSettings);
     const WholeCapitalOutcome whole = RunWholeCapital(state);
     EXPECT_GT(whole.trades, 20);
     EXPECT_EQ(hash(whole.memo, {"MogibaibaiSort.CSV"}), QStringLiteral("f4f7b69bebabda22")) << "whole capital";
@@ -166,7 +156,7 @@ TEST_F(SimulationResults, AFirstStartsTableTradesTheSellCodesOfABuyListOfEverySi
         EXPECT_EQ(hash(o.memo, {"MogibaibaiSort.CSV", "MogiKekka.csv"}),
                   QString::fromLatin1(model == SimModel::System ? "1cba45220b7fcba7" : "5ee1226a214559af"));
     }
-    wholeCapitalSettings();
+    ProposeWholeCapital(state.calcSettings);
     const WholeCapitalOutcome whole = RunWholeCapital(state);
     EXPECT_GT(whole.trades, 20);
     EXPECT_EQ(hash(whole.memo, {"MogibaibaiSort.CSV"}), QStringLiteral("9f50e9c7b1a807b5"));
@@ -201,7 +191,7 @@ TEST_F(SimulationResults, AFirstStartsTableTradesTheSellCodesOfABuyListOfEverySi
 TEST_F(SimulationResults, TheOptimisationOverAFullBuyBlockLeavesTheBytesItLeftBefore)
 {
     CalcSettings &s = state.calcSettings;
-    wholeCapitalSettings();
+    ProposeWholeCapital(state.calcSettings);
     state.priority.SignPriorityCount = 10400;
     SpreadInBuyBlock(state, MakeSampleBuyList(state, 3000, 40, 11).codes, 9);
     s.StartSignText = QString::number(state.priority.SignPriority[size_t(state.priority.SignPriorityCount)]);
@@ -219,7 +209,7 @@ TEST_F(SimulationResults, TheOptimisationOverAFullBuyBlockLeavesTheBytesItLeftBe
 // in the step after its sorted list's write too (the sync, every line's trade).
 TEST_F(SimulationResults, AStopInAnyPhaseEndsTheRunThereWithEveryFileAsItWas)
 {
-    wholeCapitalSettings();
+    ProposeWholeCapital(state.calcSettings);
     state.calcSettings.StartSignText = QString::number(state.priority.SignPriority[size_t(state.priority.SignPriorityCount)]);
     SaveSignPriority(state);
     for (const char *name : {"MogibaibaiSort.CSV", "MogiKekka.csv"})
@@ -285,7 +275,7 @@ TEST_F(SimulationResults, AStopInAnyPhaseEndsTheRunThereWithEveryFileAsItWas)
 // list is no longer the edition's.
 TEST_F(SimulationResults, AListRewrittenInPlaceDuringARunEndsItWithTheMessage)
 {
-    wholeCapitalSettings();
+    ProposeWholeCapital(state.calcSettings);
     const QString list = VerificationListPath(state, TradeSide::Buy);
     const QByteArray read = BytesOf(list);
     const QStringList lines = ReadCp932Lines(list);

@@ -10,7 +10,6 @@
 #include "verification/priority_optimisation.h"
 #include "verification/simulation.h"
 #include "verification/simulation_dialog.h"
-#include "verification/tests/first_start_table.h"
 #include "verification/tests/simulation_fixture.h"
 #include "verification/verification_lines.h"
 #include "verification/whole_capital.h"
