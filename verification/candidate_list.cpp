@@ -9,6 +9,7 @@
 #include "platform/ordered_work.h"
 #include "platform/paths.h"
 #include "platform/posix_files.h"
+#include "platform/process_memory.h"
 #include "platform/textfile.h"
 
 #include <QFile>
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <malloc.h>
 #include <numeric>
 #include <tuple>
 #include <unistd.h>
@@ -342,21 +342,6 @@ QString CandidateListPath(const ProgramState &state, TradeSide side)
                          (side == TradeSide::Buy ? QStringLiteral("MogibaibaiSort.CSV") : QStringLiteral("MogiUriSort.CSV"));
     return ResolvePath(state.folders.RootFolder, name);
 }
-
-namespace {
-
-// The allocator keeps what the threads of a phase freed (the texts of the blocks
-// in flight, tens of megabytes) for the process, where it would add to the next
-// phase's peak and stay after the run: given back to the system, in a few
-// milliseconds.
-void GiveFreedMemoryBack()
-{
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
-
-}  // namespace
 
 GivesFreedMemoryBack::~GivesFreedMemoryBack()
 {

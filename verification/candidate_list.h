@@ -124,10 +124,10 @@ public:
 };
 
 // Made before a run's candidate list: when it goes, after the list, the memory
-// the run freed goes back to the system. The texts of the list's blocks in
-// flight and of the sorted list's blocks leave tens of megabytes in the
-// allocator's free lists, which it would otherwise keep for the process; giving
-// them back takes a few milliseconds.
+// the run freed goes back to the system (platform/process_memory.h). The texts
+// of the list's blocks in flight and of the sorted list's blocks leave tens of
+// megabytes in the allocator's free lists, which it would otherwise keep for the
+// process.
 struct GivesFreedMemoryBack {
     GivesFreedMemoryBack() = default;
     GivesFreedMemoryBack(const GivesFreedMemoryBack &) = delete;
@@ -137,26 +137,30 @@ struct GivesFreedMemoryBack {
 
 // Sorts the lines of a verification list (line 0 is its heading). A line is kept
 // when its stock is an ordinary one (1 to below StockCount - 2) and its date is not
-// the trial bar; an empty line stays empty. A sign missing from the side's block
-// of the priority table takes the position of the kept line before it (0 for the
-// first). Throws PlatformError naming the line when a line is damaged.
+// the trial bar; an empty line stays empty. A line sorts by its sign's first
+// position in the priority table (1 to SignPriorityCount; for the sell side one in
+// the sell block, 1 to SignPrioritySplit); a sign without one takes the position of
+// the kept line before it (0 for the first). Throws PlatformError with
+// DamagedListLineMessage (the side's list, the line's number counted from 1 and
+// its text) when a line is damaged.
 CandidateList BuildCandidateList(const ProgramState &state, const QStringList &listLines, TradeSide side,
                                  CandidateTieBreak tieBreak);
 
 // The bytes of the list read at a time: the lines of the blocks in flight are
-// held as text, about five times their bytes, and freed memory of that size
-// stays with the process after the run.
+// held as text, about five times their bytes (memory the allocator keeps once
+// they are freed, until GivesFreedMemoryBack).
 inline constexpr qint64 kCandidateReadBlock = qint64(512) << 10;
 
 // BuildCandidateList over the list file read block by block (ForEachListLineAt),
 // so that the lines of a whole market are never held as text; the file stays open
 // in the list for its texts. The host's stop flag is read between blocks and while
 // the lines are sorted (RunStopped), and `progress` told how far the reading and
-// the sort have come. Throws PlatformError as ReadCp932Lines does when the file
-// cannot be read, "<path>: " and BuildCandidateList's message for a damaged
-// line, and ChangedListError when the file changed while it was read (its size or
-// times then differ from those before the first byte was read). `blockBytes`:
-// the bytes read at a time.
+// the sort have come. Throws PlatformError naming the file when it cannot be
+// opened or read (a missing one "<path>が見つかりません"), DamagedListLineMessage
+// for a damaged line ("<path> の N 行目が壊れています: <line>"), and
+// ChangedListError when the file changed while it was read (its size or times
+// then differ from those before the first byte was read). `blockBytes`: the bytes
+// read at a time.
 CandidateList ReadCandidateList(const ProgramState &state, const QString &path, TradeSide side,
                                 CandidateTieBreak tieBreak, qint64 blockBytes = kCandidateReadBlock,
                                 const ProgressNote &progress = {});
