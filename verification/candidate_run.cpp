@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <memory>
 
 namespace tilm {
@@ -27,27 +28,42 @@ QString RangeText(const UsableSigns &usable)
     return QStringLiteral("%1,%2").arg(usable.low).arg(usable.high);
 }
 
-// The words that end every answer of no usable sign.
-const QString kNothingWritten = QStringLiteral("結果ファイルは書き込んでいません。");
+// The lowest and highest of some sign codes; empty when there are none.
+struct SignSpan {
+    int32_t lowest = INT32_MAX, highest = INT32_MIN;
+    bool empty() const { return lowest > highest; }
+    void add(int32_t code)
+    {
+        lowest = std::min(lowest, code);
+        highest = std::max(highest, code);
+    }
+    QString text() const { return QStringLiteral("%1～%2").arg(lowest).arg(highest); }
+    QString range() const { return QStringLiteral("%1,%2").arg(lowest).arg(highest); }
+};
 
-// The table names none of the signs the run could trade: how to fill it.
-QStringList FillTheTable(const QString &why, TradeSide side)
+// Each answer is a few short lines, so that the window shows them whole: why,
+// what the numbers are, the table's file, what to do, and that nothing was
+// written.
+QString TableLine(const ProgramState &state)
 {
-    return QStringList{
-        why, QStringLiteral("模擬売買メニューの「優先順位解除（買売）」で全サインを初めの順に並べるか、"),
-        QStringLiteral("「%1」で検証リストから順位を作ってから、もう一度実行してください。")
-            .arg(side == TradeSide::Buy ? QStringLiteral("優先順位買い(成功率順位)")
-                                         : QStringLiteral("優先順位売り(成功率順位)")),
-        kNothingWritten};
+    return QStringLiteral("優先順位表: ") + SignPriorityPath(state);
 }
 
-// The range leaves out every sign the run could trade: the range is what to
-// change, in the dialog the command opens (`example`: what to type there).
-QStringList WidenTheRange(const QString &why, const QString &example)
+const QString kNothingWritten = QStringLiteral("結果ファイルは書き込んでいません。");
+
+// The table holds none of the signs the run could trade: how to fill it.
+QStringList FillTheTable(TradeSide side)
 {
-    return QStringList{why,
-                       QStringLiteral("もう一度実行し、開いた画面の「使用指示の範囲？」に%1を入れてください。").arg(example),
-                       kNothingWritten};
+    return QStringList{QStringLiteral("模擬売買メニューの「優先順位解除（買売）」で全サインを初めの順に並べるか、"),
+                       QStringLiteral("「%1」で検証リストから順位を作ってから、もう一度実行してください。")
+                           .arg(side == TradeSide::Buy ? QStringLiteral("優先順位買い(成功率順位)")
+                                                        : QStringLiteral("優先順位売り(成功率順位)"))};
+}
+
+// What to type in the dialog the command opens (`range`, of what `what` names).
+QString TypeTheRange(const QString &what, const QString &range)
+{
+    return QStringLiteral("もう一度実行し、開いた画面の「使用指示の範囲？」に%1 %2 を入れてください。").arg(what, range);
 }
 
 }  // namespace
@@ -62,27 +78,33 @@ QStringList NoUsableSignInTable(const ProgramState &state, TradeSide side, const
 {
     const SignPriorityTable &p = state.priority;
     const int last = std::min<int>(p.SignPriorityCount, int(p.SignPriority.size()) - 1);
-    int32_t lowest = INT32_MAX, highest = INT32_MIN;
+    SignSpan table, block;  // the table's signs, and those of the side's block
     for (int n = 1; n <= last; ++n) {
         const int32_t code = p.SignPriority[size_t(n)];
         if (code < kFirstSignCode)
             continue;
         if (usable.contains(code))
             return {};
-        lowest = std::min(lowest, code);
-        highest = std::max(highest, code);
+        table.add(code);
+        if ((n > p.SignPrioritySplit) == (side == TradeSide::Buy))
+            block.add(code);
     }
-    if (lowest > highest)
-        return FillTheTable(QStringLiteral("優先順位表 %1 にはサインが一つもないため、売買できません。").arg(SignPriorityPath(state)),
-                            side);
-    return WidenTheRange(
-        QStringLiteral("優先順位表 %1 のサイン（%2～%3）は、どれも使用指示の範囲 %4 の外にあるため、売買できません。")
-            .arg(SignPriorityPath(state))
-            .arg(lowest)
-            .arg(highest)
-            .arg(RangeText(usable)),
-        side == TradeSide::Buy ? QStringLiteral("売買するサインの範囲（買いサインなら 10001,19999）")
-                               : QStringLiteral("売買するサインの範囲（売りサインなら 20001,29999）"));
+    if (table.empty())
+        return QStringList{QStringLiteral("優先順位表にサインが一つもないため、売買できません。"), TableLine(state)}
+               + FillTheTable(side) + QStringList{kNothingWritten};
+    QStringList said{QStringLiteral("使用指示の範囲 %1 に優先順位表のサインが一つもないため、売買できません。")
+                         .arg(RangeText(usable)),
+                     QStringLiteral("優先順位表のサインは %1 です。").arg(table.text()), TableLine(state)};
+    if (!block.empty()) {
+        said << TypeTheRange(QStringLiteral("表の%1サインの範囲").arg(SideWord(side)), block.range());
+    } else {
+        // The range alone would not do: the table needs signs of the side too.
+        said << QStringLiteral("表には%1サインもありません。").arg(SideWord(side)) << FillTheTable(side)
+             << QStringLiteral("そのとき、開いた画面の「使用指示の範囲？」には%1サインの範囲（%2 など）を入れてください。")
+                    .arg(SideWord(side), side == TradeSide::Buy ? QStringLiteral("10001,19999")
+                                                                 : QStringLiteral("20001,29999"));
+    }
+    return said << kNothingWritten;
 }
 
 QStringList NoUsableSignOfList(const ProgramState &state, TradeSide side, const UsableSigns &usable,
@@ -92,16 +114,16 @@ QStringList NoUsableSignOfList(const ProgramState &state, TradeSide side, const 
     if (list.candidates == 0 || std::any_of(signs.begin(), signs.end(), [&](int32_t s) { return usable.contains(s); }))
         return {};
     if (signs.empty())
-        return FillTheTable(QStringLiteral("優先順位表 %1 には検証リストの%2サインが一つもないため、売買できません。")
-                                .arg(SignPriorityPath(state), SideWord(side)),
-                            side);
-    return WidenTheRange(QStringLiteral("検証リストの%1サインのうち優先順位表 %2 にあるもの（%3～%4）は、"
-                                        "どれも使用指示の範囲 %5 の外にあるため、売買できません。")
-                             .arg(SideWord(side), SignPriorityPath(state))
-                             .arg(signs.front())
-                             .arg(signs.back())
-                             .arg(RangeText(usable)),
-                         QStringLiteral("そのサインが入る範囲（例えば %1,%2）").arg(signs.front()).arg(signs.back()));
+        return QStringList{QStringLiteral("優先順位表に検証リストの%1サインが一つもないため、売買できません。").arg(SideWord(side)),
+                           TableLine(state)}
+               + FillTheTable(side) + QStringList{kNothingWritten};
+    SignSpan span;
+    span.add(signs.front());
+    span.add(signs.back());
+    return QStringList{QStringLiteral("使用指示の範囲 %1 に、優先順位表にある検証リストの%2サインが一つもないため、売買できません。")
+                           .arg(RangeText(usable), SideWord(side)),
+                       QStringLiteral("優先順位表にある検証リストの%1サインは %2 です。").arg(SideWord(side), span.text()),
+                       TableLine(state), TypeTheRange(QStringLiteral("その範囲"), span.range()), kNothingWritten};
 }
 
 CandidateRunEnd RunOverCandidateList(ProgramState &state, const QString &path, const CandidateRun &run)

@@ -510,15 +510,13 @@ TEST_F(Simulation, ARunThatCanChooseNoLineSaysWhyAndWhen)
         }
     };
     const QString table = SignPriorityPath(state);
-    const QString nowhere = QStringLiteral("優先順位表 %1 には検証リストの買いサインが一つもないため、売買できません。").arg(table);
-    const QString noSign = QStringLiteral("優先順位表 %1 にはサインが一つもないため、売買できません。").arg(table);
-    const auto outOfRange = [&](const char *signs, const char *range) {
-        return QStringLiteral("優先順位表 %1 のサイン（%2）は、どれも使用指示の範囲 %3 の外にあるため、売買できません。")
-            .arg(table, QString::fromUtf8(signs), QString::fromLatin1(range));
+    const QString nowhere = QStringLiteral("優先順位表に検証リストの買いサインが一つもないため、売買できません。");
+    const QString noSign = QStringLiteral("優先順位表にサインが一つもないため、売買できません。");
+    const auto outOfRange = [](const char *range) {
+        return QStringLiteral("使用指示の範囲 %1 に優先順位表のサインが一つもないため、売買できません。").arg(QLatin1String(range));
     };
-    const QString listOutOfRange = QStringLiteral("検証リストの買いサインのうち優先順位表 %1 にあるもの（10010～10010）は、"
-                                                  "どれも使用指示の範囲 20001,29999 の外にあるため、売買できません。")
-                                       .arg(table);
+    const QString listOutOfRange =
+        QStringLiteral("使用指示の範囲 20001,29999 に、優先順位表にある検証リストの買いサインが一つもないため、売買できません。");
     struct Case {
         const char *what;
         Table table;
@@ -529,13 +527,12 @@ TEST_F(Simulation, ARunThatCanChooseNoLineSaysWhyAndWhen)
         bool wholeReads;
     };
     const Case cases[] = {
-        {"a first start, the dialog's first range", Table::FirstStart, 1, 800, outOfRange("20001～20999", "1,800"),
-         false, nowhere, true},
+        {"a first start, the dialog's first range", Table::FirstStart, 1, 800, outOfRange("1,800"), false, nowhere,
+         true},
         {"a first start, every five-digit sign", Table::FirstStart, 10001, 29999, nowhere, true, nowhere, true},
         {"a first start, a high end below 1", Table::FirstStart, 1, 0, nowhere, true, nowhere, true},
         {"trend classes only", Table::TrendClassesOnly, 10001, 29999, noSign, false, noSign, false},
-        {"after a reset, the dialog's first range", Table::Reset, 1, 800, outOfRange("10001～29999", "1,800"), false,
-         QString(), true},
+        {"after a reset, the dialog's first range", Table::Reset, 1, 800, outOfRange("1,800"), false, QString(), true},
         {"after a reset, the sell signs", Table::Reset, 20001, 29999, listOutOfRange, true, QString(), true},
     };
     const QString list = VerificationListPath(state, TradeSide::Buy);
@@ -577,25 +574,42 @@ TEST_F(Simulation, ARunThatCanChooseNoLineSaysWhyAndWhen)
         listIs(true);
     }
 
-    // What each says in whole: the next step is in the window the command opens,
-    // or the commands that fill the table.
-    put(Table::FirstStart);
-    state.calcSettings.UsableSignLow = 1;
-    state.calcSettings.UsableSignHigh = 800;
-    EXPECT_EQ(RunSimulation(state, SimulationRequest{}).memo,
-              (QStringList{outOfRange("20001～20999", "1,800"),
-                           QStringLiteral("もう一度実行し、開いた画面の「使用指示の範囲？」に売買するサインの範囲"
-                                          "（買いサインなら 10001,19999）を入れてください。"),
-                           QStringLiteral("結果ファイルは書き込んでいません。")}));
-    EXPECT_EQ(RunWholeCapital(state).memo,
-              (QStringList{nowhere, QStringLiteral("模擬売買メニューの「優先順位解除（買売）」で全サインを初めの順に並べるか、"),
-                           QStringLiteral("「優先順位買い(成功率順位)」で検証リストから順位を作ってから、もう一度実行してください。"),
-                           QStringLiteral("結果ファイルは書き込んでいません。")}));
-    state.calcSettings.UsableSignLow = 20001;
-    state.calcSettings.UsableSignHigh = 29999;
-    put(Table::Reset);
-    EXPECT_EQ(RunSimulation(state, SimulationRequest{}).memo.value(1),
-              QStringLiteral("もう一度実行し、開いた画面の「使用指示の範囲？」にそのサインが入る範囲（例えば 10010,10010）を入れてください。"));
+    // What each says in whole: which signs and which table, and the next step,
+    // in the window the command opens or through the commands that fill the table.
+    const QString tableLine = QStringLiteral("優先順位表: ") + table;
+    const QString resetOr = QStringLiteral("模擬売買メニューの「優先順位解除（買売）」で全サインを初めの順に並べるか、");
+    const QString fromList =
+        QStringLiteral("「優先順位買い(成功率順位)」で検証リストから順位を作ってから、もう一度実行してください。");
+    const QString nothingWritten = QStringLiteral("結果ファイルは書き込んでいません。");
+    struct Said {
+        Table table;
+        int32_t low, high;
+        bool whole;
+        QStringList memo;
+    };
+    const Said said[] = {
+        {Table::FirstStart, 1, 800, false,
+         {outOfRange("1,800"), QStringLiteral("優先順位表のサインは 20001～20999 です。"), tableLine,
+          QStringLiteral("表には買いサインもありません。"), resetOr, fromList,
+          QStringLiteral("そのとき、開いた画面の「使用指示の範囲？」には買いサインの範囲（10001,19999 など）を入れてください。"),
+          nothingWritten}},
+        {Table::Reset, 1, 800, false,
+         {outOfRange("1,800"), QStringLiteral("優先順位表のサインは 10001～29999 です。"), tableLine,
+          QStringLiteral("もう一度実行し、開いた画面の「使用指示の範囲？」に表の買いサインの範囲 10001,19999 を入れてください。"),
+          nothingWritten}},
+        {Table::FirstStart, 10001, 29999, true, {nowhere, tableLine, resetOr, fromList, nothingWritten}},
+        {Table::TrendClassesOnly, 10001, 29999, true, {noSign, tableLine, resetOr, fromList, nothingWritten}},
+        {Table::Reset, 20001, 29999, false,
+         {listOutOfRange, QStringLiteral("優先順位表にある検証リストの買いサインは 10010～10010 です。"), tableLine,
+          QStringLiteral("もう一度実行し、開いた画面の「使用指示の範囲？」にその範囲 10010,10010 を入れてください。"),
+          nothingWritten}},
+    };
+    for (const Said &c : said) {
+        put(c.table);
+        state.calcSettings.UsableSignLow = c.low;
+        state.calcSettings.UsableSignHigh = c.high;
+        EXPECT_EQ(c.whole ? RunWholeCapital(state).memo : RunSimulation(state, SimulationRequest{}).memo, c.memo);
+    }
 
     // A short sale on a code of a first start's sell block trades, and after
     // 優先順位解除 so do the buy runs.
@@ -732,12 +746,13 @@ TEST_F(Simulation, TheStoredRangeHoldsNoSellSignAndSaysSo)
     state.calcSettings.UsableSignHigh = 800;
     const SimulationOutcome o = run(TradeSide::Sell);
     EXPECT_EQ(o.trades, 0);
-    EXPECT_EQ(o.memo, (QStringList{QStringLiteral("優先順位表 %1 のサイン（10001～29999）は、どれも使用指示の範囲 1,800 "
-                                                  "の外にあるため、売買できません。")
-                                       .arg(SignPriorityPath(state)),
-                                   QStringLiteral("もう一度実行し、開いた画面の「使用指示の範囲？」に売買するサインの範囲"
-                                                  "（売りサインなら 20001,29999）を入れてください。"),
-                                   QStringLiteral("結果ファイルは書き込んでいません。")}));
+    EXPECT_EQ(o.memo,
+              (QStringList{QStringLiteral("使用指示の範囲 1,800 に優先順位表のサインが一つもないため、売買できません。"),
+                           QStringLiteral("優先順位表のサインは 10001～29999 です。"),
+                           QStringLiteral("優先順位表: ") + SignPriorityPath(state),
+                           QStringLiteral("もう一度実行し、開いた画面の「使用指示の範囲？」に表の売りサインの範囲 "
+                                          "20001,29999 を入れてください。"),
+                           QStringLiteral("結果ファイルは書き込んでいません。")}));
     EXPECT_FALSE(QFile::exists(file(QStringLiteral("MogiUriSort.CSV"))));
     EXPECT_FALSE(QFile::exists(file(QStringLiteral("MogiUriKekka.csv"))));
 }
