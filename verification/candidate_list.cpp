@@ -456,6 +456,8 @@ private:
 
     void sort(const CandidateList &list, const Host *host, const ProgressNote &progress)
     {
+        if (progress)
+            progress(QStringLiteral("検証リストを並べ替えています… 0％"));
         const std::vector<int64_t> otherKeys = dateKeys();
         const auto dateKey = [&](int32_t date) {
             return date >= 0 ? int64_t(date) << 32 | 0xFFFFFFFF : otherKeys[size_t(-(date + 1))];
@@ -554,8 +556,6 @@ CandidateList ReadCandidateList(const ProgramState &state, const QString &path, 
     }
     texts->requireUnchanged();
     GiveFreedMemoryBack();
-    if (progress)
-        progress(QStringLiteral("検証リストを並べ替えています… 0％"));
     return builder.finish(std::move(texts), &host, progress);
 }
 

@@ -16,8 +16,8 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <cmath>
+#include <optional>
 #include <tuple>
 
 namespace tilm {
