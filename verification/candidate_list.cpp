@@ -527,6 +527,8 @@ CandidateList ReadCandidateList(const ProgramState &state, const QString &path, 
     return builder.finish(std::move(texts), &host, progress);
 }
 
+const QString kSavingSortedList = QStringLiteral("並べ替えたリストをディスクに保存しています");
+
 namespace {
 
 // The lines of the sorted list read back, encoded and written at a time, and the
@@ -568,7 +570,10 @@ std::unique_ptr<AtomicFile> WriteCandidateListTemporary(const ProgramState &stat
     host.throwIfStopped();
     if (progress)
         progress(QStringLiteral("並べ替えたリストを書き込んでいます… 100％"));
-    if (!file->syncUnless([&host] { return host.stopRequested(); }))
+    // On a slow disk the sync of a whole market's list lasts seconds: its own line.
+    PercentNote saved(progress, kSavingSortedList, file->size());
+    saved(0);
+    if (!file->syncUnless([&host] { return host.stopRequested(); }, [&saved](qint64 bytes) { saved(bytes); }))
         throw RunStopped{};
     return file;
 }

@@ -139,10 +139,14 @@ CandidateList ReadCandidateList(const ProgramState &state, const QString &path, 
                                 CandidateTieBreak tieBreak, qint64 blockBytes = kCandidateReadBlock,
                                 const ProgressNote &progress = {});
 
+// The words of the progress line while the sorted list is synced.
+extern const QString kSavingSortedList;
+
 // The sorted list written as WriteCp932Lines writes it, into a temporary beside
 // the side's candidate list file (CandidateListPath), block by block with the
 // host's stop flag read between blocks (RunStopped) and `progress` told how far
-// it has come, and synced a few megabytes at a time with the flag read between.
+// it has come, and synced a few megabytes at a time with the flag read between
+// and `progress` told how much is on the disk (kSavingSortedList).
 // The caller commits it once its run has come to an end; dropped uncommitted,
 // the old file stays.
 std::unique_ptr<AtomicFile> WriteCandidateListTemporary(const ProgramState &state, const CandidateList &list,

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <map>
 
@@ -119,6 +120,70 @@ TEST_F(Optimisation, ADoublingTradeAndAClimbThatStopsBelowTheBest)
     EXPECT_EQ(saves.back(), table);
     // A base run, then 1 + 2 + 3 + 4 comparisons.
     EXPECT_EQ(o.comparisons, 11);
+}
+
+// Before the first stock's trades the fast engine looks over every line four
+// times, seconds on a whole market's millions: it tells how far, from 0 % on,
+// and then how far the stocks' trades have come. A stop at the first note of
+// either phase ends the command before any comparison, with the sorted list and
+// the priority file as they were, and nothing told after it.
+TEST_F(Optimisation, TheLooksBeforeTheTradesTellTheirProgressAndAStopInEitherChangesNothing)
+{
+    top({A, B, C, D, E});
+    const int32_t codes[] = {A, B, C, D, E};
+    for (int n = 0; n < 300; ++n)
+        sign(TradeSide::Buy, 1 + n % 12, state.dates.DateTexts[size_t(state.dates.DateCount - 100 + n % 90)], codes[n % 5]);
+    // The percents told in each phase, by its words.
+    std::map<QString, std::vector<int>> told;
+    QString stopAt;
+    OptimisationOptions options;
+    options.progress = [&](const QString &text) {
+        const QString words = text.section(QStringLiteral("… "), 0, 0);
+        told[words].push_back(text.section(QStringLiteral("… "), 1).chopped(1).toInt());
+        if (words == stopAt)
+            ticking.requestStop();
+    };
+    state.host = &ticking;
+    const OptimisationOutcome ran = optimise(QString::number(A), options);
+    EXPECT_GT(ran.comparisons, 1);
+    for (const QString &words : {kPreparingCandidateTrades, kComputingCandidateTrades}) {
+        const std::vector<int> &percents = told[words];
+        ASSERT_FALSE(percents.empty()) << qPrintable(words);
+        EXPECT_EQ(percents.front(), 0) << qPrintable(words);
+        EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()) &&
+                    std::adjacent_find(percents.begin(), percents.end()) == percents.end())
+            << qPrintable(words);
+    }
+    // Four looks at every line, a note at each: every percent from 0 to 99.
+    EXPECT_EQ(told[kPreparingCandidateTrades].size(), 100u);
+    // Twelve stocks: a note as each is taken.
+    EXPECT_EQ(told[kComputingCandidateTrades].size(), 12u);
+
+    for (const QString &phase : {kPreparingCandidateTrades, kComputingCandidateTrades}) {
+        FillDefaultSignPriority(state.priority);
+        top({A, B, C, D, E});
+        const auto old = oldResults({QStringLiteral("MogibaibaiSort.CSV")});
+        QFile table(SignPriorityPath(state));
+        SaveSignPriority(state);
+        ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+        const QByteArray tableBefore = table.readAll();
+        table.close();
+        told.clear();
+        saves.clear();
+        stopAt = phase;
+        const OptimisationOutcome stopped = optimise(QString::number(A), options);
+        ticking.requestStop(false);
+        EXPECT_TRUE(stopped.stopped) << qPrintable(phase);
+        EXPECT_EQ(stopped.comparisons, 0) << qPrintable(phase);
+        EXPECT_TRUE(saves.empty()) << qPrintable(phase);
+        EXPECT_EQ(results(old), old) << qPrintable(phase);
+        ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+        EXPECT_EQ(table.readAll(), tableBefore) << qPrintable(phase);
+        table.close();
+        EXPECT_EQ(told[phase], std::vector<int>{0}) << qPrintable(phase);
+        if (phase == kPreparingCandidateTrades)
+            EXPECT_EQ(told.count(kComputingCandidateTrades), 0u);
+    }
 }
 
 TEST_F(Optimisation, TheFileIsRewrittenAtMostOnceASecondAndHoldsTheAcceptedOrderAtTheEnd)

@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace tilm;
@@ -479,6 +480,54 @@ TEST_F(Simulation, ClosingTheWindowStopsTheRunWithoutAResultFile)
     const CandidateList sorted = BuildCandidateList(state, ReadCp932Lines(list), TradeSide::Buy, CandidateTieBreak::Turnover);
     EXPECT_THROW(WriteCandidateListTemporary(state, sorted, TradeSide::Buy), RunStopped);
     EXPECT_EQ(results(old), old);
+}
+
+// The notes of the progress line by phase (its words), in the order told.
+struct PhaseNotes {
+    std::vector<std::pair<QString, QStringList>> phases;
+    void told(const QString &text)
+    {
+        const QString words = text.section(QStringLiteral("… "), 0, 0);
+        if (phases.empty() || phases.back().first != words)
+            phases.emplace_back(words, QStringList());
+        phases.back().second.append(text.section(QStringLiteral("… "), 1));
+    }
+};
+
+// On a slow disk the sync of a whole market's sorted list lasts seconds: it
+// tells the progress line how much is on the disk. A stop at its first note
+// ends the run with both files as they were, no temporary and nothing after it.
+TEST_F(Simulation, TheSortedListsSyncTellsItsProgressAndAStopInItChangesNothing)
+{
+    for (int n = 0; n < 20; ++n)
+        sign(TradeSide::Buy, 1 + n % 12, state.dates.DateTexts[n + 1], 10010);
+    PhaseNotes notes;
+    bool stopInSync = false;
+    SimulationOptions options;
+    options.progress = [&](const QString &text) {
+        notes.told(text);
+        if (stopInSync && text.startsWith(kSavingSortedList))
+            host.requestStop();
+    };
+    EXPECT_GT(run(TradeSide::Buy, SimModel::FixedAmount, options).trades, 0);
+    const QStringList done{QStringLiteral("0％"), QStringLiteral("100％")};
+    ASSERT_GE(notes.phases.size(), 2u);
+    EXPECT_EQ(notes.phases[notes.phases.size() - 2],
+              std::make_pair(QStringLiteral("並べ替えたリストを書き込んでいます"), done));
+    EXPECT_EQ(notes.phases.back(), std::make_pair(kSavingSortedList, done));
+
+    notes = PhaseNotes();
+    stopInSync = true;
+    const auto old = oldResults({QStringLiteral("MogibaibaiSort.CSV"), QStringLiteral("MogiKekka.csv")});
+    const SimulationOutcome stopped = run(TradeSide::Buy, SimModel::FixedAmount, options);
+    host.requestStop(false);
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_EQ(stopped.memo, QStringList{kSimulationStopped});
+    EXPECT_EQ(results(old), old);
+    EXPECT_EQ(notes.phases.back(), std::make_pair(kSavingSortedList, QStringList{QStringLiteral("0％")}));
+    EXPECT_EQ(QDir(QFileInfo(file(QStringLiteral("MogibaibaiSort.CSV"))).path())
+                  .entryList({QStringLiteral("*.tmp-tilm-*")}, QDir::Files),
+              QStringList());
 }
 
 // The table a first start leaves holds the sell codes 20,001..20,999 alone: no
