@@ -489,7 +489,7 @@ private:
     const int lastPosition_;
     const int32_t ordinaryEnd_;
     const CandidateTieBreak tieBreak_;
-    std::vector<CandidateLine> kept_;
+    std::vector<CandidateLine, AsideAllocator<CandidateLine>> kept_;
     std::vector<QString> otherDates_;
     QHash<QString, int> otherDateIndex_;
     int dropped_ = 0;

@@ -10,6 +10,7 @@
 // list, about 40 bytes a line. The list's text is read again, by place, only to
 // write the sorted list, to break the rare ties of the sort and to show a traded
 // line's volume as the list writes it.
+#include "platform/aside_allocator.h"
 #include "platform/atomic_file.h"
 #include "verification/verification_lines.h"
 
@@ -68,7 +69,8 @@ class CandidateTexts;
 // break, the line text last. The best-ranked candidate of a date comes last.
 class CandidateList {
 public:
-    std::vector<CandidateLine> lines;
+    // A whole market's list holds 300 MB of them, freed aside (AsideAllocator).
+    std::vector<CandidateLine, AsideAllocator<CandidateLine>> lines;
     // Candidates there are, but not one of their signs stands in the priority
     // table (a position holding 0 names no sign), so no run can choose a line.
     bool noSignInTable = false;

@@ -6,6 +6,7 @@
 #include "core/program_state.h"
 #include "core/sign_priority.h"
 #include "core/work_settings.h"
+#include "platform/aside_allocator.h"
 #include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
@@ -118,10 +119,10 @@ std::vector<std::vector<int>> LinesByStock(const CandidateList &list, const std:
     return byStock;
 }
 
-// The trades of the lines of every stock into `trades` (by line number, sized).
+// The trades of the lines of every stock into `trades`, by line number.
 void FillTradesOfStocks(const ProgramState &state, const CandidateList &list,
                         const std::vector<std::vector<int>> &byStock, const ExitRule &rule, int threads,
-                        const ProgressNote &progress, std::vector<WholeCapitalTrade> &trades);
+                        const ProgressNote &progress, WholeCapitalTrade *trades);
 
 // Walks the table for every group and loads the bars of every trade.
 class LiteralComparison : public ComparisonEngine {
@@ -278,7 +279,7 @@ public:
             looked();
             trades_.emplace_back();
         });
-        FillTradesOfStocks(state, list, byStock, OptimisationRule(state), threads, progress, trades_);
+        FillTradesOfStocks(state, list, byStock, OptimisationRule(state), threads, progress, trades_.data());
     }
 
     ComparisonTotals run(const SignPriorityTable &table, int k, int l, bool base) override
@@ -506,16 +507,16 @@ private:
     const int last_;
     const int start_;
     StopCheck stopCheck_;
-    std::vector<Line> lines_;
+    std::vector<Line, AsideAllocator<Line>> lines_;
     std::vector<SignRange> signRanges_;
-    std::vector<SignLine> signLines_;
+    std::vector<SignLine, AsideAllocator<SignLine>> signLines_;
     std::vector<int32_t> codes_;
     std::unordered_map<int32_t, int> slotOfCode_;
     static constexpr int32_t kSmallCodes = 1 << 16;
     std::vector<int> slotBySmallCode_;
     std::vector<std::set<int>> positions_;
     std::vector<int> highest_;
-    std::vector<WholeCapitalTrade> trades_;
+    std::vector<WholeCapitalTrade, AsideAllocator<WholeCapitalTrade>> trades_;
     // Per sign: whether a line a group can choose carries it, and the accepted
     // visits that chose it, in ascending order.
     std::vector<bool> hasEligible_;
@@ -669,7 +670,7 @@ std::vector<WholeCapitalTrade> CandidateTrades(const ProgramState &state, const 
     StopCheck stopCheck(state.host);
     const std::vector<std::vector<int>> byStock = LinesByStock(list, [&](int) { stopCheck(); });
     std::vector<WholeCapitalTrade> trades(size_t(std::max(0, LastCandidate(list)) + 1));
-    FillTradesOfStocks(state, list, byStock, rule, threads, progress, trades);
+    FillTradesOfStocks(state, list, byStock, rule, threads, progress, trades.data());
     return trades;
 }
 
@@ -677,7 +678,7 @@ namespace {
 
 void FillTradesOfStocks(const ProgramState &state, const CandidateList &list,
                         const std::vector<std::vector<int>> &byStock, const ExitRule &rule, int threads,
-                        const ProgressNote &progress, std::vector<WholeCapitalTrade> &trades)
+                        const ProgressNote &progress, WholeCapitalTrade *trades)
 {
     // After a stop no stock is begun: only those under way are waited for.
     OrderedLoads<std::vector<WholeCapitalTrade>> loads(
