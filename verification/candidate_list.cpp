@@ -5,9 +5,11 @@
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/host.h"
+#include "platform/line_store.h"
 #include "platform/ordered_work.h"
 #include "platform/paths.h"
 #include "platform/posix_files.h"
+#include "platform/process_memory.h"
 #include "platform/textfile.h"
 
 #include <QFile>
@@ -15,7 +17,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <malloc.h>
 #include <numeric>
 #include <tuple>
 #include <unistd.h>
@@ -107,10 +108,10 @@ int64_t DigitDatesBefore(const QString &date)
 class CandidateTexts {
 public:
     virtual ~CandidateTexts() = default;
-    // The lines at `places` (none a fixed line), in their order, each followed by
+    // The texts of `lines` (none a fixed line), in their order, each followed by
     // an LF (which no line holds), as a line end follows it in the file: a byte
     // that does not decode at a line's end decodes as it did where it was read.
-    virtual QString joined(const std::vector<uint64_t> &places) const = 0;
+    virtual QString joined(const std::vector<const CandidateLine *> &lines) const = 0;
 };
 
 namespace {
@@ -119,11 +120,11 @@ namespace {
 class MemoryTexts : public CandidateTexts {
 public:
     explicit MemoryTexts(const QStringList &lines) : lines_(lines) {}
-    QString joined(const std::vector<uint64_t> &places) const override
+    QString joined(const std::vector<const CandidateLine *> &lines) const override
     {
         QString out;
-        for (const uint64_t place : places) {
-            out += lines_.value(OffsetOf(place));
+        for (const CandidateLine *line : lines) {
+            out += lines_.value(OffsetOf(line->place));
             out += QLatin1Char('\n');
         }
         return out;
@@ -134,18 +135,34 @@ private:
 };
 
 // The list's file, open from before its lines were read, so that the texts are
-// those of the bytes that were read even if another file takes its name.
+// those of the bytes that were read even if another file takes its name. Read
+// back only while it is the file that was read: its size and times as before the
+// first byte was read, and every line read back the line read at its place (its
+// check), which a rewrite within one tick of the file system's clock leaves to
+// notice.
 class FileTexts : public CandidateTexts {
 public:
     explicit FileTexts(const QString &path) : file_(path)
     {
         if (!file_.open(QIODevice::ReadOnly))
             ThrowFileError(path, file_);
+        stamps_ = std::make_unique<GrowingFile>(file_.handle());
+        read_ = stamps_->stamp();
     }
     QFile &file() { return file_; }
 
-    QString joined(const std::vector<uint64_t> &places) const override
+    // Throws ChangedListError when the file is not as it was before it was read.
+    void requireUnchanged() const
     {
+        if (stamps_->stamp() != read_)
+            throwChanged();
+    }
+
+    QString joined(const std::vector<const CandidateLine *> &lines) const override
+    {
+        std::vector<uint64_t> places(lines.size());
+        for (size_t k = 0; k < lines.size(); ++k)
+            places[k] = lines[k]->place;
         // Where each line goes in one text of them all, in their order.
         std::vector<QByteArray> longLines(places.size());
         std::vector<qsizetype> at(places.size() + 1, 0);
@@ -190,17 +207,25 @@ public:
             }
             first = last;
         }
+        for (size_t k = 0; k < lines.size(); ++k) {
+            if (LineCheck(QByteArrayView(joined).sliced(at[k], at[k + 1] - at[k] - 1)) != lines[k]->check)
+                throwChanged();
+        }
+        // The bytes were read from the file as it was read first only if it is
+        // still that file now.
+        requireUnchanged();
         return DecodeCp932(joined);
     }
 
 private:
+    [[noreturn]] void throwChanged() const { throw ChangedListError(ChangedFileMessage(file_.fileName())); }
     void readAt(qint64 offset, char *to, qsizetype bytes) const
     {
         const qint64 got = ReadAt(file_.handle(), offset, to, bytes);
         if (got < 0)
             ThrowFileErrno(file_.fileName(), errno);
         if (got < bytes)
-            ThrowFileError(file_.fileName(), QStringLiteral("読んでいる間に短くなりました"));
+            throwChanged();
     }
     QByteArray readToLineEnd(qint64 offset) const
     {
@@ -220,6 +245,8 @@ private:
     }
 
     QFile file_;
+    std::unique_ptr<GrowingFile> stamps_;  // asks the open file's size and times
+    FileStamp read_;                       // those before the first byte was read
 };
 
 }  // namespace
@@ -249,20 +276,20 @@ QStringList CandidateList::texts(int from, int to) const
 
 void CandidateList::appendTexts(int from, int to, QString &out, QStringView end) const
 {
-    std::vector<uint64_t> places;
+    std::vector<const CandidateLine *> read;
     for (int n = from; n < to; ++n) {
         if (LengthOf(lines[size_t(n)].place) > 0)
-            places.push_back(lines[size_t(n)].place);
+            read.push_back(&lines[size_t(n)]);
     }
-    const QString read = places.empty() ? QString() : texts_->joined(places);
-    qsizetype at = 0;  // the next line in `read`
+    const QString joined = read.empty() ? QString() : texts_->joined(read);
+    qsizetype at = 0;  // the next line in `joined`
     for (int n = from; n < to; ++n) {
         const uint64_t place = lines[size_t(n)].place;
         if (LengthOf(place) > 0) {
-            qsizetype lineEnd = read.indexOf(QLatin1Char('\n'), at);
+            qsizetype lineEnd = joined.indexOf(QLatin1Char('\n'), at);
             if (lineEnd < 0)
-                lineEnd = read.size();
-            AppendCandidateText(QStringView(read).sliced(at, lineEnd - at), out);
+                lineEnd = joined.size();
+            AppendCandidateText(QStringView(joined).sliced(at, lineEnd - at), out);
             at = lineEnd + 1;
         } else if (FixedLine(place) == FixedLine::Sort) {
             out += QStringLiteral("sort");
@@ -316,21 +343,6 @@ QString CandidateListPath(const ProgramState &state, TradeSide side)
     return ResolvePath(state.folders.RootFolder, name);
 }
 
-namespace {
-
-// The allocator keeps what the threads of a phase freed (the texts of the blocks
-// in flight, tens of megabytes) for the process, where it would add to the next
-// phase's peak and stay after the run: given back to the system, in a few
-// milliseconds.
-void GiveFreedMemoryBack()
-{
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
-
-}  // namespace
-
 GivesFreedMemoryBack::~GivesFreedMemoryBack()
 {
     GiveFreedMemoryBack();
@@ -345,14 +357,17 @@ public:
         : path_(path), positions_(PriorityPositions(state.priority)),
           // The sell signs rank by the sell block alone.
           lastPosition_(side == TradeSide::Buy ? state.priority.SignPriorityCount : state.priority.SignPrioritySplit),
-          ordinaryEnd_(state.registered.StockCount - 2), tieBreak_(tieBreak)
+          ordinaryEnd_(state.registered.StockCount - 2), tieBreak_(tieBreak),
+          signSeen_(state.priority.SignPriority.size(), false)
     {
     }
 
     void reserve(qsizetype lines) { kept_.reserve(size_t(std::max<qsizetype>(0, lines))); }
 
-    // Line n of the list, what ReadVerificationLine made of it and where it lies.
-    void add(const QString &text, const std::optional<VerificationEntry> &e, qsizetype n, uint64_t place)
+    // Line n of the list, what ReadVerificationLine made of it, where it lies and
+    // the check of its bytes.
+    void add(const QString &text, const std::optional<VerificationEntry> &e, qsizetype n, uint64_t place,
+             uint16_t check = 0)
     {
         if (n == 0)
             return;
@@ -368,10 +383,14 @@ public:
             return;
         }
         const auto found = positions_.constFind(e->sign);
-        if (found != positions_.cend() && found.value() <= lastPosition_)
-            position_ = found.value();
-        if (found != positions_.cend() && e->sign != 0)
-            ++inTable_;
+        if (found != positions_.cend()) {
+            if (found.value() <= lastPosition_)
+                position_ = found.value();
+            if (!signSeen_[size_t(found.value())]) {
+                signSeen_[size_t(found.value())] = true;
+                signsInTable_.push_back(e->sign);
+            }
+        }
         CandidateLine line;
         line.volume = e->volume;
         line.place = place;
@@ -380,7 +399,8 @@ public:
         line.sign = e->sign;
         line.close = e->close;
         line.entry = e->entry;
-        line.position = position_;
+        line.position = uint16_t(position_);
+        line.check = check;
         kept_.push_back(line);
     }
 
@@ -391,8 +411,11 @@ public:
     {
         CandidateList list;
         list.texts_ = std::move(texts);
-        sort(list, host, progress);
-        list.noSignInTable = !kept_.empty() && inTable_ == 0;
+        list.candidates = qsizetype(kept_.size());
+        std::sort(signsInTable_.begin(), signsInTable_.end());
+        list.signsInTable = std::move(signsInTable_);
+        if (list.candidates == 0 || !list.signsInTable.empty())
+            sort(list, host, progress);
         // The heading and the dropped lines go in front, in the room reserved for
         // the lines: no second list of them all.
         list.lines = std::move(kept_);
@@ -472,10 +495,10 @@ private:
     {
         if (host)
             host->throwIfStopped();
-        std::vector<uint64_t> places;
+        std::vector<const CandidateLine *> lines;
         for (size_t k = from; k < to; ++k)
-            places.push_back(kept_[k].place);
-        const QStringList raw = list.texts_->joined(places).split(QLatin1Char('\n'));
+            lines.push_back(&kept_[k]);
+        const QStringList raw = list.texts_->joined(lines).split(QLatin1Char('\n'));
         std::vector<std::pair<QString, CandidateLine>> run;
         for (size_t k = from; k < to; ++k)
             run.emplace_back(CandidateText(raw.value(qsizetype(k - from))), kept_[k]);
@@ -493,7 +516,9 @@ private:
     std::vector<QString> otherDates_;
     QHash<QString, int> otherDateIndex_;
     int dropped_ = 0;
-    qsizetype inTable_ = 0;  // kept lines whose sign stands in the table
+    // By a sign's first position: whether a kept line carries it; and those signs.
+    std::vector<bool> signSeen_;
+    std::vector<int32_t> signsInTable_;
     int position_ = 0;  // a sign missing from the table keeps the position of the line before it
 };
 
@@ -516,11 +541,18 @@ CandidateList ReadCandidateList(const ProgramState &state, const QString &path, 
     // Room for the whole list at once, lines of 64 bytes (the verification writes
     // about a hundred); what is not used of it is never touched.
     builder.reserve(texts->file().size() / 64);
-    ForEachListLineAt(
-        host, texts->file(), progress,
-        [&](const QString &line, const std::optional<VerificationEntry> &entry, qsizetype n,
-            const ListLinePlace &place) { builder.add(line, entry, n, PlaceOf(place.offset, place.bytes)); },
-        ListReading(blockBytes));
+    try {
+        ForEachListLineAt(
+            host, texts->file(), progress,
+            [&](const QString &line, const std::optional<VerificationEntry> &entry, qsizetype n,
+                const ListLinePlace &place) { builder.add(line, entry, n, PlaceOf(place.offset, place.bytes), place.check); },
+            ListReading(blockBytes));
+    } catch (const PlatformError &) {
+        // A line cut by a change of the file says that the file changed.
+        texts->requireUnchanged();
+        throw;
+    }
+    texts->requireUnchanged();
     GiveFreedMemoryBack();
     if (progress)
         progress(QStringLiteral("検証リストを並べ替えています… 0％"));
@@ -572,6 +604,7 @@ std::unique_ptr<AtomicFile> WriteCandidateListTemporary(const ProgramState &stat
         progress(QStringLiteral("並べ替えたリストを書き込んでいます… 100％"));
     // On a slow disk the sync of a whole market's list lasts seconds: its own line.
     PercentNote saved(progress, kSavingSortedList, file->size());
+    host.throwIfStopped();
     saved(0);
     if (!file->syncUnless([&host] { return host.stopRequested(); }, [&saved](qint64 bytes) { saved(bytes); }))
         throw RunStopped{};

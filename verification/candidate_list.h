@@ -9,9 +9,13 @@
 // record of the numbers the runs read and where its line lies in the verification
 // list, about 40 bytes a line. The list's text is read again, by place, only to
 // write the sorted list, to break the rare ties of the sort and to show a traded
-// line's volume as the list writes it.
+// line's volume as the list writes it; and only while the list is the file that
+// was read: another program that rewrites it in place meanwhile (a copy over it,
+// a shell's redirection) ends the run (ChangedListError) rather than giving the
+// sorted list other lines.
 #include "platform/aside_allocator.h"
 #include "platform/atomic_file.h"
+#include "platform/errors.h"
 #include "verification/verification_lines.h"
 
 #include <QString>
@@ -44,8 +48,11 @@ struct CandidateLine {
     int32_t stock = 0;  // registered-list number
     int32_t sign = 0;
     int32_t close = 0;
-    int32_t entry = 0;     // the verification's entry price; 0: it did not enter
-    int32_t position = 0;  // the priority position it was sorted by
+    int32_t entry = 0;      // the verification's entry price; 0: it did not enter
+    uint16_t position = 0;  // the priority position it was sorted by (30,000 at most)
+    // LineCheck of its text's bytes as the verification list was read: read back
+    // by place, the text is that line only when the check is the same.
+    uint16_t check = 0;
 };
 static_assert(sizeof(CandidateLine) == 40, "a whole market's list holds millions of them");
 
@@ -71,14 +78,18 @@ class CandidateList {
 public:
     // A whole market's list holds 300 MB of them, freed aside (AsideAllocator).
     std::vector<CandidateLine, AsideAllocator<CandidateLine>> lines;
-    // Candidates there are, but not one of their signs stands in the priority
-    // table (a position holding 0 names no sign), so no run can choose a line.
-    bool noSignInTable = false;
+    // The lines kept as candidates, and the distinct signs of theirs that stand
+    // in the priority table (positions 1 to SignPriorityCount), ascending: a run
+    // chooses only such a line (NoUsableSignOfList). A list that has candidates
+    // but none of those signs is left unsorted, as no run walks it.
+    qsizetype candidates = 0;
+    std::vector<int32_t> signsInTable;
 
     int count() const { return int(lines.size()); }
     // Line n as the sorted list holds it: "sort", an empty line, or the eleven
     // fields of the verification line without their blanks, each followed by ",".
-    // Throws PlatformError when the verification list cannot be read.
+    // Throws PlatformError when the verification list cannot be read, and
+    // ChangedListError when it has changed since it was read.
     QString text(int n) const;
     // Lines from to to - 1, the verification list read once for all of them.
     QStringList texts(int from, int to) const;
@@ -105,11 +116,20 @@ private:
 
 QString CandidateListPath(const ProgramState &state, TradeSide side);
 
+// What a read back of the list's texts throws when the list is no longer the file
+// that was read (its size or times changed, or a line read back is not the line
+// read at its place): "<path> が変更されたため読めません" (ChangedFileMessage). A run
+// keeps its earlier sorted list then, as the list it would sort is gone.
+class ChangedListError : public PlatformError {
+public:
+    using PlatformError::PlatformError;
+};
+
 // Made before a run's candidate list: when it goes, after the list, the memory
-// the run freed goes back to the system. The texts of the list's blocks in
-// flight and of the sorted list's blocks leave tens of megabytes in the
-// allocator's free lists, which it would otherwise keep for the process; giving
-// them back takes a few milliseconds.
+// the run freed goes back to the system (platform/process_memory.h). The texts
+// of the list's blocks in flight and of the sorted list's blocks leave tens of
+// megabytes in the allocator's free lists, which it would otherwise keep for the
+// process.
 struct GivesFreedMemoryBack {
     GivesFreedMemoryBack() = default;
     GivesFreedMemoryBack(const GivesFreedMemoryBack &) = delete;
@@ -119,24 +139,30 @@ struct GivesFreedMemoryBack {
 
 // Sorts the lines of a verification list (line 0 is its heading). A line is kept
 // when its stock is an ordinary one (1 to below StockCount - 2) and its date is not
-// the trial bar; an empty line stays empty. A sign missing from the side's block
-// of the priority table takes the position of the kept line before it (0 for the
-// first). Throws PlatformError naming the line when a line is damaged.
+// the trial bar; an empty line stays empty. A line sorts by its sign's first
+// position in the priority table (1 to SignPriorityCount; for the sell side one in
+// the sell block, 1 to SignPrioritySplit); a sign without one takes the position of
+// the kept line before it (0 for the first). Throws PlatformError with
+// DamagedListLineMessage (the side's list, the line's number counted from 1 and
+// its text) when a line is damaged.
 CandidateList BuildCandidateList(const ProgramState &state, const QStringList &listLines, TradeSide side,
                                  CandidateTieBreak tieBreak);
 
 // The bytes of the list read at a time: the lines of the blocks in flight are
-// held as text, about five times their bytes, and freed memory of that size
-// stays with the process after the run.
+// held as text, about five times their bytes (memory the allocator keeps once
+// they are freed, until GivesFreedMemoryBack).
 inline constexpr qint64 kCandidateReadBlock = qint64(512) << 10;
 
 // BuildCandidateList over the list file read block by block (ForEachListLineAt),
 // so that the lines of a whole market are never held as text; the file stays open
 // in the list for its texts. The host's stop flag is read between blocks and while
 // the lines are sorted (RunStopped), and `progress` told how far the reading and
-// the sort have come. Throws PlatformError as ReadCp932Lines does when the file
-// cannot be read, and "<path>: " and BuildCandidateList's message for a damaged
-// line. `blockBytes`: the bytes read at a time.
+// the sort have come. Throws PlatformError naming the file when it cannot be
+// opened or read (a missing one "<path>が見つかりません"), DamagedListLineMessage
+// for a damaged line ("<path> の N 行目が壊れています: <line>"), and
+// ChangedListError when the file changed while it was read (its size or times
+// then differ from those before the first byte was read). `blockBytes`: the bytes
+// read at a time.
 CandidateList ReadCandidateList(const ProgramState &state, const QString &path, TradeSide side,
                                 CandidateTieBreak tieBreak, qint64 blockBytes = kCandidateReadBlock,
                                 const ProgressNote &progress = {});

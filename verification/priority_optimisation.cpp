@@ -7,7 +7,6 @@
 #include "core/sign_priority.h"
 #include "core/work_settings.h"
 #include "platform/aside_allocator.h"
-#include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/host.h"
@@ -739,8 +738,8 @@ QStringList ComparisonSummary(const ProgramState &state, const ComparisonTotals 
 
 namespace {
 
-OptimisationOutcome RunPasses(ProgramState &state, CandidateList &list, AtomicFile &sorted,
-                              const OptimisationOptions &options, QElapsedTimer &clock);
+OptimisationOutcome RunPasses(ProgramState &state, CandidateList &list, const OptimisationOptions &options,
+                              QElapsedTimer &clock);
 
 }  // namespace
 
@@ -752,37 +751,23 @@ OptimisationOutcome RunPriorityOptimisation(ProgramState &state, const Optimisat
         outcome.memo = QStringList{path + QStringLiteral("がありません")};
         return outcome;
     }
-    outcome.replaces = true;
     QElapsedTimer clock;
     clock.start();
+    CandidateRun run;
+    run.tieBreak = CandidateTieBreak::Volume;
+    run.progress = options.progress;  // every sign usable: the comparison runs walk the whole table
+    run.reshape = MakeOptimisationList;
+    run.walk = [&](CandidateList &list) {
+        outcome = RunPasses(state, list, options, clock);
+        return !outcome.stopped;
+    };
+    const CandidateRunEnd end = RunOverCandidateList(state, path, run);
     // Every run would trade nothing and end at multiple 1, so the passes would
     // reorder the table on no evidence: nothing is compared or written.
-    const auto noSign = [&] { return NoSignInTableOutcome<OptimisationOutcome>(state, TradeSide::Buy, options.show); };
-    const GivesFreedMemoryBack freed;
-    try {
-        if (NoSignOfSideInTable(state, TradeSide::Buy))
-            return noSign();
-        CandidateList list =
-            ReadCandidateList(state, path, TradeSide::Buy, CandidateTieBreak::Volume,
-                              kCandidateReadBlock, options.progress);
-        if (list.noSignInTable)
-            return noSign();
-        MakeOptimisationList(list);
-        // The sorted list replaces the old one when the passes have ended, or when
-        // an error ends them (it was complete before them); a stop leaves the old one.
-        std::unique_ptr<AtomicFile> sorted;
-        try {
-            sorted = WriteCandidateListTemporary(state, list, TradeSide::Buy, options.progress);
-            outcome = RunPasses(state, list, *sorted, options, clock);
-        } catch (const PlatformError &) {
-            try {
-                if (sorted && !sorted->committed())
-                    sorted->commit();
-            } catch (const PlatformError &) {
-            }
-            throw;
-        }
-    } catch (const RunStopped &) {
+    if (end.how == CandidateRunEnd::NoUsableSign)
+        return NoSignInTableOutcome<OptimisationOutcome>(end.said, options.show);
+    if (end.how == CandidateRunEnd::Stopped) {
+        outcome.replaces = true;
         outcome.stopped = true;
         outcome.memo = QStringList{kOptimisationStopped};
         if (options.show)
@@ -793,8 +778,8 @@ OptimisationOutcome RunPriorityOptimisation(ProgramState &state, const Optimisat
 
 namespace {
 
-OptimisationOutcome RunPasses(ProgramState &state, CandidateList &list, AtomicFile &sorted,
-                              const OptimisationOptions &options, QElapsedTimer &clock)
+OptimisationOutcome RunPasses(ProgramState &state, CandidateList &list, const OptimisationOptions &options,
+                              QElapsedTimer &clock)
 {
     OptimisationOutcome outcome;
     outcome.replaces = true;
@@ -921,8 +906,6 @@ OptimisationOutcome RunPasses(ProgramState &state, CandidateList &list, AtomicFi
     engine.reset();
     list = CandidateList();
     writes.flush();
-    if (!outcome.stopped)
-        sorted.commit();
     outcome.bestMultiple = best;
     outcome.compareSeconds = double(passes.nsecsElapsed()) / 1e9 - outcome.writeSeconds - showSeconds;
     outcome.memo = memo.lines(state);

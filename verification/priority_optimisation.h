@@ -118,9 +118,9 @@ struct OptimisationOutcome {
 // stop flag (as it stands: the window's run cleared it before the question) is read
 // while the list is read and the trades worked out, and after each comparison: a
 // stop leaves the sorted list as it was and the priority file with the last
-// accepted order, and the memo says so. A table whose buy block names no sign
+// accepted order, and the memo says so. A table that holds no sign at all
 // (before the list is opened) and a list none of whose signs stands in the table
-// are said (NoSignInTableMessage), nothing compared or written.
+// are said (NoUsableSignInTable, NoUsableSignOfList), nothing compared or written.
 OptimisationOutcome RunPriorityOptimisation(ProgramState &state, const OptimisationOptions &options = {});
 
 // The menu command: the question, the dialog with

@@ -7,7 +7,6 @@
 #include "core/helpers.h"
 #include "core/program_state.h"
 #include "core/sign_priority.h"
-#include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/paths.h"
@@ -17,44 +16,13 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <cmath>
 #include <tuple>
 
 namespace tilm {
 
-namespace {
-
-// The codes below this are trend classes, which name no sign.
-constexpr int32_t kFirstSignCode = 10;
-
-}  // namespace
-
 const QString kSimulationStopped = QStringLiteral("模擬売買を中止しました。結果ファイルは書き込んでいません。");
-
-bool NoSignOfSideInTable(const ProgramState &state, TradeSide side)
-{
-    const SignPriorityTable &p = state.priority;
-    const bool buy = side == TradeSide::Buy;
-    const int last = std::min<int>(buy ? p.SignPriorityCount : p.SignPrioritySplit, int(p.SignPriority.size()) - 1);
-    for (int n = buy ? p.SignPrioritySplit + 1 : 1; n <= last; ++n) {
-        const int32_t code = p.SignPriority[size_t(n)];
-        if (code < 0 || code >= kFirstSignCode)
-            return false;
-    }
-    return true;
-}
-
-QStringList NoSignInTableMessage(const ProgramState &state, TradeSide side)
-{
-    const bool buy = side == TradeSide::Buy;
-    return QStringList{
-        QStringLiteral("優先順位表 %1 には検証リストの%2サインが一つもないため、売買できません。")
-            .arg(SignPriorityPath(state), buy ? QStringLiteral("買い") : QStringLiteral("売り")),
-        QStringLiteral("模擬売買メニューの「優先順位解除（買売）」で全サインを初めの順に並べるか、"),
-        QStringLiteral("「%1」で検証リストから順位を作ってから、もう一度実行してください。")
-            .arg(buy ? QStringLiteral("優先順位買い(成功率順位)") : QStringLiteral("優先順位売り(成功率順位)")),
-        QStringLiteral("結果ファイルは書き込んでいません。")};
-}
 
 namespace {
 
@@ -286,22 +254,24 @@ QStringList SimulationSummary(const ProgramState &state, SimModel model, const S
 
 namespace {
 
-// The date walk of one run. It holds the list, which it frees once it has walked
-// it, before its files are written: the run's end then has nothing big to free.
+// The date walk of one run over its list, then (once the sorted list has taken
+// its place) the summary and the result file.
 class Walk {
 public:
-    Walk(ProgramState &state, const SimulationRequest &request, CandidateList list, const SimulationOptions &options,
-         AtomicFile &sorted)
-        : state_(state), s_(state.calcSettings), req_(request), list_(std::move(list)), sorted_(sorted),
+    Walk(ProgramState &state, const SimulationRequest &request, const CandidateList &list,
+         const SimulationOptions &options)
+        : state_(state), s_(state.calcSettings), req_(request), list_(list),
           memo_(request.model == SimModel::System && request.side == TradeSide::Sell ? 500 : 200, options),
-          overlap_(state.dates.DateCount), rule_(ExitRuleOf(state)), positions_(PriorityPositions(state.priority))
+          overlap_(state.dates.DateCount), rule_(ExitRuleOf(state)), positions_(PriorityPositions(state.priority)),
+          usable_(DialogUsableSigns(state))
     {
         totals_.capital = s_.SimPrincipal;
     }
 
-    SimulationOutcome run()
+    // False when the host's stop ended it: the memo says so.
+    bool run()
     {
-        SimulationOutcome outcome;
+        SimulationOutcome &outcome = outcome_;
         outcome.ran = true;
         Host &host = *state_.host;
         const DateList &d = state_.dates;
@@ -334,10 +304,15 @@ public:
         if (outcome.stopped) {
             memo_.add(QStringList{kSimulationStopped});
             outcome.memo = memo_.lines();
-            return outcome;
         }
-        list_ = CandidateList();
-        sorted_.commit();
+        return !outcome.stopped;
+    }
+
+    // After a walk that ended: the summary, the result file and the memo shown.
+    void finish()
+    {
+        SimulationOutcome &outcome = outcome_;
+        const DateList &d = state_.dates;
         memo_.endTrades();
         memo_.add(SimulationSummary(state_, req_.model, totals_, overlap_.largest(d.DateCount)));
         const QStringList kept = memo_.lines();
@@ -354,16 +329,15 @@ public:
             outcome.memo = post;
         }
         if (!skipped_.isEmpty())
-            host.message(SkippedStocksMessage(skipped_));
-        return outcome;
+            state_.host->message(SkippedStocksMessage(skipped_));
     }
+
+    const SimulationOutcome &outcome() const { return outcome_; }
 
 private:
     bool acceptable(int32_t sign) const
     {
-        if (!positions_.contains(sign))
-            return false;
-        return s_.UsableSignHigh < 1 || (sign >= s_.UsableSignLow && sign <= s_.UsableSignHigh);
+        return positions_.contains(sign) && usable_.contains(sign);
     }
 
     void walkDate(int pos)
@@ -503,18 +477,19 @@ private:
     ProgramState &state_;
     CalcSettings &s_;
     const SimulationRequest req_;
-    CandidateList list_;
-    AtomicFile &sorted_;
+    const CandidateList &list_;
     MemoBlocks memo_;
     OverlapTable overlap_;
     const ExitRule rule_;
     const QHash<int32_t, int> positions_;
+    const UsableSigns usable_;
     CalcContext ctx_;
     std::vector<int> candidates_;
     Totals totals_;
     QStringList skipped_;
     int number_ = 0;
     int start_ = -1, end_ = 0;
+    SimulationOutcome outcome_;
 };
 
 }  // namespace
@@ -523,33 +498,16 @@ SimulationOutcome RunSimulation(ProgramState &state, const SimulationRequest &re
                                 const SimulationOptions &options)
 {
     RequireVerificationList(state, request.side);
-    const QString path = VerificationListPath(state, request.side);
-    const GivesFreedMemoryBack freed;
-    try {
-        if (NoSignOfSideInTable(state, request.side))
-            return NoSignInTableOutcome<SimulationOutcome>(state, request.side, options.memo);
-        CandidateList list = ReadCandidateList(state, path, request.side, CandidateTieBreak::Turnover,
-                                               kCandidateReadBlock, options.progress);
-        if (list.noSignInTable)
-            return NoSignInTableOutcome<SimulationOutcome>(state, request.side, options.memo);
-        const std::unique_ptr<AtomicFile> sorted =
-            WriteCandidateListTemporary(state, list, request.side, options.progress);
-        Walk walk(state, request, std::move(list), options, *sorted);
-        try {
-            return walk.run();
-        } catch (const PlatformError &) {
-            // The sorted list was complete before the walk: an error keeps it, as
-            // it kept the one written before the walk (a second error leaves the first).
-            try {
-                if (!sorted->committed())
-                    sorted->commit();
-            } catch (const PlatformError &) {
-            }
-            throw;
-        }
-    } catch (const RunStopped &) {
-        return StoppedOutcome<SimulationOutcome>(options);
-    }
+    std::optional<Walk> walk;
+    CandidateRun run;
+    run.side = request.side;
+    run.tieBreak = CandidateTieBreak::Turnover;
+    run.usable = DialogUsableSigns(state);
+    run.progress = options.progress;
+    run.walk = [&](const CandidateList &list) { return walk.emplace(state, request, list, options).run(); };
+    run.finish = [&] { walk->finish(); };
+    const CandidateRunEnd end = RunOverCandidateList(state, VerificationListPath(state, request.side), run);
+    return RunOutcome<SimulationOutcome>(end, options, [&] { return walk->outcome(); });
 }
 
 SimulationOutcome RunSimulationCommand(ProgramState &state, const SimulationRequest &request,

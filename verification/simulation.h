@@ -8,9 +8,10 @@
 //   <RootFolder>/<EditionName><CalcMode>MogiKekka.csv        memo of a buy run
 //                                       MogiUriKekka.csv     memo of a short-sale run
 //
-// The candidate list (candidate_list.h) and the exits are kept apart so that the
-// whole-capital run and the optimisation can use them too.
-#include "verification/candidate_list.h"
+// The candidate list (candidate_list.h), the sequence of a run over it
+// (candidate_run.h) and the exits are kept apart so that the whole-capital run
+// and the optimisation can use them too.
+#include "verification/candidate_run.h"
 
 #include <QString>
 #include <QStringList>
@@ -134,10 +135,10 @@ QStringList SimulationSummary(const ProgramState &state, SimModel model, const S
 // be read or is damaged (nothing written), a file cannot be written, or a
 // summary divides by zero (the lines before it stay in the memo). The sorted list
 // replaces the old one once the walk has ended (or an error ends it): a stop
-// leaves both files as they were. A table whose block of the side names no sign
-// (NoSignOfSideInTable) ends the run with NoSignInTableMessage before the list is
-// opened, a list none of whose signs stands in the table once it is read; nothing
-// is written. The host's stop flag is read as it stands: the window's run cleared
+// leaves both files as they were. A table that holds no sign of the usable range
+// (NoUsableSignInTable) ends the run before the list is opened, a list none of
+// whose signs stands in the table within that range (NoUsableSignOfList) once it
+// is read; the memo says why and nothing is written. The host's stop flag is read as it stands: the window's run cleared
 // it before the dialog, so that a close during the dialog stops the run.
 SimulationOutcome RunSimulation(ProgramState &state, const SimulationRequest &request,
                                 const SimulationOptions &options = {});
@@ -150,18 +151,6 @@ SimulationOutcome RunSimulationCommand(ProgramState &state, const SimulationRequ
 
 // What a stopped run adds to the memo.
 extern const QString kSimulationStopped;
-
-// Whether the priority table's block of the side (buy: the positions after
-// SignPrioritySplit; sell: those up to it) names no sign at all: every position
-// holds 0 or a trend class (a code below 10), as the buy block of the table a
-// first start leaves. A run of that side says so (NoSignInTableMessage) before it
-// reads its list: no line could be chosen in the order the table gives.
-bool NoSignOfSideInTable(const ProgramState &state, TradeSide side);
-
-// What a run says, in place of a result of no trades, when its list has
-// candidates but no sign of theirs stands in the priority table (a fresh
-// edition's table holds no buy sign): which table, and how to fill it.
-QStringList NoSignInTableMessage(const ProgramState &state, TradeSide side);
 
 // The outcome of a run stopped (RunStopped) while it read, sorted or wrote its
 // list: it ran, it stopped, and its memo says so, as options.memo is told.
@@ -178,25 +167,39 @@ Outcome StoppedOutcome(const SimulationOptions &options)
 }
 
 // The outcome of every simulation, the whole-capital run and the optimisation
-// that can choose no line: the table's block of the side names no sign
-// (NoSignOfSideInTable), or the list read has candidates none of whose signs
-// stands in the table (CandidateList::noSignInTable). The run would trade
-// nothing, so none is made and nothing is written; the outcome's memo says why
-// (NoSignInTableMessage), as `tell` is told, and a run that says whether it ran or
+// that can choose no line (NoUsableSignInTable, NoUsableSignOfList): the run
+// would trade nothing, so none is made and nothing is written; the outcome's memo
+// says why (`said`), as `tell` is told, and a run that says whether it ran or
 // replaces its memo says so.
 template <typename Outcome>
-Outcome NoSignInTableOutcome(const ProgramState &state, TradeSide side,
-                             const std::function<void(const QStringList &memo)> &tell)
+Outcome NoSignInTableOutcome(const QStringList &said, const std::function<void(const QStringList &memo)> &tell)
 {
     Outcome outcome;
     if constexpr (requires(Outcome o) { o.ran; })
         outcome.ran = true;
     if constexpr (requires(Outcome o) { o.replaces; })
         outcome.replaces = true;
-    outcome.memo = NoSignInTableMessage(state, side);
+    outcome.memo = said;
     if (tell)
         tell(outcome.memo);
     return outcome;
+}
+
+// The outcome of a simulation or of the whole-capital run from how its sequence
+// over the list ended (RunOverCandidateList): the words of no usable sign, a stop
+// outside the walk (both as options.memo is told), or the walk's own (`walked()`).
+template <typename Outcome, typename Walked>
+Outcome RunOutcome(const CandidateRunEnd &end, const SimulationOptions &options, Walked walked)
+{
+    switch (end.how) {
+    case CandidateRunEnd::NoUsableSign:
+        return NoSignInTableOutcome<Outcome>(end.said, options.memo);
+    case CandidateRunEnd::Stopped:
+        return StoppedOutcome<Outcome>(options);
+    case CandidateRunEnd::Walked:
+        break;
+    }
+    return walked();
 }
 
 }  // namespace tilm

@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHashFunctions>
 #include <QScopeGuard>
 #include <algorithm>
 #include <array>
@@ -109,6 +110,11 @@ std::optional<VerificationEntry> ReadVerificationLine(const QString &line)
     return e;
 }
 
+uint16_t LineCheck(QByteArrayView bytes)
+{
+    return uint16_t(qHashBits(bytes.data(), size_t(bytes.size()), 0));
+}
+
 void RequireVerificationList(const ProgramState &state, TradeSide side)
 {
     const QString path = VerificationListPath(state, side);
@@ -147,10 +153,13 @@ bool ReadListPiece(const GrowingFile &file, const QString &path, qint64 size, qi
     const LinePiece piece = ReadLinesStartingIn(file, path, size, from, to, FileLines::kLongest);
     const QByteArrayView bytes(piece.bytes);
     qsizetype start = 0;
+    const auto place = [&](qsizetype to) {
+        out.places.push_back({piece.offset + start, to - start, LineCheck(bytes.sliced(start, to - start))});
+    };
     for (LineEnd end; (end = NextLineEnd(bytes, start, false)).found(); start = end.after())
-        out.places.push_back({piece.offset + start, end.at - start});
+        place(end.at);
     if (start < bytes.size())
-        out.places.push_back({piece.offset + start, bytes.size() - start});
+        place(bytes.size());
     if (stopped())
         return false;
     out.lines = SplitLines(DecodeCp932(piece.bytes));

@@ -11,6 +11,7 @@
 // A list's line 0 is "NonSort"; code page 932, CR LF, rewritten atomically.
 #include "platform/host.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -82,11 +83,17 @@ QString DamagedListLineMessage(const QString &path, qsizetype lineNumber, const 
 std::vector<VerificationEntry> ReadVerificationList(const QString &path);
 
 // Where a line lies in its file: its first byte and its length in bytes, without
-// its line end.
+// its line end; and a check of those bytes (LineCheck) as they were read.
 struct ListLinePlace {
     qint64 offset = 0;
     qint64 bytes = 0;
+    uint16_t check = 0;
 };
+
+// A check of a line's bytes (a hash of them, as the memo checks a saved file's
+// pieces with): a line read back by its place later is the line that was read
+// there only when its check is the same.
+uint16_t LineCheck(QByteArrayView bytes);
 
 // How a list is read: cut every `blockBytes` bytes into blocks, so that a list
 // of most of a gigabyte is never one text, each block worked by one of `threads`

@@ -6,7 +6,6 @@
 #include "core/fixed_width.h"
 #include "core/helpers.h"
 #include "core/program_state.h"
-#include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/textfile.h"
@@ -351,37 +350,16 @@ WholeCapitalOutcome WalkWholeCapital(ProgramState &state, const CandidateList &l
 WholeCapitalOutcome RunWholeCapital(ProgramState &state, const SimulationOptions &options)
 {
     RequireVerificationList(state, TradeSide::Buy);
-    const QString path = VerificationListPath(state, TradeSide::Buy);
-    const GivesFreedMemoryBack freed;
-    try {
-        if (NoSignOfSideInTable(state, TradeSide::Buy))
-            return NoSignInTableOutcome<WholeCapitalOutcome>(state, TradeSide::Buy, options.memo);
-        CandidateList list = ReadCandidateList(state, path, TradeSide::Buy, CandidateTieBreak::Volume,
-                                               kCandidateReadBlock, options.progress);
-        if (list.noSignInTable)
-            return NoSignInTableOutcome<WholeCapitalOutcome>(state, TradeSide::Buy, options.memo);
-        const std::unique_ptr<AtomicFile> sorted =
-            WriteCandidateListTemporary(state, list, TradeSide::Buy, options.progress);
-        // The list is this run's only file: it replaces the old one when the walk
-        // has ended, or when an error ends it (the list was complete before the walk).
-        WholeCapitalOutcome outcome;
-        try {
-            outcome = WalkWholeCapital(state, list, options);
-        } catch (const PlatformError &) {
-            try {
-                sorted->commit();
-            } catch (const PlatformError &) {
-            }
-            throw;
-        }
-        // Freed before the file's rename: the run's end has nothing big to free.
-        list = CandidateList();
-        if (!outcome.stopped)
-            sorted->commit();
-        return outcome;
-    } catch (const RunStopped &) {
-        return StoppedOutcome<WholeCapitalOutcome>(options);
-    }
+    WholeCapitalOutcome outcome;
+    CandidateRun run;
+    run.tieBreak = CandidateTieBreak::Volume;
+    run.progress = options.progress;  // every sign usable: the choice walks the whole table
+    run.walk = [&](const CandidateList &list) {
+        outcome = WalkWholeCapital(state, list, options);
+        return !outcome.stopped;
+    };
+    const CandidateRunEnd end = RunOverCandidateList(state, VerificationListPath(state, TradeSide::Buy), run);
+    return RunOutcome<WholeCapitalOutcome>(end, options, [&] { return outcome; });
 }
 
 WholeCapitalOutcome RunWholeCapitalCommand(ProgramState &state, const std::function<void()> &askDialog,

@@ -70,9 +70,10 @@ struct WholeCapitalOutcome {
 // host's stop flag is read as it stands (the window's run cleared it before the
 // dialog) while the list is read, sorted and written and before each group's
 // choice; a stopped run says so (kSimulationStopped) and leaves the sorted list as
-// it was; so does a table whose buy block names no sign, before the list is
-// opened, and a list none of whose signs stands in the table
-// (NoSignInTableMessage).
+// it was. A run that can choose no line says why and writes nothing: a table
+// that holds no sign at all before the list is opened, a list none of whose
+// signs stands in the table once it is read (NoUsableSignInTable and
+// NoUsableSignOfList, with every sign usable).
 WholeCapitalOutcome RunWholeCapital(ProgramState &state, const SimulationOptions &options = {});
 
 // The menu command: run mode 0, the dialog

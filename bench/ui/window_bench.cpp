@@ -7,6 +7,8 @@
 //   percent     Calc > 検証 > パーセント with the dialog's defaults (D1, signs
 //               10001..19200, the whole history, every stock), confirmed at
 //               once; the SHA-256 of the list and the report it writes.
+//               --signs LO,HI types another sign range ("10001,29999": the buy
+//               list of every five-digit sign).
 //   divination  株占い: the first stock's day shown, then 確率計算 with
 //               bench_market's conditions (every range open, period 123, 5 %).
 //   saved report  Calc > 検証 > 検証結果(％買): the buy report a percent run
@@ -19,8 +21,9 @@
 //               then a keystroke in the command box and "save" of those lines.
 //   simulation  --simulation NAME: a command of the menu 模擬売買 with the
 //               simulation dialog as it opens (the period the whole history,
-//               the usable signs those of the list's side), confirmed (fixed-buy,
-//               fixed-sell, system-buy, system-sell, whole, optimise); the
+//               the usable signs those of the list's side, or --usable LO,HI),
+//               confirmed (fixed-buy, fixed-sell, system-buy, system-sell,
+//               whole, optimise; the last two take every sign); the
 //               SHA-256 of its result files and of the memo before and after.
 //               --percent-sell makes the sell list the short sales read (the
 //               percent run on signs 20001..29999). --priority first-start puts
@@ -208,14 +211,16 @@ void Wait(int ms)
 }
 
 // Calc > 検証 > パーセント with the dialog as it opens (with `sell`, on the sell
-// signs); `confirmed` runs just before 実行 is clicked.
-void RunPercent(TDaysCalc &window, const std::function<void()> &confirmed, bool sell = false)
+// signs; with `signs`, that sign range); `confirmed` runs just before 実行 is clicked.
+void RunPercent(TDaysCalc &window, const std::function<void()> &confirmed, bool sell, const QString &signs)
 {
-    OnNextModal<TDaysCalcKensho>([confirmed, sell](TDaysCalcKensho *k) {
+    OnNextModal<TDaysCalcKensho>([confirmed, sell, signs](TDaysCalcKensho *k) {
         if (sell) {
             Child<QLineEdit>(*k, "Edit1")->setText(QStringLiteral("20000"));
             Child<QLineEdit>(*k, "Edit2")->setText(QStringLiteral("2"));
         }
+        if (!signs.isEmpty())
+            Child<QLineEdit>(*k, "Edit1")->setText(signs);
         confirmed();
         Child<QPushButton>(*k, "Button1")->click();
     });
@@ -286,14 +291,15 @@ QString MemoSha256(const LineStore &memo)
 }
 
 // The menu item with the simulation dialog as it opens but for the period (the
-// whole history) and the usable signs (those of the list's side), 実行 clicked;
-// the optimisation's question is answered by the host.
-void RunSimulationItem(TDaysCalc &window, const SimulationCommand &c, const std::function<void()> &confirmed)
+// whole history) and the usable signs (`usable`, else those of the list's side),
+// 実行 clicked; the optimisation's question is answered by the host.
+void RunSimulationItem(TDaysCalc &window, const SimulationCommand &c, const QString &usable,
+                       const std::function<void()> &confirmed)
 {
-    OnNextModal<TDaysCalcMogi>([confirmed, &c](TDaysCalcMogi *m) {
+    OnNextModal<TDaysCalcMogi>([confirmed, &c, usable](TDaysCalcMogi *m) {
         Child<QLineEdit>(*m, "Edit6")->setText(QStringLiteral("19830101,99999999"));
         if (c.signs)
-            Child<QLineEdit>(*m, "Edit7")->setText(QString::fromLatin1(c.signs));
+            Child<QLineEdit>(*m, "Edit7")->setText(usable.isEmpty() ? QString::fromLatin1(c.signs) : usable);
         confirmed();
         Child<QPushButton>(*m, "Button1")->click();
     });
@@ -616,6 +622,12 @@ struct BenchOptions {
                                   QStringLiteral("name")};
     QCommandLineOption percentSell{QStringLiteral("percent-sell"),
                                    QStringLiteral("The percent run on the sell signs (the short sales' list).")};
+    QCommandLineOption signs{QStringLiteral("signs"), QStringLiteral("The percent run's sign range (\"10001,29999\")."),
+                             QStringLiteral("lo,hi")};
+    QCommandLineOption usable{QStringLiteral("usable"),
+                              QStringLiteral("The simulation dialog's usable signs (\"10001,29999\"); fixed-buy, "
+                                             "fixed-sell, system-buy and system-sell only."),
+                              QStringLiteral("lo,hi")};
     QCommandLineOption priority{QStringLiteral("priority"),
                                 QStringLiteral("The priority table before the command: first-start (as a first "
                                                "start leaves it) or reset (優先順位解除（買売）)."),
@@ -632,8 +644,8 @@ struct BenchOptions {
     void addTo(QCommandLineParser &parser) const
     {
         parser.addOptions({market.stocks, market.bars, market.drive, divination, savedReport, reshow, stopAfter,
-                           stopAtProgress, stopAtLines, stopDelay, frame, hold, simulation, percentSell, priority,
-                           command, highWin});
+                           stopAtProgress, stopAtLines, stopDelay, frame, hold, simulation, percentSell, signs,
+                           usable, priority, command, highWin});
     }
 };
 
@@ -645,6 +657,8 @@ struct Plan {
     const SimulationCommand *simulate = nullptr;
     const MenuCommand *menuCommand = nullptr;
     bool sellList = false;  // the percent run on the sell signs
+    QString signs;          // the percent run's sign range as typed; empty: the dialog's
+    QString usable;         // the simulation dialog's usable signs as typed; empty: the side's
     QString priorityHow;    // first-start, reset or none
     QString list, report;   // of the percent runs and the saved report
     QStringList files;      // what a simulation or another menu command rewrites
@@ -672,6 +686,13 @@ std::optional<Plan> MakePlan(const QCommandLineParser &parser, const BenchOption
         return std::nullopt;
     }
     plan.sellList = parser.isSet(o.percentSell);
+    plan.signs = parser.value(o.signs);
+    plan.usable = parser.value(o.usable);
+    if (!plan.usable.isEmpty() && !(plan.simulate && plan.simulate->signs)) {
+        std::fprintf(stderr, "bench_window: --usable goes with fixed-buy, fixed-sell, system-buy or system-sell "
+                             "(whole and optimise take every sign)\n");
+        return std::nullopt;
+    }
     plan.priorityHow = parser.value(o.priority);
     if (!plan.priorityHow.isEmpty() && plan.priorityHow != QLatin1String("first-start") &&
         plan.priorityHow != QLatin1String("reset")) {
@@ -845,12 +866,12 @@ void RunCommand(const Plan &plan, const QCommandLineParser &parser, const BenchO
     } else if (plan.saved) {
         RunSavedReport(*calc, started);
     } else if (plan.simulate) {
-        RunSimulationItem(*calc, *plan.simulate, started);
+        RunSimulationItem(*calc, *plan.simulate, plan.usable, started);
     } else if (plan.menuCommand) {
         RunMenuCommand(*calc, *plan.menuCommand, parser.value(o.highWin), started,
                        [&watch](QWidget *w) { watch.closeGoesTo(w); });
     } else {
-        RunPercent(*calc, started, plan.sellList);
+        RunPercent(*calc, started, plan.sellList, plan.signs);
     }
 }
 

@@ -124,10 +124,9 @@ TEST_F(Optimisation, ADoublingTradeAndAClimbThatStopsBelowTheBest)
 
 // Before the first stock's trades the fast engine looks over every line four
 // times, seconds on a whole market's millions: it tells how far, from 0 % on,
-// and then how far the stocks' trades have come. A stop at the first note of
-// either phase ends the command before any comparison, with the sorted list and
-// the priority file as they were, and nothing told after it.
-TEST_F(Optimisation, TheLooksBeforeTheTradesTellTheirProgressAndAStopInEitherChangesNothing)
+// and then how far the stocks' trades have come (a stop in either: the results
+// tests' stop in every phase).
+TEST_F(Optimisation, TheLooksBeforeTheTradesTellTheirProgress)
 {
     top({A, B, C, D, E});
     const int32_t codes[] = {A, B, C, D, E};
@@ -135,17 +134,11 @@ TEST_F(Optimisation, TheLooksBeforeTheTradesTellTheirProgressAndAStopInEitherCha
         sign(TradeSide::Buy, 1 + n % 12, state.dates.DateTexts[size_t(state.dates.DateCount - 100 + n % 90)], codes[n % 5]);
     // The percents told in each phase, by its words.
     std::map<QString, std::vector<int>> told;
-    QString stopAt;
     OptimisationOptions options;
     options.progress = [&](const QString &text) {
-        const QString words = text.section(QStringLiteral("… "), 0, 0);
-        told[words].push_back(text.section(QStringLiteral("… "), 1).chopped(1).toInt());
-        if (words == stopAt)
-            ticking.requestStop();
+        told[text.section(QStringLiteral("… "), 0, 0)].push_back(text.section(QStringLiteral("… "), 1).chopped(1).toInt());
     };
-    state.host = &ticking;
-    const OptimisationOutcome ran = optimise(QString::number(A), options);
-    EXPECT_GT(ran.comparisons, 1);
+    EXPECT_GT(optimise(QString::number(A), options).comparisons, 1);
     for (const QString &words : {kPreparingCandidateTrades, kComputingCandidateTrades}) {
         const std::vector<int> &percents = told[words];
         ASSERT_FALSE(percents.empty()) << qPrintable(words);
@@ -158,32 +151,6 @@ TEST_F(Optimisation, TheLooksBeforeTheTradesTellTheirProgressAndAStopInEitherCha
     EXPECT_EQ(told[kPreparingCandidateTrades].size(), 100u);
     // Twelve stocks: a note as each is taken.
     EXPECT_EQ(told[kComputingCandidateTrades].size(), 12u);
-
-    for (const QString &phase : {kPreparingCandidateTrades, kComputingCandidateTrades}) {
-        FillDefaultSignPriority(state.priority);
-        top({A, B, C, D, E});
-        const auto old = oldResults({QStringLiteral("MogibaibaiSort.CSV")});
-        QFile table(SignPriorityPath(state));
-        SaveSignPriority(state);
-        ASSERT_TRUE(table.open(QIODevice::ReadOnly));
-        const QByteArray tableBefore = table.readAll();
-        table.close();
-        told.clear();
-        saves.clear();
-        stopAt = phase;
-        const OptimisationOutcome stopped = optimise(QString::number(A), options);
-        ticking.requestStop(false);
-        EXPECT_TRUE(stopped.stopped) << qPrintable(phase);
-        EXPECT_EQ(stopped.comparisons, 0) << qPrintable(phase);
-        EXPECT_TRUE(saves.empty()) << qPrintable(phase);
-        EXPECT_EQ(results(old), old) << qPrintable(phase);
-        ASSERT_TRUE(table.open(QIODevice::ReadOnly));
-        EXPECT_EQ(table.readAll(), tableBefore) << qPrintable(phase);
-        table.close();
-        EXPECT_EQ(told[phase], std::vector<int>{0}) << qPrintable(phase);
-        if (phase == kPreparingCandidateTrades)
-            EXPECT_EQ(told.count(kComputingCandidateTrades), 0u);
-    }
 }
 
 TEST_F(Optimisation, TheFileIsRewrittenAtMostOnceASecondAndHoldsTheAcceptedOrderAtTheEnd)

@@ -5,6 +5,7 @@
 #include "platform/textfile.h"
 #include "verification/simulation.h"
 #include "verification/tests/hand_made_market.h"
+#include "verification/tests/simulation_setups.h"
 #include "verification/verification_lines.h"
 
 #include <QDir>
@@ -52,19 +53,7 @@ struct Simulation : HandMadeMarket {
         (side == TradeSide::Buy ? buyList : sellList).append(VerificationLine(row, side));
     }
 
-    // What the whole-capital dialog proposes: 日数 1, 利益 100, 損切 100, "3", "2".
-    void wholeCapitalSettings()
-    {
-        CalcSettings &s = state.calcSettings;
-        s.HoldDays = 1;
-        s.ProfitPercent = 100;
-        s.StopPercent = 100;
-        s.StopMode = QStringLiteral("3");
-        s.DisposalMode = QStringLiteral("2");
-        s.NthSign = 1;
-        s.SimPrincipal = 100;
-        s.AssetMultiple = 1;
-    }
+    void wholeCapitalSettings() { ProposeWholeCapital(state.calcSettings); }
 
     void writeInputs()
     {

@@ -17,9 +17,11 @@
 #include "verification/verification_run.h"
 #include "verification/sample_buy_list.h"
 #include "verification/simulation.h"
+#include "verification/tests/simulation_setups.h"
 #include "verification/whole_capital.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -108,10 +110,7 @@ TEST_F(SimulationResults, EveryRunLeavesTheBytesItLeftBefore)
             << c.name;
     }
 
-    state.calcSettings.HoldDays = 1;
-    state.calcSettings.ProfitPercent = 100;
-    state.calcSettings.StopPercent = 100;
-    state.calcSettings.StopMode = QStringLiteral("3");
+    ProposeWholeCapital(state.calcSettings);
     const WholeCapitalOutcome whole = RunWholeCapital(state);
     EXPECT_GT(whole.trades, 20);
     EXPECT_EQ(hash(whole.memo, {"MogibaibaiSort.CSV"}), QStringLiteral("f4f7b69bebabda22")) << "whole capital";
@@ -125,6 +124,55 @@ TEST_F(SimulationResults, EveryRunLeavesTheBytesItLeftBefore)
               QStringLiteral("62ee0338c7755de1"))
         << "optimisation";
     EXPECT_EQ(QDir(state.folders.RootFolder).entryList({QStringLiteral("*.tmp*")}), QStringList());
+}
+
+// A first start leaves a table whose only signs are the sell codes 20,001..20,999
+// (its buy block empty). A buy list of a percent run over every sign from 10,001
+// to 29,999 holds some of them, and with the usable signs 10001,29999 every buy
+// run trades them, and the optimisation makes its base run: a run looks a sign up
+// over the whole table. The hashes are those the runs left before a table
+// without a buy sign was answered before the list was read (6d14a28, where this
+// test gives them too).
+TEST_F(SimulationResults, AFirstStartsTableTradesTheSellCodesOfABuyListOfEverySign)
+{
+    CalcSettings &s = state.calcSettings;
+    s.SearchStart = 19830101;
+    s.SearchEnd = 99999999;
+    state.bounds.FilterMinClose = state.bounds.FilterMinVolume = 0;
+    s.TradeSide = 1;
+    s.SignLow = 10001;
+    s.SignHigh = 29999;
+    const std::optional<VerificationRequest> request = PercentRequest(state);
+    ASSERT_TRUE(request);
+    RunVerification(state, *request);
+    PutFirstStartTable(state);
+    const QByteArray table = BytesOf(SignPriorityPath(state));
+    EXPECT_EQ(QCryptographicHash::hash(table, QCryptographicHash::Sha256).toHex().left(16), QByteArray("417d1c8f1a2bb240"));
+
+    for (const SimModel model : {SimModel::FixedAmount, SimModel::System}) {
+        s.SimPostMode = model == SimModel::System ? 1 : 0;
+        const SimulationOutcome o = RunSimulation(state, SimulationRequest{TradeSide::Buy, model});
+        EXPECT_GT(o.trades, 10);
+        EXPECT_EQ(hash(o.memo, {"MogibaibaiSort.CSV", "MogiKekka.csv"}),
+                  QString::fromLatin1(model == SimModel::System ? "1cba45220b7fcba7" : "5ee1226a214559af"));
+    }
+    ProposeWholeCapital(state.calcSettings);
+    const WholeCapitalOutcome whole = RunWholeCapital(state);
+    EXPECT_GT(whole.trades, 20);
+    EXPECT_EQ(hash(whole.memo, {"MogibaibaiSort.CSV"}), QStringLiteral("9f50e9c7b1a807b5"));
+
+    // From the dialog's start sign, the code at the top (0), no comparison (the
+    // pair compared last is 0 and 0 at first), but the sorted list is written;
+    // from the trend class at the foot of the buy block, the base run.
+    for (const char *start : {"0", "6"}) {
+        s.StartSignText = QString::fromLatin1(start);
+        const OptimisationOutcome optimised = RunPriorityOptimisation(state);
+        EXPECT_EQ(optimised.comparisons, s.StartSignText == QLatin1String("6") ? 1 : 0);
+        EXPECT_EQ(hash(optimised.memo + QStringList{QString::fromLatin1(BytesOf(SignPriorityPath(state)).toHex())},
+                       {"MogibaibaiSort.CSV"}),
+                  QString::fromLatin1(s.StartSignText == QLatin1String("6") ? "d2ae5f7d5250dcf7" : "290d6a83bb239f85"))
+            << start;
+    }
 }
 
 // After 優先順位解除 every position of the buy block holds a code, most of them no
@@ -143,10 +191,7 @@ TEST_F(SimulationResults, EveryRunLeavesTheBytesItLeftBefore)
 TEST_F(SimulationResults, TheOptimisationOverAFullBuyBlockLeavesTheBytesItLeftBefore)
 {
     CalcSettings &s = state.calcSettings;
-    s.HoldDays = 1;
-    s.ProfitPercent = 100;
-    s.StopPercent = 100;
-    s.StopMode = QStringLiteral("3");
+    ProposeWholeCapital(state.calcSettings);
     state.priority.SignPriorityCount = 10400;
     SpreadInBuyBlock(state, MakeSampleBuyList(state, 3000, 40, 11).codes, 9);
     s.StartSignText = QString::number(state.priority.SignPriority[size_t(state.priority.SignPriorityCount)]);
@@ -164,10 +209,7 @@ TEST_F(SimulationResults, TheOptimisationOverAFullBuyBlockLeavesTheBytesItLeftBe
 // in the step after its sorted list's write too (the sync, every line's trade).
 TEST_F(SimulationResults, AStopInAnyPhaseEndsTheRunThereWithEveryFileAsItWas)
 {
-    state.calcSettings.HoldDays = 1;
-    state.calcSettings.ProfitPercent = 100;
-    state.calcSettings.StopPercent = 100;
-    state.calcSettings.StopMode = QStringLiteral("3");
+    ProposeWholeCapital(state.calcSettings);
     state.calcSettings.StartSignText = QString::number(state.priority.SignPriority[size_t(state.priority.SignPriorityCount)]);
     SaveSignPriority(state);
     for (const char *name : {"MogibaibaiSort.CSV", "MogiKekka.csv"})
@@ -184,6 +226,9 @@ TEST_F(SimulationResults, AStopInAnyPhaseEndsTheRunThereWithEveryFileAsItWas)
         {"並べ替えたリストを書き込んでいます… 0％", false},
         {"並べ替えたリストを書き込んでいます… 100％", false},
         {"並べ替えたリストを書き込んでいます… 100％", true},
+        {"並べ替えたリストをディスクに保存しています", false},
+        {"並べ替えたリストをディスクに保存しています", true},
+        {"候補の売買の準備をしています", true},
         {"候補の売買を計算しています", true},
     };
     for (const Case &c : cases) {
@@ -219,6 +264,86 @@ TEST_F(SimulationResults, AStopInAnyPhaseEndsTheRunThereWithEveryFileAsItWas)
         EXPECT_EQ(hash({}, {"MogibaibaiSort.CSV", "MogiKekka.csv"}), before) << c.phase;
         EXPECT_EQ(BytesOf(SignPriorityPath(state)), table) << c.phase;
         EXPECT_EQ(QDir(state.folders.RootFolder).entryList({QStringLiteral("*.tmp*")}), QStringList()) << c.phase;
+    }
+}
+
+// The sorted list is written from the verification list's texts read back by
+// place. Another program that rewrites the list in place after it was read (a
+// copy over it, a shell's redirection) ends the run with the message that it
+// changed, whether its lines grew, kept their size or only its times changed, and
+// whether the rewrite comes before the sorted list is written or before the
+// whole-capital walk, which reads a traded line's volume from the list: never a
+// line of the new list or of bytes shifted under the old places, and the earlier
+// sorted list stays. So does a list renamed over (a new verification): the run's
+// list is no longer the edition's.
+TEST_F(SimulationResults, AListRewrittenInPlaceDuringARunEndsItWithTheMessage)
+{
+    ProposeWholeCapital(state.calcSettings);
+    const QString list = VerificationListPath(state, TradeSide::Buy);
+    const QByteArray read = BytesOf(list);
+    const QStringList lines = ReadCp932Lines(list);
+    QStringList longer = lines, sameSize = lines;
+    for (qsizetype n = 1; n < lines.size(); ++n) {
+        longer[n] = lines[n] + QLatin1Char(' ');
+        sameSize[n] = lines[(n % (lines.size() - 1)) + 1].leftJustified(lines[n].size(), QLatin1Char(' '), true);
+    }
+    enum class Change { Longer, SameSize, Touched, RenamedOver };
+    const auto change = [&](Change how) {
+        if (how == Change::RenamedOver)
+            return WriteCp932Lines(list, sameSize);
+        if (how == Change::Touched) {
+            QFile f(list);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+            return;
+        }
+        QFile f(list);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(EncodeCp932Lines(how == Change::Longer ? longer : sameSize).bytes);
+    };
+    struct Case {
+        const char *what;
+        Change how;
+        bool whole;         // the whole-capital run, else the fixed-amount one
+        const char *phase;  // the progress line the list is changed at
+    };
+    const Case cases[] = {
+        {"lines one byte longer, after the read", Change::Longer, false, "検証リストを並べ替えています"},
+        {"the same size, after the read", Change::SameSize, false, "検証リストを並べ替えています"},
+        {"its times alone, after the read", Change::Touched, false, "検証リストを並べ替えています"},
+        {"the same size, before the walk that reads volumes", Change::SameSize, true, "並べ替えたリストを書き込んでいます… 100％"},
+        {"renamed over, after the read", Change::RenamedOver, false, "検証リストを並べ替えています"},
+    };
+    const QString changed = QStringLiteral("%1 が変更されたため読めません").arg(list);
+    for (const Case &c : cases) {
+        WriteFileAtomically(list, read);
+        for (const char *name : {"MogibaibaiSort.CSV", "MogiKekka.csv"})
+            WriteFileAtomically(file(name), QByteArray("old ") + name);
+        const QString before = hash({}, {"MogibaibaiSort.CSV", "MogiKekka.csv"});
+        bool asked = false;
+        SimulationOptions options;
+        options.progress = [&](const QString &text) {
+            if (!asked && text.startsWith(QString::fromUtf8(c.phase))) {
+                asked = true;
+                change(c.how);
+            }
+        };
+        QStringList memo;
+        options.memo = [&memo](const QStringList &lines) { memo += lines; };
+        QString error;
+        try {
+            if (c.whole)
+                RunWholeCapital(state, options);
+            else
+                RunSimulation(state, SimulationRequest{TradeSide::Buy, SimModel::FixedAmount}, options);
+        } catch (const PlatformError &e) {
+            error = e.text();
+        }
+        EXPECT_TRUE(asked) << c.what;
+        EXPECT_EQ(error, changed) << c.what;
+        EXPECT_EQ(memo, QStringList()) << c.what;
+        EXPECT_EQ(hash({}, {"MogibaibaiSort.CSV", "MogiKekka.csv"}), before) << c.what;
+        EXPECT_EQ(QDir(state.folders.RootFolder).entryList({QStringLiteral("*.tmp*")}), QStringList()) << c.what;
     }
 }
 

@@ -495,106 +495,186 @@ struct PhaseNotes {
 };
 
 // On a slow disk the sync of a whole market's sorted list lasts seconds: it
-// tells the progress line how much is on the disk. A stop at its first note
-// ends the run with both files as they were, no temporary and nothing after it.
-TEST_F(Simulation, TheSortedListsSyncTellsItsProgressAndAStopInItChangesNothing)
+// tells the progress line how much is on the disk (a stop in it: the results
+// tests' stop in every phase).
+TEST_F(Simulation, TheSortedListsSyncTellsItsProgress)
 {
     for (int n = 0; n < 20; ++n)
         sign(TradeSide::Buy, 1 + n % 12, state.dates.DateTexts[n + 1], 10010);
     PhaseNotes notes;
-    bool stopInSync = false;
     SimulationOptions options;
-    options.progress = [&](const QString &text) {
-        notes.told(text);
-        if (stopInSync && text.startsWith(kSavingSortedList))
-            host.requestStop();
-    };
+    options.progress = [&](const QString &text) { notes.told(text); };
     EXPECT_GT(run(TradeSide::Buy, SimModel::FixedAmount, options).trades, 0);
     const QStringList done{QStringLiteral("0％"), QStringLiteral("100％")};
     ASSERT_GE(notes.phases.size(), 2u);
     EXPECT_EQ(notes.phases[notes.phases.size() - 2],
               std::make_pair(QStringLiteral("並べ替えたリストを書き込んでいます"), done));
     EXPECT_EQ(notes.phases.back(), std::make_pair(kSavingSortedList, done));
-
-    notes = PhaseNotes();
-    stopInSync = true;
-    const auto old = oldResults({QStringLiteral("MogibaibaiSort.CSV"), QStringLiteral("MogiKekka.csv")});
-    const SimulationOutcome stopped = run(TradeSide::Buy, SimModel::FixedAmount, options);
-    host.requestStop(false);
-    EXPECT_TRUE(stopped.stopped);
-    EXPECT_EQ(stopped.memo, QStringList{kSimulationStopped});
-    EXPECT_EQ(results(old), old);
-    EXPECT_EQ(notes.phases.back(), std::make_pair(kSavingSortedList, QStringList{QStringLiteral("0％")}));
-    EXPECT_EQ(QDir(QFileInfo(file(QStringLiteral("MogibaibaiSort.CSV"))).path())
-                  .entryList({QStringLiteral("*.tmp-tilm-*")}, QDir::Files),
-              QStringList());
 }
 
-// The table a first start leaves holds the sell codes 20,001..20,999 alone: no
-// buy sign stands in its buy block, and every buy run would trade nothing. Each
-// says which table and how to fill it before it reads its list (one that cannot
-// be read is not even opened) and writes nothing. A buy block whose signs no line
-// of the list carries is found out once the list is read, in the same words. A
-// short sale on a code of the sell block trades, and after 優先順位解除 so do the
-// buy runs.
-TEST_F(Simulation, RunsWhoseSignsStandNowhereInTheTableSaySo)
+// A run chooses a line whose sign stands anywhere in the priority table and
+// within the usable range (the fixed-amount and system runs' 使用指示の範囲; the
+// whole-capital run and the optimisation take every sign). When it can choose
+// none it says why and writes nothing: before it opens its list when no position
+// of the table holds a sign of the range (a list in whose place a folder stands
+// is never opened), once it has read it when none of the list's signs stands in
+// the table within the range. The words name the table, the range, and whether
+// the range is why. The buy list's one sign is 10010.
+TEST_F(Simulation, ARunThatCanChooseNoLineSaysWhyAndWhen)
 {
-    SignPriorityTable &p = state.priority;
-    std::fill(p.SignPriority.begin(), p.SignPriority.end(), 0);
-    p.SignPriorityCount = 2000;
-    p.SignPrioritySplit = 1000;
-    ResetSignPriority(state);
-    StartRuleSet(state);
     wholeCapitalSettings();
-    state.calcSettings.UsableSignLow = 10001;
-    state.calcSettings.UsableSignHigh = 29999;
     for (int n = 0; n < 20; ++n)
         sign(TradeSide::Buy, 1 + n % 12, state.dates.DateTexts[n + 1], 10010);
+    writeInputs();
+    SignPriorityTable &p = state.priority;
+    enum class Table { FirstStart, TrendClassesOnly, Reset };
+    const auto put = [&](Table table) {
+        if (table == Table::FirstStart) {
+            PutFirstStartTable(state);
+        } else if (table == Table::TrendClassesOnly) {
+            std::fill(p.SignPriority.begin(), p.SignPriority.end(), 0);
+            p.SignPriority[1] = 1;
+            p.SignPriority[10001] = 6;
+            SaveSignPriority(state);
+        } else {
+            ResetSignPriority(state);
+        }
+    };
+    const QString table = SignPriorityPath(state);
+    const QString nowhere = QStringLiteral("優先順位表に検証リストの買いサインが一つもないため、売買できません。");
+    const QString noSign = QStringLiteral("優先順位表にサインが一つもないため、売買できません。");
+    const auto outOfRange = [](const char *range) {
+        return QStringLiteral("使用指示の範囲 %1 に優先順位表のサインが一つもないため、売買できません。").arg(QLatin1String(range));
+    };
+    const QString listOutOfRange =
+        QStringLiteral("使用指示の範囲 20001,29999 に、優先順位表にある検証リストの買いサインが一つもないため、売買できません。");
+    struct Case {
+        const char *what;
+        Table table;
+        int32_t low, high;
+        QString fixed;  // what the fixed-amount and system runs say first (empty: they trade)
+        bool fixedReads;
+        QString whole;  // what the whole-capital run and the optimisation say first
+        bool wholeReads;
+    };
+    const Case cases[] = {
+        {"a first start, the dialog's first range", Table::FirstStart, 1, 800, outOfRange("1,800"), false, nowhere,
+         true},
+        {"a first start, every five-digit sign", Table::FirstStart, 10001, 29999, nowhere, true, nowhere, true},
+        {"a first start, a high end below 1", Table::FirstStart, 1, 0, nowhere, true, nowhere, true},
+        {"trend classes only", Table::TrendClassesOnly, 10001, 29999, noSign, false, noSign, false},
+        {"after a reset, the dialog's first range", Table::Reset, 1, 800, outOfRange("1,800"), false, QString(), true},
+        {"after a reset, the sell signs", Table::Reset, 20001, 29999, listOutOfRange, true, QString(), true},
+    };
+    const QString list = VerificationListPath(state, TradeSide::Buy);
+    for (const Case &c : cases) {
+        put(c.table);
+        state.calcSettings.UsableSignLow = c.low;
+        state.calcSettings.UsableSignHigh = c.high;
+        const QByteArray tableBytes = ReadBytes(table);
+        const auto old = oldResults({QStringLiteral("MogibaibaiSort.CSV"), QStringLiteral("MogiKekka.csv")});
+        // A folder in the list's place, for a run that must not open it.
+        const auto listIs = [&](bool there) {
+            QFile::remove(list);
+            QDir().rmdir(list);
+            if (there)
+                WriteCp932Lines(list, buyList);
+            else
+                ASSERT_TRUE(QDir().mkdir(list));
+        };
+        listIs(c.fixedReads);
+        for (const SimModel model : {SimModel::FixedAmount, SimModel::System}) {
+            const SimulationOutcome o = RunSimulation(state, SimulationRequest{TradeSide::Buy, model});
+            EXPECT_TRUE(o.ran) << c.what;
+            EXPECT_EQ(o.memo.value(0), c.fixed) << c.what;
+            EXPECT_EQ(o.memo.value(o.memo.size() - 1), QStringLiteral("結果ファイルは書き込んでいません。")) << c.what;
+        }
+        EXPECT_EQ(results(old), old) << c.what;
+        listIs(c.wholeReads);
+        if (c.whole.isEmpty()) {
+            EXPECT_GT(RunWholeCapital(state).trades, 0) << c.what;
+        } else {
+            EXPECT_EQ(RunWholeCapital(state).memo.value(0), c.whole) << c.what;
+            state.calcSettings.StartSignText = QString::number(p.SignPriority[size_t(p.SignPriorityCount)]);
+            const OptimisationOutcome optimised = RunPriorityOptimisation(state);
+            EXPECT_EQ(optimised.memo.value(0), c.whole) << c.what;
+            EXPECT_EQ(optimised.comparisons, 0) << c.what;
+            EXPECT_EQ(results(old), old) << c.what;
+            EXPECT_EQ(ReadBytes(table), tableBytes) << c.what;
+        }
+        listIs(true);
+    }
+
+    // What each says in whole: which signs and which table, and the next step,
+    // in the window the command opens or through the commands that fill the table.
+    const QString tableLine = QStringLiteral("優先順位表: ") + table;
+    const QString resetOr = QStringLiteral("模擬売買メニューの「優先順位解除（買売）」で全サインを初めの順に並べるか、");
+    const QString fromList =
+        QStringLiteral("「優先順位買い(成功率順位)」で検証リストから順位を作ってから、もう一度実行してください。");
+    const QString nothingWritten = QStringLiteral("結果ファイルは書き込んでいません。");
+    struct Said {
+        Table table;
+        int32_t low, high;
+        bool whole;
+        QStringList memo;
+    };
+    const Said said[] = {
+        {Table::FirstStart, 1, 800, false,
+         {outOfRange("1,800"), QStringLiteral("優先順位表のサインは 20001～20999 です。"), tableLine,
+          QStringLiteral("表には買いサインもありません。"), resetOr, fromList,
+          QStringLiteral("そのとき、開いた画面の「使用指示の範囲？」には買いサインの範囲（10001,19999 など）を入れてください。"),
+          nothingWritten}},
+        {Table::Reset, 1, 800, false,
+         {outOfRange("1,800"), QStringLiteral("優先順位表のサインは 10001～29999 です。"), tableLine,
+          QStringLiteral("もう一度実行し、開いた画面の「使用指示の範囲？」に表の買いサインの範囲 10001,19999 を入れてください。"),
+          nothingWritten}},
+        {Table::FirstStart, 10001, 29999, true, {nowhere, tableLine, resetOr, fromList, nothingWritten}},
+        {Table::TrendClassesOnly, 10001, 29999, true, {noSign, tableLine, resetOr, fromList, nothingWritten}},
+        {Table::Reset, 20001, 29999, false,
+         {listOutOfRange, QStringLiteral("優先順位表にある検証リストの買いサインは 10010～10010 です。"), tableLine,
+          QStringLiteral("もう一度実行し、開いた画面の「使用指示の範囲？」にその範囲 10010,10010 を入れてください。"),
+          nothingWritten}},
+    };
+    for (const Said &c : said) {
+        put(c.table);
+        state.calcSettings.UsableSignLow = c.low;
+        state.calcSettings.UsableSignHigh = c.high;
+        EXPECT_EQ(c.whole ? RunWholeCapital(state).memo : RunSimulation(state, SimulationRequest{}).memo, c.memo);
+    }
+
+    // A short sale on a code of a first start's sell block trades, and after
+    // 優先順位解除 so do the buy runs.
+    put(Table::FirstStart);
     sign(TradeSide::Sell, 2, state.dates.DateTexts[5], 20500);
     writeInputs();
-    const auto bytes = [](const QString &path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
-    const QByteArray table = bytes(SignPriorityPath(state));
-    const auto old = oldResults({QStringLiteral("MogibaibaiSort.CSV"), QStringLiteral("MogiKekka.csv")});
-    const QStringList said = NoSignInTableMessage(state, TradeSide::Buy);
-    EXPECT_EQ(said[0], QStringLiteral("優先順位表 %1 には検証リストの買いサインが一つもないため、売買できません。")
-                           .arg(SignPriorityPath(state)));
-    // What every buy run says, and what its reading of the list told meanwhile.
-    const auto everyBuyRunSays = [&](const QStringList &progressExpected) {
-        QStringList told;
-        SimulationOptions options;
-        options.progress = [&told](const QString &text) { told.append(text.section(QStringLiteral("…"), 0, 0)); };
-        for (const SimModel model : {SimModel::FixedAmount, SimModel::System}) {
-            const SimulationOutcome o = RunSimulation(state, SimulationRequest{TradeSide::Buy, model}, options);
-            EXPECT_TRUE(o.ran);
-            EXPECT_EQ(o.memo, said);
-        }
-        told.removeDuplicates();
-        EXPECT_EQ(told, progressExpected);
-        EXPECT_EQ(RunWholeCapital(state).memo, said);
-        state.calcSettings.StartSignText = QString::number(p.SignPriority[size_t(p.SignPriorityCount)]);
-        const OptimisationOutcome optimised = RunPriorityOptimisation(state);
-        EXPECT_EQ(optimised.memo, said);
-        EXPECT_EQ(optimised.comparisons, 0);
-        EXPECT_EQ(results(old), old);
-        EXPECT_EQ(bytes(SignPriorityPath(state)), table);
-    };
-    // A folder in the list's place: a run that opened it would fail.
-    const QString list = VerificationListPath(state, TradeSide::Buy);
-    ASSERT_TRUE(QFile::remove(list));
-    ASSERT_TRUE(QDir().mkdir(list));
-    everyBuyRunSays({});
-    ASSERT_TRUE(QDir().rmdir(list));
-    writeInputs();
-    p.SignPriority[size_t(p.SignPrioritySplit + 2)] = 19999;
-    everyBuyRunSays({QStringLiteral("検証リストを読んでいます"), QStringLiteral("検証リストを並べ替えています")});
-
     EXPECT_EQ(RunSimulation(state, SimulationRequest{TradeSide::Sell, SimModel::FixedAmount}).trades, 1);
-    ResetSignPriority(state);
+    state.calcSettings.UsableSignLow = 10001;
+    put(Table::Reset);
     EXPECT_GT(RunSimulation(state, SimulationRequest{TradeSide::Buy, SimModel::FixedAmount}).trades, 0);
     EXPECT_GT(RunWholeCapital(state).trades, 0);
+}
+
+// A first start's table holds the sell codes 20,001..20,999: a buy list that
+// carries one of them (a percent run over every five-digit sign) trades it in
+// every buy run, and the optimisation makes its base run from a start sign in the
+// buy block.
+TEST_F(Simulation, AFirstStartsTableTradesASellCodeOfABuyList)
+{
+    wholeCapitalSettings();
+    PutFirstStartTable(state);
+    for (int n = 0; n < 20; ++n)
+        sign(TradeSide::Buy, 1 + n % 12, state.dates.DateTexts[n + 1], n % 2 == 0 ? 10010 : 20500);
+    writeInputs();
+    for (const SimModel model : {SimModel::FixedAmount, SimModel::System}) {
+        const SimulationOutcome o = RunSimulation(state, SimulationRequest{TradeSide::Buy, model});
+        EXPECT_GT(o.trades, 0);
+        for (const QString &line : Trades(o))
+            EXPECT_TRUE(line.contains(QStringLiteral(",20500 ,"))) << line.toStdString();
+    }
+    EXPECT_EQ(RunWholeCapital(state).trades, 10);
+    // From the trend class at the foot of the buy block: the base run alone.
+    state.calcSettings.StartSignText = QStringLiteral("6");
+    EXPECT_EQ(RunPriorityOptimisation(state).comparisons, 1);
 }
 
 TEST_F(Simulation, AMissingOrDamagedListAndAZeroPrincipalEndTheCommand)
@@ -688,16 +768,24 @@ TEST_F(Simulation, SystemBookingFailuresAboveTheBuyPriceAndRefusedPrices)
 
 // ---- short sales ----
 
-TEST_F(Simulation, TheStoredRangeTradesNoSellSignButWritesTheSortedList)
+// The range the dialog proposes at first holds no sell sign: a short sale says
+// so, and what to type, and writes nothing.
+TEST_F(Simulation, TheStoredRangeHoldsNoSellSignAndSaysSo)
 {
     sign(TradeSide::Sell, 5, QStringLiteral("20240105"), 20010);
     state.calcSettings.UsableSignLow = 1;
     state.calcSettings.UsableSignHigh = 800;
     const SimulationOutcome o = run(TradeSide::Sell);
     EXPECT_EQ(o.trades, 0);
-    EXPECT_EQ(o.memo.size(), 9);
-    EXPECT_EQ(ReadCp932Lines(file(QStringLiteral("MogiUriSort.CSV"))).size(), 2);
-    EXPECT_TRUE(QFile::exists(file(QStringLiteral("MogiUriKekka.csv"))));
+    EXPECT_EQ(o.memo,
+              (QStringList{QStringLiteral("使用指示の範囲 1,800 に優先順位表のサインが一つもないため、売買できません。"),
+                           QStringLiteral("優先順位表のサインは 10001～29999 です。"),
+                           QStringLiteral("優先順位表: ") + SignPriorityPath(state),
+                           QStringLiteral("もう一度実行し、開いた画面の「使用指示の範囲？」に表の売りサインの範囲 "
+                                          "20001,29999 を入れてください。"),
+                           QStringLiteral("結果ファイルは書き込んでいません。")}));
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("MogiUriSort.CSV"))));
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("MogiUriKekka.csv"))));
 }
 
 TEST_F(Simulation, ShortSaleBookingOfBothModels)

@@ -456,7 +456,8 @@ private slots:
         WriteCp932Lines(VerificationListPath(d.state, TradeSide::Buy), longList);
         WriteCp932Lines(VerificationListPath(d.state, TradeSide::Sell), longList);
         d.host.answers.clear();  // the optimisation's question: yes
-        WriteCp932Lines(JteigakuPath(d.state), {kJteigakuDefault});
+        // Usable signs of both sides, so that every simulation reads its list.
+        WriteCp932Lines(JteigakuPath(d.state), {QStringLiteral("100,false,33,10001,29999")});
 
         struct Case {
             const char *item;
@@ -518,7 +519,7 @@ private slots:
             VerifyEveryBuySign(verify, QStringLiteral("10001,19999"));
         }
         d.host.answers.clear();
-        WriteCp932Lines(JteigakuPath(d.state), {kJteigakuDefault});
+        WriteCp932Lines(JteigakuPath(d.state), {QStringLiteral("100,false,33,10001,29999")});
         struct Case {
             const char *item;
             QStringList files;
