@@ -113,14 +113,18 @@ AtomicFile::AtomicFile(const QString &path) : path_(path)
 
 AtomicFile::~AtomicFile()
 {
-    close();
+    // The name first: the handle is then the file's last, and closing it frees
+    // its blocks, which for a temporary of hundreds of megabytes waits for the
+    // pages still on their way to the disk (most of a second on a slow one). A
+    // run that stops drops its temporary on the thread a window waits for.
     removeTemporary();
+    close();
 }
 
 void AtomicFile::close()
 {
     if (handle_ >= 0 && !committed_)
-        ::close(handle_);
+        CloseAside(handle_);
     handle_ = -1;
 }
 
@@ -170,7 +174,7 @@ void AtomicFile::sync()
     synced_ = true;
 }
 
-bool AtomicFile::syncUnless(const std::function<bool()> &stopped)
+bool AtomicFile::syncUnless(const std::function<bool()> &stopped, const std::function<void(qint64)> &synced)
 {
     for (qint64 from = 0; !synced_ && from < size_; from += kSyncStep) {
         if (stopped())
@@ -179,6 +183,8 @@ bool AtomicFile::syncUnless(const std::function<bool()> &stopped)
         // disk; a system that cannot wait for it leaves everything to the fsync.
         ::sync_file_range(handle_, from, std::min(kSyncStep, size_ - from),
                           SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+        if (synced)
+            synced(std::min(from + kSyncStep, size_));
     }
     if (stopped())
         return false;

@@ -80,10 +80,11 @@ public:
     void startWriteback();
     // Waits until every byte written is on the disk.
     void sync();
-    // The same a few megabytes at a time, `stopped` asked before each piece: true
+    // The same a few megabytes at a time, `stopped` asked before each piece and
+    // `synced` told how many bytes from the start are on the disk after it: true
     // once every byte is on the disk; false, nothing more waited for, when
     // `stopped` said so first (a stop need not wait for a whole file's writeback).
-    bool syncUnless(const std::function<bool()> &stopped);
+    bool syncUnless(const std::function<bool()> &stopped, const std::function<void(qint64 synced)> &synced = {});
     // sync() where it was not done, then the rename over the target.
     void commit();
     // sync(), then the temporary closed, so that many files can wait for their
@@ -93,6 +94,8 @@ public:
     // thread still writes to it (the destructor does it too).
     void removeTemporary();
     // Without commit(): closes the temporary, which can then no longer be written.
+    // A big one whose name is gone is closed on a thread of its own (its blocks
+    // are freed then).
     void close();
 
     const QString &path() const { return path_; }

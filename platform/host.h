@@ -5,7 +5,9 @@
 // install RecordingHost and assert on what it recorded.
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <functional>
 
@@ -81,6 +83,33 @@ private:
 // the command runs on; the window shows it until the command's own lines come
 // (ProgressLine, platform/ui/progress_line.h).
 using ProgressNote = std::function<void(const QString &text)>;
+
+// A phase's progress told as "<words>… n％", n the whole percent of `done` steps
+// in `total`, once each time n changes: a phase of millions of steps tells it at
+// most a hundred and one times.
+class PercentNote {
+public:
+    PercentNote(ProgressNote progress, QString words, int64_t total)
+        : progress_(std::move(progress)), words_(std::move(words)), total_(total)
+    {
+    }
+    void operator()(int64_t done)
+    {
+        if (!progress_)
+            return;
+        const int percent = total_ > 0 ? int(std::clamp<int64_t>(done, 0, total_) * 100 / total_) : 100;
+        if (percent == shown_)
+            return;
+        shown_ = percent;
+        progress_(words_ + QStringLiteral("… %1％").arg(percent));
+    }
+
+private:
+    ProgressNote progress_;
+    QString words_;
+    int64_t total_;
+    int shown_ = -1;
+};
 
 // Records everything; answers questions from a queue (Yes when it is empty).
 // `stopAfterEvents` > 0 sets the stop flag after that many processEvents calls,

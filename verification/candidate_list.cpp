@@ -514,7 +514,7 @@ private:
     const int lastPosition_;
     const int32_t ordinaryEnd_;
     const CandidateTieBreak tieBreak_;
-    std::vector<CandidateLine> kept_;
+    std::vector<CandidateLine, AsideAllocator<CandidateLine>> kept_;
     std::vector<QString> otherDates_;
     QHash<QString, int> otherDateIndex_;
     int dropped_ = 0;
@@ -559,6 +559,8 @@ CandidateList ReadCandidateList(const ProgramState &state, const QString &path, 
     return builder.finish(std::move(texts), &host, progress);
 }
 
+const QString kSavingSortedList = QStringLiteral("並べ替えたリストをディスクに保存しています");
+
 namespace {
 
 // The lines of the sorted list read back, encoded and written at a time, and the
@@ -600,7 +602,11 @@ std::unique_ptr<AtomicFile> WriteCandidateListTemporary(const ProgramState &stat
     host.throwIfStopped();
     if (progress)
         progress(QStringLiteral("並べ替えたリストを書き込んでいます… 100％"));
-    if (!file->syncUnless([&host] { return host.stopRequested(); }))
+    // On a slow disk the sync of a whole market's list lasts seconds: its own line.
+    PercentNote saved(progress, kSavingSortedList, file->size());
+    host.throwIfStopped();
+    saved(0);
+    if (!file->syncUnless([&host] { return host.stopRequested(); }, [&saved](qint64 bytes) { saved(bytes); }))
         throw RunStopped{};
     return file;
 }

@@ -13,6 +13,7 @@
 // was read: another program that rewrites it in place meanwhile (a copy over it,
 // a shell's redirection) ends the run (ChangedListError) rather than giving the
 // sorted list other lines.
+#include "platform/aside_allocator.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "verification/verification_lines.h"
@@ -75,7 +76,8 @@ class CandidateTexts;
 // break, the line text last. The best-ranked candidate of a date comes last.
 class CandidateList {
 public:
-    std::vector<CandidateLine> lines;
+    // A whole market's list holds 300 MB of them, freed aside (AsideAllocator).
+    std::vector<CandidateLine, AsideAllocator<CandidateLine>> lines;
     // The lines kept as candidates, and the distinct signs of theirs that stand
     // in the priority table (positions 1 to SignPriorityCount), ascending: a run
     // chooses only such a line (NoUsableSignOfList). A list that has candidates
@@ -165,10 +167,14 @@ CandidateList ReadCandidateList(const ProgramState &state, const QString &path, 
                                 CandidateTieBreak tieBreak, qint64 blockBytes = kCandidateReadBlock,
                                 const ProgressNote &progress = {});
 
+// The words of the progress line while the sorted list is synced.
+extern const QString kSavingSortedList;
+
 // The sorted list written as WriteCp932Lines writes it, into a temporary beside
 // the side's candidate list file (CandidateListPath), block by block with the
 // host's stop flag read between blocks (RunStopped) and `progress` told how far
-// it has come, and synced a few megabytes at a time with the flag read between.
+// it has come, and synced a few megabytes at a time with the flag read between
+// and `progress` told how much is on the disk (kSavingSortedList).
 // The caller commits it once its run has come to an end; dropped uncommitted,
 // the old file stays.
 std::unique_ptr<AtomicFile> WriteCandidateListTemporary(const ProgramState &state, const CandidateList &list,

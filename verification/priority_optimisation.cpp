@@ -6,6 +6,7 @@
 #include "core/program_state.h"
 #include "core/sign_priority.h"
 #include "core/work_settings.h"
+#include "platform/aside_allocator.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/host.h"
@@ -25,6 +26,8 @@ namespace tilm {
 const QString kOptimisationQuestion = QStringLiteral("買いサインの数が多いとすごく時間がかかります。実行しますか？");
 const QString kOptimisationStopped = QStringLiteral("優先順位の最適化を中止しました。");
 const QString kOptimisationKept = QStringLiteral("優先順位表はそれまでに採った順で保存してあります。");
+const QString kPreparingCandidateTrades = QStringLiteral("候補の売買の準備をしています");
+const QString kComputingCandidateTrades = QStringLiteral("候補の売買を計算しています");
 
 QString OptimisationKeptNotice(const ProgramState &state)
 {
@@ -96,6 +99,30 @@ ExitRule OptimisationRule(const ProgramState &state)
     return rule;
 }
 
+// The lines that can be chosen, by stock in the order the stocks first come;
+// `looked` is called for every line looked at.
+std::vector<std::vector<int>> LinesByStock(const CandidateList &list, const std::function<void(int)> &looked)
+{
+    std::vector<std::vector<int>> byStock;
+    std::unordered_map<int, size_t> stockSlot;
+    for (int n = 1; n <= LastCandidate(list); ++n) {
+        looked(n);
+        const CandidateLine &line = list.lines[size_t(n)];
+        if (line.volume <= 0 || !list.dated(n))
+            continue;
+        const auto [it, added] = stockSlot.emplace(line.stock, byStock.size());
+        if (added)
+            byStock.emplace_back();
+        byStock[it->second].push_back(n);
+    }
+    return byStock;
+}
+
+// The trades of the lines of every stock into `trades`, by line number.
+void FillTradesOfStocks(const ProgramState &state, const CandidateList &list,
+                        const std::vector<std::vector<int>> &byStock, const ExitRule &rule, int threads,
+                        const ProgressNote &progress, WholeCapitalTrade *trades);
+
 // Walks the table for every group and loads the bars of every trade.
 class LiteralComparison : public ComparisonEngine {
 public:
@@ -163,10 +190,29 @@ public:
           stopCheck_(state.host)
     {
         const int count = std::max(0, last_);
-        lines_.resize(size_t(count + 1));
+        // Four passes over a whole market's millions of lines take seconds before
+        // the first stock's trades: they tell how far they have come.
+        PercentNote prepared(progress, kPreparingCandidateTrades, 4 * int64_t(count));
+        const int64_t stride = std::max<int64_t>(1, count / 1024);
+        int64_t looks = 0, untilNote = 0;
+        const auto looked = [&] {
+            stopCheck_();
+            if (--untilNote <= 0) {
+                if (state.host)
+                    state.host->throwIfStopped();
+                untilNote = stride;
+                prepared(looks);
+            }
+            ++looks;
+        };
+        // The tables of a line each (hundreds of megabytes, whose first touch costs
+        // seconds) grow as the lines are looked at, not all at once before.
+        lines_.reserve(size_t(count + 1));
+        lines_.emplace_back();
         std::unordered_map<int32_t, int> slotOf;
         for (int n = 1; n <= last_; ++n) {
-            stopCheck_();
+            looked();
+            lines_.emplace_back();
             const CandidateLine &line = list.lines[size_t(n)];
             Line &l = lines_[size_t(n)];
             l.date = list.dated(n) ? list.dateNumber(n) : -1;
@@ -181,7 +227,7 @@ public:
         // from it on, one pass from the end (a date's hundreds of lines each
         // counting the rest of their date would make it quadratic).
         for (int n = last_; n >= 1; --n) {
-            stopCheck_();
+            looked();
             Line &l = lines_[size_t(n)];
             if (l.date < 0)
                 continue;
@@ -194,7 +240,7 @@ public:
         // lines over far fewer signs.
         std::vector<int> seen(codes_.size(), 0);
         for (int n = 1; n <= last_; ++n) {
-            stopCheck_();
+            looked();
             Line &l = lines_[size_t(n)];
             if (l.date < 0 || l.group == 0 || (n > 1 && list.sameDate(n - 1, n)))
                 continue;
@@ -226,7 +272,13 @@ public:
                 hasEligible_[size_t(lines_[size_t(n)].slot)] = true;
         }
 
-        trades_ = CandidateTrades(state, list, OptimisationRule(state), threads, progress);
+        trades_.reserve(size_t(count + 1));
+        trades_.emplace_back();
+        const std::vector<std::vector<int>> byStock = LinesByStock(list, [&](int) {
+            looked();
+            trades_.emplace_back();
+        });
+        FillTradesOfStocks(state, list, byStock, OptimisationRule(state), threads, progress, trades_.data());
     }
 
     ComparisonTotals run(const SignPriorityTable &table, int k, int l, bool base) override
@@ -454,16 +506,16 @@ private:
     const int last_;
     const int start_;
     StopCheck stopCheck_;
-    std::vector<Line> lines_;
+    std::vector<Line, AsideAllocator<Line>> lines_;
     std::vector<SignRange> signRanges_;
-    std::vector<SignLine> signLines_;
+    std::vector<SignLine, AsideAllocator<SignLine>> signLines_;
     std::vector<int32_t> codes_;
     std::unordered_map<int32_t, int> slotOfCode_;
     static constexpr int32_t kSmallCodes = 1 << 16;
     std::vector<int> slotBySmallCode_;
     std::vector<std::set<int>> positions_;
     std::vector<int> highest_;
-    std::vector<WholeCapitalTrade> trades_;
+    std::vector<WholeCapitalTrade, AsideAllocator<WholeCapitalTrade>> trades_;
     // Per sign: whether a line a group can choose carries it, and the accepted
     // visits that chose it, in ascending order.
     std::vector<bool> hasEligible_;
@@ -614,41 +666,39 @@ CandidateList OptimisationList(const ProgramState &state, const QStringList &lis
 std::vector<WholeCapitalTrade> CandidateTrades(const ProgramState &state, const CandidateList &list,
                                                const ExitRule &rule, int threads, const ProgressNote &progress)
 {
-    // The lines that can be chosen, by stock in the order the stocks first come.
-    std::vector<std::vector<int>> byStock;
-    std::unordered_map<int, size_t> stockSlot;
     StopCheck stopCheck(state.host);
-    for (int n = 1; n <= LastCandidate(list); ++n) {
-        stopCheck();
-        const CandidateLine &line = list.lines[size_t(n)];
-        if (line.volume <= 0 || !list.dated(n))
-            continue;
-        const auto [it, added] = stockSlot.emplace(line.stock, byStock.size());
-        if (added)
-            byStock.emplace_back();
-        byStock[it->second].push_back(n);
-    }
+    const std::vector<std::vector<int>> byStock = LinesByStock(list, [&](int) { stopCheck(); });
     std::vector<WholeCapitalTrade> trades(size_t(std::max(0, LastCandidate(list)) + 1));
+    FillTradesOfStocks(state, list, byStock, rule, threads, progress, trades.data());
+    return trades;
+}
+
+namespace {
+
+void FillTradesOfStocks(const ProgramState &state, const CandidateList &list,
+                        const std::vector<std::vector<int>> &byStock, const ExitRule &rule, int threads,
+                        const ProgressNote &progress, WholeCapitalTrade *trades)
+{
+    // After a stop no stock is begun: only those under way are waited for.
     OrderedLoads<std::vector<WholeCapitalTrade>> loads(
         int(byStock.size()), LoadThreadsFor(threads),
-        [&](CalcContext &ctx, int k) { return ComputeStockTrades(state, ctx, list, byStock[size_t(k - 1)], rule); });
+        [&](CalcContext &ctx, int k) { return ComputeStockTrades(state, ctx, list, byStock[size_t(k - 1)], rule); }, 0,
+        [&state] { return state.host && state.host->stopRequested(); });
     const int stocks = int(byStock.size());
-    int shown = -1;  // the percent told last
+    PercentNote computed(progress, kComputingCandidateTrades, stocks);
     for (int k = 1; k <= stocks; ++k) {
         if (state.host)
             state.host->throwIfStopped();
-        if (const int percent = (k - 1) * 100 / stocks; progress && percent != shown) {
-            shown = percent;
-            progress(QStringLiteral("候補の売買を計算しています… %1％").arg(percent));
-        }
+        computed(k - 1);
         const std::vector<int> &lines = byStock[size_t(k - 1)];
         const std::vector<WholeCapitalTrade> &got = loads.take(k);
         for (size_t m = 0; m < lines.size(); ++m)
             trades[size_t(lines[m])] = got[m];
         loads.release(k);
     }
-    return trades;
 }
+
+}  // namespace
 
 std::unique_ptr<ComparisonEngine> MakeFastComparison(const ProgramState &state, const CandidateList &list, int threads,
                                                      const ProgressNote &progress)
@@ -744,8 +794,6 @@ OptimisationOutcome RunPasses(ProgramState &state, CandidateList &list, const Op
             break;
         }
     }
-    if (options.progress)
-        options.progress(QStringLiteral("候補の売買を計算しています… 0％"));
     std::unique_ptr<ComparisonEngine> engine = options.literal
                                                    ? MakeLiteralComparison(state, list)
                                                    : MakeFastComparison(state, list, options.threads, options.progress);

@@ -49,6 +49,11 @@ struct ComparisonTotals {
     int32_t lastDate = 0;
 };
 
+// The words of the progress line while the fast engine looks over the lines
+// before the trades, and while it works out the trades of every line.
+extern const QString kPreparingCandidateTrades;
+extern const QString kComputingCandidateTrades;
+
 // The trade of every candidate line a group can choose (a line with a date and a
 // volume above 0; the others and line 0 stay empty), by number: each stock's
 // bars loaded once for all its lines, the stocks on `threads` threads (0: all

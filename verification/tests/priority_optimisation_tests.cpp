@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <map>
 
@@ -119,6 +120,37 @@ TEST_F(Optimisation, ADoublingTradeAndAClimbThatStopsBelowTheBest)
     EXPECT_EQ(saves.back(), table);
     // A base run, then 1 + 2 + 3 + 4 comparisons.
     EXPECT_EQ(o.comparisons, 11);
+}
+
+// Before the first stock's trades the fast engine looks over every line four
+// times, seconds on a whole market's millions: it tells how far, from 0 % on,
+// and then how far the stocks' trades have come (a stop in either: the results
+// tests' stop in every phase).
+TEST_F(Optimisation, TheLooksBeforeTheTradesTellTheirProgress)
+{
+    top({A, B, C, D, E});
+    const int32_t codes[] = {A, B, C, D, E};
+    for (int n = 0; n < 300; ++n)
+        sign(TradeSide::Buy, 1 + n % 12, state.dates.DateTexts[size_t(state.dates.DateCount - 100 + n % 90)], codes[n % 5]);
+    // The percents told in each phase, by its words.
+    std::map<QString, std::vector<int>> told;
+    OptimisationOptions options;
+    options.progress = [&](const QString &text) {
+        told[text.section(QStringLiteral("… "), 0, 0)].push_back(text.section(QStringLiteral("… "), 1).chopped(1).toInt());
+    };
+    EXPECT_GT(optimise(QString::number(A), options).comparisons, 1);
+    for (const QString &words : {kPreparingCandidateTrades, kComputingCandidateTrades}) {
+        const std::vector<int> &percents = told[words];
+        ASSERT_FALSE(percents.empty()) << qPrintable(words);
+        EXPECT_EQ(percents.front(), 0) << qPrintable(words);
+        EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()) &&
+                    std::adjacent_find(percents.begin(), percents.end()) == percents.end())
+            << qPrintable(words);
+    }
+    // Four looks at every line, a note at each: every percent from 0 to 99.
+    EXPECT_EQ(told[kPreparingCandidateTrades].size(), 100u);
+    // Twelve stocks: a note as each is taken.
+    EXPECT_EQ(told[kComputingCandidateTrades].size(), 12u);
 }
 
 TEST_F(Optimisation, TheFileIsRewrittenAtMostOnceASecondAndHoldsTheAcceptedOrderAtTheEnd)

@@ -226,6 +226,9 @@ TEST_F(SimulationResults, AStopInAnyPhaseEndsTheRunThereWithEveryFileAsItWas)
         {"並べ替えたリストを書き込んでいます… 0％", false},
         {"並べ替えたリストを書き込んでいます… 100％", false},
         {"並べ替えたリストを書き込んでいます… 100％", true},
+        {"並べ替えたリストをディスクに保存しています", false},
+        {"並べ替えたリストをディスクに保存しています", true},
+        {"候補の売買の準備をしています", true},
         {"候補の売買を計算しています", true},
     };
     for (const Case &c : cases) {

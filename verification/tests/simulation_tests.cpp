@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace tilm;
@@ -479,6 +480,36 @@ TEST_F(Simulation, ClosingTheWindowStopsTheRunWithoutAResultFile)
     const CandidateList sorted = BuildCandidateList(state, ReadCp932Lines(list), TradeSide::Buy, CandidateTieBreak::Turnover);
     EXPECT_THROW(WriteCandidateListTemporary(state, sorted, TradeSide::Buy), RunStopped);
     EXPECT_EQ(results(old), old);
+}
+
+// The notes of the progress line by phase (its words), in the order told.
+struct PhaseNotes {
+    std::vector<std::pair<QString, QStringList>> phases;
+    void told(const QString &text)
+    {
+        const QString words = text.section(QStringLiteral("… "), 0, 0);
+        if (phases.empty() || phases.back().first != words)
+            phases.emplace_back(words, QStringList());
+        phases.back().second.append(text.section(QStringLiteral("… "), 1));
+    }
+};
+
+// On a slow disk the sync of a whole market's sorted list lasts seconds: it
+// tells the progress line how much is on the disk (a stop in it: the results
+// tests' stop in every phase).
+TEST_F(Simulation, TheSortedListsSyncTellsItsProgress)
+{
+    for (int n = 0; n < 20; ++n)
+        sign(TradeSide::Buy, 1 + n % 12, state.dates.DateTexts[n + 1], 10010);
+    PhaseNotes notes;
+    SimulationOptions options;
+    options.progress = [&](const QString &text) { notes.told(text); };
+    EXPECT_GT(run(TradeSide::Buy, SimModel::FixedAmount, options).trades, 0);
+    const QStringList done{QStringLiteral("0％"), QStringLiteral("100％")};
+    ASSERT_GE(notes.phases.size(), 2u);
+    EXPECT_EQ(notes.phases[notes.phases.size() - 2],
+              std::make_pair(QStringLiteral("並べ替えたリストを書き込んでいます"), done));
+    EXPECT_EQ(notes.phases.back(), std::make_pair(kSavingSortedList, done));
 }
 
 // A run chooses a line whose sign stands anywhere in the priority table and

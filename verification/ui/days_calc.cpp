@@ -186,6 +186,38 @@ void TDaysCalc::runOffThread(const std::function<void()> &part)
     RunOffThread(part, [this] { takeInbox(); });
 }
 
+namespace {
+
+// Whether lines joined by line ends and split again at them would come back as
+// they are: the memo then takes them without the join and the split, which for
+// a run's whole result (ten thousand lines) held the window's thread at its end.
+bool TakenAsTheyAre(const QStringList &lines)
+{
+    for (const QString &line : lines) {
+        if (line.contains(QLatin1Char('\n')) || line.contains(QChar::ParagraphSeparator))
+            return false;
+    }
+    return true;
+}
+
+// setPlainText and appendPlainText of the lines joined by line ends.
+void ShowLines(LineMemo &memo, const QStringList &lines)
+{
+    if (TakenAsTheyAre(lines) && !(lines.size() == 1 && lines[0].isEmpty()))
+        memo.setLines(lines);
+    else
+        memo.setPlainText(lines.join(QLatin1Char('\n')));
+}
+void AppendLines(LineMemo &memo, const QStringList &lines)
+{
+    if (TakenAsTheyAre(lines))
+        memo.store()->append(lines);
+    else
+        memo.appendPlainText(lines.join(QLatin1Char('\n')));
+}
+
+}  // namespace
+
 // The command's own lines take the progress line's place.
 void TDaysCalc::takeInbox()
 {
@@ -202,9 +234,9 @@ void TDaysCalc::takeInbox()
     }
     progress_->end();
     if (whole)
-        Memo1->setPlainText(whole->join(QLatin1Char('\n')));
+        ShowLines(*Memo1, *whole);
     if (!lines.isEmpty())
-        Memo1->appendPlainText(lines.join(QLatin1Char('\n')));
+        AppendLines(*Memo1, lines);
 }
 
 namespace {
@@ -236,7 +268,7 @@ void TDaysCalc::N8Click()
             [this] { askSimulationDialog(); },
             options);
         if (outcome.ran)
-            Memo1->setPlainText(outcome.memo.join(QLatin1Char('\n')));
+            ShowLines(*Memo1, outcome.memo);
     });
 }
 
@@ -262,7 +294,7 @@ void TDaysCalc::N10Click()
                 [this] { askSimulationDialog(); },
                 options);
             if (outcome.replaces)
-                Memo1->setPlainText(outcome.memo.join(QLatin1Char('\n')));
+                ShowLines(*Memo1, outcome.memo);
             else
                 for (const QString &line : outcome.memo)
                     Memo1->appendPlainText(line);
@@ -284,7 +316,7 @@ void TDaysCalc::runSimulation(const SimulationRequest &request)
             [this] { askSimulationDialog(); },
             options);
         if (outcome.ran)
-            Memo1->setPlainText(outcome.memo.join(QLatin1Char('\n')));
+            ShowLines(*Memo1, outcome.memo);
     });
 }
 

@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/off_thread.h"
 #include "platform/ui/run_reporting.h"
 
 #include <QCheckBox>
@@ -124,8 +125,20 @@ void TDaysCalcMogi::Button1Click()
 {
     readFields();
     bool stored = false;
-    if (!RunReporting(*state_.host, [this, &stored] { stored = MogiExecute(state_, f_); }))
+    // The bar kind it selects loads the date list and saves the settings, which
+    // waits for the disk: off the window's thread, the dialog taking no input.
+    setEnabled(false);
+    const bool ran = RunReporting(*state_.host, [this, &stored] {
+        RunOffThread([this, &stored] { stored = MogiExecute(state_, f_); });
+    });
+    setEnabled(true);
+    if (!ran)
         return;
+    // Closed meanwhile: the command does not run.
+    if (!isVisible()) {
+        state_.calcSettings.SimDialogResult = QStringLiteral("1");
+        return;
+    }
     if (!stored) {
         Edit[10]->clear();
         return;
