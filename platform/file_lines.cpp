@@ -214,7 +214,10 @@ bool ReadFileIntoStore(Host &host, LineStore &store, const QString &path)
         // the change and some after: it is shown only if it holds them all still.
         if (file.stamp() != before) {
             bool stopped = false;
-            if (!PiecesHold(host, file, pieces, stopped))
+            // Longer now, it holds the lines read only if they end where a line
+            // of it ends: else the last of them is the start of a longer one (a
+            // file rewritten longer whose first pieces are as they were).
+            if (!EndsALineNow(file, size) || !PiecesHold(host, file, pieces, stopped))
                 throw PlatformError(ChangedFileMessage(path));
             if (stopped) {
                 store.swap(kept);

@@ -32,6 +32,16 @@ QString ChangedFileMessage(const QString &path)
     return QStringLiteral("%1 が変更されたため読めません").arg(path);
 }
 
+bool EndsALineNow(const GrowingFile &file, qint64 end)
+{
+    if (end <= 0)
+        return true;
+    const QByteArray around = file.read(end - 1, 2);
+    if (around.size() < 2)
+        return true;
+    return around[0] == '\n' || (around[0] == '\r' && around[1] != '\n');
+}
+
 std::vector<quint64> FileLines::Checks(QByteArrayView bytes)
 {
     std::vector<quint64> checks;
@@ -165,7 +175,8 @@ struct LineStore::Segment {
         return out;
     }
     // The bytes read from the whole checked parts they lie in, each compared with
-    // its check.
+    // its check; a read up to the last line checks that a file longer now goes on
+    // after a line end there (EndsALineNow).
     QByteArray savedBytes(qint64 from, qint64 to) const
     {
         Watch &w = *watch;
@@ -185,7 +196,8 @@ struct LineStore::Segment {
                 break;
             }
             const std::vector<quint64> checks = FileLines::Checks(bytes);
-            if (!std::equal(checks.begin(), checks.end(), it->checks.begin() + first)) {
+            if (!std::equal(checks.begin(), checks.end(), it->checks.begin() + first) ||
+                (readTo == it->end && it + 1 == w.pieces.end() && !EndsALineNow(*file, readTo))) {
                 w.changed = true;
                 break;
             }

@@ -10,11 +10,12 @@
 // A saved file that is shown whole (a verification report of most of a
 // gigabyte) is kept the same way: its lines are found once (FileLines) and read
 // from the file when shown. Another program may change that file meanwhile.
-// Renamed over, removed or appended to, it still holds the lines shown; cut or
-// rewritten in place, it does not. Every read of the file's bytes is checked
-// against a checksum of each 32 KB the lines were found in, so a change of any
-// byte under them is noticed whatever the file's size and times say (a rewrite
-// of the same size within one tick of the file system's clock too). From then
+// Renamed over, removed or appended to after its last line end, it still holds
+// the lines shown; cut, rewritten in place, or longer with its old end within a
+// line, it does not. Every read of the file's bytes is checked against a
+// checksum of each 32 KB the lines were found in, so a change of any byte under
+// them is noticed whatever the file's size and times say (a rewrite of the same
+// size within one tick of the file system's clock too). From then
 // on its lines cannot be read: whatever gives text (line, text, lines, indexOf)
 // throws PlatformError saying so, rather than giving other lines, and a view
 // asks readLine, which says where a line cannot be read.
@@ -61,6 +62,13 @@ struct SavedFile {
     std::shared_ptr<GrowingFile> reader;
     QString path;
 };
+
+// Whether the bytes of a file up to `end` end with a whole line end of the file
+// as it is now: the byte before `end` an LF, or a CR that no LF follows (true
+// too at the start, and where the file ends at `end` or sooner, when the checks
+// of the bytes read decide). Lines found up to `end` are lines of a file that is
+// longer now only then; otherwise the last of them is the start of a longer one.
+bool EndsALineNow(const GrowingFile &file, qint64 end);
 
 // What a line of a saved file that has changed under the store reads as.
 QString ChangedFileMessage(const QString &path);
