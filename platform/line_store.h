@@ -118,8 +118,11 @@ public:
     // Whether every line is text (none lies in a file).
     bool inMemory() const;
     // The first position at or after `from` where `what` stands in the text
-    // (case-sensitive, across line ends too); -1 when there is none.
-    qint64 indexOf(const QString &what, qint64 from) const;
+    // (case-sensitive, across line ends too); -1 when there is none. `between`
+    // is called between two steps of the search (a few megabytes of a file, many
+    // thousand lines), so its caller can let events run; false from it ends the
+    // search there, with -1.
+    qint64 indexOf(const QString &what, qint64 from, const std::function<bool()> &between = {}) const;
 
     void clear();
     void setLines(const QStringList &lines);
@@ -136,18 +139,38 @@ public:
     // Told after every change (the view that shows the lines).
     void setChanged(std::function<void()> changed) { changed_ = std::move(changed); }
 
+    // A store of these lines as they are now, for work that outlasts what may be
+    // done with this one meanwhile (a copy on the clipboard, a find that lets
+    // events run): it shares what holds them, so it costs little whatever their
+    // number, and reads them as this store does, a saved file with its checks
+    // (a change the one notices, the other knows). Lines added here later are
+    // not in it; lines replaced or cleared here stay in it as they were.
+    std::unique_ptr<LineStore> snapshot() const;
+    // Counts the times the lines were replaced (cleared, set, swapped), not
+    // those lines were added: a position found before is a place in these lines
+    // while it stays the same.
+    quint64 generation() const { return generation_; }
+
 private:
     struct Segment;
     const Segment &segmentOfLine(qsizetype i) const;
     Segment &openSegment(const std::shared_ptr<GrowingFile> &file, qint64 offset);
     QString lineText(qsizetype i) const;
     void added();
-    qint64 searchFile(const Segment &s, const QString &what, Place from) const;
-    qint64 searchAcrossLines(const QString &what, Place from) const;
+    // The lines of a segment that are this store's (a snapshot's segment may have more).
+    qsizetype linesOf(const Segment &s) const;
+    qint64 searchLines(const QString &what, Place from, const std::function<bool()> &goOn) const;
+    qint64 searchFile(const Segment &s, const QString &what, Place from, const std::function<bool()> &goOn) const;
+    qint64 searchAcrossLines(const QString &what, Place from, const std::function<bool()> &goOn) const;
 
-    std::vector<std::unique_ptr<Segment>> segments_;
+    void dropLines();
+
+    // Shared with the snapshots: a segment's lines are never changed once they
+    // are in it, only more added at its end.
+    std::vector<std::shared_ptr<Segment>> segments_;
     qsizetype count_ = 0;
     qint64 chars_ = 0;  // every line and the line end after it
+    quint64 generation_ = 0;
     std::function<void()> changed_;
 };
 
