@@ -16,7 +16,7 @@ namespace {
 constexpr qsizetype kMark = 128;
 // A search reads a file in pieces of about this many bytes, and lets its caller
 // look up (`between`) after each, and after this many lines of text.
-constexpr qint64 kSearchPiece = qint64(4) << 20;
+constexpr qint64 kSearchPiece = qint64(1) << 20;
 constexpr qsizetype kSearchLines = 65536;
 // What a search that its caller ended gives inside.
 constexpr qint64 kStopped = -2;

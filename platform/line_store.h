@@ -119,7 +119,7 @@ public:
     bool inMemory() const;
     // The first position at or after `from` where `what` stands in the text
     // (case-sensitive, across line ends too); -1 when there is none. `between`
-    // is called between two steps of the search (a few megabytes of a file, many
+    // is called between two steps of the search (a megabyte of a file, many
     // thousand lines), so its caller can let events run; false from it ends the
     // search there, with -1.
     qint64 indexOf(const QString &what, qint64 from, const std::function<bool()> &between = {}) const;

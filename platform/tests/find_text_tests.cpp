@@ -39,15 +39,15 @@ TEST(FindNext, AbsentTextAsksUntilNoAndCaseMatters)
 }
 
 // A find through the lines of a long file lets events run between its steps of
-// a few megabytes (counted, not timed), so its window stays answering: a find
+// a megabyte (counted, not timed), so its window stays answering: a find
 // asked for meanwhile does nothing, and one whose memo's lines are replaced
 // meanwhile ends without a hit or a question.
 TEST(FindNext, AFindThroughALongFileLetsEventsRunBetweenItsSteps)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("report"));
-    QStringList lines;  // about 21 MB: five steps of the search
-    for (int i = 0; i < 320000; ++i)
+    QStringList lines;  // about 5 MB: five steps of the search
+    for (int i = 0; i < 80000; ++i)
         lines.append(QStringLiteral("%1,　銘柄%1,10010,").arg(i) + QString(40, QLatin1Char('0' + i % 10)));
     lines.append(QStringLiteral("総平均1.072"));
     WriteCp932Lines(path, lines);
