@@ -31,9 +31,12 @@ constexpr qsizetype kReadLines = 16384;
 
 }  // namespace
 
-QString ChangedFileMessage(const QString &path)
+QString ChangedFileMessage(const QString &path, const QString &shownAgain)
 {
-    return QStringLiteral("%1 が変更されたため読めません").arg(path);
+    const QString message = QStringLiteral("%1 が変更されたため読めません").arg(path);
+    // The way out first: a memo shows the message in the place of each line,
+    // as wide as the path makes it, and cuts what its width does not hold.
+    return shownAgain.isEmpty() ? message : QStringLiteral("%1。%2").arg(shownAgain, message);
 }
 
 bool EndsALineNow(const GrowingFile &file, qint64 end)
@@ -87,7 +90,7 @@ struct LineStore::Segment {
             qint64 start, end;
             std::vector<quint64> checks;  // FileLines::Checks of the piece's bytes
         };
-        QString path;
+        QString path, shownAgain;
         bool changed = false;
         std::vector<Piece> pieces;
     };
@@ -209,7 +212,7 @@ struct LineStore::Segment {
             out.append(bytes.constData() + (at - readFrom), qsizetype(std::min(to, it->end) - at));
         }
         if (w.changed)
-            throw PlatformError(ChangedFileMessage(w.path));
+            throw PlatformError(ChangedFileMessage(w.path, w.shownAgain));
         return out;
     }
     QString lineText(qsizetype i) const
@@ -557,6 +560,7 @@ void LineStore::appendFileLines(const SavedFile &file, const FileLines &lines)
     if (!s.watch) {
         s.watch = std::make_unique<Segment::Watch>();
         s.watch->path = file.path;
+        s.watch->shownAgain = file.shownAgain;
     }
     s.watch->pieces.push_back({lines.offset, lines.end(), lines.checks});
     const qint64 before = s.chars;

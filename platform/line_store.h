@@ -56,11 +56,12 @@ struct FileLines {
     static std::vector<quint64> Checks(QByteArrayView bytes);
 };
 
-// A saved file whose lines a store shows: the reader of its bytes and its name
-// for the message.
+// A saved file whose lines a store shows: the reader of its bytes, and its name
+// and how it is shown again for the message (ChangedFileMessage).
 struct SavedFile {
     std::shared_ptr<GrowingFile> reader;
     QString path;
+    QString shownAgain;
 };
 
 // Whether the bytes of a file up to `end` end with a whole line end of the file
@@ -70,8 +71,10 @@ struct SavedFile {
 // longer now only then; otherwise the last of them is the start of a longer one.
 bool EndsALineNow(const GrowingFile &file, qint64 end);
 
-// What a line of a saved file that has changed under the store reads as.
-QString ChangedFileMessage(const QString &path);
+// What a line of a saved file that has changed under the store reads as; with
+// the way to show the file again (LineStore::setShownAgain), the message begins
+// with it.
+QString ChangedFileMessage(const QString &path, const QString &shownAgain = QString());
 
 class LineStore {
 public:
@@ -136,9 +139,6 @@ public:
     // Exchanges the lines of both stores; each tells its own view.
     void swap(LineStore &other);
 
-    // Told after every change (the view that shows the lines).
-    void setChanged(std::function<void()> changed) { changed_ = std::move(changed); }
-
     // A store of these lines as they are now, for work that outlasts what may be
     // done with this one meanwhile (a copy on the clipboard, a find that lets
     // events run): it shares what holds them, so it costs little whatever their
@@ -150,6 +150,17 @@ public:
     // those lines were added: a position found before is a place in these lines
     // while it stays the same.
     quint64 generation() const { return generation_; }
+
+    // Told after every change (the view that shows the lines).
+    void setChanged(std::function<void()> changed) { changed_ = std::move(changed); }
+
+    // How the person shows again the saved file this store is about to show,
+    // told by whoever shows it as a request ("「検証」の「検証結果(％買)」で表示し
+    // 直してください"): the message of a file that changed under its lines then
+    // begins with that way out. Kept for the lines of the file read after it is
+    // told (ReadFileIntoStore), never swapped.
+    void setShownAgain(const QString &how) { shownAgain_ = how; }
+    const QString &shownAgain() const { return shownAgain_; }
 
 private:
     struct Segment;
@@ -171,6 +182,7 @@ private:
     qsizetype count_ = 0;
     qint64 chars_ = 0;  // every line and the line end after it
     quint64 generation_ = 0;
+    QString shownAgain_;
     std::function<void()> changed_;
 };
 

@@ -62,6 +62,11 @@ public:
     // Where a copy's error is said: the program's host (without one, a message
     // box over the memo).
     void setHost(Host *host) { host_ = host; }
+    // How the person shows again the saved file the memo is about to show
+    // ("「検証」の「検証結果(％買)」で表示し直してください"): the message in place of its
+    // lines once another program has changed it names that way out
+    // (LineStore::setShownAgain).
+    void setShownAgain(const QString &how) { store_->setShownAgain(how); }
     // The first line in view.
     qsizetype firstVisibleLine() const;
     // Whether appended lines keep the end in view while the last line is (the

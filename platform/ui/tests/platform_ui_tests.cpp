@@ -468,7 +468,7 @@ private slots:
     // those at both ends (the bytes the process reads are counted, not the time):
     // the clipboard holds a promise of the text, which a paste reads from the
     // file then, the memo closed or not. A file rewritten in place before the
-    // paste pastes the message that says so.
+    // paste pastes the message that says so and names the way to show it again.
     void aLongCopyIsReadWhenItIsPasted()
     {
         QTemporaryDir dir;
@@ -481,6 +481,7 @@ private slots:
         RecordingHost host;
         auto memo = std::make_unique<LineMemo>();
         memo->setHost(&host);
+        memo->setShownAgain(QStringLiteral("「検証」の「検証結果(％買)」で表示し直してください"));
         memo->resize(300, 200);
         memo->show();
         QVERIFY(QTest::qWaitForWindowExposed(memo.get()));
@@ -503,7 +504,8 @@ private slots:
         QVERIFY(file.seek(file.size() / 2));
         QVERIFY(file.write("x") == 1);
         file.close();
-        QCOMPARE(QApplication::clipboard()->text(), ChangedFileMessage(path));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("「検証」の「検証結果(％買)」で表示し直してください。") +
+                                                        path + QStringLiteral(" が変更されたため読めません"));
         QVERIFY(ClipboardHoldsText());
     }
 
