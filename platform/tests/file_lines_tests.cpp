@@ -124,7 +124,7 @@ TEST(FileLines, PiecesCutAtAnyByteHoldEveryLineOnce)
     }
 }
 
-// Lines longer than a piece of the reader (1 MB), and many pieces.
+// Lines longer than a piece of the reader (2 MB), and many pieces (11 MB).
 TEST(FileLines, LongLinesAndLongFilesComeWhole)
 {
     QTemporaryDir dir;
@@ -291,7 +291,7 @@ TEST(FileLines, AFileChangedUnderTheShownLinesIsNeverReadAsOtherLines)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("report")), saved = dir.filePath(QStringLiteral("saved"));
-    // About 7 MB: two pieces of the reader, the second changed in most cases.
+    // About 7 MB: four pieces of the reader, the last changed in most cases.
     QStringList lines;
     for (int i = 0; i < 110000; ++i)
         lines.append(QStringLiteral("%1,　銘柄%1,10010,").arg(i) + QString(40, QLatin1Char('0' + i % 10)));
@@ -384,7 +384,7 @@ TEST(FileLines, AFileChangedWhileItIsReadIsShownWholeOrNotAtAll)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("report"));
-    QStringList lines;  // about 3.5 MB: four pieces of the reader
+    QStringList lines;  // about 3.6 MB: two pieces of the reader
     for (int i = 0; i < 50000; ++i)
         lines.append(QStringLiteral("%1,　銘柄%1,10010,").arg(i) + QString(50, QLatin1Char('0' + i % 10)));
     const QStringList other{QStringLiteral("別の報告"), QStringLiteral("二行目")};

@@ -461,7 +461,25 @@ private slots:
         QString why;
         QCOMPARE(memo.store()->readLine(1, &why), std::nullopt);
         QCOMPARE(why, ChangedFileMessage(path));
-        memo.grab();  // painted with the message in the lines' place
+
+        // Painted with the message in the lines' place: as a memo whose lines are
+        // that message.
+        LineMemo shown;
+        shown.resize(memo.size());
+        shown.setLines({why, why});
+        shown.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shown));
+        for (LineMemo *m : {&memo, &shown}) {
+            m->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            m->setSelection(0, 0);
+            m->clearFocus();
+        }
+        const QImage painted = memo.viewport()->grab().toImage();
+        QCOMPARE(painted, shown.viewport()->grab().toImage());
+        QVERIFY(painted != [&] {
+            shown.setLines({QStringLiteral("一行目"), QStringLiteral("二行目")});
+            return shown.viewport()->grab().toImage();
+        }());
     }
 
     // Select all + copy of a memo shown from a long file reads no line of it but
