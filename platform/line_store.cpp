@@ -263,15 +263,6 @@ std::optional<QString> LineStore::readLine(qsizetype i, QString *why) const
     }
 }
 
-std::optional<QString> LineStore::readText(qint64 from, qint64 to) const
-{
-    try {
-        return text(from, to);
-    } catch (const PlatformError &) {
-        return std::nullopt;
-    }
-}
-
 qsizetype LineStore::width(qsizetype i) const
 {
     if (i < 0 || i >= count_)

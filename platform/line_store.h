@@ -109,9 +109,6 @@ public:
     // The text from `from` up to `to`; the whole text.
     QString text(qint64 from, qint64 to) const;
     QString text() const { return text(0, length()); }
-    // The same, or none where a saved file has changed under it (for a view that
-    // then keeps quiet, as a selection made by dragging does).
-    std::optional<QString> readText(qint64 from, qint64 to) const;
     // Every line (for short texts: each line of a file is read and decoded).
     QStringList lines() const;
     // Lines `from` up to `to` (clamped to the lines there are): the lines of a

@@ -6,6 +6,7 @@
 #include "platform/file_lines.h"
 #include "platform/find_text.h"
 #include "platform/host.h"
+#include "platform/tests/report_lines.h"
 #include "platform/textfile.h"
 
 #include <QDir>
@@ -292,9 +293,7 @@ TEST(FileLines, AFileChangedUnderTheShownLinesIsNeverReadAsOtherLines)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("report")), saved = dir.filePath(QStringLiteral("saved"));
     // About 7 MB: four pieces of the reader, the last changed in most cases.
-    QStringList lines;
-    for (int i = 0; i < 110000; ++i)
-        lines.append(QStringLiteral("%1,　銘柄%1,10010,").arg(i) + QString(40, QLatin1Char('0' + i % 10)));
+    const QStringList lines = tilm::testing::ReportLines(110000, 40);
     const QString otherLine = QStringLiteral("99999,　他の銘柄,10010,") + QString(40, QLatin1Char('x'));
     struct Case {
         const char *name;
@@ -384,9 +383,7 @@ TEST(FileLines, AFileChangedWhileItIsReadIsShownWholeOrNotAtAll)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("report"));
-    QStringList lines;  // about 3.6 MB: two pieces of the reader
-    for (int i = 0; i < 50000; ++i)
-        lines.append(QStringLiteral("%1,　銘柄%1,10010,").arg(i) + QString(50, QLatin1Char('0' + i % 10)));
+    const QStringList lines = tilm::testing::ReportLines(50000, 50);  // about 3.6 MB: two pieces of the reader
     const QStringList other{QStringLiteral("別の報告"), QStringLiteral("二行目")};
     struct Case {
         const char *name;

@@ -1,6 +1,7 @@
 #include "platform/file_lines.h"
 #include "platform/find_text.h"
 #include "platform/host.h"
+#include "platform/tests/report_lines.h"
 #include "platform/textfile.h"
 
 #include <QTemporaryDir>
@@ -46,9 +47,7 @@ TEST(FindNext, AFindThroughALongFileLetsEventsRunBetweenItsSteps)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("report"));
-    QStringList lines;  // about 5 MB: five steps of the search
-    for (int i = 0; i < 80000; ++i)
-        lines.append(QStringLiteral("%1,　銘柄%1,10010,").arg(i) + QString(40, QLatin1Char('0' + i % 10)));
+    QStringList lines = tilm::testing::ReportLines(80000, 40);  // about 5 MB: five steps of the search
     lines.append(QStringLiteral("総平均1.072"));
     WriteCp932Lines(path, lines);
     struct EventsHost : RecordingHost {

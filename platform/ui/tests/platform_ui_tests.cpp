@@ -9,6 +9,7 @@
 #include "platform/errors.h"
 #include "platform/file_lines.h"
 #include "platform/host.h"
+#include "platform/tests/report_lines.h"
 #include "platform/textfile.h"
 #include "platform/ui/application.h"
 #include "platform/ui/clipboard.h"
@@ -491,9 +492,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("report"));
-        QStringList lines;  // about 4 MB: four times the longest text copied at once
-        for (int i = 0; i < 60000; ++i)
-            lines.append(QStringLiteral("%1,　銘柄%1,10010,").arg(i) + QString(40, QLatin1Char('0' + i % 10)));
+        const QStringList lines = ReportLines(60000, 40);  // about 4 MB: four times the longest text copied at once
         WriteCp932Lines(path, lines);
         const QString text = lines.join(QLatin1Char('\n'));
         RecordingHost host;
