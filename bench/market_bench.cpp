@@ -38,7 +38,8 @@
 // of every whole history ("0.002") the same way, and in D1 the divination search
 // with every range open and period 123. With --divination it only times that
 // search against the whole-history load on --threads contexts (the best of three
-// runs each).
+// runs each). With --list-line-ends it only times the reading of a made-up list
+// of --lines lines with CR LF, LF and lone CR line ends.
 #include "acquisition/period_rebuild.h"
 #include "acquisition/split_corrections.h"
 #include "calc/bar_loaders.h"
@@ -59,6 +60,7 @@
 #include "verification/simulation.h"
 #include "verification/verification_run.h"
 #include "verification/verification_lines.h"
+#include "platform/file_lines.h"
 #include "platform/ordered_work.h"
 #include "statistics/divination.h"
 #include "statistics/divination_search.h"
@@ -410,22 +412,105 @@ int MeasureOptimisation(ProgramState &state, int lines)
     return 0;
 }
 
+// A made-up verification list of `lines` lines like a percent run's, each ended
+// with `lineEnd`.
+bool WriteMadeUpList(const QString &path, int lines, const QByteArray &lineEnd)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write("NonSort" + lineEnd);
+    const QByteArray line = EncodeCp932(QStringLiteral("0005, 銘柄ABC7203,          10010, 20240104, 1000,   "
+                                                       "1234,    1000,   20240105, 1050,   1.050, 1")) +
+                            lineEnd;
+    for (int written = 0; written < lines; written += 10000)
+        file.write(line.repeated(std::min(10000, lines - written)));
+    return true;
+}
+
+// The same made-up list with each kind of line end, read as the rankings and the
+// simulations read it and as a saved report is read into a memo (the best of three
+// reads each), and the line ends of one piece of 40-byte lines found alone: a list
+// of lone CRs should cost about what the same list with CR LF does.
+int MeasureListLineEnds(int lines, int threads)
+{
+    QTemporaryDir folder;
+    struct Kind {
+        const char *name;
+        QByteArray end;
+    };
+    const Kind kinds[] = {{"CR LF", "\r\n"}, {"LF", "\n"}, {"CR", "\r"}};
+    std::printf("list of %d lines, %d worker%s; the best of three reads: as a list, as a saved report into a memo\n",
+                lines, LoadThreadsFor(threads), LoadThreadsFor(threads) == 1 ? "" : "s");
+    double listCrLf = 0, memoCrLf = 0;
+    const auto best = [](const std::function<int64_t()> &read, int64_t &count) {
+        double seconds = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            const Pass pass = Timed(read);
+            seconds = std::min(seconds, pass.seconds);
+            count = pass.bars;
+        }
+        return seconds;
+    };
+    for (const Kind &kind : kinds) {
+        const QString path = folder.filePath(QString::fromLatin1(kind.name));
+        if (!WriteMadeUpList(path, lines, kind.end))
+            return 1;
+        int64_t listed = 0, shown = 0;
+        const double list = best(
+            [&] {
+                RecordingHost host;
+                int64_t n = 0;
+                ForEachListLine(host, path, {},
+                                [&](const QString &, const std::optional<VerificationEntry> &, qsizetype) { ++n; },
+                                ListReading(qint64(2) << 20, threads));
+                return n;
+            },
+            listed);
+        const double memo = best(
+            [&] {
+                RecordingHost host;
+                LineStore store;
+                ReadFileIntoStore(host, store, path);
+                return int64_t(store.count());
+            },
+            shown);
+        if (listCrLf == 0) {
+            listCrLf = list;
+            memoCrLf = memo;
+        }
+        std::printf("  %-6s %lld bytes: %lld lines read as a list %.3f s (%.2f times CR LF), %lld into a memo %.3f s "
+                    "(%.2f times)\n",
+                    kind.name, (long long)QFileInfo(path).size(), (long long)listed, list, list / listCrLf,
+                    (long long)shown, memo, memo / memoCrLf);
+        QFile::remove(path);
+    }
+    std::printf("the line ends of a piece of 2 MB of 40-byte lines (NextLineEnd alone, the best of three):\n");
+    for (const Kind &kind : kinds) {
+        const QByteArray piece = (QByteArray(40 - kind.end.size(), 'x') + kind.end).repeated((qsizetype(2) << 20) / 40);
+        int64_t found = 0;
+        const double seconds = best(
+            [&] {
+                int64_t n = 0;
+                qsizetype from = 0;
+                for (LineEnd end; (end = NextLineEnd(QByteArrayView(piece), from, true)).found(); from = end.after())
+                    ++n;
+                return n;
+            },
+            found);
+        std::printf("  %-6s %lld line ends: %.4f s\n", kind.name, (long long)found, seconds);
+    }
+    return 0;
+}
+
 // How long a stop set `delay` ms into a list's reading takes to end it: the
 // median and the longest of five runs per delay, and the pieces begun after it.
 int MeasureListStop(int lines, int threads)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("list"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return 1;
-        file.write("NonSort\r\n");
-        const QByteArray line = EncodeCp932(QStringLiteral("0005, 銘柄ABC7203,          10010, 20240104, 1000,   "
-                                                           "1234,    1000,   20240105, 1050,   1.050, 1\r\n"));
-        for (int written = 0; written < lines; written += 10000)
-            file.write(line.repeated(std::min(10000, lines - written)));
-    }
+    if (!WriteMadeUpList(path, lines, "\r\n"))
+        return 1;
     const auto read = [&](RecordingHost &host, const ListReading &reading) {
         try {
             ForEachListLine(host, path, {}, [](const QString &, const std::optional<VerificationEntry> &, qsizetype) {},
@@ -601,9 +686,15 @@ int main(int argc, char *argv[])
                                           QStringLiteral("time only the weekly and the monthly rebuild"));
     const QCommandLineOption listStop(QStringLiteral("list-stop"),
                                       QStringLiteral("Only time how fast a stop ends a made-up list's reading."));
+    const QCommandLineOption listLineEnds(
+        QStringLiteral("list-line-ends"),
+        QStringLiteral("Only time the reading of a made-up list with each kind of line end."));
     parser.addOptions({stocks, bars, threads, drive, simulate, listLines, modes, passesOnly, optimise, divination,
-                       periodsOnly, rebuildsOnly, listStop});
+                       periodsOnly, rebuildsOnly, listStop, listLineEnds});
     parser.process(app);
+    if (parser.isSet(listLineEnds))
+        return MeasureListLineEnds(parser.value(listLines).toInt(),
+                                   parser.isSet(threads) ? parser.value(threads).toInt() : 0);
     if (parser.isSet(listStop))
         return MeasureListStop(parser.value(listLines).toInt(), parser.isSet(threads) ? parser.value(threads).toInt() : 0);
 

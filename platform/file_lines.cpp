@@ -180,7 +180,7 @@ bool ReadFileIntoStore(Host &host, LineStore &store, const QString &path)
     // (a new verification) leaves these lines readable as they were. What the
     // file is before the first byte is read tells, at the end, whether another
     // program has changed it while it was read.
-    const SavedFile saved{std::make_shared<GrowingFile>(opened.handle()), path};
+    const SavedFile saved{std::make_shared<GrowingFile>(opened.handle()), path, store.shownAgain()};
     opened.close();
     const GrowingFile &file = *saved.reader;
     const FileStamp before = file.stamp();
@@ -214,8 +214,11 @@ bool ReadFileIntoStore(Host &host, LineStore &store, const QString &path)
         // the change and some after: it is shown only if it holds them all still.
         if (file.stamp() != before) {
             bool stopped = false;
-            if (!PiecesHold(host, file, pieces, stopped))
-                throw PlatformError(ChangedFileMessage(path));
+            // Longer now, it holds the lines read only if they end where a line
+            // of it ends: else the last of them is the start of a longer line (a
+            // file rewritten longer whose first pieces are as they were).
+            if (!EndsALineNow(file, size) || !PiecesHold(host, file, pieces, stopped))
+                throw PlatformError(ChangedFileMessage(path, saved.shownAgain));
             if (stopped) {
                 store.swap(kept);
                 return false;
@@ -225,7 +228,7 @@ bool ReadFileIntoStore(Host &host, LineStore &store, const QString &path)
         store.swap(kept);
         // A file cut or rewritten while it was read says so, as it does after.
         if (file.stamp() != before)
-            throw PlatformError(ChangedFileMessage(path));
+            throw PlatformError(ChangedFileMessage(path, saved.shownAgain));
         throw;
     }
     return true;

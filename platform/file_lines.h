@@ -41,7 +41,8 @@ void FindCp932Lines(const QByteArray &bytes, qint64 offset, FileLines &lines);
 // or read (a missing file is "<path>が見つかりません"), and when another program
 // has changed it in place while it was read (ChangedFileMessage: the file's
 // state is compared at the end, and a changed file's pieces are checked again,
-// so a file renamed over or appended to meanwhile still reads); the store then
+// so a file renamed over or appended to after a line end meanwhile still reads;
+// one longer now whose old end falls within a line does not); the store then
 // keeps its lines. When the host's stop flag is set meanwhile: false, the lines
 // found so far in the store. The store keeps the checks of every piece read, so
 // that it notices a change of the file in place later (LineStore).

@@ -18,7 +18,12 @@ inline const QString kFindAgainQuestion = QStringLiteral("文字列が見つか�
 int FindNext(Host &host, int &findPos, const QString &text, const QString &what);
 // The same in the text of a memo held as lines; where its lines lie in a saved
 // file that has changed, that is said through the host, findPos stays and 0 is
-// returned.
+// returned. The lines are searched as they are when the find begins, a
+// megabyte at a time with events let run between (host.processEvents), so a
+// find through a report of most of a gigabyte keeps its window answering; a
+// find asked for meanwhile does nothing and returns 0, and one whose memo's
+// lines are replaced meanwhile ends without a hit or a question (0, findPos
+// kept).
 int FindNext(Host &host, int &findPos, const LineStore &lines, const QString &what);
 
 }  // namespace tilm

@@ -14,8 +14,12 @@ namespace {
 // Lines between two recorded starts: a position is found by adding at most this
 // many line lengths, and the index costs 4 bytes a line (8 in a file).
 constexpr qsizetype kMark = 128;
-// A search reads a file in pieces of about this many bytes.
-constexpr qint64 kSearchPiece = qint64(4) << 20;
+// A search reads a file in pieces of about this many bytes, and lets its caller
+// look up (`between`) after each, and after this many lines of text.
+constexpr qint64 kSearchPiece = qint64(1) << 20;
+constexpr qsizetype kSearchLines = 65536;
+// What a search that its caller ended gives inside.
+constexpr qint64 kStopped = -2;
 // A line of a file is kept as its bytes with its line end, and the bytes of that
 // end (0 to 2) in the top two bits.
 constexpr int kEndShift = 30;
@@ -27,9 +31,22 @@ constexpr qsizetype kReadLines = 16384;
 
 }  // namespace
 
-QString ChangedFileMessage(const QString &path)
+QString ChangedFileMessage(const QString &path, const QString &shownAgain)
 {
-    return QStringLiteral("%1 が変更されたため読めません").arg(path);
+    const QString message = QStringLiteral("%1 が変更されたため読めません").arg(path);
+    // The way out first: a memo shows the message in the place of each line,
+    // as wide as the path makes it, and cuts what its width does not hold.
+    return shownAgain.isEmpty() ? message : QStringLiteral("%1。%2").arg(shownAgain, message);
+}
+
+bool EndsALineNow(const GrowingFile &file, qint64 end)
+{
+    if (end <= 0)
+        return true;
+    const QByteArray around = file.read(end - 1, 2);
+    if (around.size() < 2)
+        return true;
+    return around[0] == '\n' || (around[0] == '\r' && around[1] != '\n');
 }
 
 std::vector<quint64> FileLines::Checks(QByteArrayView bytes)
@@ -73,7 +90,7 @@ struct LineStore::Segment {
             qint64 start, end;
             std::vector<quint64> checks;  // FileLines::Checks of the piece's bytes
         };
-        QString path;
+        QString path, shownAgain;
         bool changed = false;
         std::vector<Piece> pieces;
     };
@@ -165,7 +182,8 @@ struct LineStore::Segment {
         return out;
     }
     // The bytes read from the whole checked parts they lie in, each compared with
-    // its check.
+    // its check; a read up to the last line checks that a file longer now goes on
+    // after a line end there (EndsALineNow).
     QByteArray savedBytes(qint64 from, qint64 to) const
     {
         Watch &w = *watch;
@@ -185,7 +203,8 @@ struct LineStore::Segment {
                 break;
             }
             const std::vector<quint64> checks = FileLines::Checks(bytes);
-            if (!std::equal(checks.begin(), checks.end(), it->checks.begin() + first)) {
+            if (!std::equal(checks.begin(), checks.end(), it->checks.begin() + first) ||
+                (readTo == it->end && it + 1 == w.pieces.end() && !EndsALineNow(*file, readTo))) {
                 w.changed = true;
                 break;
             }
@@ -193,7 +212,7 @@ struct LineStore::Segment {
             out.append(bytes.constData() + (at - readFrom), qsizetype(std::min(to, it->end) - at));
         }
         if (w.changed)
-            throw PlatformError(ChangedFileMessage(w.path));
+            throw PlatformError(ChangedFileMessage(w.path, w.shownAgain));
         return out;
     }
     QString lineText(qsizetype i) const
@@ -240,15 +259,6 @@ std::optional<QString> LineStore::readLine(qsizetype i, QString *why) const
     } catch (const PlatformError &e) {
         if (why)
             *why = e.text();
-        return std::nullopt;
-    }
-}
-
-std::optional<QString> LineStore::readText(qint64 from, qint64 to) const
-{
-    try {
-        return text(from, to);
-    } catch (const PlatformError &) {
         return std::nullopt;
     }
 }
@@ -312,7 +322,7 @@ QString LineStore::text(qint64 from, qint64 to) const
 
 QStringList LineStore::lines() const
 {
-    if (segments_.size() == 1 && !segments_.front()->file)
+    if (segments_.size() == 1 && !segments_.front()->file && segments_.front()->count() == count_)
         return segments_.front()->texts;  // shared, not copied
     return lines(0, count_);
 }
@@ -359,26 +369,39 @@ bool LineStore::inMemory() const
     return std::none_of(segments_.begin(), segments_.end(), [](const auto &s) { return bool(s->file); });
 }
 
-qint64 LineStore::indexOf(const QString &what, qint64 from) const
+qsizetype LineStore::linesOf(const Segment &s) const
+{
+    return std::min(s.count(), count_ - s.firstLine);
+}
+
+qint64 LineStore::indexOf(const QString &what, qint64 from, const std::function<bool()> &between) const
 {
     if (what.isEmpty() || count_ == 0)
         return -1;
     const Place start = place(from);
-    if (what.contains(QLatin1Char('\n')))
-        return searchAcrossLines(what, start);
-    const auto first = std::upper_bound(segments_.begin(), segments_.end(), start.line,
+    const auto goOn = [&] { return !between || between(); };
+    const qint64 hit = what.contains(QLatin1Char('\n')) ? searchAcrossLines(what, start, goOn)
+                                                         : searchLines(what, start, goOn);
+    return std::max<qint64>(hit, -1);
+}
+
+qint64 LineStore::searchLines(const QString &what, Place from, const std::function<bool()> &goOn) const
+{
+    const auto first = std::upper_bound(segments_.begin(), segments_.end(), from.line,
                                         [](qsizetype line, const auto &s) { return line < s->firstLine; }) - 1;
     for (auto it = first; it != segments_.end(); ++it) {
         const Segment &s = **it;
         if (s.file) {
-            if (const qint64 hit = searchFile(s, what, start); hit >= 0)
+            if (const qint64 hit = searchFile(s, what, from, goOn); hit != -1)
                 return hit;
             continue;
         }
-        for (qsizetype i = std::max<qsizetype>(start.line - s.firstLine, 0); i < s.count(); ++i) {
-            const qsizetype column = s.firstLine + i == start.line ? start.column : 0;
+        for (qsizetype i = std::max<qsizetype>(from.line - s.firstLine, 0); i < linesOf(s); ++i) {
+            const qsizetype column = s.firstLine + i == from.line ? from.column : 0;
             if (const qsizetype hit = s.texts[i].indexOf(what, column); hit >= 0)
                 return s.firstChar + s.charStart(i) + hit;
+            if ((i + 1) % kSearchLines == 0 && !goOn())
+                return kStopped;
         }
     }
     return -1;
@@ -387,7 +410,7 @@ qint64 LineStore::indexOf(const QString &what, qint64 from) const
 // The file is searched for the encoded text, piece by piece; only a line where the
 // bytes match is decoded, to see whether the characters match there too (a
 // double-byte character's second byte can look like a letter).
-qint64 LineStore::searchFile(const Segment &s, const QString &what, Place from) const
+qint64 LineStore::searchFile(const Segment &s, const QString &what, Place from, const std::function<bool()> &goOn) const
 {
     QByteArray needle;
     try {
@@ -395,14 +418,15 @@ qint64 LineStore::searchFile(const Segment &s, const QString &what, Place from) 
     } catch (const PlatformError &) {
         return -1;  // a character no line of a code page 932 file can hold
     }
+    const qsizetype count = linesOf(s);
     qsizetype i = std::max<qsizetype>(from.line - s.firstLine, 0);
-    while (i < s.count()) {
+    while (i < count) {
         const qint64 start = s.byteStart(i);
         qint64 end = start;
         qsizetype next = i;
         do
             end += s.size(next++);
-        while (next < s.count() && end - start + s.size(next) <= kSearchPiece);
+        while (next < count && end - start + s.size(next) <= kSearchPiece);
         const QByteArray piece = s.bytes(start, end);
         qsizetype line = i;
         qint64 lineStart = start;
@@ -416,13 +440,15 @@ qint64 LineStore::searchFile(const Segment &s, const QString &what, Place from) 
             at = qsizetype(lineStart + s.size(line) - start);
         }
         i = next;
+        if (i < count && !goOn())
+            return kStopped;
     }
     return -1;
 }
 
 // A text with line ends matches where a line ends with its first part, the next
 // lines are its middle parts and a line starts with its last part.
-qint64 LineStore::searchAcrossLines(const QString &what, Place from) const
+qint64 LineStore::searchAcrossLines(const QString &what, Place from, const std::function<bool()> &goOn) const
 {
     const QStringList parts = what.split(QLatin1Char('\n'));
     const qsizetype n = parts.size();
@@ -436,39 +462,42 @@ qint64 LineStore::searchAcrossLines(const QString &what, Place from) const
             match = lineText(i + k) == parts[k];
         if (match)
             return position(i) + column;
+        if ((i + 1) % kSearchLines == 0 && !goOn())
+            return kStopped;
     }
     return -1;
 }
 
 void LineStore::clear()
 {
-    segments_.clear();
-    count_ = 0;
-    chars_ = 0;
+    dropLines();
     added();
 }
 
 void LineStore::setLines(const QStringList &lines)
 {
+    dropLines();
+    append(lines);
+}
+
+void LineStore::dropLines()
+{
     segments_.clear();
     count_ = 0;
     chars_ = 0;
-    append(lines);
+    ++generation_;
 }
 
 LineStore::Segment &LineStore::openSegment(const std::shared_ptr<GrowingFile> &file, qint64 offset)
 {
-    if (isEmpty()) {
-        segments_.clear();
-        count_ = 0;
-        chars_ = 0;
-    }
+    if (isEmpty())
+        dropLines();
     if (!segments_.empty()) {
         Segment &last = *segments_.back();
         if (last.file == file && (!file || last.fileEnd == offset))
             return last;
     }
-    auto s = std::make_unique<Segment>();
+    auto s = std::make_shared<Segment>();
     s->firstLine = count_;
     s->firstChar = chars_;
     s->file = file;
@@ -522,6 +551,7 @@ void LineStore::appendFileLines(const SavedFile &file, const FileLines &lines)
     if (!s.watch) {
         s.watch = std::make_unique<Segment::Watch>();
         s.watch->path = file.path;
+        s.watch->shownAgain = file.shownAgain;
     }
     s.watch->pieces.push_back({lines.offset, lines.end(), lines.checks});
     const qint64 before = s.chars;
@@ -540,6 +570,8 @@ void LineStore::swap(LineStore &other)
     std::swap(segments_, other.segments_);
     std::swap(count_, other.count_);
     std::swap(chars_, other.chars_);
+    ++generation_;
+    ++other.generation_;
     added();
     other.added();
 }
@@ -552,9 +584,18 @@ qint64 FileLines::end() const
     return at;
 }
 
+std::unique_ptr<LineStore> LineStore::snapshot() const
+{
+    auto copy = std::make_unique<LineStore>();
+    copy->segments_ = segments_;
+    copy->count_ = count_;
+    copy->chars_ = chars_;
+    return copy;
+}
+
 void LineStore::added()
 {
-    for (const std::unique_ptr<Segment> &s : segments_) {
+    for (const std::shared_ptr<Segment> &s : segments_) {
         if (s->file)
             s->dropWritten();
     }

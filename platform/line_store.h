@@ -10,11 +10,12 @@
 // A saved file that is shown whole (a verification report of most of a
 // gigabyte) is kept the same way: its lines are found once (FileLines) and read
 // from the file when shown. Another program may change that file meanwhile.
-// Renamed over, removed or appended to, it still holds the lines shown; cut or
-// rewritten in place, it does not. Every read of the file's bytes is checked
-// against a checksum of each 32 KB the lines were found in, so a change of any
-// byte under them is noticed whatever the file's size and times say (a rewrite
-// of the same size within one tick of the file system's clock too). From then
+// Renamed over, removed or appended to after its last line end, it still holds
+// the lines shown; cut, rewritten in place, or longer with its old end within a
+// line, it does not. Every read of the file's bytes is checked against a
+// checksum of each 32 KB the lines were found in, so a change of any byte under
+// them is noticed whatever the file's size and times say (a rewrite of the same
+// size within one tick of the file system's clock too). From then
 // on its lines cannot be read: whatever gives text (line, text, lines, indexOf)
 // throws PlatformError saying so, rather than giving other lines, and a view
 // asks readLine, which says where a line cannot be read.
@@ -55,15 +56,25 @@ struct FileLines {
     static std::vector<quint64> Checks(QByteArrayView bytes);
 };
 
-// A saved file whose lines a store shows: the reader of its bytes and its name
-// for the message.
+// A saved file whose lines a store shows: the reader of its bytes, and its name
+// and how it is shown again for the message (ChangedFileMessage).
 struct SavedFile {
     std::shared_ptr<GrowingFile> reader;
     QString path;
+    QString shownAgain;
 };
 
-// What a line of a saved file that has changed under the store reads as.
-QString ChangedFileMessage(const QString &path);
+// Whether the bytes of a file up to `end` end with a whole line end of the file
+// as it is now: the byte before `end` an LF, or a CR that no LF follows (true
+// too at the start, and where the file ends at `end` or sooner, when the checks
+// of the bytes read decide). Lines found up to `end` are lines of a file that is
+// longer now only then; otherwise the last of them is the start of a longer one.
+bool EndsALineNow(const GrowingFile &file, qint64 end);
+
+// What a line of a saved file that has changed under the store reads as; with
+// the way to show the file again (LineStore::setShownAgain), the message begins
+// with it.
+QString ChangedFileMessage(const QString &path, const QString &shownAgain = QString());
 
 class LineStore {
 public:
@@ -98,9 +109,6 @@ public:
     // The text from `from` up to `to`; the whole text.
     QString text(qint64 from, qint64 to) const;
     QString text() const { return text(0, length()); }
-    // The same, or none where a saved file has changed under it (for a view that
-    // then keeps quiet, as a selection made by dragging does).
-    std::optional<QString> readText(qint64 from, qint64 to) const;
     // Every line (for short texts: each line of a file is read and decoded).
     QStringList lines() const;
     // Lines `from` up to `to` (clamped to the lines there are): the lines of a
@@ -110,8 +118,11 @@ public:
     // Whether every line is text (none lies in a file).
     bool inMemory() const;
     // The first position at or after `from` where `what` stands in the text
-    // (case-sensitive, across line ends too); -1 when there is none.
-    qint64 indexOf(const QString &what, qint64 from) const;
+    // (case-sensitive, across line ends too); -1 when there is none. `between`
+    // is called between two steps of the search (a megabyte of a file, many
+    // thousand lines), so its caller can let events run; false from it ends the
+    // search there, with -1.
+    qint64 indexOf(const QString &what, qint64 from, const std::function<bool()> &between = {}) const;
 
     void clear();
     void setLines(const QStringList &lines);
@@ -125,8 +136,28 @@ public:
     // Exchanges the lines of both stores; each tells its own view.
     void swap(LineStore &other);
 
+    // A store of these lines as they are now, for work that outlasts what may be
+    // done with this one meanwhile (a copy on the clipboard, a find that lets
+    // events run): it shares what holds them, so it costs little whatever their
+    // number, and reads them as this store does, a saved file with its checks
+    // (a change the one notices, the other knows). Lines added here later are
+    // not in it; lines replaced or cleared here stay in it as they were.
+    std::unique_ptr<LineStore> snapshot() const;
+    // Counts the times the lines were replaced (cleared, set, swapped), not
+    // those lines were added: a position found before is a place in these lines
+    // while it stays the same.
+    quint64 generation() const { return generation_; }
+
     // Told after every change (the view that shows the lines).
     void setChanged(std::function<void()> changed) { changed_ = std::move(changed); }
+
+    // How the person shows again the saved file this store is about to show,
+    // told by whoever shows it as a request ("「検証」の「検証結果(％買)」で表示し
+    // 直してください"): the message of a file that changed under its lines then
+    // begins with that way out. Kept for the lines of the file read after it is
+    // told (ReadFileIntoStore), never swapped.
+    void setShownAgain(const QString &how) { shownAgain_ = how; }
+    const QString &shownAgain() const { return shownAgain_; }
 
 private:
     struct Segment;
@@ -134,12 +165,21 @@ private:
     Segment &openSegment(const std::shared_ptr<GrowingFile> &file, qint64 offset);
     QString lineText(qsizetype i) const;
     void added();
-    qint64 searchFile(const Segment &s, const QString &what, Place from) const;
-    qint64 searchAcrossLines(const QString &what, Place from) const;
+    // The lines of a segment that are this store's (a snapshot's segment may have more).
+    qsizetype linesOf(const Segment &s) const;
+    qint64 searchLines(const QString &what, Place from, const std::function<bool()> &goOn) const;
+    qint64 searchFile(const Segment &s, const QString &what, Place from, const std::function<bool()> &goOn) const;
+    qint64 searchAcrossLines(const QString &what, Place from, const std::function<bool()> &goOn) const;
 
-    std::vector<std::unique_ptr<Segment>> segments_;
+    void dropLines();
+
+    // Shared with the snapshots: a segment's lines are never changed once they
+    // are in it, only more added at its end.
+    std::vector<std::shared_ptr<Segment>> segments_;
     qsizetype count_ = 0;
     qint64 chars_ = 0;  // every line and the line end after it
+    quint64 generation_ = 0;
+    QString shownAgain_;
     std::function<void()> changed_;
 };
 

@@ -16,6 +16,9 @@ namespace tilm {
 
 namespace {
 const char *const kCodePage = "windows-31j";
+// The bytes a line end is first looked for in (doubled while there is none):
+// more than most lines hold.
+constexpr qsizetype kFirstLineEndWindow = 256;
 }
 
 namespace {
@@ -129,14 +132,22 @@ LineEnd NextLineEnd(QByteArrayView bytes, qsizetype from, bool more)
     const char *const data = bytes.data();
     const qsizetype n = bytes.size();
     // The first LF, then a CR before it (a line of a CR LF text has its CR just
-    // before the LF): two scans of the fastest kind.
+    // before the LF): two scans of the fastest kind, over a window that doubles
+    // while it holds neither. A text of lone CRs has no LF to find, so a scan for
+    // it to the end of the piece at every line made such a piece quadratic; the
+    // window keeps every line at most a few times its own length.
     const auto findBreak = [&](qsizetype at) {
-        if (at >= n)
-            return n;
-        const void *lf = std::memchr(data + at, '\n', size_t(n - at));
-        const qsizetype lfAt = lf ? qsizetype(static_cast<const char *>(lf) - data) : n;
-        const void *cr = std::memchr(data + at, '\r', size_t(lfAt - at));
-        return cr ? qsizetype(static_cast<const char *>(cr) - data) : lfAt;
+        for (qsizetype window = kFirstLineEndWindow; at < n; window *= 2) {
+            const qsizetype end = n - at > window ? at + window : n;
+            const void *lf = std::memchr(data + at, '\n', size_t(end - at));
+            const qsizetype lfAt = lf ? qsizetype(static_cast<const char *>(lf) - data) : end;
+            if (const void *cr = std::memchr(data + at, '\r', size_t(lfAt - at)))
+                return qsizetype(static_cast<const char *>(cr) - data);
+            if (lf)
+                return lfAt;
+            at = end;
+        }
+        return n;
     };
     return NextLineEnd(from, n, more, findBreak, [&](qsizetype i) { return char16_t(uchar(data[i])); });
 }

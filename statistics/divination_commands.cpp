@@ -60,10 +60,10 @@ struct DivinationBox {
 };
 
 // The memo := the lines of a file of Divin (Fshow holds millions on the full
-// market: the memo keeps where each lies); a missing file is said and keeps the
-// memo. A folder of that name is refused in the platform's words, as "save"
-// and the calculation window's saved report refuse it.
-bool ReadIntoMemo(DivinationBox &box, const QString &path)
+// market: the memo keeps where each lies), shown by typing `command`; a missing
+// file is said and keeps the memo. A folder of that name is refused in the
+// platform's words, as "save" and the calculation window's saved report refuse it.
+bool ReadIntoMemo(DivinationBox &box, const QString &path, const QString &command)
 {
     Host &host = *box.state.host;
     const QFileInfo file(path);
@@ -74,6 +74,7 @@ bool ReadIntoMemo(DivinationBox &box, const QString &path)
         return false;
     }
     const BusyGuard busy(box.busy);
+    box.screen.memo->setShownAgain(QStringLiteral("「確率計算」の左の欄に「%1」と入力し直してください").arg(command));
     ReadFileIntoStore(host, *box.screen.memo, path);
     return true;
 }
@@ -119,7 +120,8 @@ void ReadSavedFile(DivinationBox &box, const QString &dateAndCode)
     if (dateAndCode.size() != 12 || dateAndCode.mid(8) != form.text(QStringLiteral("Edit12")) ||
         !AllDigits(dateAndCode.left(8)) || !IsSafeStockCode(dateAndCode.mid(8)))
         return;
-    if (ReadIntoMemo(box, DivinPath(box.state, QStringLiteral("F") + dateAndCode)))
+    const QString name = QStringLiteral("F") + dateAndCode;
+    if (ReadIntoMemo(box, DivinPath(box.state, name), name))
         form.set(QStringLiteral("Edit29"), QString());
 }
 
@@ -152,7 +154,7 @@ const CommandWords<DivinationBox> kDivinationWords{
     {QStringLiteral("reshow"), WordMatch::Exact, "the memo := Divin/Fshow",
      [](DivinationBox &b, const QString &) {
          if (!b.state.divination.DivCode.isEmpty())
-             ReadIntoMemo(b, DivinPath(b.state, kFshow));
+             ReadIntoMemo(b, DivinPath(b.state, kFshow), QStringLiteral("reshow"));
      }},
 };
 

@@ -13,8 +13,10 @@
 //               bench_market's conditions (every range open, period 123, 5 %).
 //   saved report  Calc > 検証 > 検証結果(％買): the buy report a percent run
 //               left (run the percent case first) shown in the memo; its line
-//               count, first and last line against the file's own; then select
-//               all and copy, timed, against the same of those lines in memory.
+//               count, first and last line against the file's own; then a find
+//               of the last line and select all + copy with its paste, each
+//               timed with the window thread's longest gap, against the same
+//               made as before (the file read whole on the window's thread).
 //   reshow      株占い: the first stock's code typed, then "reshow", which shows
 //               the Fshow a divination run left (run the divination case
 //               first); its line count, first and last line against the file's,
@@ -57,6 +59,7 @@
 #include "calc/calc_driver.h"
 #include "core/sign_priority.h"
 #include "platform/clock.h"
+#include "platform/find_text.h"
 #include "platform/host.h"
 #include "platform/textfile.h"
 #include "platform/ui/line_memo.h"
@@ -452,43 +455,75 @@ FileLineFacts ScanLines(const QString &path)
     return facts;
 }
 
-// Select all and copy in `memo`: the seconds, and the SHA-256 of the clipboard's
-// text (the clipboard is emptied again, so only one copy is held at a time).
-double TimeCopy(LineMemo &memo, QString &hash)
+// A step on the window's thread: its seconds, and the longest time the thread
+// stayed away from its events during it (events run only where the step lets
+// them: a find between its pieces).
+struct StepTiming {
+    double seconds = 0, longestGap = 0;
+};
+
+StepTiming TimeStep(Watchdog &watchdog, const std::function<void()> &step)
 {
+    QApplication::processEvents();
+    watchdog.reset();
     QElapsedTimer took;
     took.start();
-    memo.selectAll();
-    memo.copy();
-    const double seconds = took.nsecsElapsed() / 1e9;
-    const QString text = QApplication::clipboard()->text();
-    hash = QString::fromLatin1(QCryptographicHash::hash(QByteArrayView(reinterpret_cast<const char *>(text.utf16()),
+    step();
+    StepTiming t;
+    t.seconds = took.nsecsElapsed() / 1e9;
+    QApplication::processEvents();  // the timer's firing that ends the last gap
+    const std::vector<Watchdog::Gap> gaps = watchdog.longest(1);
+    t.longestGap = std::max(gaps.empty() ? 0.0 : gaps.front().length, 0.0);
+    return t;
+}
+
+// The first 12 hex digits of the SHA-256 of a text's UTF-16 and its characters.
+QString TextHash(const QString &text)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(QByteArrayView(reinterpret_cast<const char *>(text.utf16()),
                                                                        text.size() * 2),
                                                         QCryptographicHash::Sha256)
                                    .toHex()
                                    .left(12)) +
            QStringLiteral("…, %1 characters").arg(text.size());
-    QApplication::clipboard()->clear();
-    return seconds;
 }
 
-// Select all and copy of the memo shown from its file, then of the same lines
-// held in memory by a memo of their own (decoded once beforehand, not timed).
-void ReportCopy(LineMemo &shown)
+// Select all + copy of the memo shown from its file as the memo does it now (a
+// promise of the text), then the paste of it here (the clipboard's text read, as
+// another program's paste has it read), then the copy as it was made before
+// (the whole selection read and joined on the window's thread, then put on the
+// clipboard): the time, the longest gap of the window's thread and the memory
+// each holds.
+void ReportCopy(LineMemo &shown, Watchdog &watchdog)
 {
-    QString fromFile, inMemory;
-    const double fileSeconds = TimeCopy(shown, fromFile);
-    LineMemo memo;
-    memo.setLines(shown.store()->lines());
-    const double memorySeconds = TimeCopy(memo, inMemory);
-    std::printf("select all + copy: %.2f s from the file, %.2f s of the same lines in memory (%.2f times); "
-                "the copy %s (%s)\n",
-                fileSeconds, memorySeconds, memorySeconds > 0 ? fileSeconds / memorySeconds : 0.0,
-                fromFile == inMemory ? "the same" : "DIFFERS", qPrintable(fromFile));
-    std::printf("peak memory with the lines in memory %.0f MB\n", StatusMb("VmHWM"));
+    const auto print = [](const char *what, const StepTiming &t, double residentBefore) {
+        std::printf("%s: %.2f s, longest gap %.3f s; resident %.0f MB (%+.0f MB), peak %.0f MB\n", what, t.seconds,
+                    t.longestGap, StatusMb("VmRSS"), StatusMb("VmRSS") - residentBefore, StatusMb("VmHWM"));
+    };
+    QApplication::clipboard()->clear();
+    double resident = StatusMb("VmRSS");
+    print("select all + copy", TimeStep(watchdog, [&] {
+              shown.selectAll();
+              shown.copy();
+          }),
+          resident);
+    QString pasted;
+    print("its paste (the clipboard's text read)", TimeStep(watchdog, [&] { pasted = QApplication::clipboard()->text(); }),
+          resident);
+    const QString now = TextHash(pasted);
+    pasted.clear();
+    QApplication::clipboard()->clear();
+    resident = StatusMb("VmRSS");
+    print("select all + copy as before (the text read whole at the copy)", TimeStep(watchdog, [&] {
+              QApplication::clipboard()->setText(shown.selectedText());
+          }),
+          resident);
+    const QString before = TextHash(QApplication::clipboard()->text());
+    QApplication::clipboard()->clear();
+    std::printf("the pasted text %s the copy's as before (%s)\n", now == before ? "is" : "DIFFERS FROM", qPrintable(now));
 }
 
-void ReportSavedReport(const TDaysCalc &window, const QString &path)
+void ReportSavedReport(const TDaysCalc &window, const QString &path, Watchdog &watchdog)
 {
     const LineStore &memo = *window.memo()->store();
     const FileLineFacts file = ScanLines(path);
@@ -497,14 +532,19 @@ void ReportSavedReport(const TDaysCalc &window, const QString &path)
                 memo.line(memo.count() - 1) == file.last ? "as in the file" : "DIFFERS");
     std::printf("memo: first \"%s\", last \"%s\"\n", qPrintable(memo.line(0)), qPrintable(memo.line(memo.count() - 1)));
     std::printf("report %s\n", qPrintable(Sha256(path)));
-    // A find from the top for the last line reads the whole file on the window's
-    // thread, as a find over the verification's lines does.
-    QElapsedTimer found;
-    found.start();
-    const qint64 at = memo.indexOf(file.last, 0);
-    std::printf("find of the last line from the top: %.2f s, %s\n", found.nsecsElapsed() / 1e9,
-                at == memo.position(memo.count() - 1) ? "found on the last line" : "NOT FOUND THERE");
-    ReportCopy(*window.memo());
+    // A find from the top for the last line as the find dialog's button makes it
+    // (in steps, events between), and read whole at once as it was made before.
+    BenchHost host;
+    const qint64 lastLine = memo.position(memo.count() - 1);
+    int findPos = 0, hit = 0;
+    const StepTiming found = TimeStep(watchdog, [&] { hit = FindNext(host, findPos, memo, file.last); });
+    std::printf("find of the last line from the top: %.2f s, longest gap %.3f s, %s\n", found.seconds,
+                found.longestGap, hit == lastLine + 1 ? "found on the last line" : "NOT FOUND THERE");
+    qint64 at = -1;
+    const StepTiming whole = TimeStep(watchdog, [&] { at = memo.indexOf(file.last, 0); });
+    std::printf("the same read whole as before: %.2f s, longest gap %.3f s, %s\n", whole.seconds, whole.longestGap,
+                at == lastLine ? "found on the last line" : "NOT FOUND THERE");
+    ReportCopy(*window.memo(), watchdog);
 }
 
 // "reshow" in the divination window on the Fshow a search left, timed from the
@@ -891,7 +931,7 @@ void PrintAfter(const Plan &plan, const ProgramState &state, TDaysCalc *calc, do
         std::printf("  %.3f s at %.1f s", g.length, g.at);
     std::printf("; %d gaps over 0.2 s\n", watchdog.over(0.2));
     if (plan.saved) {
-        ReportSavedReport(*calc, plan.report);
+        ReportSavedReport(*calc, plan.report, watch.watchdog());
     } else if (plan.simulate || plan.menuCommand) {
         const LineStore &memo = *calc->memo()->store();
         std::printf("memo: %s; first line: %s\n", qPrintable(MemoSha256(memo)), qPrintable(memo.line(0)));

@@ -6,6 +6,7 @@
 #include "platform/file_lines.h"
 #include "platform/find_text.h"
 #include "platform/host.h"
+#include "platform/tests/report_lines.h"
 #include "platform/textfile.h"
 
 #include <QDir>
@@ -124,7 +125,7 @@ TEST(FileLines, PiecesCutAtAnyByteHoldEveryLineOnce)
     }
 }
 
-// Lines longer than a piece of the reader (1 MB), and many pieces.
+// Lines longer than a piece of the reader (2 MB), and many pieces (11 MB).
 TEST(FileLines, LongLinesAndLongFilesComeWhole)
 {
     QTemporaryDir dir;
@@ -291,10 +292,8 @@ TEST(FileLines, AFileChangedUnderTheShownLinesIsNeverReadAsOtherLines)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("report")), saved = dir.filePath(QStringLiteral("saved"));
-    // About 7 MB: two pieces of the reader, the second changed in most cases.
-    QStringList lines;
-    for (int i = 0; i < 110000; ++i)
-        lines.append(QStringLiteral("%1,　銘柄%1,10010,").arg(i) + QString(40, QLatin1Char('0' + i % 10)));
+    // About 7 MB: four pieces of the reader, the last changed in most cases.
+    const QStringList lines = tilm::testing::ReportLines(110000, 40);
     const QString otherLine = QStringLiteral("99999,　他の銘柄,10010,") + QString(40, QLatin1Char('x'));
     struct Case {
         const char *name;
@@ -384,9 +383,7 @@ TEST(FileLines, AFileChangedWhileItIsReadIsShownWholeOrNotAtAll)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("report"));
-    QStringList lines;  // about 3.5 MB: four pieces of the reader
-    for (int i = 0; i < 50000; ++i)
-        lines.append(QStringLiteral("%1,　銘柄%1,10010,").arg(i) + QString(50, QLatin1Char('0' + i % 10)));
+    const QStringList lines = tilm::testing::ReportLines(50000, 50);  // about 3.6 MB: two pieces of the reader
     const QStringList other{QStringLiteral("別の報告"), QStringLiteral("二行目")};
     struct Case {
         const char *name;
@@ -399,6 +396,10 @@ TEST(FileLines, AFileChangedWhileItIsReadIsShownWholeOrNotAtAll)
         {"rewritten in place, shorter",
          [&](const QByteArray &) { InPlace(path, QIODevice::WriteOnly | QIODevice::Truncate, EncodeCp932(other.join(QStringLiteral("\r\n")))); },
          false},
+        // Read after the change, the last piece ends within the new last line:
+        // every piece holds, and only where the old end falls tells.
+        {"rewritten in place, longer, the first pieces as they were",
+         [&](const QByteArray &b) { InPlace(path, QIODevice::WriteOnly, b.chopped(2) + "123\r\nmore\r\n"); }, false},
         {"renamed over", [&](const QByteArray &) { WriteCp932Lines(path, other); }, true},
         {"appended", [&](const QByteArray &) { InPlace(path, QIODevice::Append, "more\r\n"); }, true},
     };
@@ -424,5 +425,64 @@ TEST(FileLines, AFileChangedWhileItIsReadIsShownWholeOrNotAtAll)
             EXPECT_EQ(e.text(), ChangedFileMessage(path));
         }
         EXPECT_EQ(store.lines(), QStringList{QStringLiteral("shown before")});
+    }
+}
+
+// A file longer than when its lines were found holds them only where they ended
+// a line of it as it is now: after an LF, or a CR that no LF follows. Otherwise
+// the last line shown is the start of a longer one, whether the file grew while
+// it was read (every piece read holds, all of it the same bytes) or after.
+TEST(FileLines, AFileLongerNowHoldsTheLinesOnlyWhereTheyEndedALine)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report"));
+    const struct Case {
+        const char *name;
+        QByteArray before, appended;
+        bool holds;
+    } cases[] = {
+        {"after CR LF", "1301,a\r\n7203,b\r\n", "9984,c\r\n", true},
+        {"after LF", "1301,a\n7203,b\n", "9984,c\n", true},
+        {"after a lone CR", "1301,a\r7203,b\r", "9984,c\r", true},
+        {"within the last line", "1301,a\r\n7203,b", "123\r\n", false},
+        {"between the CR and the LF of a line end", "1301,a\r\n7203,b\r", "\n9984,c\r\n", false},
+    };
+    for (const Case &c : cases) {
+        for (const bool whileRead : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (whileRead ? ", while it is read" : ", after it was read"));
+            WriteBytes(path, c.before);
+            const QStringList shown = ReadCp932Lines(path);
+            const auto grow = [&] { InPlace(path, QIODevice::Append, c.appended); };
+            ChangingHost host;
+            LineStore store;
+            store.setLines({QStringLiteral("shown before")});
+            if (whileRead) {
+                host.change = grow;
+                if (c.holds) {
+                    ASSERT_TRUE(ReadFileIntoStore(host, store, path));
+                    EXPECT_EQ(store.lines(), shown);
+                    continue;
+                }
+                try {
+                    ReadFileIntoStore(host, store, path);
+                    ADD_FAILURE() << "read without an error: " << store.lines().join(QLatin1Char('|')).toStdString();
+                } catch (const PlatformError &e) {
+                    EXPECT_EQ(e.text(), ChangedFileMessage(path));
+                }
+                EXPECT_EQ(store.lines(), QStringList{QStringLiteral("shown before")});
+                continue;
+            }
+            ASSERT_TRUE(ReadFileIntoStore(host, store, path));
+            grow();
+            if (c.holds) {
+                EXPECT_EQ(store.lines(), shown);
+                EXPECT_EQ(store.text(), shown.join(QLatin1Char('\n')));
+                continue;
+            }
+            QString why;
+            EXPECT_EQ(store.readLine(shown.size() - 1, &why), std::nullopt);
+            EXPECT_EQ(why, ChangedFileMessage(path));
+            EXPECT_THROW(store.lines(), PlatformError);
+        }
     }
 }

@@ -195,6 +195,32 @@ TEST_F(Mixed, SearchFindsWhatTheTextHoldsAndNothingElse)
     }
 }
 
+// A snapshot keeps the lines as they were: lines added to the store after it
+// (to the segment it shares) are not in it, and lines replaced are still in it;
+// only a replacement moves the store's generation.
+TEST_F(Mixed, ASnapshotKeepsTheLinesAsTheyWere)
+{
+    const QString text = lines.join(QLatin1Char('\n'));
+    const std::unique_ptr<LineStore> snapshot = store.snapshot();
+    const quint64 generation = store.generation();
+    store.append({QStringLiteral("後から")});
+    EXPECT_EQ(store.generation(), generation);
+    EXPECT_EQ(snapshot->lines(), lines);
+    EXPECT_EQ(snapshot->text(), text);
+    EXPECT_EQ(snapshot->indexOf(QStringLiteral("後から"), 0), -1);
+    EXPECT_EQ(snapshot->indexOf(QStringLiteral("93015"), 0), text.indexOf(QStringLiteral("93015")));
+    store.setLines({QStringLiteral("別の行")});
+    EXPECT_NE(store.generation(), generation);
+    EXPECT_EQ(snapshot->lines(), lines);
+
+    LineStore texts;
+    texts.setLines({QStringLiteral("a"), QStringLiteral("b")});
+    const std::unique_ptr<LineStore> before = texts.snapshot();
+    texts.append({QStringLiteral("c")});
+    EXPECT_EQ(before->lines(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(before->text(), QStringLiteral("a\nb"));
+}
+
 TEST(LineStoreEdges, AnEmptyMemoTakesAppendedLinesInPlaceOfItsEmptyLine)
 {
     LineStore store;

@@ -345,6 +345,77 @@ TEST(TextFile, SplitLinesTakesEveryLineEnd)
     EXPECT_EQ(SplitLines(QStringLiteral("a\r\n\r\n")), (QStringList{"a", ""}));
 }
 
+// The first line end at or after `from`, the same over bytes and over text: a
+// CR LF is one end, LF CR and CR CR LF are two, and a CR that is the last unit
+// of a piece the text goes on after is no end yet.
+TEST(TextFile, NextLineEndFindsEveryKindOfLineEnd)
+{
+    const struct Case {
+        const char *text;
+        qsizetype from;
+        bool more;
+        qsizetype at, size;  // at -1: none
+    } cases[] = {
+        {"", 0, false, -1, 0},
+        {"", 0, true, -1, 0},
+        {"abc", 0, false, -1, 0},
+        {"abc", 7, false, -1, 0},
+        {"abc\n", 0, false, 3, 1},
+        {"abc\r\n", 0, false, 3, 2},
+        {"abc\r\n", 4, false, 4, 1},  // from the middle of a CR LF: its LF alone
+        {"abc\rdef", 0, false, 3, 1},
+        {"abc\r", 0, false, 3, 1},
+        {"abc\r", 0, true, -1, 0},
+        {"abc\r\n", 0, true, 3, 2},
+        {"a\rb", 0, true, 1, 1},
+        {"a\r\r\n", 0, false, 1, 1},  // CR CR LF
+        {"a\r\r\n", 2, false, 2, 2},
+        {"a\r\r", 2, true, -1, 0},
+        {"a\n\rb", 0, false, 1, 1},  // LF CR
+        {"a\n\rb", 2, false, 2, 1},
+        {"a\n\r", 2, true, -1, 0},
+        {"a\rb\nc\r\nd", 2, false, 3, 1},  // mixed
+        {"a\rb\nc\r\nd", 4, false, 5, 2},
+        {"a\rb\nc\r\nd", 7, false, -1, 0},
+    };
+    for (const Case &c : cases) {
+        const QByteArray bytes(c.text);
+        const QString text = QString::fromLatin1(bytes);
+        const std::string what = bytes.toPercentEncoding().toStdString() + " from " + std::to_string(c.from) +
+                                 (c.more ? " (more)" : "");
+        for (const LineEnd end :
+             {NextLineEnd(QByteArrayView(bytes), c.from, c.more), NextLineEnd(QStringView(text), c.from, c.more)}) {
+            EXPECT_EQ(end.at, c.at) << what;
+            EXPECT_EQ(end.found() ? end.size : 0, c.size) << what;
+        }
+    }
+
+    // Lines of every length up to past the first window the bytes are scanned in,
+    // each kind of end, a piece of lone CRs among them: the bytes split as the text.
+    QByteArray bytes;
+    const char *const ends[] = {"\r", "\n", "\r\n", "\r", "\r"};
+    for (int length = 0; length < 1100; length += 7)
+        bytes += QByteArray(length, 'x') + ends[length % 5];
+    bytes += QByteArray(5000, 'y');
+    const QString text = QString::fromLatin1(bytes);
+    for (const bool more : {false, true}) {
+        qsizetype fromBytes = 0, fromText = 0, lines = 0;
+        for (;;) {
+            const LineEnd b = NextLineEnd(QByteArrayView(bytes), fromBytes, more);
+            const LineEnd t = NextLineEnd(QStringView(text), fromText, more);
+            ASSERT_EQ(b.at, t.at);
+            ASSERT_EQ(b.size, t.size);
+            if (!b.found())
+                break;
+            fromBytes = b.after();
+            fromText = t.after();
+            ++lines;
+        }
+        EXPECT_EQ(lines, 1100 / 7 + 1);
+        EXPECT_EQ(fromBytes, bytes.size() - 5000);
+    }
+}
+
 TEST(FileMove, NeverReplacesAFileWhateverTheCaseOfItsName)
 {
     QTemporaryDir dir;

@@ -1,5 +1,8 @@
 #include "platform/ui/clipboard.h"
 
+#include "platform/errors.h"
+#include "platform/line_store.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -60,9 +63,39 @@ private:
 
 }  // namespace
 
+PromisedText::PromisedText(std::unique_ptr<LineStore> lines, qint64 from, qint64 to)
+    : lines_(std::move(lines)), from_(from), to_(to)
+{
+}
+
+PromisedText::~PromisedText() = default;
+
+QStringList PromisedText::formats() const
+{
+    return {QStringLiteral("text/plain")};
+}
+
+bool PromisedText::hasFormat(const QString &type) const
+{
+    return type == QLatin1String("text/plain");
+}
+
+QVariant PromisedText::retrieveData(const QString &type, QMetaType) const
+{
+    if (type != QLatin1String("text/plain"))
+        return {};
+    try {
+        return lines_->text(from_, to_);
+    } catch (const PlatformError &e) {
+        return e.text();
+    }
+}
+
 bool ClipboardHoldsText()
 {
     const QMimeData *data = QApplication::clipboard()->mimeData();
+    if (const auto *promise = qobject_cast<const PromisedText *>(data))
+        return promise->length() > 0;
     return data && data->hasText() && !data->text().isEmpty();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/ui/line_memo.h"
 
+#include "platform/errors.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/qt_host.h"
 #include "platform/ui/run_reporting.h"
 
@@ -22,6 +24,9 @@ namespace {
 constexpr int kMargin = 4;
 // While a selection is dragged past an edge, the memo scrolls a line this often.
 constexpr int kDragScrollMs = 50;
+// A selection of up to this many characters is copied as its text; a longer one
+// as a promise of it (PromisedText), which takes no time until it is pasted.
+constexpr qint64 kCopiedAtOnce = qint64(1) << 20;
 
 // One line laid out without wrapping, its baseline `ascent` below its top.
 struct LaidLine {
@@ -126,14 +131,29 @@ void LineMemo::selectAll()
     moveCursor(store_->length(), true);
 }
 
+std::unique_ptr<QMimeData> LineMemo::selectionData() const
+{
+    const qint64 from = selectionStart(), to = selectionEnd();
+    if (to - from <= kCopiedAtOnce) {
+        auto data = std::make_unique<QMimeData>();
+        data->setText(store_->text(from, to));
+        return data;
+    }
+    // The lines at both ends are read now: a file already cut, or found changed,
+    // says so at the copy.
+    store_->line(store_->place(from).line);
+    store_->line(store_->place(to).line);
+    return std::make_unique<PromisedText>(store_->snapshot(), from, to);
+}
+
 void LineMemo::copy() const
 {
     if (!hasSelection())
         return;
-    QString text;
+    std::unique_ptr<QMimeData> data;
     QtHost boxes(const_cast<LineMemo *>(this));
-    if (RunReporting(host_ ? *host_ : boxes, [&] { text = selectedText(); }))
-        QApplication::clipboard()->setText(text);
+    if (RunReporting(host_ ? *host_ : boxes, [&] { data = selectionData(); }))
+        QApplication::clipboard()->setMimeData(data.release());
 }
 
 qsizetype LineMemo::firstVisibleLine() const
@@ -327,8 +347,10 @@ void LineMemo::mouseReleaseEvent(QMouseEvent *event)
     // The selection a middle click pastes; a file changed under it (its lines
     // say so) gives none, without a box at every drag.
     if (hasSelection() && QApplication::clipboard()->supportsSelection()) {
-        if (const std::optional<QString> text = store_->readText(selectionStart(), selectionEnd()))
-            QApplication::clipboard()->setText(*text, QClipboard::Selection);
+        try {
+            QApplication::clipboard()->setMimeData(selectionData().release(), QClipboard::Selection);
+        } catch (const PlatformError &) {
+        }
     }
 }
 

@@ -21,6 +21,8 @@
 #include <QBasicTimer>
 #include <memory>
 
+class QMimeData;
+
 namespace tilm {
 
 class Host;
@@ -50,13 +52,21 @@ public:
     // Selects `length` characters from `start` and scrolls them into view.
     void setSelection(qint64 start, qint64 length);
     void selectAll();
-    // The selection to the clipboard, its lines of a file read a run at a time;
-    // a file changed under them is said through the host, and the clipboard
-    // stays as it was.
+    // The selection to the clipboard: up to a million characters as its text,
+    // its lines of a file read a run at a time; a longer one as a promise of its
+    // text (PromisedText), read from the lines only when it is pasted, so a copy
+    // of millions of lines takes no time and holds no text. A file changed under
+    // the lines read now is said through the host, and the clipboard stays as it
+    // was; one changed before a promise is kept pastes the message that says so.
     void copy() const;
     // Where a copy's error is said: the program's host (without one, a message
     // box over the memo).
     void setHost(Host *host) { host_ = host; }
+    // How the person shows again the saved file the memo is about to show
+    // ("「検証」の「検証結果(％買)」で表示し直してください"): the message in place of its
+    // lines once another program has changed it names that way out
+    // (LineStore::setShownAgain).
+    void setShownAgain(const QString &how) { store_->setShownAgain(how); }
     // The first line in view.
     qsizetype firstVisibleLine() const;
     // Whether appended lines keep the end in view while the last line is (the
@@ -79,6 +89,9 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
+    // The selection as the clipboard takes it (copy()); throws PlatformError
+    // where its lines lie in a saved file that has changed.
+    std::unique_ptr<QMimeData> selectionData() const;
     // What the memo shows of line i: the line, or where it cannot be read, why.
     QString shownLine(qsizetype i) const;
     void linesChanged();

@@ -235,6 +235,23 @@ TEST_F(DivinationCommands, ALongFileIsShownWholeAndSavedAsLinesInMemory)
     command("save");
     EXPECT_EQ(ReadBytes(saved), ReadBytes(divin("expected")));
 
+    // Rewritten in place by another program, each file's lines read as the
+    // message that names the command that shows it again.
+    for (const QString &typed : {QStringLiteral("reshow"), "F" + date(300) + "7203"}) {
+        const QString file = typed == QLatin1String("reshow") ? divin("Fshow") : saved;
+        command(typed);
+        QByteArray bytes = ReadBytes(file);
+        bytes[bytes.size() - 3] ^= 1;  // the last line's last character
+        QFile rewritten(file);
+        ASSERT_TRUE(rewritten.open(QIODevice::WriteOnly));
+        ASSERT_EQ(rewritten.write(bytes), bytes.size());
+        rewritten.close();
+        QString why;
+        EXPECT_EQ(screen.memo->readLine(screen.memo->count() - 1, &why), std::nullopt);
+        EXPECT_EQ(why, QStringLiteral("「確率計算」の左の欄に「") + typed + QStringLiteral("」と入力し直してください。") +
+                           file + QStringLiteral(" が変更されたため読めません"));
+    }
+
     // A damaged file shows what the whole-file reader gives; a folder in the
     // place of Fshow, of a saved result or of the file "save" writes is said to
     // be one, and the memo stays.

@@ -324,6 +324,8 @@ void TDaysCalc::runSimulation(const SimulationRequest &request)
 // menu waits, and a close stops the reading.
 void TDaysCalc::showSavedReport(TradeSide side)
 {
+    Memo1->setShownAgain(QStringLiteral("「検証」の「%1」で表示し直してください")
+                             .arg(findChild<QAction *>(side == TradeSide::Buy ? "N16" : "N17")->text()));
     Memo1->setFollowsEnd(false);
     whileRunning([&] { ShowSavedReport(state_, side, *Memo1->store()); }, false);
     Memo1->setFollowsEnd(true);

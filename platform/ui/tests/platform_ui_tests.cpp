@@ -5,10 +5,11 @@
 // with an empty clipboard does nothing and its items are disabled; Qt's
 // own buttons read Japanese; a window that cannot be created is reported, not
 // shown; a memo shown from a file that has changed under it copies no other
-// lines.
+// lines, and a long copy is read only when it is pasted.
 #include "platform/errors.h"
 #include "platform/file_lines.h"
 #include "platform/host.h"
+#include "platform/tests/report_lines.h"
 #include "platform/textfile.h"
 #include "platform/ui/application.h"
 #include "platform/ui/clipboard.h"
@@ -42,6 +43,23 @@
 
 using namespace tilm;
 using namespace tilm::testing;
+
+namespace {
+
+// The bytes this process has read so far (its read calls, from any file).
+qint64 BytesReadSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+}  // namespace
 
 class PlatformUiTests : public QObject {
     Q_OBJECT
@@ -444,7 +462,68 @@ private slots:
         QString why;
         QCOMPARE(memo.store()->readLine(1, &why), std::nullopt);
         QCOMPARE(why, ChangedFileMessage(path));
-        memo.grab();  // painted with the message in the lines' place
+
+        // Painted with the message in the lines' place: as a memo whose lines are
+        // that message.
+        LineMemo shown;
+        shown.resize(memo.size());
+        shown.setLines({why, why});
+        shown.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shown));
+        for (LineMemo *m : {&memo, &shown}) {
+            m->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            m->setSelection(0, 0);
+            m->clearFocus();
+        }
+        const QImage painted = memo.viewport()->grab().toImage();
+        QCOMPARE(painted, shown.viewport()->grab().toImage());
+        QVERIFY(painted != [&] {
+            shown.setLines({QStringLiteral("一行目"), QStringLiteral("二行目")});
+            return shown.viewport()->grab().toImage();
+        }());
+    }
+
+    // Select all + copy of a memo shown from a long file reads no line of it but
+    // those at both ends (the bytes the process reads are counted, not the time):
+    // the clipboard holds a promise of the text, which a paste reads from the
+    // file then, the memo closed or not. A file rewritten in place before the
+    // paste pastes the message that says so and names the way to show it again.
+    void aLongCopyIsReadWhenItIsPasted()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("report"));
+        const QStringList lines = ReportLines(60000, 40);  // about 4 MB: four times the longest text copied at once
+        WriteCp932Lines(path, lines);
+        const QString text = lines.join(QLatin1Char('\n'));
+        RecordingHost host;
+        auto memo = std::make_unique<LineMemo>();
+        memo->setHost(&host);
+        memo->setShownAgain(QStringLiteral("「検証」の「検証結果(％買)」で表示し直してください"));
+        memo->resize(300, 200);
+        memo->show();
+        QVERIFY(QTest::qWaitForWindowExposed(memo.get()));
+        QVERIFY(ReadFileIntoStore(host, *memo->store(), path));
+
+        const qint64 before = BytesReadSoFar();
+        QTest::keyClick(memo.get(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(memo.get(), Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(ClipboardHoldsText());
+        const qint64 read = BytesReadSoFar() - before;
+        QVERIFY2(read < 200000, qPrintable(QStringLiteral("%1 bytes read by the copy").arg(read)));
+        QVERIFY(host.messages.isEmpty());
+
+        QVERIFY(QApplication::clipboard()->text() == text);
+        memo.reset();  // the window closed
+        QVERIFY(QApplication::clipboard()->text() == text);
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(file.size() / 2));
+        QVERIFY(file.write("x") == 1);
+        file.close();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("「検証」の「検証結果(％買)」で表示し直してください。") +
+                                                        path + QStringLiteral(" が変更されたため読めません"));
+        QVERIFY(ClipboardHoldsText());
     }
 
     void qtsOwnButtonsReadJapanese()

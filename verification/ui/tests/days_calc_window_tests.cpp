@@ -299,6 +299,23 @@ private slots:
         QCOMPARE(FindNext(*d.state.host, d.state.calcSettings.FindPos, memo, report[70000]),
                  int(memo.position(70000)) + 1);
 
+        // Rewritten in place by another program, the report reads as the message
+        // that names the way to show it again, and that way shows it.
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QByteArray bytes = file.readAll();
+            bytes.replace("10001,19200", "10001,19201");
+            QVERIFY(file.seek(0) && file.write(bytes) == bytes.size());
+        }
+        QString why;
+        QCOMPARE(memo.readLine(0, &why), std::nullopt);
+        QCOMPARE(why, QStringLiteral("「検証」の「検証結果(％買)」で表示し直してください。") + path +
+                          QStringLiteral(" が変更されたため読めません"));
+        Item(window, "N16")->trigger();
+        QCOMPARE(memo.line(0), QStringLiteral("買い判定検証結果W-10001,19201"));
+        report.first() = memo.line(0);
+
         // A report that cannot be read (a folder in its place) says so, and the
         // memo keeps what it showed.
         QFile::remove(path);
