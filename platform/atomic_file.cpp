@@ -72,10 +72,12 @@ GrowingFile::~GrowingFile()
     CloseAside(handle_);
 }
 
-QByteArray GrowingFile::read(qint64 offset, qint64 size) const
+QByteArray GrowingFile::read(qint64 offset, qint64 size, int *error) const
 {
     QByteArray bytes(qsizetype(std::max<qint64>(size, 0)), Qt::Uninitialized);
     const qint64 got = handle_ >= 0 ? ReadAt(handle_, offset, bytes.data(), bytes.size()) : 0;
+    if (error)
+        *error = got < 0 ? errno : handle_ < 0 ? EBADF : 0;
     bytes.truncate(qsizetype(std::max<qint64>(got, 0)));
     return bytes;
 }

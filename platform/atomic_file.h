@@ -51,8 +51,10 @@ public:
 
     qint64 written() const { return written_.load(std::memory_order_acquire); }
     void setWritten(qint64 bytes) { written_.store(bytes, std::memory_order_release); }
-    // `size` bytes from `offset`; fewer where the file ends sooner or cannot be read.
-    QByteArray read(qint64 offset, qint64 size) const;
+    // `size` bytes from `offset`; fewer where the file ends sooner or cannot be read,
+    // and then `error` (where given) is the system's errno of the failed read, or 0
+    // where the file simply ended.
+    QByteArray read(qint64 offset, qint64 size, int *error = nullptr) const;
     // The file held, now (size -1 when it cannot be asked).
     FileStamp stamp() const;
 

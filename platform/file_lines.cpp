@@ -56,6 +56,17 @@ void MeasureWidths(const QByteArray &bytes, FileLines &lines, qsizetype first)
     throw PlatformError(QStringLiteral("%1 を読めません").arg(path));
 }
 
+// A read that gave fewer bytes than the file had: the system's cause in words,
+// or, where the read met the file's end, that the file became shorter meanwhile.
+[[noreturn]] void ThrowShortRead(const QString &path, int error)
+{
+    if (error)
+        ThrowFileErrno(path, error);
+    throw PlatformError(
+        QStringLiteral("%1 を読めません: 読んでいる間にほかのプログラムがファイルを短くしました。書き換えが終わってから、もう一度表示してください")
+            .arg(path));
+}
+
 // Takes items 1..count() of `pool` in order, each handed to `take` and released;
 // events run while it waits and every kWaitMs between items. False when the
 // host's stop flag ends it.
@@ -134,9 +145,10 @@ LinePiece ReadLinesStartingIn(const GrowingFile &file, const QString &path, qint
     // a little past `to` (as much again for a small piece), where the last line ends.
     const qint64 base = std::max<qint64>(from - 1, 0);
     const qint64 readTo = std::min(size, to + std::min(kTail, to - from));
-    QByteArray bytes = file.read(base, readTo - base);
+    int error = 0;
+    QByteArray bytes = file.read(base, readTo - base, &error);
     if (bytes.size() != readTo - base)
-        ThrowUnreadable(path);
+        ThrowShortRead(path, error);
     const auto more = [&] { return base + bytes.size() < size; };
     qint64 start = 0;  // where the first line starts, in `bytes`
     if (from > 0) {
@@ -160,9 +172,9 @@ LinePiece ReadLinesStartingIn(const GrowingFile &file, const QString &path, qint
             ThrowFileError(path, QStringLiteral("1 行が 1 GB を超えています"));
         scanFrom = bytes.size() - 1;  // a CR there may be the first half of a CR LF
         const qint64 grow = std::min(std::max<qint64>(bytes.size() - (to - base), to - from), size - base - bytes.size());
-        const QByteArray next = file.read(base + bytes.size(), grow);
+        const QByteArray next = file.read(base + bytes.size(), grow, &error);
         if (next.size() != grow)
-            ThrowUnreadable(path);
+            ThrowShortRead(path, error);
         bytes += next;
     }
     piece.offset = base + start;

@@ -12,10 +12,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 using namespace tilm;
@@ -170,6 +172,37 @@ TEST(FileLines, AFileThatCannotBeReadLeavesTheLinesShownBefore)
     host.stopAfterEvents = 1;
     EXPECT_FALSE(ReadFileIntoStore(host, store, path));
     EXPECT_LE(store.count(), 2);
+}
+
+// A read that fails says why: the system's cause in words, or that the file
+// became shorter than it was when its reading began.
+TEST(FileLines, AFailedReadSaysWhy)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report"));
+    WriteBytes(path, "one\r\ntwo\r\n");
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const struct {
+        QString path;
+        QString said;
+    } cases[] = {
+        {folder, FileErrnoText(folder, EISDIR)},  // pread of a folder's handle fails with EISDIR
+        {path, path + QStringLiteral(" を読めません: 読んでいる間にほかのプログラムがファイルを短くしました。"
+                                     "書き換えが終わってから、もう一度表示してください")},
+    };
+    for (const auto &c : cases) {
+        const int handle = ::open(QFile::encodeName(c.path).constData(), O_RDONLY);
+        ASSERT_GE(handle, 0);
+        const GrowingFile file(handle);
+        ::close(handle);
+        try {
+            ReadLinesStartingIn(file, c.path, 100, 0, 50, 1 << 20);  // 100 bytes were there when the reading began
+            ADD_FAILURE() << "no error for " << c.path.toStdString();
+        } catch (const PlatformError &e) {
+            EXPECT_EQ(e.text(), c.said);
+        }
+    }
 }
 
 // What is shown stays readable when a new file takes the name meanwhile.
