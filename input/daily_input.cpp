@@ -24,7 +24,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -332,20 +331,20 @@ const QString kDefinitiveCaption = QStringLiteral("確定入力");
 // Far more than a day of the whole market (about 4,000 lines of under 100 bytes).
 constexpr qint64 kKeptInputLimit = qint64(64) << 20;
 
-// Whether `path` holds nothing (false, `present` false) or a regular file that
-// begins with the program's mark (true); anything else is another's.
-bool HoldsKeptMark(const QString &path, bool &present)
+// The bytes of the kept input at `path` when it is the program's: a regular
+// file, read without following a link or waiting, that begins with the mark.
+// `present`: whether anything stands there (what is not the program's is another's).
+std::optional<QByteArray> KeptBytes(const QString &path, bool &present)
 {
-    const std::optional<struct stat> st = LinkStat(path);
-    present = bool(st);
-    if (!st || !S_ISREG(st->st_mode) || st->st_size > kKeptInputLimit)
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
+    PlainFile file = ReadPlainFile(path, kKeptInputLimit);
+    present = file.found != PlainFile::Found::Missing;
+    if (file.found != PlainFile::Found::Read)
+        return std::nullopt;
     // Written with CR LF; an editor may have made that LF.
-    const QByteArray head = file.read(kKeptMark.size() + 2);
-    return head == kKeptMark.toLatin1() + "\r\n" || head.startsWith(kKeptMark.toLatin1() + "\n");
+    const QByteArray mark = kKeptMark.toLatin1();
+    if (!file.bytes.startsWith(mark + "\r\n") && !file.bytes.startsWith(mark + "\n"))
+        return std::nullopt;
+    return std::move(file.bytes);
 }
 
 QString KindCaption(const TypedDay &day)
@@ -368,7 +367,7 @@ QString KeepTypedDay(const ProgramState &state, const TypedDay &day)
         if (state.folders.RootFolder.isEmpty())
             throw PlatformError(QStringLiteral("エディションのフォルダーがありません"));
         bool present = false;
-        if (!HoldsKeptMark(path, present) && present)
+        if (!KeptBytes(path, present) && present)
             ThrowFileError(path, QStringLiteral("このプログラムのファイルではないため、書き換えません"));
         WriteCp932Lines(path, QStringList{kKeptMark, KindCaption(day), day.dateText} + day.dayText);
     } catch (const PlatformError &e) {
@@ -561,9 +560,10 @@ std::optional<TypedDay> KeptInput(const ProgramState &state)
 {
     const QString path = KeptInputPath(state);
     bool present = false;
-    if (state.folders.RootFolder.isEmpty() || !HoldsKeptMark(path, present))
+    const std::optional<QByteArray> bytes = state.folders.RootFolder.isEmpty() ? std::nullopt : KeptBytes(path, present);
+    if (!bytes)
         return std::nullopt;
-    const QStringList lines = ReadCp932Lines(path);
+    const QStringList lines = SplitLines(DecodeCp932(*bytes));
     if (lines.size() < 3 || lines[0] != kKeptMark || (lines[1] != kTrialCaption && lines[1] != kDefinitiveCaption))
         ThrowFileError(path, QStringLiteral("控えた入力が壊れているため表示できません。このファイルは削除してかまいません"));
     return TypedDay{lines[1] == kTrialCaption, lines[2], lines.mid(3)};
@@ -580,7 +580,7 @@ void DropKeptInput(const ProgramState &state)
 {
     const QString path = KeptInputPath(state);
     bool present = false;
-    if (HoldsKeptMark(path, present) && ::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
+    if (KeptBytes(path, present) && ::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
         ThrowFileErrno(path, errno);
 }
 
