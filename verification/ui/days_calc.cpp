@@ -194,7 +194,8 @@ namespace {
 bool TakenAsTheyAre(const QStringList &lines)
 {
     for (const QString &line : lines) {
-        if (line.contains(QLatin1Char('\n')) || line.contains(QChar::ParagraphSeparator))
+        // A CR at a line's end would make a CR LF with the join's line end.
+        if (line.contains(QLatin1Char('\n')) || line.contains(QChar::ParagraphSeparator) || line.endsWith(QLatin1Char('\r')))
             return false;
     }
     return true;
