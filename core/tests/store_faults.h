@@ -109,10 +109,6 @@ bool KilledAfterChanges(int done, Work work)
            == 42;
 }
 
-}  // namespace tilm::testing
-
-namespace tilm::testing {
-
 // While it lives, every sync of a commit or a finishing of a folder for which
 // `fails(folder)` holds (the staging folder after its journal, the data folder
 // after its renames) fails with an I/O error.
