@@ -569,7 +569,6 @@ int MeasureListStop(int lines, int threads)
 
 }  // namespace
 
-
 // The whole-history pass with the standard indicators only (a daily mode without
 // a rule set) and in the daily modes named by `modes` ("23": D2 and D3), on one
 // context and on `contexts`; D1 is put back in force afterwards.
