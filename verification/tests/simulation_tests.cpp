@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace tilm;
@@ -621,8 +622,8 @@ TEST_F(Simulation, ARunThatCanChooseNoLineSaysWhyAndWhen)
     const Said said[] = {
         {Table::FirstStart, 1, 800, false,
          {outOfRange("1,800"), QStringLiteral("優先順位表のサインは 20001～20999 です。"), tableLine,
-          QStringLiteral("表には買いサインもありません。"), resetOr, fromList,
-          QStringLiteral("そのとき、開いた画面の「使用指示の範囲？」には買いサインの範囲（10001,19999 など）を入れてください。"),
+          QStringLiteral("表の買いの順位にサインはありませんが、表のサインはどれも買いに使えます。"),
+          QStringLiteral("もう一度実行し、開いた画面の「使用指示の範囲？」に買いサインと表のサインを含む範囲 10001,29999 を入れてください。"),
           nothingWritten}},
         {Table::Reset, 1, 800, false,
          {outOfRange("1,800"), QStringLiteral("優先順位表のサインは 10001～29999 です。"), tableLine,
@@ -656,8 +657,8 @@ TEST_F(Simulation, ARunThatCanChooseNoLineSaysWhyAndWhen)
 
 // A first start's table holds the sell codes 20,001..20,999: a buy list that
 // carries one of them (a percent run over every five-digit sign) trades it in
-// every buy run, and the optimisation makes its base run from a start sign in the
-// buy block.
+// every buy run, with the range the answer to the dialog's first range names,
+// and the optimisation makes its base run from a start sign in the buy block.
 TEST_F(Simulation, AFirstStartsTableTradesASellCodeOfABuyList)
 {
     wholeCapitalSettings();
@@ -665,6 +666,15 @@ TEST_F(Simulation, AFirstStartsTableTradesASellCodeOfABuyList)
     for (int n = 0; n < 20; ++n)
         sign(TradeSide::Buy, 1 + n % 12, state.dates.DateTexts[n + 1], n % 2 == 0 ? 10010 : 20500);
     writeInputs();
+    CalcSettings &s = state.calcSettings;
+    s.UsableSignLow = 1;
+    s.UsableSignHigh = 800;
+    const QStringList said = RunSimulation(state, SimulationRequest{TradeSide::Buy, SimModel::FixedAmount}).memo;
+    const QRegularExpressionMatch typed =
+        QRegularExpression(QStringLiteral("「使用指示の範囲？」に.* (\\d+),(\\d+) を入れてください")).match(said.join(u'\n'));
+    ASSERT_TRUE(typed.hasMatch()) << said.join(u'\n').toStdString();
+    s.UsableSignLow = typed.captured(1).toInt();
+    s.UsableSignHigh = typed.captured(2).toInt();
     for (const SimModel model : {SimModel::FixedAmount, SimModel::System}) {
         const SimulationOutcome o = RunSimulation(state, SimulationRequest{TradeSide::Buy, model});
         EXPECT_GT(o.trades, 0);
