@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <mutex>
 
 using namespace tilm;
 using namespace tilm::testing;
@@ -481,6 +482,49 @@ TEST_F(Simulation, ClosingTheWindowStopsTheRunWithoutAResultFile)
     const CandidateList sorted = BuildCandidateList(state, ReadCp932Lines(list), TradeSide::Buy, CandidateTieBreak::Turnover);
     EXPECT_THROW(WriteCandidateListTemporary(state, sorted, TradeSide::Buy), RunStopped);
     EXPECT_EQ(results(old), old);
+}
+
+// A whole market's sorted list is read back from the verification list, which
+// the system may no longer hold in memory, on several threads a few blocks ahead
+// of the writing: a close lets each thread end the read under way and begin no
+// other, and the walk's first look over the list for its period reads the stop
+// too. Blocks of any size make the bytes the list always had.
+TEST_F(Simulation, AStopWhileTheSortedListIsWrittenOrItsPeriodFoundBeginsNoMoreOfIt)
+{
+    for (int n = 0; n < 5000; ++n)
+        sign(TradeSide::Buy, 1 + n % 12, state.dates.DateTexts[1 + n % 100], 10010 + n % 7);
+    writeInputs();
+    const QString listPath = VerificationListPath(state, TradeSide::Buy);
+    const CandidateList list = ReadCandidateList(state, listPath, TradeSide::Buy, CandidateTieBreak::Turnover);
+    SortedListWriting small;
+    small.blockLines = 100;
+    std::unique_ptr<AtomicFile> whole = WriteCandidateListTemporary(state, list, TradeSide::Buy);
+    whole->commit();
+    const QByteArray bytes = ReadBytes(file(QStringLiteral("MogibaibaiSort.CSV")));
+    WriteCandidateListTemporary(state, list, TradeSide::Buy, {}, small)->commit();
+    EXPECT_EQ(ReadBytes(file(QStringLiteral("MogibaibaiSort.CSV"))), bytes);
+
+    const auto old = oldResults({QStringLiteral("MogibaibaiSort.CSV")});
+    std::mutex mutex;
+    int begun = 0;
+    // The first read begun sets the stop, as a close in the write's first moments.
+    small.readBegins = [&] {
+        std::lock_guard lock(mutex);
+        if (++begun == 1)
+            host.requestStop();
+    };
+    EXPECT_THROW(WriteCandidateListTemporary(state, list, TradeSide::Buy, {}, small), RunStopped);
+    EXPECT_GE(begun, 1);
+    EXPECT_LE(begun, small.threads);
+    EXPECT_EQ(results(old), old);
+
+    const QString &first = state.settings.StartDateText, &last = state.settings.TodayText;
+    EXPECT_THROW(FindListPeriod(list, first, last, 2, &host), RunStopped);
+    host.requestStop(false);
+    const ListPeriod period = FindListPeriod(list, first, last, 2, &host);
+    const ListPeriod unwatched = FindListPeriod(list, first, last);
+    EXPECT_EQ(std::pair(period.start, period.end), std::pair(unwatched.start, unwatched.end));
+    EXPECT_GT(period.end, period.start);
 }
 
 // The notes of the progress line by phase (its words), in the order told.
