@@ -366,17 +366,25 @@ TEST_F(FuzzDrive, DayQuoteFilesAndTheDailyInput)
 }
 
 // The day a refused input kept for the restart: a damaged file is named, or
-// taken for another's and left alone, and never written; what it gives goes into
-// the window's boxes as it stands (the input checks it as it checks typed text).
+// taken for another's and left alone, and never written, neither by its reader
+// nor by the next refused input; what it gives goes into the window's boxes as it
+// stands (the input checks it as it checks typed text) and is held to the calendar.
 TEST_F(FuzzDrive, KeptInput)
 {
     ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
     const TypedDay typed{false, QStringLiteral("240305"), drive.dayLines(true)};
+    // A day no damage of the kept one can give.
+    const TypedDay another{true, QString(), {QStringLiteral("9999,Z,1,1,1,1,1")}};
     EXPECT_THROW(InputTypedDay(state, typed), PlatformError);
     ASSERT_EQ(KeptInput(state), std::optional<TypedDay>(typed)) << "a kept input to damage";
     Fuzz(KeptInputPath(state), MutateText, [&] {
         const QByteArray bytes = BytesOf(KeptInputPath(state));
-        KeptInput(state);
+        try {
+            if (const std::optional<TypedDay> kept = KeptInput(state))
+                KeptInputNotice(state, *kept);
+        } catch (const PlatformError &) {
+        }
+        EXPECT_THROW(InputTypedDay(state, another), PlatformError);
         EXPECT_EQ(BytesOf(KeptInputPath(state)), bytes);
     }, 500);
 }
