@@ -86,7 +86,9 @@ public:
     // regular file (a folder, a link), that this user may not replace, that a
     // flag keeps from changing (immutable, append-only) or that has something
     // mounted over it, and a journaled rewrite of the folder that it cannot
-    // finish first; throws PlatformError naming it. Once the journal is written, a
+    // finish first; throws PlatformError naming it, with what to do. Until the
+    // journal, a full disk is said of the data folder, never of
+    // the hidden staging folder (SpaceShownAs). Once the journal is written, a
     // rename that fails leaves the rest pending: the next command that writes the
     // store, or the next start, finishes it first; when only the staging folder
     // could not be removed afterwards, the message says that the data were
@@ -98,6 +100,8 @@ private:
     QString root_;
     QString staged_;
     bool committed_ = false;
+    // Until the journal: a full disk met while staging is said of the data folder.
+    std::optional<SpaceShownAs> spaceShown_;
 };
 
 // Throws PlatformError naming the first of `names` that stands in `folder` as

@@ -13,6 +13,7 @@
 #include "core/tests/store_faults.h"
 #include "core/tests/test_edition.h"
 #include "platform/errors.h"
+#include "platform/textfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,6 +29,7 @@
 #include <functional>
 #include <optional>
 
+#include <grp.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -176,17 +178,23 @@ TEST_F(EditionFixture, AFlagOrAMountThatKeepsAFileRefusesTheRewriteBeforeAnyChan
         QString apply, undo;
         QString refusal;
     };
-    const QString flagged = " には変更を禁じる属性 (immutable または append-only) が付いているため";
+    // Which flag it is and the command that takes it off, as every file error says it.
+    const auto flagged = [](const QString &path, const QString &flag, const QString &option, const QString &what) {
+        return path + " には" + flag + " が付いているため、" + what + "。管理者の権限で chattr " + option + " '" + path
+               + "' を実行して属性を外してから、もう一度実行してください";
+    };
     const Case cases[] = {
         {"an immutable file to replace", week + "/C1001.rnd", "chattr +i '%1'", "chattr -i '%1'",
-         week + "/C1001.rnd" + flagged + "置き換えられません"},
+         flagged(week + "/C1001.rnd", "変更を禁じる属性 (immutable)", "-i", "置き換えも削除もできません")},
         {"an append-only file to remove", week + "/C9999.rnd", "chattr +a '%1'", "chattr -a '%1'",
-         week + "/C9999.rnd" + flagged + "置き換えられません"},
+         flagged(week + "/C9999.rnd", "追記だけを許す属性 (append-only)", "-a", "置き換えも削除もできません")},
         {"a file mounted over one to replace", week + "/C1001.rnd",
          "mount --bind '" + dir.filePath("elsewhere.rnd") + "' '%1'", "umount '%1'",
          week + "/C1001.rnd には別のファイルがマウントされているため置き換えられません"},
         {"an append-only folder", week, "chattr +a '%1'", "chattr -a '%1'",
-         week + flagged + "、その中のファイルを置き換えられません"},
+         flagged(week, "追記だけを許す属性 (append-only)", "-a", "その中のファイルを置き換えられません")},
+        {"an immutable folder", week, "chattr +i '%1'", "chattr -i '%1'",
+         flagged(week, "変更を禁じる属性 (immutable)", "-i", "変更できません")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -292,6 +300,36 @@ struct StagingTest : EditionFixture {
         return QDir(folder).entryList({".tilm-new-*"}, QDir::AllEntries | QDir::Hidden);
     }
     static bool shell(const QString &command) { return ::system(command.toLocal8Bit().constData()) == 0; }
+    // What `work` throws; empty when it throws nothing.
+    static QString said(const std::function<void()> &work)
+    {
+        try {
+            work();
+            return {};
+        } catch (const PlatformError &e) {
+            return e.text();
+        }
+    }
+    // The same, in a child process run as a user who is not root where the tests
+    // run as root (root reads and writes whatever the rights say), the test's
+    // folders then given to that user.
+    QString saidAsAUser(const std::function<void()> &work) const
+    {
+        constexpr uid_t kNobody = 65534;
+        if (::geteuid() == 0)
+            EXPECT_TRUE(shell(QStringLiteral("chown -R %1:%1 '%2'").arg(kNobody).arg(dir.path())));
+        const QString told = dir.filePath("said");
+        QFile::remove(told);
+        const int status = InKilledProcess([&] {
+            if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+                ::_exit(2);
+            const QByteArray text = said(work).toUtf8();
+            QFile file(told);
+            ::_exit(file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.flush() ? 0 : 1);
+        });
+        EXPECT_EQ(status, 0);
+        return QString::fromUtf8(ReadBytes(told));
+    }
 };
 
 // A content as a journal records it.
@@ -650,6 +688,63 @@ TEST_F(StagingTest, AFinishedRewriteIsNeverAppliedAgain)
     for (int again = 0; again < 2; ++again)
         EXPECT_EQ(start(), kStale + "データはそのままです。このフォルダーは削除してかまいません。\n" + root);
     EXPECT_EQ(filesOf(week), old);
+}
+
+// The data folder's check says why the folder cannot be written: no right of
+// this user (its owner and rights to check), a read-only mount (no matter of
+// rights at all).
+TEST_F(StagingTest, TheFolderCheckSaysWhyTheFolderCannotBeWritten)
+{
+    setFiles(week, old);
+    const auto attempt = [&] { rewrite(week, next); };
+    ASSERT_EQ(::chmod(QFile::encodeName(week).constData(), 0555), 0);
+    EXPECT_EQ(saidAsAUser(attempt), week + " に書き込む権限がありません。このフォルダーの所有者とアクセス権を確かめてください。データは変更していません。");
+    ASSERT_EQ(::chmod(QFile::encodeName(week).constData(), 0755), 0);
+    EXPECT_EQ(filesOf(week), old);
+
+    const auto run = [](const QString &command) { return shell(command + " >/dev/null 2>&1"); };
+    if (::geteuid() != 0 || !run(QStringLiteral("mount --bind '%1' '%1'").arg(week)))
+        GTEST_SKIP() << "a bind mount needs root: the read-only mount not tried";
+    auto unmount = qScopeGuard([&] { run(QStringLiteral("umount '%1'").arg(week)); });
+    ASSERT_TRUE(run(QStringLiteral("mount -o remount,ro,bind '%1'").arg(week)));
+    EXPECT_EQ(said(attempt), FileErrnoText(week, EROFS) + "。データは変更していません。");
+    EXPECT_EQ(filesOf(week), old);
+}
+
+// A full disk met while a rewrite stages its files or at its commit is said of
+// the data folder the user knows, never of the hidden staging folder, with the
+// word that the data are unchanged, which they are.
+TEST_F(StagingTest, AFullDiskIsSaidOfTheDataFolderAndLeavesItUnchanged)
+{
+    const QString image = dir.filePath("disk.img");
+    const auto run = [](const QString &command) { return shell(command + " >/dev/null 2>&1"); };
+    if (::geteuid() != 0 || !run(QStringLiteral("truncate -s 8M '%1' && mkfs.ext4 -q '%1'").arg(image))
+        || !run(QStringLiteral("mount -o loop '%1' '%2'").arg(image, week)))
+        GTEST_SKIP() << "a disk image cannot be mounted here: not run";
+    auto unmount = qScopeGuard([&] { run(QStringLiteral("umount '%1'").arg(week)); });
+    // Filled in big blocks, then in small ones: the file system keeps what the
+    // first pass leaves under a big block.
+    const auto fill = [&] { run(QStringLiteral("(dd if=/dev/zero of='%1/filler' bs=64k; sync; dd if=/dev/zero of='%1/filler2' bs=1k)").arg(week)); };
+    const QString full = week + " に新しいデータを書き込む途中で、ディスクに空きがなくなりました。データは変更していません。" + week
+                         + " のあるディスクの不要なファイルを削除して空きを作ってから、もう一度実行してください";
+    for (const bool atCommit : {false, true}) {
+        SCOPED_TRACE(atCommit ? "at the commit" : "while the files are staged");
+        setFiles(week, old);
+        const QString text = said([&] {
+            StagedFolder staged(week, {});
+            if (!atCommit)
+                fill();
+            WriteFileAtomically(staged.path() + "/C1001.rnd", QByteArray(atCommit ? 100 : 1 << 20, 'n'));
+            if (atCommit)
+                fill();
+            staged.commit(IsBarFile);
+        });
+        // A writer's error has no sentence end, as every file error; the commit's ends it.
+        EXPECT_EQ(text, full + (atCommit ? "。" : "")) << text.toStdString();
+        ASSERT_TRUE(QFile::remove(week + "/filler") && QFile::remove(week + "/filler2"));
+        EXPECT_EQ(filesOf(week), old);
+        EXPECT_EQ(stagingNamed(week), QStringList());
+    }
 }
 
 // After a commit stopped after its journal (a rename failed once: a disk's I/O
