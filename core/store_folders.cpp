@@ -30,14 +30,6 @@ namespace staging {
 
 namespace {
 
-// Whether this user may replace or remove an entry of `folder` (a sticky folder
-// lets only the entry's owner, the folder's owner or root do it).
-bool MayReplace(const struct stat &folder, const struct stat &entry)
-{
-    const uid_t me = ::geteuid();
-    return !(folder.st_mode & S_ISVTX) || me == 0 || entry.st_uid == me || folder.st_uid == me;
-}
-
 QString NotAFileText(const QString &path)
 {
     return QStringLiteral("%1 はファイルではないため置き換えられません").arg(Native(path));
@@ -208,6 +200,10 @@ StagedFolder::StagedFolder(const QString &folder, const std::function<bool(const
     }
     const struct stat folderStat = RequireWritableFolder(folder_);
     RequireEarlierRewritesFinished(folder_);
+    // The record must take this rewrite's token at its end: a record that cannot
+    // refuses the rewrite now, before anything is staged.
+    if (const QString why = FinishedRecordRefusal(folder_); !why.isEmpty())
+        throw PlatformError(why + kUnchanged);
     const QString folderName = QFileInfo(folder_).fileName();
     QString token;
     for (int attempt = 0;; ++attempt) {
@@ -318,6 +314,15 @@ void StagedFolder::commit(const std::function<bool(const QString &name)> &obsole
         }
     }
     ReadContents(folder_, staged_, entries, puts);
+    // The record of finished rewrites takes this rewrite's token after the last
+    // rename; it is read and the new one written beside it now, so a record that
+    // cannot take it refuses the rewrite with nothing changed.
+    FinishedRecordUpdate record;
+    {
+        const SpaceShownAs shown(Join(folder_, kFinishedName), Native(folder_), kUnchangedWords);
+        if (const QString why = record.prepare(folder_, TokenOf(root_)); !why.isEmpty())
+            throw PlatformError(Unchanged(why));
+    }
     // A staged file the same as the one in its place changes nothing.
     std::vector<Step> steps;
     Journal journal{order, {}};
@@ -346,7 +351,7 @@ void StagedFolder::commit(const std::function<bool(const QString &name)> &obsole
     }
     if (unfinished.isEmpty() && ApplySteps(folder_, steps, unfinished, &waiting)) {
         // Recorded before the journal goes, so that it is never applied again.
-        if (const QString why = RecordFinished(folder_, TokenOf(root_)); !why.isEmpty())
+        if (const QString why = record.commit(); !why.isEmpty())
             unfinished.append(why);
     }
     if (!unfinished.isEmpty()) {

@@ -28,6 +28,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include <grp.h>
 #include <sys/mount.h>
@@ -396,13 +397,18 @@ TEST_F(StagingTest, AKilledRewriteIsUndoneBeforeItsJournalAndFinishedAfterIt)
 
     QMap<QString, QByteArray> done = next;
     done.insert("note.txt", "note");
-    for (int changes = 0; changes < 4; ++changes) {  // three renames and a removal
+    // Three renames and a removal, then the record of finished rewrites put in
+    // place: a kill before it leaves the token unrecorded and the rewrite to the
+    // next start, which records it.
+    for (int changes = 0; changes < 5; ++changes) {
         SCOPED_TRACE(changes);
         ASSERT_TRUE(KilledAfterChanges(changes, [&] { rewrite(week, next); }));
         EXPECT_EQ(StagingFoldersIn(week).size(), 1);
+        const QString token = QFileInfo(StagingFoldersIn(week).value(0)).fileName().mid(QString(".tilm-new-").size());
         EXPECT_EQ(start(), "");
         EXPECT_EQ(filesOf(week), done);
         EXPECT_TRUE(StagingFoldersIn(week).isEmpty());
+        EXPECT_TRUE(ReadBytes(week + "/" + kFinishedRecord).contains("\n" + token.toLatin1() + "\n"));
         users.expectKept();
         setFiles(week, old);
         WriteBytes(week + "/note.txt", "note");
@@ -688,6 +694,182 @@ TEST_F(StagingTest, AFinishedRewriteIsNeverAppliedAgain)
     for (int again = 0; again < 2; ++again)
         EXPECT_EQ(start(), kStale + "データはそのままです。このフォルダーは削除してかまいません。\n" + root);
     EXPECT_EQ(filesOf(week), old);
+
+    // The record emptied (a user's ": >", a crash's leftover): the rewrites
+    // finished here are unknown, so the one brought back is not applied, and the
+    // start says what to do about the record and about that folder.
+    const QString emptied = week + "/" + kFinishedRecord;
+    WriteBytes(emptied, "");
+    const QString unknown = emptied + " (このフォルダーで終えたデータの書き換えの記録) は中身が空です。"
+                                     "この記録で確かめられないと、前に終えた書き換えをもう一度適用してしまうおそれがあるため、"
+                                     "データを書き換える処理はしません。このファイルを別の名前に変えるか別のフォルダーへ移してから、"
+                                     "もう一度実行してください (記録は新しく作ります)。\n"
+                                     "このフォルダーには、前回中断した書き換えが残っています (下記)。記録を新しく作ると、"
+                                     "データがその書き換えを作ったときのままなら、それを適用します。バックアップから戻したなどで、"
+                                     "前に終えた書き換えのものなら、先にその隠しフォルダーを削除してください\n"
+                                     + root;
+    for (int again = 0; again < 2; ++again) {
+        EXPECT_EQ(start(), "前回中断したデータの書き換えを終えられませんでした。データを書き換える処理の前と次の起動のときに、"
+                           "もう一度試みます。終えるまで、データを書き換える処理はしません。\n"
+                               + unknown);
+        EXPECT_EQ(writerSays(), UnfinishedRefusal(week) + unknown);
+    }
+    EXPECT_EQ(filesOf(week), old);
+    EXPECT_EQ(ReadBytes(emptied), "");
+    // The way out, as said: the folder from the backup deleted, the record put aside.
+    ASSERT_TRUE(QDir(root).removeRecursively());
+    ASSERT_TRUE(QFile::rename(emptied, week + "/finished-aside"));
+    EXPECT_EQ(start(), "");
+    EXPECT_EQ(writerSays(), "");
+    EXPECT_EQ(filesOf(week).value("C1001.rnd"), "old bars");
+    rewrite(week, next);
+    EXPECT_TRUE(ReadBytes(emptied).startsWith("tilm finished rewrites 1\n"));
+}
+
+// A record of finished rewrites that cannot be read as the program's (empty, of
+// another form, over its bound, a FIFO, a link, unreadable) or cannot take the
+// rewrite's token (immutable) refuses the rewrite before its first change,
+// whether it was so when the rewrite staged or became so before its commit; the
+// refusal says what to do with the hidden file, and once that is done the
+// rewrite goes through.
+TEST_F(StagingTest, ARecordOfFinishedRewritesThatCannotBeUsedRefusesTheRewriteBeforeAnyChange)
+{
+    const QString record = week + "/" + kFinishedRecord;
+    const QString aside = week + "/finished-aside";
+    const QByteArray ours = "tilm finished rewrites 1\n0123456789abcdef\nend\n";
+    const QString itIs = record + " (このフォルダーで終えたデータの書き換えの記録) ";
+    const auto notOurs = [&](const QString &why) {
+        return itIs + "は" + why + "。この記録で確かめられないと、前に終えた書き換えをもう一度適用してしまうおそれがあるため、"
+                                   "データを書き換える処理はしません。このファイルを別の名前に変えるか別のフォルダーへ移してから、"
+                                   "もう一度実行してください (記録は新しく作ります)";
+    };
+    const auto putAside = [&] { ASSERT_TRUE(QFile::rename(record, aside)); };
+    const auto run = [](const QString &command) { return shell(command + " 2>/dev/null"); };
+    const bool root = ::geteuid() == 0 && run(QStringLiteral("chattr +i '%1' && chattr -i '%1'").arg(week));
+    const struct {
+        const char *what;
+        std::function<void()> make, wayOut;
+        QString said;
+        bool asAUser = false;  // root reads whatever the rights say
+        bool needsRoot = false;
+    } forms[] = {
+        {"empty", [&] { WriteBytes(record, ""); }, putAside, notOurs("中身が空です")},
+        {"not the program's", [&] { WriteBytes(record, "my own notes\n"); }, putAside,
+         notOurs("このプログラムが書いた記録の形ではありません")},
+        {"over its bound", [&] { WriteBytes(record, "tilm finished rewrites 1\n" + QByteArray(65 * 1024, 'a') + "\nend\n"); },
+         putAside, notOurs("このプログラムの記録の大きさの上限 (64 KB) を超えています")},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(record).constData(), 0600), 0); }, putAside,
+         notOurs("普通のファイルではありません (シンボリックリンク、フォルダー、FIFO など)")},
+        {"a link to a record", [&] {
+             WriteBytes(dir.filePath("elsewhere"), ours);
+             ASSERT_TRUE(QFile::link(dir.filePath("elsewhere"), record));
+         },
+         putAside, notOurs("普通のファイルではありません (シンボリックリンク、フォルダー、FIFO など)")},
+        {"unreadable", [&] {
+             WriteBytes(record, ours);
+             ASSERT_EQ(::chmod(QFile::encodeName(record).constData(), 0), 0);
+         },
+         [&] { ASSERT_EQ(::chmod(QFile::encodeName(record).constData(), 0644), 0); },
+         itIs + "を読めません。この記録で確かめられないと、前に終えた書き換えをもう一度適用してしまうおそれがあるため、"
+                "データを書き換える処理はしません。"
+             + record + " を使う権限がありません。ファイルとフォルダーの所有者とアクセス権を確かめてください",
+         true},
+        {"immutable", [&] {
+             WriteBytes(record, ours);
+             ASSERT_TRUE(run(QStringLiteral("chattr +i '%1'").arg(record)));
+         },
+         [&] { ASSERT_TRUE(run(QStringLiteral("chattr -i '%1'").arg(record))); },
+         itIs + "を書き換えられません。書き換えを終えたことを記録できないため、データを書き換える処理はしません。" + record
+             + " には変更を禁じる属性 (immutable) が付いているため、書き換えられません。管理者の権限で chattr -i '" + record
+             + "' を実行して属性を外してから、もう一度実行してください",
+         false, true},
+    };
+    for (const auto &form : forms) {
+        if (form.needsRoot && !root)
+            continue;
+        for (const bool atCommit : {false, true}) {
+            SCOPED_TRACE(std::string(form.what) + (atCommit ? ", at the commit" : ", at the staging"));
+            setFiles(week, old);
+            const auto attempt = [&] {
+                if (!atCommit)
+                    form.make();
+                StagedFolder staged(week, {});
+                for (auto it = next.cbegin(); it != next.cend(); ++it)
+                    WriteBytes(staged.path() + "/" + it.key(), it.value());
+                if (atCommit)
+                    form.make();
+                staged.commit(IsBarFile);
+            };
+            EXPECT_EQ(form.asAUser ? saidAsAUser(attempt) : said(attempt), form.said + "。データは変更していません。");
+            EXPECT_EQ(filesOf(week), old);
+            EXPECT_EQ(stagingNamed(week), QStringList());
+            EXPECT_TRUE(LinkStat(record).has_value());
+            // The way out the refusal names, after which the rewrite goes through.
+            form.wayOut();
+            EXPECT_EQ(said([&] { rewrite(week, next); }), "");
+            QFile::remove(aside);
+            EXPECT_EQ(filesOf(week), next);
+            QFile::remove(record);
+        }
+    }
+    if (!root)
+        GTEST_SKIP() << "an immutable record needs root on a file system with flags: that form not run";
+}
+
+// The record checked, it is put in place only after the renames: when it can no
+// longer take the token then (made immutable in between), the data are the new
+// ones, whole, and the rewrite waits as one whose last step failed, saying so and
+// what to do; once that is done the next writer records it and asks for a
+// restart, as after every rewrite it finished.
+TEST_F(StagingTest, ARecordThatCannotTakeTheTokenAfterTheRenamesLeavesTheNewDataWaiting)
+{
+    const QString record = week + "/" + kFinishedRecord;
+    const auto run = [](const QString &command) { return shell(command + " 2>/dev/null"); };
+    setFiles(week, old);
+    WriteBytes(record, "tilm finished rewrites 1\nend\n");
+    if (::geteuid() != 0 || !run(QStringLiteral("chattr +i '%1' && chattr -i '%1'").arg(record)))
+        GTEST_SKIP() << "setting a file flag needs root on a file system with flags: not run";
+    auto undo = qScopeGuard([&] { run(QStringLiteral("chattr -i '%1'").arg(record)); });
+    QString token;
+    {
+        bool flagged = false;
+        const StoreChangeProbe between([&](const QString &) {
+            if (!std::exchange(flagged, true))
+                run(QStringLiteral("chattr +i '%1'").arg(record));
+            return 0;
+        });
+        token = QFileInfo(said([&] {
+                              StagedFolder staged(week, {});
+                              for (auto it = next.cbegin(); it != next.cend(); ++it)
+                                  WriteBytes(staged.path() + "/" + it.key(), it.value());
+                              const QString root = staged.root();
+                              try {
+                                  staged.commit(IsBarFile);
+                              } catch (const PlatformError &e) {
+                                  EXPECT_EQ(e.text(), week + " の書き換えが途中で止まりました。書き換える 4 個のファイルはすべて書き換え済みですが、"
+                                                             "その後の処理 (下記) ができませんでした。その処理は、このデータに次に書き込む前か、"
+                                                             "次の起動のときにやり直します。それまで、データを書き換える処理はしません。\n"
+                                                             "書き換えを終えたことを "
+                                                      + record + " に記録できません: " + record
+                                                      + " には変更を禁じる属性 (immutable) が付いているため、変更できません。"
+                                                        "管理者の権限で chattr -i '"
+                                                      + record + "' を実行して属性を外してから、もう一度実行してください");
+                              }
+                              throw PlatformError(root);
+                          }))
+                    .fileName()
+                    .mid(QString(".tilm-new-").size());
+    }
+    EXPECT_EQ(filesOf(week), next);
+    EXPECT_EQ(StagingFoldersIn(week).size(), 1);
+    const QString waiting = writerSays();
+    EXPECT_TRUE(waiting.startsWith(UnfinishedRefusal(week)) && waiting.contains("chattr -i '" + record + "'")) << waiting.toStdString();
+    undo.dismiss();
+    ASSERT_TRUE(run(QStringLiteral("chattr -i '%1'").arg(record)));
+    EXPECT_EQ(writerSays(), week + kRestart);
+    EXPECT_EQ(ReadBytes(record), "tilm finished rewrites 1\n" + token.toLatin1() + "\nend\n");
+    EXPECT_TRUE(StagingFoldersIn(week).isEmpty());
+    EXPECT_EQ(start(), "");
 }
 
 // The data folder's check says why the folder cannot be written: no right of
