@@ -240,6 +240,31 @@ TEST(FileErrors, EveryErrnoAUserMeetsIsSaidInWords)
               path + QStringLiteral(" を読み書きできません: ") + qt_error_string(ENOTCONN) + QStringLiteral(" (エラー番号 %1)").arg(ENOTCONN));
 }
 
+// A lack of space met in a command's hidden working folder is said of the folder
+// the user knows, with what the failure leaves, while the scope lives and for
+// that folder only; every other path and error keeps its own words.
+TEST(FileErrors, ALackOfSpaceInAHiddenWorkingFolderIsSaidOfTheFolderTheUserKnows)
+{
+    const QString hidden = QStringLiteral("/data/DaysData/.tilm-new-0123456789abcdef");
+    const QString inside = hidden + QStringLiteral("/DaysData/A1001.rnd");
+    const QString beside = hidden + QStringLiteral("x/A1001.rnd");
+    const QString plain = FileErrnoText(inside, ENOSPC);
+    {
+        const SpaceShownAs shown(hidden, QStringLiteral("/data/DaysData"), QStringLiteral("データは変更していません"));
+        for (const QString &path : {hidden, inside})
+            EXPECT_EQ(FileErrnoText(path, ENOSPC),
+                      QStringLiteral("/data/DaysData に新しいデータを書き込む途中で、ディスクに空きがなくなりました。データは変更していません。"
+                                     "/data/DaysData のあるディスクの不要なファイルを削除して空きを作ってから、もう一度実行してください"));
+        EXPECT_EQ(FileErrnoText(inside, EDQUOT),
+                  QStringLiteral("/data/DaysData に新しいデータを書き込む途中で、このユーザーが使えるディスクの容量 (クォータ) を使い切りました。"
+                                 "データは変更していません。不要なファイルを削除するか、管理者に容量を増やしてもらってから、もう一度実行してください"));
+        EXPECT_TRUE(FileErrnoText(beside, ENOSPC).startsWith(beside + QStringLiteral(" を書き込めません")));
+        EXPECT_TRUE(FileErrnoText(inside, EIO).startsWith(inside));
+    }
+    EXPECT_EQ(FileErrnoText(inside, ENOSPC), plain);
+    EXPECT_TRUE(plain.startsWith(inside + QStringLiteral(" を書き込めません: ディスクに空きがありません")));
+}
+
 // Failures the platform's readers and writers meet for real say their cause,
 // also where Qt reports them (it keeps the errno only as its text).
 TEST(FileErrors, RealFailuresSayTheirCause)

@@ -390,11 +390,12 @@ TEST_F(FuzzDrive, KeptInput)
 }
 
 // The record of the rewrites finished in a data folder, read by every finishing:
-// a damaged one never stops the start nor has a finished rewrite applied again.
+// a damaged one never holds up the start nor has a finished rewrite applied again.
 // Each case brings back the staging folder of a rewrite finished before (as a
 // backup would, or a kill between the record and the folder's removal); the data
 // stay as that rewrite left them. A record the program cannot vouch for is left
-// as it is; one of its form keeps every token that could be read.
+// as it is and named with what to do; one of its form keeps every token that
+// could be read.
 TEST_F(FuzzDrive, RecordOfFinishedRewrites)
 {
     const QString daily = state.folders.DataRoot + QStringLiteral("/DaysData");
@@ -420,11 +421,20 @@ TEST_F(FuzzDrive, RecordOfFinishedRewrites)
         const QByteArray damaged = BytesOf(record);
         QDir(root).removeRecursively();
         ASSERT_TRUE(CopyFolder(kept, root));
-        TidyStore(state);
+        QString said;
+        try {
+            TidyStore(state);
+        } catch (const PlatformError &e) {
+            said = e.text();
+        }
         EXPECT_EQ(BytesOf(bars), after);
         const QByteArray now = BytesOf(record);
         if (!damaged.startsWith(head)) {
+            // Named, with what to do about it, and nothing applied.
             EXPECT_EQ(now, damaged);
+            EXPECT_TRUE(said.contains(record + QStringLiteral(" (このフォルダーで終えたデータの書き換えの記録) は"))
+                        && said.contains(QStringLiteral("このファイルを別の名前に変えるか別のフォルダーへ移してから")))
+                << said.toStdString();
         } else if (now != damaged) {
             // The tokens of the damaged record that are still whole lines stay.
             for (const QByteArray &line : damaged.split('\n').mid(1)) {
