@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstring>
 
 namespace tilm {
 
@@ -604,84 +605,71 @@ void LineStore::added()
 }
 
 
-namespace {
-
-// Ends each line of `text` (as SplitLines cuts it: CR LF, LF or CR) with one LF,
-// the last one too, in place; the number of lines.
-qsizetype EndEachLineWithLf(QString &text)
-{
-    const qsizetype n = text.size();
-    QChar *const d = text.data();
-    qsizetype out = 0, lines = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        QChar c = d[i];
-        if (c == u'\r') {
-            c = u'\n';
-            if (i + 1 < n && d[i + 1] == u'\n')
-                ++i;
-        }
-        lines += c == u'\n';
-        d[out++] = c;
-    }
-    text.truncate(out);
-    if (out > 0 && text.back() != u'\n') {
-        text.append(u'\n');
-        ++lines;
-    }
-    return lines;
-}
-
-}  // namespace
-
 QByteArray LineStore::utf8Lines(qsizetype from, qsizetype to, std::mutex &reading) const
 {
     from = std::max<qsizetype>(from, 0);
     to = std::min(to, count_);
     // A run of lines of one segment as read under the lock: text lines as they
-    // are (shared), lines of a file as their bytes.
+    // are (shared), lines of a file as their bytes and each line's size.
     struct Run {
         qsizetype from = 0, to = 0;
-        bool inFile = false;
         QStringList texts;
         QByteArray bytes;
+        std::vector<uint32_t> sizes;  // as the segment keeps them (its line end's bytes on top)
     };
     std::vector<Run> runs;
+    qsizetype room = 0;
     {
         const std::lock_guard lock(reading);
         for (qsizetype i = from; i < to;) {
             const Segment &s = segmentOfLine(i);
             const qsizetype first = i - s.firstLine;
             const qsizetype last = std::min(to - s.firstLine, s.count());
-            Run run{i, s.firstLine + last, bool(s.file), {}, {}};
-            if (s.file)
+            Run run{i, s.firstLine + last, {}, {}, {}};
+            if (s.file) {
                 run.bytes = s.bytes(s.byteStart(first), s.byteStart(last));
-            else
+                run.sizes.assign(s.sizes.begin() + first, s.sizes.begin() + last);
+                // A file that could not be read whole is read as lines() reads it.
+                if (run.bytes.size() != s.byteStart(last) - s.byteStart(first)) {
+                    run.texts = lines(run.from, run.to);
+                    run.sizes.clear();
+                }
+            } else {
                 run.texts = s.texts.mid(first, last - first);
+            }
+            for (const QString &line : run.texts)
+                room += 3 * line.size() + 1;
+            room += 3 * run.bytes.size() + (run.to - run.from);
             runs.push_back(std::move(run));
             i = s.firstLine + last;
         }
     }
-    QByteArray out;
-    for (Run &run : runs) {
-        QString text;
-        if (run.inFile) {
-            // One decoding for the run, as lines() reads it; a run whose text
-            // does not cut into its lines (a line that holds a line end of its
-            // own, a file that could not be read) is read as lines() reads it.
-            text = DecodeCp932(run.bytes);
-            run.bytes.clear();
-            if (EndEachLineWithLf(text) != run.to - run.from) {
-                const std::lock_guard lock(reading);
-                run.texts = lines(run.from, run.to);
-                text.clear();
-            }
+    // Each line decoded alone, as a line of a file is (lineText): lines() gives
+    // the same, as one decoding of a run or line by line.
+    QByteArray out(room, Qt::Uninitialized);
+    char *at = out.data();
+    const auto put = [&](QByteArrayView bytes) {
+        std::memcpy(at, bytes.data(), size_t(bytes.size()));
+        at += bytes.size();
+    };
+    for (const Run &run : runs) {
+        for (const QString &line : run.texts) {
+            put(line.toUtf8());
+            *at++ = '\n';
         }
-        if (!run.texts.isEmpty()) {
-            text = run.texts.join(QLatin1Char('\n'));
-            text += QLatin1Char('\n');
+        qint64 start = 0;
+        for (const uint32_t size : run.sizes) {
+            const QByteArrayView content(run.bytes.constData() + start, (size & kSizeMask) - (size >> kEndShift));
+            start += size & kSizeMask;
+            const qsizetype written = Cp932ToUtf8(content, at);
+            if (written >= 0)
+                at += written;
+            else
+                put(DecodeCp932(content.toByteArray()).toUtf8());
+            *at++ = '\n';
         }
-        out += text.toUtf8();
     }
+    out.truncate(at - out.constData());
     return out;
 }
 
