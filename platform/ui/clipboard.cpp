@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -310,16 +311,25 @@ QByteArray PromisedText::utf8() const
                 starts.push_back(line);
         }
         starts.push_back(b.line);
+        // The bytes grow by resize, which reallocates the block (the system
+        // moves a large one's pages); an append past the capacity copies the
+        // whole text into a new block, twice its size held for a moment.
+        const auto add = [&bytes](const QByteArray &piece) {
+            const qsizetype at = bytes.size();
+            bytes.resize(at + piece.size());
+            std::memcpy(bytes.data() + at, piece.constData(), size_t(piece.size()));
+        };
         bytes.reserve(length());
         std::mutex reading;
         OrderedWork<QByteArray> pieces(int(starts.size() - 1), kPasteThreads, [&](NoScratch &, int k) {
             return store.utf8Lines(starts[size_t(k - 1)], starts[size_t(k)], reading);
         });
         for (int k = 1; k <= pieces.count(); ++k) {
-            bytes += pieces.take(k);
+            add(pieces.take(k));
             pieces.release(k);
         }
-        bytes += after;
+        add(after);
+        bytes.squeeze();
         charactersRead_ += length();
         return bytes;
     } catch (const PlatformError &e) {

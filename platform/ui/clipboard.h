@@ -28,11 +28,11 @@ class LineStore;
 // that says so (ChangedFileMessage) as the whole text, never other lines; the
 // snapshot keeps the file's lines readable after the memo has gone.
 //
-// Another program gets the text as UTF-8, which is what the system asks for
-// (QMimeData::data): the bytes are decoded from the lines on four threads a
-// piece at a time, straight into the bytes sent, so a paste of most of a
-// gigabyte holds the window a second or two and no second copy of the text.
-// This program reads it as a QString: whole, or as much as a ReadLimit allows.
+// Another program gets the text in UTF-8, the bytes the system asks for
+// (QMimeData::data) and sends as they are: the lines are decoded on four
+// threads a piece at a time, straight from the file's bytes into the bytes
+// sent, with no QString of the whole text and no second copy of it. This
+// program reads it as a QString: whole, or as much as a ReadLimit allows.
 class PromisedText : public QMimeData {
     Q_OBJECT
 public:
