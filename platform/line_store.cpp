@@ -604,7 +604,6 @@ void LineStore::added()
         changed_();
 }
 
-
 QByteArray LineStore::utf8Lines(qsizetype from, qsizetype to, std::mutex &reading) const
 {
     from = std::max<qsizetype>(from, 0);
