@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstring>
 
 namespace tilm {
 
@@ -601,6 +602,74 @@ void LineStore::added()
     }
     if (changed_)
         changed_();
+}
+
+QByteArray LineStore::utf8Lines(qsizetype from, qsizetype to, std::mutex &reading) const
+{
+    from = std::max<qsizetype>(from, 0);
+    to = std::min(to, count_);
+    // A run of lines of one segment as read under the lock: text lines as they
+    // are (shared), lines of a file as their bytes and each line's size.
+    struct Run {
+        qsizetype from = 0, to = 0;
+        QStringList texts;
+        QByteArray bytes;
+        std::vector<uint32_t> sizes;  // as the segment keeps them (its line end's bytes on top)
+    };
+    std::vector<Run> runs;
+    qsizetype room = 0;
+    {
+        const std::lock_guard lock(reading);
+        for (qsizetype i = from; i < to;) {
+            const Segment &s = segmentOfLine(i);
+            const qsizetype first = i - s.firstLine;
+            const qsizetype last = std::min(to - s.firstLine, s.count());
+            Run run{i, s.firstLine + last, {}, {}, {}};
+            if (s.file) {
+                run.bytes = s.bytes(s.byteStart(first), s.byteStart(last));
+                run.sizes.assign(s.sizes.begin() + first, s.sizes.begin() + last);
+                // A file that could not be read whole is read as lines() reads it.
+                if (run.bytes.size() != s.byteStart(last) - s.byteStart(first)) {
+                    run.texts = lines(run.from, run.to);
+                    run.sizes.clear();
+                }
+            } else {
+                run.texts = s.texts.mid(first, last - first);
+            }
+            for (const QString &line : run.texts)
+                room += 3 * line.size() + 1;
+            room += 3 * run.bytes.size() + (run.to - run.from);
+            runs.push_back(std::move(run));
+            i = s.firstLine + last;
+        }
+    }
+    // Each line decoded alone, as a line of a file is (lineText): lines() gives
+    // the same, as one decoding of a run or line by line.
+    QByteArray out(room, Qt::Uninitialized);
+    char *at = out.data();
+    const auto put = [&](QByteArrayView bytes) {
+        std::memcpy(at, bytes.data(), size_t(bytes.size()));
+        at += bytes.size();
+    };
+    for (const Run &run : runs) {
+        for (const QString &line : run.texts) {
+            put(line.toUtf8());
+            *at++ = '\n';
+        }
+        qint64 start = 0;
+        for (const uint32_t size : run.sizes) {
+            const QByteArrayView content(run.bytes.constData() + start, (size & kSizeMask) - (size >> kEndShift));
+            start += size & kSizeMask;
+            const qsizetype written = Cp932ToUtf8(content, at);
+            if (written >= 0)
+                at += written;
+            else
+                put(DecodeCp932(content.toByteArray()).toUtf8());
+            *at++ = '\n';
+        }
+    }
+    out.truncate(at - out.constData());
+    return out;
 }
 
 }  // namespace tilm

@@ -31,6 +31,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -123,6 +124,12 @@ public:
     // thousand lines), so its caller can let events run; false from it ends the
     // search there, with -1.
     qint64 indexOf(const QString &what, qint64 from, const std::function<bool()> &between = {}) const;
+    // Lines `from` up to `to` (clamped to the lines there are) in UTF-8, each
+    // followed by "\n": the bytes text() gives of them, for another program.
+    // Several threads may ask at once while nothing changes the store: each
+    // holds `reading` only while it looks up and reads the lines (a file's
+    // bytes read and checked as every read is), and decodes them without it.
+    QByteArray utf8Lines(qsizetype from, qsizetype to, std::mutex &reading) const;
 
     void clear();
     void setLines(const QStringList &lines);

@@ -239,3 +239,22 @@ TEST(LineStoreEdges, AnEmptyMemoTakesAppendedLinesInPlaceOfItsEmptyLine)
     EXPECT_EQ(store.indexOf(QStringLiteral("x"), 0), -1);
     EXPECT_EQ(changes, 4);
 }
+
+// Lines in UTF-8 for another program, each followed by "\n": text lines, lines
+// of a file that is partly written yet, and a line that holds a line end of its
+// own give the bytes of the text.
+TEST_F(Mixed, AnyRunOfTheLinesInUtf8IsTheTextsBytes)
+{
+    std::mutex reading;
+    for (qsizetype from = 0; from <= lines.size(); ++from) {
+        for (qsizetype to = from; to <= lines.size() + 1; ++to) {
+            const QStringList run = lines.mid(from, to - from);
+            const QString text = run.isEmpty() ? QString() : run.join(QLatin1Char('\n')) + QLatin1Char('\n');
+            EXPECT_EQ(store.utf8Lines(from, to, reading), text.toUtf8()) << from << " to " << to;
+        }
+    }
+    LineStore own;
+    AtomicFile written(dir.filePath(QStringLiteral("own")));
+    own.appendEncoded(written.reader(), 0, EncodeCp932Lines({QStringLiteral("x\ry"), QStringLiteral("z\nz")}));
+    EXPECT_EQ(own.utf8Lines(0, 2, reading), QByteArray("x\ry\nz\nz\n"));
+}

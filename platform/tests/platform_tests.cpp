@@ -162,6 +162,36 @@ TEST(TextFile, UndecodableBytesAreWrittenBackAsTheyCameAndUnencodableTextIsRefus
     EXPECT_EQ(ReadBytes(path), before);
 }
 
+// Every byte and every pair of bytes of the code page in UTF-8 straight from
+// the bytes: what the decoded text gives, or -1 where DecodeCp932 escapes a byte
+// (a lead byte alone, a pair the code page leaves unused), after runs of plain
+// bytes too.
+TEST(TextFile, Cp932BytesInUtf8AreThoseOfTheirText)
+{
+    std::vector<QByteArray> codes;
+    for (int b = 0; b < 256; ++b)
+        codes.push_back(QByteArray(1, char(b)));
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        for (int trail = 0x00; trail <= 0xFF; ++trail)
+            codes.push_back(QByteArray(1, char(lead)) + char(trail));
+    }
+    int decoded = 0;
+    for (const QByteArray &code : codes) {
+        for (const QByteArray &bytes : {code, "0001,ABCDEFGH" + code + "12345678,"}) {
+            QString text;
+            std::vector<char> out(size_t(3 * bytes.size()));
+            const qsizetype written = Cp932ToUtf8(bytes, out.data());
+            if (DecodeCp932Exactly(bytes, text)) {
+                ++decoded;
+                EXPECT_EQ(QByteArray(out.data(), written), text.toUtf8()) << bytes.toHex().toStdString();
+            } else {
+                EXPECT_EQ(written, -1) << bytes.toHex().toStdString();
+            }
+        }
+    }
+    EXPECT_GT(decoded, 2 * 7000);  // most pairs are characters
+}
+
 // Files made whole and closed wait for their commit without a handle each; a
 // temporary closed before its bytes were on the disk is never put in place.
 TEST(AtomicFiles, AFinishedFileIsPutInPlaceLaterAndAnUnsyncedOneNever)
