@@ -17,6 +17,8 @@
 
 namespace tilm {
 
+const QString kWholeCapitalWalking = QStringLiteral("模擬売買をしています");
+
 namespace {
 
 // The last row a sale may look at: the loaded bars after the buy day.
@@ -439,8 +441,8 @@ QString TradeLine(const ProgramState &state, int number, const CandidateList &li
 
 namespace {
 
-// Lines the walk passes between two looks at the stop: a few hundred
-// microseconds.
+// Lines the walk passes between two looks at the stop and the progress: a few
+// hundred microseconds.
 constexpr int kLinesBetweenLooks = 1 << 12;
 
 WholeCapitalOutcome WalkWholeCapital(ProgramState &state, const CandidateList &list, const SimulationOptions &options)
@@ -448,7 +450,15 @@ WholeCapitalOutcome WalkWholeCapital(ProgramState &state, const CandidateList &l
     CalcSettings &s = state.calcSettings;
     WholeCapitalOutcome outcome;
     outcome.ran = true;
-    SimulationMemo memo(200, options);
+    // The progress line tells the walk until the memo has trade lines to show.
+    bool shown = false;
+    SimulationOptions told = options;
+    told.memo = [&](const QStringList &lines) {
+        shown = true;
+        if (options.memo)
+            options.memo(lines);
+    };
+    SimulationMemo memo(200, told);
     SimulationTotals totals;
     totals.capital = s.SimPrincipal;
     ExitRule rule = ExitRuleOf(state);
@@ -457,6 +467,8 @@ WholeCapitalOutcome WalkWholeCapital(ProgramState &state, const CandidateList &l
     // the list's last line when no line lies after the period.
     const ListPeriod period = FindListPeriod(list, state.settings.StartDateText, state.settings.TodayText, 1);
     WholeCapitalChoices choices(state.priority, list, period, s.NthSign);
+    const int first = std::max(0, period.start);
+    PercentNote walked(options.progress, kWholeCapitalWalking, period.start < 0 ? 0 : period.end + 1 - first);
     CalcContext ctx;
     int32_t lastDate = 0;
     int number = 0;
@@ -470,6 +482,8 @@ WholeCapitalOutcome WalkWholeCapital(ProgramState &state, const CandidateList &l
     for (;;) {
         if (state.host->stopRequested())
             return stopped();
+        if (!shown)
+            walked(choices.line() - first);
         const int chosen = choices.next(lastDate, kLinesBetweenLooks);
         if (chosen == WholeCapitalChoices::kEnd)
             break;

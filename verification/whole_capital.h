@@ -61,20 +61,21 @@ int FirstPositionAfter(const ProgramState &state, const QString &date);
 
 // The lines the walk chooses, one after another, over the lines of `period` (none
 // when its start is below 0). A line without a date, or dated before the last
-// date the trades left, is passed. At any other line n the group is the g lines
-// from n on, g being the lines of n's date from n to the period's end whose volume
-// is above 0; walking the table from its top position down and, at each, the group
-// from its last line to its first, every line of that position's sign with a
-// volume above 0 is counted, and the `nth` counted is chosen (a sign standing at
-// several positions counted at each). A group that counts fewer passes line n
-// alone; after a choice the walk goes on after the chosen line, within its date
-// too.
+// date the trades left, is passed. At any other line n, g is the number of lines
+// of n's date from n on (to the period's end) whose volume is above 0, and the
+// group is the g lines that follow one another from n, whatever their volumes (a
+// line of volume 0 among them leaves one of the date's last lines out). Walking
+// the table from its top position down and, at each, the group from its last
+// line to its first, every line of that position's sign with a volume above 0 is
+// counted, and the `nth` counted is chosen (a sign standing at several positions
+// counted at each). A group that counts fewer passes line n alone; after a
+// choice the walk goes on after the chosen line, within its date too.
 //
 // Each line's sign is looked up in the table once, as the line comes into the
 // group, which is kept from one line of a date to the next: a count per position
 // of the group's lines, in which the nth from the top is found in a few steps,
-// and per sign the group's lines in order. A date's group thus costs its lines,
-// not its lines times the table's positions, whatever the table and the list.
+// and per sign the group's lines in order. A line thus costs a few steps, not
+// the table's positions times its group, whatever the table and the list.
 class WholeCapitalChoices {
 public:
     static constexpr int kEnd = -1;     // the period's lines are walked
@@ -131,6 +132,10 @@ private:
     std::vector<uint32_t> slotStamp_;
 };
 
+// The words of the progress line while the walk goes through the sorted list,
+// until the memo has its first trade lines.
+extern const QString kWholeCapitalWalking;
+
 struct WholeCapitalOutcome {
     QStringList memo;
     bool ran = false;
@@ -144,7 +149,9 @@ struct WholeCapitalOutcome {
 // host's stop flag is read as it stands (the window's run cleared it before the
 // dialog) while the list is read, sorted and written, and in the walk every few
 // thousand lines and after each trade; a stopped run says so (kSimulationStopped)
-// and leaves the sorted list as it was. A run that can choose no line says why and writes nothing: a table
+// and leaves the sorted list as it was. `options.progress` is told the walk's
+// share of the period's lines (kWholeCapitalWalking) until the memo's first
+// lines. A run that can choose no line says why and writes nothing: a table
 // that holds no sign at all before the list is opened, a list none of whose
 // signs stands in the table once it is read (NoUsableSignInTable and
 // NoUsableSignOfList, with every sign usable).

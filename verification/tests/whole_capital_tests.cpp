@@ -116,6 +116,39 @@ TEST_F(WholeCapital, AStopAfterATradeLeavesTheSortedListAsItWas)
     EXPECT_EQ(results(old), old);
 }
 
+// After the sorted list is on the disk the progress line says that the walk
+// trades and how far through the period's lines it has come, until the memo has
+// its first block of trade lines, which shows the walk from then on.
+TEST_F(WholeCapital, TheWalkTellsItsProgressUntilTheMemoHasLines)
+{
+    // A sign on every day, each sold at the next open: a trade a day, 200 of them
+    // before the walk's end.
+    const DateList &d = state.dates;
+    for (int r = 1; r < d.DateCount; ++r)
+        sign(TradeSide::Buy, 5, d.DateTexts[r], 10010);
+    QStringList told;
+    SimulationOptions options;
+    options.progress = [&](const QString &text) { told.append(text); };
+    options.memo = [&](const QStringList &lines) { told.append(QStringLiteral("memo %1").arg(lines.size())); };
+    const WholeCapitalOutcome o = runWhole(options);
+    ASSERT_GT(o.trades, 200);
+    const qsizetype synced = told.lastIndexOf(QStringLiteral("並べ替えたリストをディスクに保存しています… 100％"));
+    ASSERT_GE(synced, 0);
+    const qsizetype firstLines = told.indexOf(QStringLiteral("memo 200"));
+    ASSERT_GT(firstLines, synced + 10);
+    int percent = -1;
+    for (qsizetype k = synced + 1; k < firstLines; ++k) {
+        ASSERT_TRUE(told[k].startsWith(kWholeCapitalWalking + QStringLiteral("… "))) << told[k].toStdString();
+        const int now = told[k].section(QStringLiteral("… "), 1).chopped(1).toInt();
+        EXPECT_GT(now, percent) << told[k].toStdString();
+        percent = now;
+    }
+    EXPECT_EQ(told[synced + 1], kWholeCapitalWalking + QStringLiteral("… 0％"));
+    EXPECT_GT(percent, 50);
+    for (qsizetype k = firstLines; k < told.size(); ++k)
+        EXPECT_TRUE(told[k].startsWith(QStringLiteral("memo "))) << told[k].toStdString();
+}
+
 TEST_F(WholeCapital, ASaleSetsTheFirstDateOfTheNextSign)
 {
     state.calcSettings.ProfitPercent = 10;
