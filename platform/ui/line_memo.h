@@ -11,10 +11,10 @@
 // is in view, appended lines keep the end in view. Positions are characters of
 // the text (the lines joined by "\n"), counted from 0.
 //
-// Lines shown from a saved file that another program has since cut or
-// rewritten cannot be read (LineStore): the memo shows the message that says so
-// in their place, a copy of them copies nothing and shows that message through
-// the memo's host, and a selection made by dragging gives none.
+// Lines shown from a file, saved or written by a run, that another program has
+// since cut or rewritten cannot be read (LineStore): the memo shows the message
+// that says so in their place, a copy of them copies nothing and shows that
+// message through the memo's host, and a selection made by dragging gives none.
 #include "platform/line_store.h"
 
 #include <QAbstractScrollArea>
