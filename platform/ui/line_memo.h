@@ -94,6 +94,12 @@ private:
     std::unique_ptr<QMimeData> selectionData() const;
     // What the memo shows of line i: the line, or where it cannot be read, why.
     QString shownLine(qsizetype i) const;
+    // The same of lines `first` up to `last`, read as one run: the lines of a
+    // file with one read and one check of the parts they lie in, not one each
+    // (a scroll step would read and check the same part for every line in view).
+    QStringList shownLines(qsizetype first, qsizetype last) const;
+    // The line after the last one in view, partly shown ones included.
+    qsizetype endOfView() const;
     void linesChanged();
     void fontChanged();
     void updateScrollBars();
