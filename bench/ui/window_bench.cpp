@@ -6,7 +6,9 @@
 //
 //   percent     Calc > 検証 > パーセント with the dialog's defaults (D1, signs
 //               10001..19200, the whole history, every stock), confirmed at
-//               once; the SHA-256 of the list and the report it writes.
+//               once; the SHA-256 of the list and the report it writes;
+//               then the memo scrolled, each step painted: 2,000 pages from
+//               the top and 2,000 jumps over the whole memo.
 //               --signs LO,HI types another sign range ("10001,29999": the buy
 //               list of every five-digit sign).
 //   divination  株占い: the first stock's day shown, then 確率計算 with
@@ -107,6 +109,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -692,6 +695,36 @@ void ReportPastes(TDaysCalc &window, const QString &path, Watchdog &watchdog)
     QFile::remove(out);
 }
 
+// The memo scrolled as a person scrolls it, each step painted before the next:
+// page by page from the top (the scroll bar's page step), then jumps to places
+// spread over the whole memo (its thumb dragged). The time of all the steps, the
+// mean and the longest step, and the memory the process holds afterwards.
+void ReportScroll(LineMemo &memo)
+{
+    constexpr int kSteps = 2000;
+    QScrollBar *bar = memo.verticalScrollBar();
+    const auto scroll = [&](const char *what, const std::function<int(int)> &to) {
+        bar->setValue(0);
+        QApplication::processEvents();
+        double longest = 0;
+        QElapsedTimer all;
+        all.start();
+        for (int k = 1; k <= kSteps; ++k) {
+            QElapsedTimer step;
+            step.start();
+            bar->setValue(to(k));
+            memo.viewport()->repaint();
+            longest = std::max(longest, step.nsecsElapsed() / 1e9);
+        }
+        const double seconds = all.nsecsElapsed() / 1e9;
+        std::printf("scroll, %d %s: %.2f s, %.2f ms a step, the longest %.1f ms; resident %.0f MB\n", kSteps, what,
+                    seconds, seconds * 1e3 / kSteps, longest * 1e3, StatusMb("VmRSS"));
+    };
+    scroll("pages from the top", [&](int k) { return k * bar->pageStep(); });
+    scroll("jumps over the whole memo", [&](int k) { return int(qint64(bar->maximum()) * ((k * 7919) % kSteps) / kSteps); });
+    std::fflush(stdout);
+}
+
 // "reshow" in the divination window on the Fshow a search left, timed from the
 // keystroke that completes it; then what follows it on those lines: a keystroke
 // that is no command, and "save" (the file it writes, which should hold Fshow's
@@ -1100,6 +1133,7 @@ void PrintAfter(const Plan &plan, const ProgramState &state, TDaysCalc *calc, do
         std::printf("memo: %lld lines, the last: %s\n", (long long)memo.count(), qPrintable(memo.line(memo.count() - 1)));
         std::printf("after:  list   %s\n", qPrintable(Sha256(plan.list)));
         std::printf("after:  report %s\n", qPrintable(Sha256(plan.report)));
+        ReportScroll(*calc->memo());
     }
     std::fflush(stdout);
 }
