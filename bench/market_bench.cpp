@@ -28,6 +28,13 @@
 // With --optimise it only times the priority optimisation by simulation from the
 // top sign (日数 1, 利益 100, 損切 100, "3", "2") on a made-up buy list of --lines
 // lines (20,000 unless given) and prints the time the plain comparisons would take.
+// With --whole-capital it only runs 模擬売買買い(全額) as the window runs it (the
+// dialog as it opens but for the period, the whole history) on the buy list and
+// the priority table the drive holds (those a bench_window percent run and its
+// --priority left), and prints its time, its trades, what its progress said and
+// when, and the SHA-256 of its memo and of the sorted list; --stop-after S stops
+// it S seconds in, --memo FILE writes the memo's lines (UTF-8), so that a build's
+// trades can be compared with another's.
 // With --simulate it only times the fixed-amount buy simulation over the whole
 // period (signs 10001..19999, 123 bars, 5 %) on a made-up buy list of --lines
 // lines (default 1,000,000) over 600 sign codes placed at the top of the buy
@@ -58,6 +65,8 @@
 #include "verification/priority_optimisation.h"
 #include "verification/sample_buy_list.h"
 #include "verification/simulation.h"
+#include "verification/simulation_dialog.h"
+#include "verification/whole_capital.h"
 #include "verification/verification_run.h"
 #include "verification/verification_lines.h"
 #include "platform/file_lines.h"
@@ -70,6 +79,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -77,9 +88,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <ctime>
 #include <cstdio>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -335,6 +348,86 @@ int MeasureSimulation(ProgramState &state, int lines)
     } catch (const PlatformError &e) {
         std::fprintf(stderr, "bench_market: %s\n", e.what());
         return 1;
+    }
+    return 0;
+}
+
+// The SHA-256 of some bytes, in hex.
+QString Sha256Of(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+// 模擬売買買い(全額) as the window runs it, on the drive's buy list and table.
+int MeasureWholeCapital(ProgramState &state, double stopAfter, const QString &memoFile)
+{
+    CalcOnCreate(state);
+    const auto dialog = [&state] {
+        SimDialogFields f = MogiOnActivate(state);
+        f.Edit[6] = QStringLiteral("19830101,99999999");
+        if (!MogiExecute(state, f))
+            throw PlatformError(QStringLiteral("the dialog did not take its fields"));
+    };
+    QStringList memo;
+    QElapsedTimer clock;
+    SimulationOptions options;
+    options.memo = [&memo](const QStringList &lines) { memo += lines; };
+    // Each kind of progress line (its figures aside) with when it first came.
+    QString kind;
+    options.progress = [&](const QString &text) {
+        QString now = text;
+        now.remove(QRegularExpression(QStringLiteral("[0-9]")));
+        if (now == kind)
+            return;
+        kind = now;
+        std::printf("%8.2f s  %s\n", clock.nsecsElapsed() / 1e9, qPrintable(text));
+        std::fflush(stdout);
+    };
+    // A close of the window, S seconds in.
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool done = false;
+    std::thread stopper([&] {
+        if (stopAfter <= 0)
+            return;
+        std::unique_lock lock(mutex);
+        if (!wake.wait_for(lock, std::chrono::duration<double>(stopAfter), [&] { return done; })) {
+            std::printf("%8.2f s  stop\n", clock.nsecsElapsed() / 1e9);
+            std::fflush(stdout);
+            state.host->requestStop();
+        }
+    });
+    WholeCapitalOutcome outcome;
+    QString error;
+    clock.start();
+    try {
+        outcome = RunWholeCapitalCommand(state, dialog, options);
+    } catch (const PlatformError &e) {
+        error = e.text();
+    }
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    wake.notify_all();
+    stopper.join();
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "bench_market: %s\n", qPrintable(error));
+        return 1;
+    }
+    QFile sorted(CandidateListPath(state, TradeSide::Buy));
+    const QByteArray sortedBytes = sorted.open(QIODevice::ReadOnly) ? sorted.readAll() : QByteArray();
+    std::printf("whole-capital run: %.2f s, %d trades%s\n", seconds, outcome.trades, outcome.stopped ? ", stopped" : "");
+    std::printf("memo %s  %lld lines\n", qPrintable(Sha256Of(outcome.memo.join(QLatin1Char('\n')).toUtf8())),
+                (long long)outcome.memo.size());
+    std::printf("sorted list %s  %lld bytes\n", qPrintable(Sha256Of(sortedBytes)), (long long)sortedBytes.size());
+    if (!memoFile.isEmpty()) {
+        QFile out(memoFile);
+        if (!out.open(QIODevice::WriteOnly) || out.write((memo.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) < 0) {
+            std::fprintf(stderr, "bench_market: cannot write %s\n", qPrintable(memoFile));
+            return 1;
+        }
     }
     return 0;
 }
@@ -685,11 +778,19 @@ int main(int argc, char *argv[])
                                           QStringLiteral("time only the weekly and the monthly rebuild"));
     const QCommandLineOption listStop(QStringLiteral("list-stop"),
                                       QStringLiteral("Only time how fast a stop ends a made-up list's reading."));
+    const QCommandLineOption wholeCapital(QStringLiteral("whole-capital"),
+                                          QStringLiteral("Only run 全額 on the drive's buy list and priority table."));
+    const QCommandLineOption stopAfter(QStringLiteral("stop-after"),
+                                       QStringLiteral("With --whole-capital: stop the run S seconds in."),
+                                       QStringLiteral("s"));
+    const QCommandLineOption memoOut(QStringLiteral("memo"),
+                                     QStringLiteral("With --whole-capital: write the memo's lines to FILE."),
+                                     QStringLiteral("file"));
     const QCommandLineOption listLineEnds(
         QStringLiteral("list-line-ends"),
         QStringLiteral("Only time the reading of a made-up list with each kind of line end."));
     parser.addOptions({stocks, bars, threads, drive, simulate, listLines, modes, passesOnly, optimise, divination,
-                       periodsOnly, rebuildsOnly, listStop, listLineEnds});
+                       periodsOnly, rebuildsOnly, listStop, listLineEnds, wholeCapital, stopAfter, memoOut});
     parser.process(app);
     if (parser.isSet(listLineEnds))
         return MeasureListLineEnds(parser.value(listLines).toInt(),
@@ -710,6 +811,8 @@ int main(int argc, char *argv[])
     std::printf("%d registered entries, %d daily bars\n", state.registered.StockCount, days);
     if (parser.isSet(simulate))
         return MeasureSimulation(state, parser.value(listLines).toInt());
+    if (parser.isSet(wholeCapital))
+        return MeasureWholeCapital(state, parser.value(stopAfter).toDouble(), parser.value(memoOut));
     if (parser.isSet(optimise))
         return MeasureOptimisation(state, parser.isSet(listLines) ? parser.value(listLines).toInt() : 20000);
     if (parser.isSet(divination))

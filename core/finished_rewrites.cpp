@@ -2,6 +2,7 @@
 
 #include "core/staging_journal.h"
 #include "core/store_changes.h"
+#include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/posix_files.h"
 #include "platform/textfile.h"
@@ -9,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <sys/stat.h>
 
 namespace tilm::staging {
 
@@ -24,42 +26,78 @@ const QByteArray kRecordEnd = "end";
 constexpr int kKeptTokens = 1000;
 constexpr qint64 kRecordLimit = 64 * 1024;
 
+// What the record is, for a user who meets its hidden file.
+const QString kWhatItIs = QStringLiteral(" (このフォルダーで終えたデータの書き換えの記録)");
+
 bool IsToken(const QByteArray &line)
 {
     static const QRegularExpression form(QStringLiteral("^[a-z0-9]{16}$"));
     return form.match(QString::fromLatin1(line)).hasMatch();
 }
 
-struct Record {
-    bool ours = false;  // missing, or the program's by its head
-    QString why;        // when not ours
-    QStringList tokens;
-};
+// A record that is not the program's: `why` it is not, and the way out, which
+// makes a record anew.
+QString NotOursText(const QString &path, const QString &why)
+{
+    return QStringLiteral("%1%2 は%3。この記録で確かめられないと、前に終えた書き換えをもう一度適用してしまうおそれがあるため、"
+                          "データを書き換える処理はしません。このファイルを別の名前に変えるか別のフォルダーへ移してから、"
+                          "もう一度実行してください (記録は新しく作ります)")
+        .arg(Native(path), kWhatItIs, why);
+}
 
-Record ReadRecord(const QString &folder)
+// Why the record at `path`, which stands there, cannot be replaced; empty when it can.
+QString UnreplaceableText(const QString &folder, const QString &path)
+{
+    const std::optional<struct stat> st = LinkStat(path);
+    if (!st)
+        return {};
+    QString why = FlagRefusalText(Native(path), QStringLiteral("書き換えられません"));
+    if (why.isEmpty() && FlagsOf(path).mounted)
+        why = FileErrnoText(Native(path), EBUSY);
+    if (const std::optional<struct stat> dir = LinkStat(folder); why.isEmpty() && dir && !MayReplace(*dir, *st))
+        why = FileErrnoText(Native(path), EACCES);
+    if (why.isEmpty())
+        return {};
+    return QStringLiteral("%1%2 を書き換えられません。書き換えを終えたことを記録できないため、データを書き換える処理はしません。")
+               .arg(Native(path), kWhatItIs)
+           + why;
+}
+
+}  // namespace
+
+FinishedRecord ReadFinishedRecord(const QString &folder)
 {
     const QString path = Join(folder, kFinishedName);
     const PlainFile file = ReadPlainFile(path, kRecordLimit);
-    Record record;
+    FinishedRecord record;
     switch (file.found) {
     case PlainFile::Found::Missing:
-        record.ours = true;
         return record;
     case PlainFile::Found::Unreadable:
-        record.why = FileErrnoText(Native(path), file.error);
+        record.unreadable = QStringLiteral("%1%2 を読めません。この記録で確かめられないと、前に終えた書き換えをもう一度適用してしまうおそれがあるため、"
+                                           "データを書き換える処理はしません。")
+                                .arg(Native(path), kWhatItIs)
+                            + FileErrnoText(Native(path), file.error);
+        return record;
+    case PlainFile::Found::NotAFile:
+        record.unreadable = NotOursText(path, QStringLiteral("普通のファイルではありません (シンボリックリンク、フォルダー、FIFO など)"));
+        record.putAside = true;
+        return record;
+    case PlainFile::Found::TooLarge:
+        record.unreadable = NotOursText(path, QStringLiteral("このプログラムの記録の大きさの上限 (%1 KB) を超えています").arg(kRecordLimit / 1024));
+        record.putAside = true;
         return record;
     case PlainFile::Found::Read:
-        if (file.bytes.startsWith(kRecordHead))
-            break;
-        [[fallthrough]];
-    case PlainFile::Found::NotAFile:
-    case PlainFile::Found::TooLarge:
-        record.why = QStringLiteral("%1 はこのプログラムの記録と確かめられないため、書き換えを終えたことを記録できません。"
-                                    "このファイルを別の場所へ移すか削除してください")
-                         .arg(Native(path));
+        break;
+    }
+    // An empty file (a user's, or what a crash leaves on some file systems) is no
+    // record of the program's either: the rewrites finished here are unknown.
+    if (!file.bytes.startsWith(kRecordHead)) {
+        record.unreadable = NotOursText(path, file.bytes.isEmpty() ? QStringLiteral("中身が空です")
+                                                                   : QStringLiteral("このプログラムが書いた記録の形ではありません"));
+        record.putAside = true;
         return record;
     }
-    record.ours = true;
     // A line that is no token (damaged, cut short, the end) is passed over.
     for (const QByteArray &line : file.bytes.mid(kRecordHead.size()).split('\n')) {
         if (IsToken(line))
@@ -68,18 +106,26 @@ Record ReadRecord(const QString &folder)
     return record;
 }
 
-}  // namespace
-
-QStringList FinishedTokens(const QString &folder)
+QString FinishedRecordRefusal(const QString &folder)
 {
-    return ReadRecord(folder).tokens;
+    if (const FinishedRecord record = ReadFinishedRecord(folder); !record.unreadable.isEmpty())
+        return record.unreadable;
+    return UnreplaceableText(folder, Join(folder, kFinishedName));
 }
 
-QString RecordFinished(const QString &folder, const QString &token)
+FinishedRecordUpdate::FinishedRecordUpdate() = default;
+FinishedRecordUpdate::~FinishedRecordUpdate() = default;
+
+QString FinishedRecordUpdate::prepare(const QString &folder, const QString &token)
 {
-    Record record = ReadRecord(folder);
-    if (!record.ours)
-        return record.why;
+    file_.reset();
+    folder_ = folder;
+    const QString path = Join(folder, kFinishedName);
+    FinishedRecord record = ReadFinishedRecord(folder);
+    if (!record.unreadable.isEmpty())
+        return record.unreadable;
+    if (const QString why = UnreplaceableText(folder, path); !why.isEmpty())
+        return why;
     record.tokens.removeAll(token);
     record.tokens.append(token);
     if (record.tokens.size() > kKeptTokens)
@@ -89,12 +135,32 @@ QString RecordFinished(const QString &folder, const QString &token)
         text += kept.toLatin1() + '\n';
     text += kRecordEnd + '\n';
     try {
-        WriteFileAtomically(Join(folder, kFinishedName), text);
+        auto file = std::make_unique<AtomicFile>(path);
+        file->write(text);
+        file->finishWriting();
+        file_ = std::move(file);
     } catch (const PlatformError &e) {
         return e.text();
     }
-    if (SyncEntry(folder) != 0)
-        return FileErrnoText(Native(folder), errno);
+    return {};
+}
+
+QString FinishedRecordUpdate::commit()
+{
+    const QString path = Join(folder_, kFinishedName);
+    const QString unrecorded = QStringLiteral("書き換えを終えたことを %1 に記録できません: ").arg(Native(path));
+    if (!file_)
+        return unrecorded + FileErrnoText(Native(path), EBADF);
+    // Through the tests' probe, as every change the rewrite makes in the folder.
+    if (const int error = ProbeChange(path))
+        return unrecorded + FileErrnoText(Native(path), error);
+    try {
+        file_->commit();
+    } catch (const PlatformError &e) {
+        return unrecorded + e.text();
+    }
+    if (SyncEntry(folder_) != 0)
+        return unrecorded + FileErrnoText(Native(folder_), errno);
     return {};
 }
 

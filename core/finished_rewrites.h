@@ -7,21 +7,71 @@
 // was before, and a backup restored with "skip existing files" brings the
 // receive's staging folder back. A journaled rewrite whose token is recorded here
 // is never applied again.
+//
+// The record is what keeps that guard on, so it is read, and found usable, before
+// a rewrite's first change: one that cannot be read as the program's (empty, of
+// another form, too large, no regular file, unreadable) leaves the rewrites
+// finished in the folder unknown, and one that cannot be replaced (a flag, a
+// mount) could not take the rewrite's token; either refuses the rewrite, and
+// every finishing of the folder, with nothing changed. A missing record is a
+// folder in which no rewrite has finished yet.
 #include <QString>
 #include <QStringList>
 
-namespace tilm::staging {
+#include <memory>
 
-// The tokens recorded in `folder`, oldest first. A record of another form (not
-// the program's, cut short, damaged) gives the tokens that can still be read,
-// none when it is not known as the program's; it never stops a caller.
-QStringList FinishedTokens(const QString &folder);
+namespace tilm {
 
-// Records `token` as finished in `folder`, durably (the record written through a
-// writer's temporary and the folder synced): the journal of its staging folder
-// may be removed only afterwards. Empty when done, else why not, in Japanese. A
-// file of the record's name that is not the program's is left as it is, and
-// named with what to do about it.
-QString RecordFinished(const QString &folder, const QString &token);
+class AtomicFile;
 
-}  // namespace tilm::staging
+namespace staging {
+
+// The record of the rewrites finished in a data folder, as it stands now.
+struct FinishedRecord {
+    // Empty while the record is the program's, or missing; else why it cannot be
+    // read, with what to do about it, in Japanese (no sentence end). The rewrites
+    // finished in the folder are then unknown.
+    QString unreadable;
+    // With `unreadable`: whether the way out is to put the file aside, so that a
+    // record is made anew without the tokens the file may have held.
+    bool putAside = false;
+    QStringList tokens;  // oldest first
+};
+
+FinishedRecord ReadFinishedRecord(const QString &folder);
+
+// Empty when the record of `folder` can be read and replaced (what a rewrite
+// checks before it stages anything); else why not, as prepare() says it.
+QString FinishedRecordRefusal(const QString &folder);
+
+// A rewrite's token added to the record of its data folder: the new record is
+// written beside the old one before the rewrite's first change and takes its
+// place after the last one, so the token is recorded exactly when the rewrite has
+// finished, and a record that cannot take it refuses the rewrite before anything
+// changed. Dropped without commit(), it leaves the record as it was.
+class FinishedRecordUpdate {
+public:
+    FinishedRecordUpdate();
+    ~FinishedRecordUpdate();
+    FinishedRecordUpdate(const FinishedRecordUpdate &) = delete;
+    FinishedRecordUpdate &operator=(const FinishedRecordUpdate &) = delete;
+
+    // Reads the record of `folder` (refused when it cannot be read, or replaced:
+    // a flag, a mount, another user's file in a sticky folder) and writes it with
+    // `token` added, the oldest tokens beyond the kept number dropped, into a
+    // writer's temporary beside it, synced. Empty when done, else why not, with
+    // what to do, in Japanese (no sentence end); the record is then as it was.
+    QString prepare(const QString &folder, const QString &token);
+    // After the rewrite's last change: the prepared record takes the record's
+    // place and the folder is synced. Empty when done, else why not (the data are
+    // then already the new ones).
+    QString commit();
+
+private:
+    QString folder_;
+    std::unique_ptr<AtomicFile> file_;
+};
+
+}  // namespace staging
+
+}  // namespace tilm

@@ -74,12 +74,13 @@ enum class Finish {
 };
 
 // Finishes the committed root `root` of `folder` when it fits the data folder as
-// it is now: then every step that remains is done, the rewrite recorded as
-// finished, and the root goes (what cannot be removed then goes to `leftovers`).
-// One that no longer fits, or whose staged files are not the journaled ones, is
-// left as it is; so is one finished in this folder before (`finishedBefore`),
-// unless all it put in place still stands there, as a kill between its record
-// and its folder's removal leaves it: its folder then goes.
+// it is now: then the rewrite's token is made ready in the record of finished
+// rewrites, every step that remains is done, the token recorded, and the root
+// goes (what cannot be removed then goes to `leftovers`). One that no longer
+// fits, or whose staged files are not the journaled ones, is left as it is; so is
+// one finished in this folder before (`finishedBefore`), unless all it put in
+// place still stands there, as a kill between its record and its folder's removal
+// leaves it: its folder then goes.
 Finish FinishCommitted(const QString &folder, const QString &root, const Journal &journal, bool finishedBefore,
                        QStringList &unfinished, QStringList &leftovers)
 {
@@ -103,6 +104,13 @@ Finish FinishCommitted(const QString &folder, const QString &root, const Journal
     case Fit::Applies:
         break;
     }
+    // The record must take the token once the steps are done: a record that
+    // cannot stops the finishing before its first step.
+    FinishedRecordUpdate record;
+    if (const QString why = record.prepare(folder, TokenOf(root)); !why.isEmpty()) {
+        unfinished.append(why);
+        return Finish::Unfinished;
+    }
     // The journal's sync may have failed at its commit: it is on the disk before
     // the first rename, as at the commit.
     if (SyncEntry(root) != 0) {
@@ -112,7 +120,7 @@ Finish FinishCommitted(const QString &folder, const QString &root, const Journal
     if (!ApplySteps(folder, steps, unfinished))
         return Finish::Unfinished;
     // Recorded before the journal goes, so that it is never applied again.
-    if (const QString why = RecordFinished(folder, TokenOf(root)); !why.isEmpty()) {
+    if (const QString why = record.commit(); !why.isEmpty()) {
         unfinished.append(why);
         return Finish::Unfinished;
     }
@@ -149,7 +157,26 @@ std::vector<std::pair<QString, Journal>> JournaledRoots(const QString &folder, Q
 bool FinishJournaled(const QString &folder, std::vector<std::pair<QString, Journal>> roots, StagingReport &report,
                      int *finished)
 {
-    const QStringList finishedBefore = roots.empty() ? QStringList() : FinishedTokens(folder);
+    if (roots.empty())
+        return true;
+    // Without the record no rewrite can be told from one finished before: none is
+    // applied until the record can be read.
+    const FinishedRecord record = ReadFinishedRecord(folder);
+    if (!record.unreadable.isEmpty()) {
+        QString why = record.unreadable;
+        if (record.putAside) {
+            // Put aside, the file takes the tokens it may hold with it: the user
+            // decides first about the rewrites waiting here.
+            why += QStringLiteral("。\nこのフォルダーには、前回中断した書き換えが残っています (下記)。記録を新しく作ると、"
+                                  "データがその書き換えを作ったときのままなら、それを適用します。バックアップから戻したなどで、"
+                                  "前に終えた書き換えのものなら、先にその隠しフォルダーを削除してください");
+            for (const auto &[root, journal] : roots)
+                why += QLatin1Char('\n') + Native(root);
+        }
+        report.unfinished.append(why);
+        return false;
+    }
+    const QStringList &finishedBefore = record.tokens;
     for (bool progress = true; progress && !roots.empty();) {
         progress = false;
         for (auto it = roots.begin(); it != roots.end();) {

@@ -42,24 +42,26 @@ QStringList EntriesOf(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+int ProbeChange(const QString &path)
+{
+    const auto &probe = ChangeProbe();
+    return probe ? probe(path) : 0;
+}
+
 int RenameEntry(const QString &from, const QString &to)
 {
-    if (const auto &probe = ChangeProbe(); probe) {
-        if (const int error = probe(to)) {
-            errno = error;
-            return -1;
-        }
+    if (const int error = ProbeChange(to)) {
+        errno = error;
+        return -1;
     }
     return ::rename(Encoded(from).constData(), Encoded(to).constData());
 }
 
 int RemoveEntry(const QString &path)
 {
-    if (const auto &probe = ChangeProbe(); probe) {
-        if (const int error = probe(path)) {
-            errno = error;
-            return -1;
-        }
+    if (const int error = ProbeChange(path)) {
+        errno = error;
+        return -1;
     }
     return ::unlink(Encoded(path).constData());
 }
@@ -73,6 +75,12 @@ int SyncEntry(const QString &folder)
         }
     }
     return SyncFolder(folder) ? 0 : -1;
+}
+
+bool MayReplace(const struct stat &folder, const struct stat &entry)
+{
+    const uid_t me = ::geteuid();
+    return !(folder.st_mode & S_ISVTX) || me == 0 || entry.st_uid == me || folder.st_uid == me;
 }
 
 PlaceNow LookAt(const QString &path)

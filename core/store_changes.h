@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <sys/stat.h>
 #include <vector>
 
 namespace tilm {
@@ -43,12 +44,21 @@ QString Native(const QString &path);
 // Every entry of a folder (hidden ones too), by name.
 QStringList EntriesOf(const QString &folder);
 
+// What the tests' probe says of a change to `path`: 0 (go on), or the errno it
+// fails with. The renames and removals below ask it; so does any other change a
+// rewrite makes in a data folder.
+int ProbeChange(const QString &path);
+
 // The renames and removals that change a data folder, through the tests' probe:
 // 0, or -1 with errno telling why.
 int RenameEntry(const QString &from, const QString &to);
 int RemoveEntry(const QString &path);
 // The sync of a folder's changes, through the tests' probe: 0, or -1 with errno.
 int SyncEntry(const QString &folder);
+
+// Whether this user may replace or remove `entry` of `folder` (a sticky folder
+// lets only the entry's owner, the folder's owner or root do it).
+bool MayReplace(const struct stat &folder, const struct stat &entry);
 
 // What a place of the data folder holds now: a file's content, nothing, an entry
 // that is no file (a folder, a link), or a file whose bytes cannot be read.

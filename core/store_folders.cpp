@@ -30,14 +30,6 @@ namespace staging {
 
 namespace {
 
-// Whether this user may replace or remove an entry of `folder` (a sticky folder
-// lets only the entry's owner, the folder's owner or root do it).
-bool MayReplace(const struct stat &folder, const struct stat &entry)
-{
-    const uid_t me = ::geteuid();
-    return !(folder.st_mode & S_ISVTX) || me == 0 || entry.st_uid == me || folder.st_uid == me;
-}
-
 QString NotAFileText(const QString &path)
 {
     return QStringLiteral("%1 はファイルではないため置き換えられません").arg(Native(path));
@@ -48,7 +40,15 @@ QString NoRightText(const QString &path)
     return QStringLiteral("%1 を置き換える権限がありません").arg(Native(path));
 }
 
-const QString kUnchanged = QStringLiteral("。データは変更していません。");
+const QString kUnchangedWords = QStringLiteral("データは変更していません");
+const QString kUnchanged = QStringLiteral("。") + kUnchangedWords + QStringLiteral("。");
+
+// `text` (no sentence end) ended with the word that the data are unchanged,
+// unless it says so already (a full disk met while staging: SpaceShownAs).
+QString Unchanged(const QString &text)
+{
+    return text + (text.contains(kUnchangedWords) ? QStringLiteral("。") : kUnchanged);
+}
 
 // The refusal for an entry a rewrite would replace or remove; empty when none.
 QString ReplaceRefusal(const QString &folder, const struct stat &folderStat, const QString &name)
@@ -61,11 +61,9 @@ QString ReplaceRefusal(const QString &folder, const struct stat &folderStat, con
         return NotAFileText(path);
     if (!MayReplace(folderStat, *st))
         return NoRightText(path);
-    const EntryFlags fixed = FlagsOf(path);
-    if (fixed.flagged())
-        return QStringLiteral("%1 には変更を禁じる属性 (immutable または append-only) が付いているため置き換えられません")
-            .arg(Native(path));
-    if (fixed.mounted)
+    if (const QString flagged = FlagRefusalText(Native(path), QStringLiteral("置き換えも削除もできません")); !flagged.isEmpty())
+        return flagged;
+    if (FlagsOf(path).mounted)
         return QStringLiteral("%1 には別のファイルがマウントされているため置き換えられません").arg(Native(path));
     return {};
 }
@@ -75,21 +73,43 @@ struct stat RequireWritableFolder(const QString &folder)
     struct stat st {};
     if (::stat(Encoded(folder).constData(), &st) != 0)
         throw PlatformError(FileErrnoText(Native(folder), errno) + kUnchanged);
-    if (::access(Encoded(folder).constData(), W_OK | X_OK) != 0)
-        throw PlatformError(QStringLiteral("%1 に書き込む権限がありません").arg(Native(folder)) + kUnchanged);
-    if (FlagsOf(folder).flagged())
-        throw PlatformError(
-            QStringLiteral("%1 には変更を禁じる属性 (immutable または append-only) が付いているため、その中のファイルを置き換えられません")
-                .arg(Native(folder))
-            + kUnchanged);
+    // The system's cause is kept: a read-only disk or mount (EROFS) and a flag
+    // (EPERM) are no matter of rights, and send the user elsewhere.
+    if (::access(Encoded(folder).constData(), W_OK | X_OK) != 0) {
+        const int error = errno;
+        if (error == EACCES)
+            throw PlatformError(QStringLiteral("%1 に書き込む権限がありません。このフォルダーの所有者とアクセス権を確かめてください")
+                                    .arg(Native(folder))
+                                + kUnchanged);
+        throw PlatformError(Unchanged(FileErrnoText(Native(folder), error)));
+    }
+    // An append-only folder lets files be made but none replaced or removed.
+    if (const QString flagged = FlagRefusalText(Native(folder), QStringLiteral("その中のファイルを置き換えられません")); !flagged.isEmpty())
+        throw PlatformError(flagged + kUnchanged);
     return st;
 }
 
-// A staging folder of `folder` could not be made: `path` failed with `error`.
-PlatformError NoStagingFolder(const QString &folder, const QString &path, int error)
+// Copies the file `from` to `to` (where the file system makes no hard link),
+// its permissions kept; throws PlatformError naming the system's cause.
+void CopyFile(const QString &from, const QString &to)
 {
-    return PlatformError(QStringLiteral("%1 に作業用フォルダーを作れません: %2").arg(Native(folder), FileErrnoText(Native(path), error))
-                         + kUnchanged);
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        ThrowFileError(Native(from), source);
+    const QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError)
+        ThrowFileError(Native(from), source);
+    WriteFileAtomically(to, bytes);
+    QFile::setPermissions(to, source.permissions());
+}
+
+// A staging folder of `folder` could not be made, for `why`.
+PlatformError NoStagingFolder(const QString &folder, const QString &why)
+{
+    // A full disk is said of the data folder already, and that it is unchanged.
+    if (why.contains(kUnchangedWords))
+        return PlatformError(Unchanged(why));
+    return PlatformError(QStringLiteral("%1 に作業用フォルダーを作れません: %2").arg(Native(folder), why) + kUnchanged);
 }
 
 // The names `names` as a message lists them: the first few, and how many more.
@@ -160,7 +180,7 @@ void ReadContents(const QString &folder, const QString &staged, std::vector<Jour
         const QString failure = pool.take(item);
         pool.release(item);
         if (!failure.isEmpty())
-            throw PlatformError(failure + kUnchanged);
+            throw PlatformError(Unchanged(failure));
     }
 }
 
@@ -172,33 +192,44 @@ StagedFolder::StagedFolder(const QString &folder, const std::function<bool(const
     : folder_(QDir::cleanPath(folder))
 {
     using namespace staging;
-    if (!QFileInfo(folder_).isDir() && !QDir().mkpath(folder_))
-        ThrowFileError(folder_, QStringLiteral("フォルダーを作成できません"));
+    if (!QFileInfo(folder_).isDir() && !QDir().mkpath(folder_)) {
+        // Made again by hand for the system's cause, which Qt does not keep.
+        const int error = ::mkdir(Encoded(folder_).constData(), 0777) == 0 ? 0 : errno;
+        if (error != 0 && error != EEXIST)
+            throw PlatformError(Unchanged(FileErrnoText(Native(folder_), error)));
+    }
     const struct stat folderStat = RequireWritableFolder(folder_);
     RequireEarlierRewritesFinished(folder_);
+    // The record must take this rewrite's token at its end: a record that cannot
+    // refuses the rewrite now, before anything is staged.
+    if (const QString why = FinishedRecordRefusal(folder_); !why.isEmpty())
+        throw PlatformError(why + kUnchanged);
     const QString folderName = QFileInfo(folder_).fileName();
     QString token;
     for (int attempt = 0;; ++attempt) {
         token = NewToken();
         root_ = Join(folder_, kStagingPrefix + token);
+        // Until the journal, a full disk met in the staging folder is said of the
+        // data folder, which is unchanged.
+        spaceShown_.emplace(root_, Native(folder_), kUnchangedWords);
         if (::mkdir(Encoded(root_).constData(), 0700) == 0)
             break;
         if (errno != EEXIST || attempt == 9) {
             const int error = errno;
             const QString tried = root_;
             root_.clear();
-            throw NoStagingFolder(folder_, tried, error);
+            throw NoStagingFolder(folder_, FileErrnoText(Native(tried), error));
         }
     }
     try {
         try {
             WriteFileAtomically(Join(root_, kMarkName), MarkText(token, folderName));
         } catch (const PlatformError &e) {
-            throw PlatformError(QStringLiteral("%1 に作業用フォルダーを作れません: ").arg(Native(folder_)) + e.text() + kUnchanged);
+            throw NoStagingFolder(folder_, e.text());
         }
         staged_ = Join(root_, folderName);
         if (::mkdir(Encoded(staged_).constData(), 0777) != 0)
-            ThrowFileErrno(Native(staged_), errno);
+            throw NoStagingFolder(folder_, FileErrnoText(Native(staged_), errno));
         // The new files take the folder's group (a shared group, its setgid bit)
         // from the folders they are written in. Where this user may not set them,
         // the folders keep what they were given.
@@ -214,8 +245,11 @@ StagedFolder::StagedFolder(const QString &folder, const std::function<bool(const
             const QString to = Join(staged_, name);
             if (::link(Encoded(from).constData(), Encoded(to).constData()) == 0)
                 continue;
-            if (!QFile::copy(from, to))
-                ThrowFileError(to, QStringLiteral("コピーできません"));
+            try {
+                CopyFile(from, to);
+            } catch (const PlatformError &e) {
+                throw PlatformError(Unchanged(e.text()));
+            }
         }
     } catch (...) {
         QStringList ignored;
@@ -263,7 +297,7 @@ void StagedFolder::commit(const std::function<bool(const QString &name)> &obsole
         // Staged under the spelling of the file it replaces, so the journal names
         // one file in both folders.
         if (place != name && ::rename(Encoded(staged).constData(), Encoded(Join(staged_, place)).constData()) != 0)
-            throw PlatformError(FileErrnoText(Native(staged), errno) + kUnchanged);
+            throw PlatformError(Unchanged(FileErrnoText(Native(staged), errno)));
         entries.push_back({place, std::nullopt, std::nullopt});
     }
     const size_t puts = entries.size();
@@ -280,6 +314,15 @@ void StagedFolder::commit(const std::function<bool(const QString &name)> &obsole
         }
     }
     ReadContents(folder_, staged_, entries, puts);
+    // The record of finished rewrites takes this rewrite's token after the last
+    // rename; it is read and the new one written beside it now, so a record that
+    // cannot take it refuses the rewrite with nothing changed.
+    FinishedRecordUpdate record;
+    {
+        const SpaceShownAs shown(Join(folder_, kFinishedName), Native(folder_), kUnchangedWords);
+        if (const QString why = record.prepare(folder_, TokenOf(root_)); !why.isEmpty())
+            throw PlatformError(Unchanged(why));
+    }
     // A staged file the same as the one in its place changes nothing.
     std::vector<Step> steps;
     Journal journal{order, {}};
@@ -294,9 +337,10 @@ void StagedFolder::commit(const std::function<bool(const QString &name)> &obsole
     try {
         WriteFileAtomically(Join(root_, kJournalName), JournalText(journal));
     } catch (const PlatformError &e) {
-        throw PlatformError(e.text() + kUnchanged);
+        throw PlatformError(Unchanged(e.text()));
     }
     committed_ = true;
+    spaceShown_.reset();
     QStringList unfinished, leftovers, waiting;
     // A journal whose sync failed may not be on the disk: no rename before it is,
     // and the rewrite waits as one whose rename failed.
@@ -307,7 +351,7 @@ void StagedFolder::commit(const std::function<bool(const QString &name)> &obsole
     }
     if (unfinished.isEmpty() && ApplySteps(folder_, steps, unfinished, &waiting)) {
         // Recorded before the journal goes, so that it is never applied again.
-        if (const QString why = RecordFinished(folder_, TokenOf(root_)); !why.isEmpty())
+        if (const QString why = record.commit(); !why.isEmpty())
             unfinished.append(why);
     }
     if (!unfinished.isEmpty()) {

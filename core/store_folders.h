@@ -61,7 +61,8 @@ class StagedFolder {
 public:
     // Finishes the journaled rewrites `folder` holds (throws PlatformError naming
     // what stands in the way, with nothing staged, when one cannot be finished),
-    // then makes a fresh staging folder inside `folder` (of its group and mode, so
+    // refuses a record of finished rewrites that could not take this rewrite's
+    // token (core/finished_rewrites.h), then makes a fresh staging folder inside `folder` (of its group and mode, so
     // new files get the group its old files had) and puts into it every regular
     // file of `folder` for which `carry(name)` holds, hard-linked where the file
     // system allows (the writers replace files whole, so the folder's files are
@@ -85,8 +86,12 @@ public:
     // the data folder unchanged, an entry it would replace or remove that is not a
     // regular file (a folder, a link), that this user may not replace, that a
     // flag keeps from changing (immutable, append-only) or that has something
-    // mounted over it, and a journaled rewrite of the folder that it cannot
-    // finish first; throws PlatformError naming it. Once the journal is written, a
+    // mounted over it, a journaled rewrite of the folder that it cannot finish
+    // first, and a record of finished rewrites that cannot be read or cannot take
+    // its token (the new record is written beside it before the journal, and put
+    // in place after the last rename); throws PlatformError naming it, with what
+    // to do. Until the journal, a full disk is said of the data folder, never of
+    // the hidden staging folder (SpaceShownAs). Once the journal is written, a
     // rename that fails leaves the rest pending: the next command that writes the
     // store, or the next start, finishes it first; when only the staging folder
     // could not be removed afterwards, the message says that the data were
@@ -98,6 +103,8 @@ private:
     QString root_;
     QString staged_;
     bool committed_ = false;
+    // Until the journal: a full disk met while staging is said of the data folder.
+    std::optional<SpaceShownAs> spaceShown_;
 };
 
 // Throws PlatformError naming the first of `names` that stands in `folder` as

@@ -331,20 +331,65 @@ const QString kDefinitiveCaption = QStringLiteral("確定入力");
 // Far more than a day of the whole market (about 4,000 lines of under 100 bytes).
 constexpr qint64 kKeptInputLimit = qint64(64) << 20;
 
-// The bytes of the kept input at `path` when it is the program's: a regular
-// file, read without following a link or waiting, that begins with the mark.
-// `present`: whether anything stands there (what is not the program's is another's).
-std::optional<QByteArray> KeptBytes(const QString &path, bool &present)
+// What stands where a refused input is kept.
+struct KeptFile {
+    enum class Holds {
+        Nothing,     // no file
+        Day,         // the program's kept day, `day`
+        Damaged,     // the program's mark over a rest that is no kept day
+        Another,     // not the program's (no mark, a link, a folder, ...): the user's
+        Unreadable,  // cannot be read: `error` tells why
+    };
+    Holds holds = Holds::Nothing;
+    TypedDay day;
+    int error = 0;
+};
+
+// Reads the kept input at `path` once, without following a link or waiting on
+// what stands there; the mark is checked on the bytes that are then decoded.
+KeptFile LookAtKeptFile(const QString &path)
 {
+    KeptFile kept;
     PlainFile file = ReadPlainFile(path, kKeptInputLimit);
-    present = file.found != PlainFile::Found::Missing;
-    if (file.found != PlainFile::Found::Read)
-        return std::nullopt;
+    switch (file.found) {
+    case PlainFile::Found::Missing:
+        return kept;
+    case PlainFile::Found::Unreadable:
+        kept.holds = KeptFile::Holds::Unreadable;
+        kept.error = file.error;
+        return kept;
+    case PlainFile::Found::NotAFile:
+    case PlainFile::Found::TooLarge:
+        kept.holds = KeptFile::Holds::Another;
+        return kept;
+    case PlainFile::Found::Read:
+        break;
+    }
     // Written with CR LF; an editor may have made that LF.
     const QByteArray mark = kKeptMark.toLatin1();
-    if (!file.bytes.startsWith(mark + "\r\n") && !file.bytes.startsWith(mark + "\n"))
-        return std::nullopt;
-    return std::move(file.bytes);
+    if (!file.bytes.startsWith(mark + "\r\n") && !file.bytes.startsWith(mark + "\n")) {
+        kept.holds = KeptFile::Holds::Another;
+        return kept;
+    }
+    const QStringList lines = SplitLines(DecodeCp932(file.bytes));
+    if (lines.size() < 3 || lines[0] != kKeptMark || (lines[1] != kTrialCaption && lines[1] != kDefinitiveCaption)) {
+        kept.holds = KeptFile::Holds::Damaged;
+        return kept;
+    }
+    kept.holds = KeptFile::Holds::Day;
+    kept.day = TypedDay{lines[1] == kTrialCaption, lines[2], lines.mid(3)};
+    return kept;
+}
+
+// A kept file of the program's that cannot be read or is damaged: the cause in
+// words and the way on; the file stays as it is.
+[[noreturn]] void ThrowKeptFileFault(const QString &path, const KeptFile &kept)
+{
+    if (kept.holds == KeptFile::Holds::Unreadable)
+        throw PlatformError(FileErrnoText(path, kept.error)
+                            + QStringLiteral("。控えた入力を読めないため表示できません。控えはそのまま残してあります。"
+                                             "読めるようにしてから、もう一度「Input」を開いてください。"));
+    ThrowFileError(path, QStringLiteral("控えた入力が壊れているため表示できません。このファイルは削除してかまいません"));
 }
 
 QString KindCaption(const TypedDay &day)
@@ -358,17 +403,36 @@ QString DayWords(const TypedDay &day)
     return day.dateText.isEmpty() ? KindCaption(day) : QStringLiteral("%1、日付 %2").arg(KindCaption(day), day.dateText);
 }
 
-// Keeps the typed day for the input after a restart; says where, or why it could not.
-QString KeepTypedDay(const ProgramState &state, const TypedDay &day)
+// Keeps the typed day for the input after a restart; says where, or why it could
+// not. A day the program keeps already stays, unless it is this day or the one
+// `replacing` (the kept day being input again, its lines perhaps mended): one
+// kept day is shown and input at a time, and a day written over would be lost.
+QString KeepTypedDay(const ProgramState &state, const TypedDay &day, const TypedDay *replacing)
 {
     const QString path = KeptInputPath(state);
     const QString what = QStringLiteral("入力しようとした日 (%1) の内容").arg(DayWords(day));
     try {
         if (state.folders.RootFolder.isEmpty())
             throw PlatformError(QStringLiteral("エディションのフォルダーがありません"));
-        bool present = false;
-        if (!KeptBytes(path, present) && present)
+        const KeptFile there = LookAtKeptFile(path);
+        switch (there.holds) {
+        case KeptFile::Holds::Nothing:
+            break;
+        case KeptFile::Holds::Day:
+            if (there.day == day || (replacing && there.day == *replacing))
+                break;
+            return what
+                   + QStringLiteral("は控えませんでした: 前に受け付けられなかった入力 (%1) が %2 に控えてあり、それを残すためです。\n"
+                                    "プログラムを起動し直した後、「Input」を開いてその控えを入力するか破棄してから、"
+                                    "この日をもう一度「データ読込」から入力してください。")
+                         .arg(DayWords(there.day), path);
+        case KeptFile::Holds::Damaged:
+            ThrowFileError(path, QStringLiteral("控えた入力が壊れているため、書き換えません。このファイルは削除してかまいません"));
+        case KeptFile::Holds::Another:
             ThrowFileError(path, QStringLiteral("このプログラムのファイルではないため、書き換えません"));
+        case KeptFile::Holds::Unreadable:
+            throw PlatformError(FileErrnoText(path, there.error) + QStringLiteral("。読めないため、書き換えません"));
+        }
         WriteCp932Lines(path, QStringList{kKeptMark, KindCaption(day), day.dateText} + day.dayText);
     } catch (const PlatformError &e) {
         return what + QStringLiteral("は控えられませんでした: %1\n入力し直すときは、もう一度「データ読込」から入力してください。").arg(e.text());
@@ -376,6 +440,19 @@ QString KeepTypedDay(const ProgramState &state, const TypedDay &day)
     return what + QStringLiteral("は %1 に控えました。プログラムを起動し直した後など、次に「Input」を開くとこの内容が表示されますので、"
                                  "「実行」を押して入力してください。")
                       .arg(path);
+}
+
+// The input of a typed day; a refusal of the store keeps it (see KeepTypedDay).
+DailyInputResult InputDay(ProgramState &state, const TypedDay &day, const TypedDay *replacing, const InputProgress &progress)
+{
+    // The refusal comes before anything is written, and the restart it may ask
+    // for would lose what the window holds.
+    try {
+        RequireStoreWritable(state);
+    } catch (const PlatformError &refusal) {
+        throw PlatformError(refusal.text() + QStringLiteral("\n\n") + KeepTypedDay(state, day, replacing));
+    }
+    return afInput(state, day.dayText, progress);
 }
 
 QString ShortestNumber(double value)
@@ -541,14 +618,40 @@ DailyInputResult afInput(ProgramState &state, const QStringList &dayText, const 
 
 DailyInputResult InputTypedDay(ProgramState &state, const TypedDay &day, const InputProgress &progress)
 {
-    // The refusal comes before anything is written, and the restart it may ask
-    // for would lose what the window holds.
-    try {
-        RequireStoreWritable(state);
-    } catch (const PlatformError &refusal) {
-        throw PlatformError(refusal.text() + QStringLiteral("\n\n") + KeepTypedDay(state, day));
+    return InputDay(state, day, nullptr, progress);
+}
+
+QString KeptDayRefusal(const ProgramState &state, const TypedDay &day)
+{
+    // A trial is stored under "nissoku" where every trial goes; its date box only named the day file.
+    if (day.trial)
+        return {};
+    const DateList &dates = state.dates;
+    const QString date = QStringLiteral("20") + day.dateText;
+    for (int p = 1; p <= dates.DateCount; ++p) {
+        if (dates.DateTexts.value(p).trimmed() == date)
+            return QStringLiteral("日付 %1 は既に Days.dat の日番号 %2 に入力されているため、もう一度は入力しません").arg(date).arg(p);
     }
-    return afInput(state, day.dayText, progress);
+    // Dates of eight digits: their order is the order of their texts.
+    const QString last = dates.DateTexts.value(dates.LastRealDay).trimmed();
+    if (dates.LastRealDay >= 1 && date < last)
+        return QStringLiteral("日付 %1 は Days.dat の最後の日 %2 より前のため、入力すると日付の順が崩れます").arg(date, last);
+    return {};
+}
+
+DailyInputResult InputKeptDay(ProgramState &state, const TypedDay &kept, const TypedDay &day, const InputProgress &progress)
+{
+    if (const QString refusal = KeptDayRefusal(state, day); !refusal.isEmpty())
+        throw PlatformError(QStringLiteral("控えた入力 (%1) は入力しません: %2。この控えが不要なら「控えを破棄」で削除してください。")
+                                .arg(DayWords(day), refusal));
+    const DailyInputResult result = InputDay(state, day, &kept, progress);
+    // The day is in the store; a kept file left behind is shown as in it next time.
+    try {
+        DropKeptInput(state, kept);
+    } catch (const PlatformError &e) {
+        state.host->message(e.text() + QStringLiteral("\n入力は終わっています。この控えは次に「Input」を開いたときに「控えを破棄」で削除できます。"));
+    }
+    return result;
 }
 
 QString KeptInputPath(const ProgramState &state)
@@ -558,29 +661,59 @@ QString KeptInputPath(const ProgramState &state)
 
 std::optional<TypedDay> KeptInput(const ProgramState &state)
 {
-    const QString path = KeptInputPath(state);
-    bool present = false;
-    const std::optional<QByteArray> bytes = state.folders.RootFolder.isEmpty() ? std::nullopt : KeptBytes(path, present);
-    if (!bytes)
+    if (state.folders.RootFolder.isEmpty())
         return std::nullopt;
-    const QStringList lines = SplitLines(DecodeCp932(*bytes));
-    if (lines.size() < 3 || lines[0] != kKeptMark || (lines[1] != kTrialCaption && lines[1] != kDefinitiveCaption))
-        ThrowFileError(path, QStringLiteral("控えた入力が壊れているため表示できません。このファイルは削除してかまいません"));
-    return TypedDay{lines[1] == kTrialCaption, lines[2], lines.mid(3)};
+    const QString path = KeptInputPath(state);
+    const KeptFile kept = LookAtKeptFile(path);
+    switch (kept.holds) {
+    case KeptFile::Holds::Nothing:
+    case KeptFile::Holds::Another:
+        return std::nullopt;
+    case KeptFile::Holds::Day:
+        return kept.day;
+    case KeptFile::Holds::Damaged:
+    case KeptFile::Holds::Unreadable:
+        break;
+    }
+    ThrowKeptFileFault(path, kept);
 }
 
 QString KeptInputNotice(const ProgramState &state, const TypedDay &day)
 {
-    return QStringLiteral("前回受け付けられなかった入力 (%1) を %2 から表示しています。"
-                          "この内容で入力するには「実行」を押してください。入力が終わると、この控えは削除されます。")
+    const QString shown = QStringLiteral("前回受け付けられなかった入力 (%1) を %2 から表示しています。").arg(DayWords(day), KeptInputPath(state));
+    if (const QString refusal = KeptDayRefusal(state, day); !refusal.isEmpty())
+        return shown + refusal + QStringLiteral("。この控えは入力できません。不要なら「控えを破棄」で削除してください。");
+    return shown
+           + QStringLiteral("この内容で入力するには「実行」を押してください。入力が終わると、この控えは削除されます。"
+                            "不要なら「控えを破棄」で削除できます。");
+}
+
+QString KeptDiscardQuestion(const ProgramState &state, const TypedDay &day)
+{
+    return QStringLiteral("控えた入力 (%1) の %2 を削除します。この日は入力されません。よろしいですか？")
         .arg(DayWords(day), KeptInputPath(state));
 }
 
-void DropKeptInput(const ProgramState &state)
+void DropKeptInput(const ProgramState &state, const TypedDay &day)
 {
+    if (state.folders.RootFolder.isEmpty())
+        return;
     const QString path = KeptInputPath(state);
-    bool present = false;
-    if (KeptBytes(path, present) && ::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
+    const KeptFile kept = LookAtKeptFile(path);
+    switch (kept.holds) {
+    case KeptFile::Holds::Nothing:
+    case KeptFile::Holds::Another:
+        return;
+    case KeptFile::Holds::Unreadable:
+        throw PlatformError(FileErrnoText(path, kept.error) + QStringLiteral("。読めないため、控えを削除しませんでした"));
+    case KeptFile::Holds::Damaged:
+        ThrowFileError(path, QStringLiteral("控えた入力が壊れているため、削除しませんでした。このファイルは削除してかまいません"));
+    case KeptFile::Holds::Day:
+        if (kept.day != day)
+            ThrowFileError(path, QStringLiteral("別の入力 (%1) が控えてあるため、削除しませんでした").arg(DayWords(kept.day)));
+        break;
+    }
+    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
         ThrowFileErrno(path, errno);
 }
 

@@ -104,22 +104,48 @@ struct TypedDay {
 // lists read and the program must be started again), nothing of the store is
 // written; the typed day is kept in KeptInputPath (never in the day quote file,
 // which the download or the user made), and the refusal, thrown as
-// PlatformError, says where it is and how to input it after the restart.
+// PlatformError, says where it is and how to input it after the restart. A day
+// kept before, and not yet input or discarded, stays: the typed day is then not
+// kept, and the refusal says so, which day is kept and where.
 DailyInputResult InputTypedDay(ProgramState &state, const TypedDay &day, const InputProgress &progress = {});
+
+// Why the daily calendar as it stands (state.dates) does not take the kept day:
+// its date is in Days.dat already, or before the last date there (put in, the day
+// would stand twice, or out of order, in the calendar and in every bar file).
+// Empty when it goes in: a definitive day after the last date, at the position
+// after it (or over the trial bar), and a trial, which goes where every trial
+// goes, under "nissoku"; its date box only names the day file.
+QString KeptDayRefusal(const ProgramState &state, const TypedDay &day);
+
+// The input of the kept day `kept` as the window holds it when 実行 is pressed
+// (`day`: its lines may have been mended). Refused (PlatformError, nothing
+// written) with KeptDayRefusal's words when the calendar does not take `day`;
+// else InputTypedDay, where a refusal of the store keeps `day` in the kept day's
+// place. Once the day has gone in the kept file is removed; a removal that fails
+// is told and the input stands.
+DailyInputResult InputKeptDay(ProgramState &state, const TypedDay &kept, const TypedDay &day,
+                              const InputProgress &progress = {});
 
 // The file a refused input keeps the typed day in: "KeptInput.txt" in the
 // edition folder, CP932 lines: the program's mark, the kind ("試入力" or
 // "確定入力"), the date box, then the memo's lines. A file of that name without
-// the mark is the user's: never read, written over or removed.
+// the mark is the user's: never read, written over or removed. One day is kept
+// at a time.
 QString KeptInputPath(const ProgramState &state);
 // The kept day, when the program kept one; nullopt when there is none or the file
-// is not the program's. Throws PlatformError naming a kept file that is damaged
-// or cannot be read.
+// is not the program's. Throws PlatformError, with the file left as it is, when
+// it cannot be read (the cause in words) or is damaged.
 std::optional<TypedDay> KeptInput(const ProgramState &state);
-// What the window says when it shows the kept day again.
+// What the window says when it shows the kept day again: how to input it, or
+// why the calendar does not take it (KeptDayRefusal), and how to discard it.
 QString KeptInputNotice(const ProgramState &state, const TypedDay &day);
-// Removes the kept file (only the program's). Throws PlatformError when it cannot.
-void DropKeptInput(const ProgramState &state);
+// What the window asks before it discards the kept day `day`.
+QString KeptDiscardQuestion(const ProgramState &state, const TypedDay &day);
+// Discards the kept day `day`: removes the kept file when it holds that day; a
+// file that is not the program's stays, and so does nothing. Throws
+// PlatformError, removing nothing, when the file holds another day, is damaged,
+// or cannot be read or removed.
+void DropKeptInput(const ProgramState &state, const TypedDay &day);
 
 // Rewrites afdata.dat in the exchange folder: code, name, open, high, low, close
 // and volume of each row, numbers in their shortest decimal form.

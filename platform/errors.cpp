@@ -6,7 +6,10 @@
 #include <QFileDevice>
 #include <QFileInfo>
 #include <cerrno>
+#include <mutex>
+#include <optional>
 #include <sys/stat.h>
+#include <vector>
 
 namespace tilm {
 
@@ -58,6 +61,36 @@ QString LinkText(const QString &path)
     return QStringLiteral("%1 はシンボリックリンクのため使いません。リンクではなくファイルそのものを置いてください").arg(path);
 }
 
+// The working folders whose lack of space is said of the folder the user knows.
+struct SpaceScope {
+    quint64 id = 0;
+    QString hidden, shown, left;
+};
+
+struct SpaceScopes {
+    std::mutex mutex;
+    std::vector<SpaceScope> scopes;
+    quint64 next = 0;
+};
+
+SpaceScopes &Scopes()
+{
+    static SpaceScopes *scopes = new SpaceScopes;
+    return *scopes;
+}
+
+// The latest scope that `path` lies in.
+std::optional<SpaceScope> ScopeOf(const QString &path)
+{
+    SpaceScopes &s = Scopes();
+    std::lock_guard guard(s.mutex);
+    for (auto it = s.scopes.rbegin(); it != s.scopes.rend(); ++it) {
+        if (path == it->hidden || path.startsWith(it->hidden + QLatin1Char('/')))
+            return *it;
+    }
+    return std::nullopt;
+}
+
 // The errno behind a file's failure. Qt keeps it only as its text (qt_error_string
 // of the errno), so the text is looked up; 0 when it is no system error's text.
 int ErrnoOf(const QFileDevice &file)
@@ -96,16 +129,25 @@ QString FileErrnoText(const QString &path, int error)
     case EPERM:
         return RefusalText(path);
     case EROFS:
-        return QStringLiteral("%1 は書き込みのできない場所 (読み取り専用のディスク) にあります。書き込み禁止のスイッチやマウントの設定を確かめてください。"
+        return QStringLiteral("%1 は書き込みのできない場所 (読み取り専用のディスク、または読み取り専用でマウントされたフォルダー) にあります。"
+                              "書き込み禁止のスイッチやマウントの設定 (ro) を確かめてください。"
                               "ディスクのエラーで読み取り専用に切り替わったときは、ディスクを検査してください")
             .arg(path);
     case EIO:
         return QStringLiteral("%1 を読み書きできません: ディスクの読み書きでエラーが起きました。ディスクの接続を確かめ、ディスクを検査してください")
             .arg(path);
     case ENOSPC:
+        if (const std::optional<SpaceScope> scope = ScopeOf(path))
+            return QStringLiteral("%1 に新しいデータを書き込む途中で、ディスクに空きがなくなりました。%2。%1 のあるディスクの不要なファイルを削除して空きを作ってから、"
+                                  "もう一度実行してください")
+                .arg(scope->shown, scope->left);
         return QStringLiteral("%1 を書き込めません: ディスクに空きがありません。不要なファイルを削除して空きを作ってから、もう一度実行してください")
             .arg(path);
     case EDQUOT:
+        if (const std::optional<SpaceScope> scope = ScopeOf(path))
+            return QStringLiteral("%1 に新しいデータを書き込む途中で、このユーザーが使えるディスクの容量 (クォータ) を使い切りました。%2。"
+                                  "不要なファイルを削除するか、管理者に容量を増やしてもらってから、もう一度実行してください")
+                .arg(scope->shown, scope->left);
         return QStringLiteral("%1 を書き込めません: このユーザーが使えるディスクの容量 (クォータ) を使い切りました。"
                               "不要なファイルを削除するか、管理者に容量を増やしてもらってください")
             .arg(path);
@@ -135,6 +177,27 @@ QString FileErrnoText(const QString &path, int error)
     default:
         return QStringLiteral("%1 を読み書きできません: %2 (エラー番号 %3)").arg(path, qt_error_string(error)).arg(error);
     }
+}
+
+QString FlagRefusalText(const QString &path, const QString &what)
+{
+    const EntryFlags flags = FlagsOf(path);
+    return flags.flagged() ? FlagText(path, flags, what) : QString();
+}
+
+SpaceShownAs::SpaceShownAs(const QString &hidden, const QString &shown, const QString &left)
+{
+    SpaceScopes &s = Scopes();
+    std::lock_guard guard(s.mutex);
+    id_ = ++s.next;
+    s.scopes.push_back({id_, hidden, shown, left});
+}
+
+SpaceShownAs::~SpaceShownAs()
+{
+    SpaceScopes &s = Scopes();
+    std::lock_guard guard(s.mutex);
+    std::erase_if(s.scopes, [this](const SpaceScope &scope) { return scope.id == id_; });
 }
 
 void ThrowFileErrno(const QString &path, int error)

@@ -38,4 +38,26 @@ private:
 // end: callers add theirs ("。データは変更していません。").
 QString FileErrnoText(const QString &path, int error);
 
+// What an immutable or append-only flag on `path` keeps from happening (`what`,
+// such as "置き換えられません"): which flag, and the chattr command that takes it
+// off. Empty when no such flag is set. No sentence end.
+QString FlagRefusalText(const QString &path, const QString &what);
+
+// While it lives, a lack of space (ENOSPC, EDQUOT) met on `hidden` or on a path
+// inside it (a command's working folder, which the user never sees) is said by
+// FileErrnoText of `shown`, the folder the user knows, with `left`: what the
+// failure leaves ("データは変更していません"). The cure is space on that disk,
+// whichever file ran out of it. Kept per process, for every thread: the writers
+// that meet it run on worker threads too.
+class SpaceShownAs {
+public:
+    SpaceShownAs(const QString &hidden, const QString &shown, const QString &left);
+    ~SpaceShownAs();
+    SpaceShownAs(const SpaceShownAs &) = delete;
+    SpaceShownAs &operator=(const SpaceShownAs &) = delete;
+
+private:
+    quint64 id_;
+};
+
 }  // namespace tilm

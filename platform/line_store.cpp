@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstring>
 
 namespace tilm {
 
@@ -79,20 +80,30 @@ struct LineStore::Segment {
         qint64 offset;
         QByteArray bytes;
     };
-    mutable std::deque<Pending> pending;  // blocks the writer has not written yet
+    mutable std::deque<Pending> pending;  // blocks the writer has not written yet, each a piece of `watch`
 
-    // For the lines of a saved file: the checks of the bytes its lines were found
-    // in, each read compared with them. A read that another program's change
-    // (a cut, other bytes in place) makes differ leaves every line of the file
-    // unreadable, for good.
+    // For the lines of a file: the checks of the bytes its lines were found in,
+    // or that its writer was given, each read compared with them. A read that
+    // another program's change (a cut, other bytes in place) makes differ leaves
+    // every line of the file unreadable, for good.
     struct Watch {
         struct Piece {
             qint64 start, end;
-            std::vector<quint64> checks;  // FileLines::Checks of the piece's bytes
+            size_t firstCheck;  // where FileLines::Checks of the piece's bytes begin in `checks`
         };
         QString path, shownAgain;
         bool changed = false;
         std::vector<Piece> pieces;
+        // Every piece's checks in one block: one small block for each of thousands
+        // of pieces, made among the memo's others, kept a page of freed memory
+        // each from going back to the system (the full market's list: 14 MB).
+        std::vector<quint64> checks;
+
+        void add(qint64 start, qint64 end, const std::vector<quint64> &pieceChecks)
+        {
+            pieces.push_back({start, end, checks.size()});
+            checks.insert(checks.end(), pieceChecks.begin(), pieceChecks.end());
+        }
     };
     std::unique_ptr<Watch> watch;
 
@@ -151,48 +162,36 @@ struct LineStore::Segment {
         while (!pending.empty() && pending.front().offset + pending.front().bytes.size() <= written)
             pending.pop_front();
     }
-    // The file's bytes from `from` up to `to`: what is written from the file, the
-    // rest from the blocks still pending. Short where the file cannot be read.
-    // Throws PlatformError where a saved file no longer holds them.
+    // The block not written yet that holds the piece starting at `start`; none
+    // once the block is written.
+    const Pending *pendingAt(qint64 start) const
+    {
+        if (pending.empty() || start < pending.front().offset)
+            return nullptr;
+        const auto it = std::lower_bound(pending.begin(), pending.end(), start,
+                                         [](const Pending &p, qint64 at) { return p.offset < at; });
+        return it != pending.end() && it->offset == start ? &*it : nullptr;
+    }
+    // The file's bytes from `from` up to `to`, read from the whole checked parts
+    // they lie in, each compared with its check (a block not written yet from
+    // memory); a read up to the last line checks that a file longer now goes on
+    // after a line end there (EndsALineNow). Throws PlatformError where the file
+    // no longer holds them.
     QByteArray bytes(qint64 from, qint64 to) const
     {
-        if (watch)
-            return savedBytes(from, to);
         dropWritten();
-        const qint64 written = file->written();
-        QByteArray out;
-        qint64 at = from;
-        if (at < written) {
-            const qint64 wanted = std::min(to, written) - at;
-            out = file->read(at, wanted);
-            if (out.size() < wanted)
-                return out;
-            at += wanted;
-        }
-        for (const Pending &p : pending) {
-            const qint64 end = p.offset + p.bytes.size();
-            if (at >= to || p.offset > at)
-                break;
-            if (end <= at)
-                continue;
-            const qint64 n = std::min(to, end) - at;
-            out.append(p.bytes.constData() + (at - p.offset), qsizetype(n));
-            at += n;
-        }
-        return out;
-    }
-    // The bytes read from the whole checked parts they lie in, each compared with
-    // its check; a read up to the last line checks that a file longer now goes on
-    // after a line end there (EndsALineNow).
-    QByteArray savedBytes(qint64 from, qint64 to) const
-    {
         Watch &w = *watch;
         constexpr qint64 part = FileLines::kCheckedBytes;
         QByteArray out;
         auto it = std::upper_bound(w.pieces.begin(), w.pieces.end(), from,
                                    [](qint64 at, const Watch::Piece &p) { return at < p.end; });
         for (; !w.changed && it != w.pieces.end() && it->start < to; ++it) {
-            const qint64 first = (std::max(from, it->start) - it->start) / part;
+            const qint64 at = std::max(from, it->start);
+            if (const Pending *p = pendingAt(it->start)) {
+                out.append(p->bytes.constData() + (at - p->offset), qsizetype(std::min(to, it->end) - at));
+                continue;
+            }
+            const qint64 first = (at - it->start) / part;
             // An empty line's read checks the part its line end lies in.
             const qint64 last = std::max(first, (std::min(to, it->end) - it->start - 1) / part);
             const qint64 readFrom = it->start + first * part;
@@ -203,12 +202,11 @@ struct LineStore::Segment {
                 break;
             }
             const std::vector<quint64> checks = FileLines::Checks(bytes);
-            if (!std::equal(checks.begin(), checks.end(), it->checks.begin() + first) ||
+            if (!std::equal(checks.begin(), checks.end(), w.checks.begin() + qsizetype(it->firstCheck + first)) ||
                 (readTo == it->end && it + 1 == w.pieces.end() && !EndsALineNow(*file, readTo))) {
                 w.changed = true;
                 break;
             }
-            const qint64 at = std::max(from, it->start);
             out.append(bytes.constData() + (at - readFrom), qsizetype(std::min(to, it->end) - at));
         }
         if (w.changed)
@@ -488,20 +486,26 @@ void LineStore::dropLines()
     ++generation_;
 }
 
-LineStore::Segment &LineStore::openSegment(const std::shared_ptr<GrowingFile> &file, qint64 offset)
+LineStore::Segment &LineStore::openSegment(const SavedFile *file, qint64 offset)
 {
     if (isEmpty())
         dropLines();
+    const std::shared_ptr<GrowingFile> reader = file ? file->reader : nullptr;
     if (!segments_.empty()) {
         Segment &last = *segments_.back();
-        if (last.file == file && (!file || last.fileEnd == offset))
+        if (last.file == reader && (!reader || last.fileEnd == offset))
             return last;
     }
     auto s = std::make_shared<Segment>();
     s->firstLine = count_;
     s->firstChar = chars_;
-    s->file = file;
+    s->file = reader;
     s->fileEnd = offset;
+    if (file) {
+        s->watch = std::make_unique<Segment::Watch>();
+        s->watch->path = file->path;
+        s->watch->shownAgain = file->shownAgain;
+    }
     segments_.push_back(std::move(s));
     return *segments_.back();
 }
@@ -523,11 +527,15 @@ void LineStore::append(const QStringList &lines)
     added();
 }
 
-void LineStore::appendEncoded(const std::shared_ptr<GrowingFile> &file, qint64 offset, const Cp932Lines &block)
+void LineStore::appendEncoded(const SavedFile &file, qint64 offset, const Cp932Lines &block)
 {
     if (block.size() == 0)
         return;
-    Segment &s = openSegment(file, offset);
+    Segment &s = openSegment(&file, offset);
+    // Taken on this thread rather than by the worker that encoded the block: a
+    // few bytes kept in a worker's memory above the block held the block's room
+    // in the process after it was freed (the full market's run: 10 MB more).
+    s.watch->add(offset, offset + block.bytes.size(), FileLines::Checks(block.bytes));
     s.pending.push_back({offset, block.bytes});
     s.dropWritten();
     const qint64 before = s.chars;
@@ -547,13 +555,8 @@ void LineStore::appendFileLines(const SavedFile &file, const FileLines &lines)
 {
     if (lines.size() == 0)
         return;
-    Segment &s = openSegment(file.reader, lines.offset);
-    if (!s.watch) {
-        s.watch = std::make_unique<Segment::Watch>();
-        s.watch->path = file.path;
-        s.watch->shownAgain = file.shownAgain;
-    }
-    s.watch->pieces.push_back({lines.offset, lines.end(), lines.checks});
+    Segment &s = openSegment(&file, lines.offset);
+    s.watch->add(lines.offset, lines.end(), lines.checks);
     const qint64 before = s.chars;
     for (qsizetype k = 0; k < lines.size(); ++k) {
         s.addBytes(lines.sizes[size_t(k)], lines.lineEnds[size_t(k)]);
@@ -601,6 +604,74 @@ void LineStore::added()
     }
     if (changed_)
         changed_();
+}
+
+QByteArray LineStore::utf8Lines(qsizetype from, qsizetype to, std::mutex &reading) const
+{
+    from = std::max<qsizetype>(from, 0);
+    to = std::min(to, count_);
+    // A run of lines of one segment as read under the lock: text lines as they
+    // are (shared), lines of a file as their bytes and each line's size.
+    struct Run {
+        qsizetype from = 0, to = 0;
+        QStringList texts;
+        QByteArray bytes;
+        std::vector<uint32_t> sizes;  // as the segment keeps them (its line end's bytes on top)
+    };
+    std::vector<Run> runs;
+    qsizetype room = 0;
+    {
+        const std::lock_guard lock(reading);
+        for (qsizetype i = from; i < to;) {
+            const Segment &s = segmentOfLine(i);
+            const qsizetype first = i - s.firstLine;
+            const qsizetype last = std::min(to - s.firstLine, s.count());
+            Run run{i, s.firstLine + last, {}, {}, {}};
+            if (s.file) {
+                run.bytes = s.bytes(s.byteStart(first), s.byteStart(last));
+                run.sizes.assign(s.sizes.begin() + first, s.sizes.begin() + last);
+                // A file that could not be read whole is read as lines() reads it.
+                if (run.bytes.size() != s.byteStart(last) - s.byteStart(first)) {
+                    run.texts = lines(run.from, run.to);
+                    run.sizes.clear();
+                }
+            } else {
+                run.texts = s.texts.mid(first, last - first);
+            }
+            for (const QString &line : run.texts)
+                room += 3 * line.size() + 1;
+            room += 3 * run.bytes.size() + (run.to - run.from);
+            runs.push_back(std::move(run));
+            i = s.firstLine + last;
+        }
+    }
+    // Each line decoded alone, as a line of a file is (lineText): lines() gives
+    // the same, as one decoding of a run or line by line.
+    QByteArray out(room, Qt::Uninitialized);
+    char *at = out.data();
+    const auto put = [&](QByteArrayView bytes) {
+        std::memcpy(at, bytes.data(), size_t(bytes.size()));
+        at += bytes.size();
+    };
+    for (const Run &run : runs) {
+        for (const QString &line : run.texts) {
+            put(line.toUtf8());
+            *at++ = '\n';
+        }
+        qint64 start = 0;
+        for (const uint32_t size : run.sizes) {
+            const QByteArrayView content(run.bytes.constData() + start, (size & kSizeMask) - (size >> kEndShift));
+            start += size & kSizeMask;
+            const qsizetype written = Cp932ToUtf8(content, at);
+            if (written >= 0)
+                at += written;
+            else
+                put(DecodeCp932(content.toByteArray()).toUtf8());
+            *at++ = '\n';
+        }
+    }
+    out.truncate(at - out.constData());
+    return out;
 }
 
 }  // namespace tilm

@@ -9,16 +9,18 @@
 //
 // A saved file that is shown whole (a verification report of most of a
 // gigabyte) is kept the same way: its lines are found once (FileLines) and read
-// from the file when shown. Another program may change that file meanwhile.
-// Renamed over, removed or appended to after its last line end, it still holds
-// the lines shown; cut, rewritten in place, or longer with its old end within a
-// line, it does not. Every read of the file's bytes is checked against a
-// checksum of each 32 KB the lines were found in, so a change of any byte under
-// them is noticed whatever the file's size and times say (a rewrite of the same
-// size within one tick of the file system's clock too). From then
-// on its lines cannot be read: whatever gives text (line, text, lines, indexOf)
-// throws PlatformError saying so, rather than giving other lines, and a view
-// asks readLine, which says where a line cannot be read.
+// from the file when shown.
+//
+// Another program may change either file meanwhile. Renamed over, removed or
+// appended to after its last line end, it still holds the lines shown; cut,
+// rewritten in place, or longer with its old end within a line, it does not.
+// Every read of the file's bytes is checked against a checksum of each 32 KB of
+// the bytes its lines were found in, or of those the run wrote, so a change of
+// any byte under them is noticed whatever the file's size and times say (a
+// rewrite of the same size within one tick of the file system's clock too).
+// From then on its lines cannot be read: whatever gives text (line, text, lines,
+// indexOf) throws PlatformError saying so, rather than giving other lines, and a
+// view asks readLine, which says where a line cannot be read.
 //
 // The text is the lines joined by "\n", as a plain memo's text is; a position is
 // a character of that text, counted from 0.
@@ -31,6 +33,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -56,8 +59,9 @@ struct FileLines {
     static std::vector<quint64> Checks(QByteArrayView bytes);
 };
 
-// A saved file whose lines a store shows: the reader of its bytes, and its name
-// and how it is shown again for the message (ChangedFileMessage).
+// A file whose lines a store shows, saved or being written by a run: the reader
+// of its bytes, and its name and how it is shown again for the message
+// (ChangedFileMessage).
 struct SavedFile {
     std::shared_ptr<GrowingFile> reader;
     QString path;
@@ -123,6 +127,12 @@ public:
     // thousand lines), so its caller can let events run; false from it ends the
     // search there, with -1.
     qint64 indexOf(const QString &what, qint64 from, const std::function<bool()> &between = {}) const;
+    // Lines `from` up to `to` (clamped to the lines there are) in UTF-8, each
+    // followed by "\n": the bytes text() gives of them, for another program.
+    // Several threads may ask at once while nothing changes the store: each
+    // holds `reading` only while it looks up and reads the lines (a file's
+    // bytes read and checked as every read is), and decodes them without it.
+    QByteArray utf8Lines(qsizetype from, qsizetype to, std::mutex &reading) const;
 
     void clear();
     void setLines(const QStringList &lines);
@@ -130,7 +140,11 @@ public:
     // in place of its empty line.
     void append(const QStringList &lines);
     // Adds the lines of `block`, which its writer puts into `file` at `offset`.
-    void appendEncoded(const std::shared_ptr<GrowingFile> &file, qint64 offset, const Cp932Lines &block);
+    // The checks of the block's bytes are taken here, of the very bytes its
+    // writer is given (never of the file read again, which would vouch for
+    // whatever another program put there), so that the lines are read back only
+    // as they were written.
+    void appendEncoded(const SavedFile &file, qint64 offset, const Cp932Lines &block);
     // Adds the lines of `lines`, which `file` holds (up to its reader's written()).
     void appendFileLines(const SavedFile &file, const FileLines &lines);
     // Exchanges the lines of both stores; each tells its own view.
@@ -154,15 +168,16 @@ public:
     // How the person shows again the saved file this store is about to show,
     // told by whoever shows it as a request ("「検証」の「検証結果(％買)」で表示し
     // 直してください"): the message of a file that changed under its lines then
-    // begins with that way out. Kept for the lines of the file read after it is
-    // told (ReadFileIntoStore), never swapped.
+    // begins with that way out. Kept for the lines of the file read or written
+    // after it is told (ReadFileIntoStore, a run's SavedFile), never swapped.
     void setShownAgain(const QString &how) { shownAgain_ = how; }
     const QString &shownAgain() const { return shownAgain_; }
 
 private:
     struct Segment;
     const Segment &segmentOfLine(qsizetype i) const;
-    Segment &openSegment(const std::shared_ptr<GrowingFile> &file, qint64 offset);
+    // The segment lines of `file` at `offset` (text lines without one) go on.
+    Segment &openSegment(const SavedFile *file, qint64 offset);
     QString lineText(qsizetype i) const;
     void added();
     // The lines of a segment that are this store's (a snapshot's segment may have more).

@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace tilm {
 
@@ -114,6 +115,98 @@ QString DecodeCp932(const QByteArray &bytes)
         i += length;
     }
     return text;
+}
+
+namespace {
+
+// A character of code page 932 in UTF-8: its bytes, none where it does not decode.
+struct Utf8Character {
+    uint8_t size = 0;
+    char bytes[3] = {};
+};
+
+// Every single byte and every pair of a lead and a trail byte in UTF-8, as
+// DecodeCp932 decodes them; a code decodes only where it gives one character.
+struct Cp932Utf8Table {
+    Utf8Character single[256];
+    std::vector<Utf8Character> pairs = std::vector<Utf8Character>(65536);
+    // Printable ASCII (0x20 to 0x7E) is its own UTF-8; the code page has some
+    // control bytes of ASCII at other places.
+    bool printableAsItIs = true;
+
+    Cp932Utf8Table()
+    {
+        // The codes one after the other, each ended by an LF (which no code
+        // holds), decoded at once: a code that does not decode gives escapes.
+        std::vector<uint16_t> codes;
+        QByteArray text;
+        for (int b = 0; b < 256; ++b) {
+            if (IsLeadByte(uchar(b)) || b == '\n')
+                continue;
+            codes.push_back(uint16_t(b));
+            text.append(char(b)).append('\n');
+        }
+        for (int lead = 0x81; lead <= 0xFC; ++lead) {
+            for (int trail = 0x40; trail <= 0xFC && IsLeadByte(uchar(lead)); ++trail) {
+                if (!IsTrailByte(uchar(trail)))
+                    continue;
+                codes.push_back(uint16_t(lead << 8 | trail));
+                text.append(char(lead)).append(char(trail)).append('\n');
+            }
+        }
+        const QString all = DecodeCp932(text);
+        const QList<QStringView> decoded = QStringView(all).split(u'\n');
+        for (size_t k = 0; k < codes.size(); ++k) {
+            const QStringView c = decoded.value(qsizetype(k));
+            if (c.size() != 1 || c.front().isSurrogate())
+                continue;
+            const QByteArray utf8 = c.toUtf8();
+            Utf8Character &to = codes[k] < 256 ? single[codes[k]] : pairs[codes[k]];
+            to.size = uint8_t(utf8.size());
+            std::memcpy(to.bytes, utf8.constData(), size_t(utf8.size()));
+        }
+        single[uchar('\n')] = {1, {'\n'}};
+        for (int b = 0x20; b < 0x7F; ++b)
+            printableAsItIs = printableAsItIs && single[b].size == 1 && single[b].bytes[0] == char(b);
+    }
+};
+
+}  // namespace
+
+qsizetype Cp932ToUtf8(QByteArrayView bytes, char *out)
+{
+    static const Cp932Utf8Table table;
+    const uchar *at = reinterpret_cast<const uchar *>(bytes.data());
+    const uchar *const end = at + bytes.size();
+    char *to = out;
+    while (at < end) {
+        // Eight bytes of printable ASCII at a time: most of a report's.
+        if (table.printableAsItIs) {
+            constexpr quint64 kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+            for (quint64 eight; end - at >= 8; at += 8, to += 8) {
+                std::memcpy(&eight, at, 8);
+                const quint64 below20 = (eight - 0x20 * kOnes) & ~eight;
+                const quint64 del = ((eight ^ 0x7F * kOnes) - kOnes) & ~(eight ^ 0x7F * kOnes);
+                if ((eight | below20 | del) & kHigh)
+                    break;
+                std::memcpy(to, at, 8);
+            }
+            if (at == end)
+                break;
+        }
+        const uchar b = *at;
+        const Utf8Character *c = &table.single[b];
+        if (IsLeadByte(b) && end - at >= 2 && IsTrailByte(at[1])) {
+            c = &table.pairs[size_t(b << 8 | at[1])];
+            ++at;
+        }
+        ++at;
+        if (c->size == 0)
+            return -1;
+        std::memcpy(to, c->bytes, c->size);
+        to += c->size;
+    }
+    return to - out;
 }
 
 bool DecodeCp932Exactly(QByteArrayView bytes, QString &text)

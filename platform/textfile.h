@@ -23,6 +23,12 @@ QString DecodeCp932(const QByteArray &bytes);
 // text, when a byte does not.
 bool DecodeCp932Exactly(QByteArrayView bytes, QString &text);
 
+// Code page 932 bytes in UTF-8, as QString::toUtf8 gives DecodeCp932's text,
+// written to `out` (room for three bytes a byte) without a QString between, by
+// a table of every character made once from DecodeCp932 itself: the bytes
+// written, or -1 where a byte does not decode (DecodeCp932 then escapes it).
+qsizetype Cp932ToUtf8(QByteArrayView bytes, char *out);
+
 // The lines of a code page 932 file; CR LF, LF and CR all end a line, and a
 // final line end adds no empty line. Throws PlatformError when the file cannot
 // be read.

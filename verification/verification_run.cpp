@@ -385,7 +385,11 @@ VerificationOutcome RunVerification(ProgramState &state, const VerificationReque
     files.write(kListFile, listHead);
     if (report)
         files.write(kReportFile, EncodeCp932Lines({heading}).bytes);
-    const std::shared_ptr<GrowingFile> listReader = files.reader(kListFile);
+    // The memo reads its verification lines back from the list, checked against
+    // the bytes handed to the writer: a list another program rewrites in place
+    // later shows the message with the way out the window told the memo, never
+    // other lines.
+    const SavedFile listFile{files.reader(kListFile), paths[kListFile], memo.shownAgain()};
     qint64 listEnd = listHead.size();
     // Events run and the stop is tested; true when it was asked for.
     const auto stopAsked = [&] {
@@ -428,7 +432,7 @@ VerificationOutcome RunVerification(ProgramState &state, const VerificationReque
                 files.write(kListFile, stock.lines.bytes);
                 if (report)
                     files.write(kReportFile, stock.lines.bytes);
-                memo.appendEncoded(listReader, listEnd, stock.lines);
+                memo.appendEncoded(listFile, listEnd, stock.lines);
                 listEnd += stock.lines.bytes.size();
             }
             loads.release(k);

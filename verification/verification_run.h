@@ -68,6 +68,9 @@ struct VerificationOptions {
     int threads = 0;  // stocks worked at once; 0: all cores
     // The memo the run appends to (a window's): the heading, each stock's lines
     // as it is taken, then the closing lines. Without one the run keeps its own.
+    // The verification lines are read back from the list, checked against the
+    // bytes written; the list changed in place later reads as ChangedFileMessage
+    // with the memo's way to show it again (LineStore::setShownAgain).
     std::shared_ptr<LineStore> memo;
 };
 

@@ -12,9 +12,12 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace tilm {
+
+const QString kWholeCapitalWalking = QStringLiteral("模擬売買をしています");
 
 namespace {
 
@@ -231,22 +234,189 @@ std::vector<WholeCapitalTrade> ComputeStockTrades(const ProgramState &state, Cal
 
 namespace {
 
-// The line a group of lines chooses: walking the table from its top, the
-// `nth` line (from the group's last) whose sign stands there; -1 when none.
-int ChooseInGroup(const ProgramState &state, const CandidateList &list, int first, int size, int nth)
+// Codes from 0 to below this have their slot in a plain table (up to the table's
+// highest such code): every sign code of the rule sets.
+constexpr int32_t kSmallSignCodes = 1 << 16;
+
+}  // namespace
+
+WholeCapitalChoices::WholeCapitalChoices(const SignPriorityTable &table, const CandidateList &list,
+                                         const ListPeriod &period, int nth)
+    : list_(list), end_(period.start < 0 ? -1 : period.end), nth_(std::max(1, nth)), n_(std::max(0, period.start))
 {
-    const SignPriorityTable &p = state.priority;
-    int counted = 0;
-    for (int pos = p.SignPriorityCount; pos >= 1; --pos) {
-        const int32_t code = p.SignPriority[size_t(pos)];
-        for (int n = first + size - 1; n >= first; --n) {
-            const CandidateLine &line = list.lines[size_t(n)];
-            if (line.sign == code && line.volume > 0 && ++counted == nth)
-                return n;
+    positions_ = std::clamp<int>(table.SignPriorityCount, 0, int(table.SignPriority.size()) - 1);
+    std::vector<std::pair<int32_t, int>> byCode;
+    byCode.reserve(size_t(positions_));
+    for (int p = 1; p <= positions_; ++p)
+        byCode.emplace_back(table.SignPriority[size_t(p)], p);
+    std::sort(byCode.begin(), byCode.end());
+    slotOfPosition_.assign(size_t(positions_) + 1, -1);
+    int32_t smallCodes = 0;
+    for (const auto &[code, position] : byCode) {
+        if (code >= 0 && code < kSmallSignCodes)
+            smallCodes = code + 1;
+    }
+    slotBySmallCode_.assign(size_t(smallCodes), -1);
+    for (size_t k = 0; k < byCode.size(); ++k) {
+        const int32_t code = byCode[k].first;
+        if (k == 0 || code != byCode[k - 1].first) {
+            const int slot = int(slotBegin_.size());
+            slotBegin_.push_back(int(slotPositions_.size()));
+            if (code >= 0 && code < kSmallSignCodes)
+                slotBySmallCode_[size_t(code)] = slot;
+            else
+                slotByOtherCode_.emplace_back(code, slot);
+        }
+        slotPositions_.push_back(byCode[k].second);
+        slotOfPosition_[size_t(byCode[k].second)] = int(slotBegin_.size()) - 1;
+    }
+    const size_t slotCount = slotBegin_.size();
+    slotBegin_.push_back(int(slotPositions_.size()));
+    tree_.assign(size_t(positions_) + 1, 0);
+    treeStamp_.assign(size_t(positions_) + 1, 0);
+    for (topBit_ = 1; topBit_ * 2 <= positions_;)
+        topBit_ *= 2;
+    slotLines_.resize(slotCount);
+    slotHead_.assign(slotCount, 0);
+    slotStamp_.assign(slotCount, 0);
+}
+
+int WholeCapitalChoices::slotOf(int32_t code) const
+{
+    if (code >= 0 && code < kSmallSignCodes)
+        return code < int32_t(slotBySmallCode_.size()) ? slotBySmallCode_[size_t(code)] : -1;
+    const auto it = std::lower_bound(slotByOtherCode_.begin(), slotByOtherCode_.end(), std::pair<int32_t, int>(code, INT_MIN));
+    return it != slotByOtherCode_.end() && it->first == code ? it->second : -1;
+}
+
+// The lines of n's date from n on: its counts start empty.
+void WholeCapitalChoices::openGroup(int n)
+{
+    if (++stamp_ == 0) {
+        std::fill(treeStamp_.begin(), treeStamp_.end(), 0);
+        std::fill(slotStamp_.begin(), slotStamp_.end(), 0);
+        stamp_ = 1;
+    }
+    open_ = true;
+    first_ = n;
+    groupEnd_ = n;
+    volumes_ = list_.lines[size_t(n)].volume > 0 ? 1 : 0;
+    while (groupEnd_ < end_ && list_.sameDate(groupEnd_ + 1, n))
+        volumes_ += list_.lines[size_t(++groupEnd_)].volume > 0 ? 1 : 0;
+    lo_ = n;
+    hi_ = n - 1;
+    counted_ = 0;
+    entered_.clear();
+    enteredHead_ = 0;
+}
+
+// The counts made those of the g lines from n on (n within the group, not before
+// where they stand): the lines before n leave, and g never shrinks as n moves on
+// (it loses one for each line that leaves with a volume), so lines only come in
+// after the last.
+void WholeCapitalChoices::slideTo(int n)
+{
+    for (; lo_ < n; ++lo_) {
+        leave(lo_);
+        if (list_.lines[size_t(lo_)].volume > 0)
+            --volumes_;
+    }
+    hi_ = std::max(hi_, lo_ - 1);
+    const int last = lo_ + volumes_ - 1;
+    while (hi_ < last)
+        enter(++hi_);
+}
+
+void WholeCapitalChoices::enter(int line)
+{
+    const CandidateLine &l = list_.lines[size_t(line)];
+    if (l.volume <= 0)
+        return;
+    const int slot = slotOf(l.sign);
+    if (slot < 0)
+        return;
+    addAt(slot, 1);
+    entered_.emplace_back(line, slot);
+    if (slotStamp_[size_t(slot)] != stamp_) {
+        slotStamp_[size_t(slot)] = stamp_;
+        slotLines_[size_t(slot)].clear();
+        slotHead_[size_t(slot)] = 0;
+    }
+    slotLines_[size_t(slot)].push_back(line);
+}
+
+void WholeCapitalChoices::leave(int line)
+{
+    if (enteredHead_ == entered_.size() || entered_[enteredHead_].first != line)
+        return;
+    const int slot = entered_[enteredHead_++].second;
+    addAt(slot, -1);
+    ++slotHead_[size_t(slot)];
+}
+
+// A line of `slot` counted once at each of the slot's positions.
+void WholeCapitalChoices::addAt(int slot, int64_t count)
+{
+    for (int k = slotBegin_[size_t(slot)]; k < slotBegin_[size_t(slot) + 1]; ++k) {
+        for (int i = positions_ + 1 - slotPositions_[size_t(k)]; i <= positions_; i += i & -i) {
+            if (treeStamp_[size_t(i)] != stamp_) {
+                treeStamp_[size_t(i)] = stamp_;
+                tree_[size_t(i)] = 0;
+            }
+            tree_[size_t(i)] += count;
+        }
+        counted_ += count;
+    }
+}
+
+int64_t WholeCapitalChoices::countAt(int node) const
+{
+    return treeStamp_[size_t(node)] == stamp_ ? tree_[size_t(node)] : 0;
+}
+
+// The nth count from the top: the position it falls at, and within that
+// position's lines (all of one sign) the rest-th from the last.
+int WholeCapitalChoices::choose() const
+{
+    int node = 0;
+    int64_t rest = nth_;
+    for (int step = topBit_; step > 0; step /= 2) {
+        const int next = node + step;
+        if (next <= positions_ && countAt(next) < rest) {
+            node = next;
+            rest -= countAt(next);
         }
     }
-    return -1;
+    const std::vector<int> &lines = slotLines_[size_t(slotOfPosition_[size_t(positions_ - node)])];
+    return lines[lines.size() - size_t(rest)];
 }
+
+int WholeCapitalChoices::next(int32_t lastDate, int most)
+{
+    most = std::max(1, most);
+    int passed = 0;
+    while (n_ <= end_) {
+        if (passed++ == most)
+            return kGoesOn;
+        if (!list_.dated(n_) || list_.dateNumber(n_) < lastDate) {
+            ++n_;
+            continue;
+        }
+        if (!open_ || n_ > groupEnd_)
+            openGroup(n_);
+        slideTo(n_);
+        if (counted_ < nth_) {
+            ++n_;
+            continue;
+        }
+        const int chosen = choose();
+        n_ = chosen + 1;
+        return chosen;
+    }
+    return kEnd;
+}
+
+namespace {
 
 QString TradeLine(const ProgramState &state, int number, const CandidateList &list, int n, const WholeCapitalTrade &t,
                   double capital)
@@ -271,20 +441,34 @@ QString TradeLine(const ProgramState &state, int number, const CandidateList &li
 
 namespace {
 
+// Lines the walk passes between two looks at the stop and the progress: a few
+// hundred microseconds.
+constexpr int kLinesBetweenLooks = 1 << 12;
+
 WholeCapitalOutcome WalkWholeCapital(ProgramState &state, const CandidateList &list, const SimulationOptions &options)
 {
     CalcSettings &s = state.calcSettings;
     WholeCapitalOutcome outcome;
     outcome.ran = true;
-    SimulationMemo memo(200, options);
+    // The progress line tells the walk until the memo has trade lines to show.
+    bool shown = false;
+    SimulationOptions told = options;
+    told.memo = [&](const QStringList &lines) {
+        shown = true;
+        if (options.memo)
+            options.memo(lines);
+    };
+    SimulationMemo memo(200, told);
     SimulationTotals totals;
     totals.capital = s.SimPrincipal;
     ExitRule rule = ExitRuleOf(state);
     rule.holdDays = WholeCapitalHoldDays(state);
-    const int nth = std::max(1, s.NthSign);
     // The walk stops at the end index itself: every line of the period is walked, to
     // the list's last line when no line lies after the period.
     const ListPeriod period = FindListPeriod(list, state.settings.StartDateText, state.settings.TodayText, 1);
+    WholeCapitalChoices choices(state.priority, list, period, s.NthSign);
+    const int first = std::max(0, period.start);
+    PercentNote walked(options.progress, kWholeCapitalWalking, period.start < 0 ? 0 : period.end + 1 - first);
     CalcContext ctx;
     int32_t lastDate = 0;
     int number = 0;
@@ -295,25 +479,16 @@ WholeCapitalOutcome WalkWholeCapital(ProgramState &state, const CandidateList &l
         outcome.trades = number;
         return outcome;
     };
-    for (int n = std::max(0, period.start); period.start >= 0 && n <= period.end;) {
-        if (!list.dated(n) || list.dateNumber(n) < lastDate) {
-            ++n;
-            continue;
-        }
-        // Read before each group's choice too: groups none of whose signs stands
-        // in the table, each a walk of the whole table, can follow one another
-        // for long without a trade.
+    for (;;) {
         if (state.host->stopRequested())
             return stopped();
-        int size = 0;
-        for (int m = n; m <= period.end && list.sameDate(m, n); ++m)
-            size += list.lines[size_t(m)].volume > 0 ? 1 : 0;
-        const int chosen = size == 0 ? -1 : ChooseInGroup(state, list, n, size, nth);
-        if (chosen < 0) {
-            ++n;
+        if (!shown)
+            walked(choices.line() - first);
+        const int chosen = choices.next(lastDate, kLinesBetweenLooks);
+        if (chosen == WholeCapitalChoices::kEnd)
+            break;
+        if (chosen == WholeCapitalChoices::kGoesOn)
             continue;
-        }
-        n = chosen + 1;
         const WholeCapitalTrade t = ComputeWholeCapitalTrade(state, ctx, list, chosen, rule);
         if (t.entered)
             lastDate = t.lastDate;

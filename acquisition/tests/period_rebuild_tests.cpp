@@ -513,10 +513,10 @@ TEST_F(UpkeepEdition, TheRebuildNamesWhatFailedFirstAndWhetherTheDataWereRewritt
     }
 }
 
-// On a full disk the rebuild names the staging folder's mark it could not write,
-// not the settings it could not write afterwards either, and leaves no staging
-// folder behind.
-TEST_F(UpkeepEdition, OnAFullDiskTheRebuildNamesTheMarkItCouldNotWrite)
+// On a full disk the rebuild says so of the data folder (never of its hidden
+// staging folder) and that the data are unchanged, not the settings it could not
+// write afterwards either, and leaves no staging folder behind.
+TEST_F(UpkeepEdition, OnAFullDiskTheRebuildNamesTheDataFolderNotTheSettingsAfter)
 {
     const QString root = state.folders.RootFolder;
     if (::geteuid() != 0 || !Shell(QStringLiteral("mount -t tmpfs -o size=2m,nr_inodes=400 tilm-test '%1'").arg(root)))
@@ -547,12 +547,11 @@ TEST_F(UpkeepEdition, OnAFullDiskTheRebuildNamesTheMarkItCouldNotWrite)
         RebuildPeriods(state, PeriodKind::Week, options);
         ADD_FAILURE() << "no failure reported";
     } catch (const PlatformError &e) {
-        EXPECT_TRUE(e.text().startsWith(week + " に作業用フォルダーを作れません: " + week + "/.tilm-new-")) << e.text().toStdString();
         const QStringList lines = e.text().split('\n');
         ASSERT_EQ(lines.size(), 2) << e.text().toStdString();
-        const QString staging = lines[0].section(": ", 1, 1).section(" を書き込めません", 0, 0);
-        EXPECT_TRUE(staging.endsWith("/tilm-staging")) << e.text().toStdString();
-        EXPECT_TRUE(lines[0].endsWith(FileErrnoText(staging, ENOSPC) + "。データは変更していません。")) << e.text().toStdString();
+        EXPECT_EQ(lines[0], week + " に新しいデータを書き込む途中で、ディスクに空きがなくなりました。データは変更していません。" + week
+                                + " のあるディスクの不要なファイルを削除して空きを作ってから、もう一度実行してください。")
+            << e.text().toStdString();
         EXPECT_TRUE(lines[1].startsWith(path("Zaimu/PWTilmII.txt"))) << e.text().toStdString();
     }
     EXPECT_EQ(ReadBytes(week + "/C1001.rnd"), "old bars");

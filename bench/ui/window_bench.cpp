@@ -6,7 +6,9 @@
 //
 //   percent     Calc > 検証 > パーセント with the dialog's defaults (D1, signs
 //               10001..19200, the whole history, every stock), confirmed at
-//               once; the SHA-256 of the list and the report it writes.
+//               once; the SHA-256 of the list and the report it writes;
+//               then the memo scrolled, each step painted: 2,000 pages from
+//               the top and 2,000 jumps over the whole memo.
 //               --signs LO,HI types another sign range ("10001,29999": the buy
 //               list of every five-digit sign).
 //   divination  株占い: the first stock's day shown, then 確率計算 with
@@ -17,6 +19,13 @@
 //               of the last line and select all + copy with its paste, each
 //               timed with the window thread's longest gap, against the same
 //               made as before (the file read whole on the window's thread).
+//               With --pastes, in place of the find and the copies: select
+//               all + copy, then the pop-up menu of the find dialog's field,
+//               Ctrl+V in it, the UTF-8 another program is sent read here, and
+//               (under X with xclip) another program's paste of the copy, each
+//               with its time, the window thread's longest gaps and the peak
+//               memory above what the process held before it; the bytes the
+//               other program got against the report's text in UTF-8.
 //   reshow      株占い: the first stock's code typed, then "reshow", which shows
 //               the Fshow a divination run left (run the divination case
 //               first); its line count, first and last line against the file's,
@@ -62,6 +71,8 @@
 #include "platform/find_text.h"
 #include "platform/host.h"
 #include "platform/textfile.h"
+#include "platform/ui/application.h"
+#include "platform/ui/find_dialog.h"
 #include "platform/ui/line_memo.h"
 #include "platform/ui/modal_answer.h"
 #include "platform/ui/qt_host.h"
@@ -82,16 +93,24 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCommandLineParser>
+#include <QContextMenuEvent>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -547,6 +566,165 @@ void ReportSavedReport(const TDaysCalc &window, const QString &path, Watchdog &w
     ReportCopy(*window.memo(), watchdog);
 }
 
+// Sets the process's peak memory (VmHWM) to what it holds now.
+void ResetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// The SHA-256 of what another program's paste of a report should give: its
+// lines joined by "\n", in UTF-8 (decoded a block of whole lines at a time).
+QString ReportTextHash(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("(none)");
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    qint64 size = 0;
+    QByteArray rest;
+    QByteArray held;  // the text's last line end, held back: the text has none after its last line
+    for (bool end = false; !end;) {
+        QByteArray block = rest + file.read(qint64(8) << 20);
+        end = file.atEnd();
+        const qsizetype cut = end ? block.size() : block.lastIndexOf('\n') + 1;
+        rest = block.mid(cut);
+        block.truncate(cut);
+        QString text = DecodeCp932(block);
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        const QByteArray utf8 = held + text.toUtf8();
+        held = utf8.endsWith('\n') ? QByteArray("\n") : QByteArray();
+        hash.addData(QByteArrayView(utf8).chopped(held.size()));
+        size += utf8.size() - held.size();
+    }
+    return QString::fromLatin1(hash.result().toHex()) + QStringLiteral("  %1 bytes").arg(size);
+}
+
+// Select all + copy of the report shown, then what a person does with the copy:
+// the pop-up menu of a field (the find dialog's), Ctrl+V in it, and another
+// program's paste (xclip, under X). Each step's time, the window thread's
+// longest gaps, and the peak memory above what the process held before it.
+void ReportPastes(TDaysCalc &window, const QString &path, Watchdog &watchdog)
+{
+    LineMemo &memo = *window.memo();
+    const auto print = [&](const char *what, double seconds, double before) {
+        std::printf("%s: %.2f s; peak %.0f MB above the %.0f MB before (resident now %.0f MB); longest gaps", what,
+                    seconds, StatusMb("VmHWM") - before, before, StatusMb("VmRSS"));
+        for (const Watchdog::Gap &g : watchdog.longest(3))
+            std::printf("  %.3f s at %.2f s", g.length, g.at);
+        std::printf("; %d over 0.2 s\n", watchdog.over(0.2));
+        std::fflush(stdout);
+    };
+    QApplication::clipboard()->clear();
+    memo.selectAll();
+    memo.copy();
+    std::printf("select all + copy: %lld characters\n", (long long)(memo.selectionEnd() - memo.selectionStart()));
+
+    FindDialog find(&window);
+    find.show();
+    Wait(300);
+    QLineEdit *field = find.findChild<QLineEdit *>();
+    field->setFocus();
+    Wait(100);
+    double before = StatusMb("VmRSS");
+    ResetPeak();
+    QMenu *menu = nullptr;
+    StepTiming t = TimeStep(watchdog, [&] {
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), field->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(field, &click);
+        menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    });
+    print("the field's pop-up menu, until shown", t.seconds, before);
+    if (menu) {
+        QStringList items;
+        for (const QAction *item : menu->actions()) {
+            if (!item->text().isEmpty())
+                items << item->text().section(QLatin1Char('\t'), 0, 0) + (item->isEnabled() ? "" : " (off)");
+        }
+        std::printf("  its items: %s\n", qPrintable(items.join(QStringLiteral(", "))));
+        menu->close();
+    }
+    Wait(200);
+
+    before = StatusMb("VmRSS");
+    ResetPeak();
+    t = TimeStep(watchdog, [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+        QApplication::sendEvent(field, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_V, Qt::ControlModifier);
+        QApplication::sendEvent(field, &release);
+    });
+    print("Ctrl+V in the field", t.seconds, before);
+    std::printf("  the field holds %lld characters, the report's first %s\n", (long long)field->text().size(),
+                memo.store()->text(0, field->text().size()) == field->text() ? "as they are" : "NOT AS THEY ARE");
+    find.close();
+    Wait(200);
+
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || QStandardPaths::findExecutable("xclip").isEmpty()) {
+        std::printf("another program's paste: run under xvfb-run with xclip installed\n");
+        return;
+    }
+    const QString expected = ReportTextHash(path);
+    // The bytes as the system asks for them when another program pastes
+    // (QMimeData::data in UTF-8), read here.
+    before = StatusMb("VmRSS");
+    ResetPeak();
+    QByteArray asked;
+    t = TimeStep(watchdog, [&] { asked = QApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain")); });
+    print("the UTF-8 another program is sent, read here", t.seconds, before);
+    std::printf("  %s\n", qPrintable(QString::fromLatin1(QCryptographicHash::hash(asked, QCryptographicHash::Sha256).toHex()) +
+                                       QStringLiteral("  %1 bytes").arg(asked.size())));
+    asked.clear();
+    asked.squeeze();
+    const QString out = QDir::temp().filePath(QStringLiteral("bench_window_paste.%1").arg(QCoreApplication::applicationPid()));
+    QProcess xclip;
+    xclip.setStandardOutputFile(out);
+    QEventLoop loop;
+    QObject::connect(&xclip, &QProcess::finished, &loop, &QEventLoop::quit);
+    before = StatusMb("VmRSS");
+    ResetPeak();
+    QApplication::processEvents();
+    watchdog.reset();
+    QElapsedTimer took;
+    took.start();
+    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    loop.exec();
+    print("another program's paste (xclip -o), until it has the text", took.nsecsElapsed() / 1e9, before);
+    std::printf("  it got %s\n  the text   %s\n", qPrintable(Sha256(out)), qPrintable(expected));
+    QFile::remove(out);
+}
+
+// The memo scrolled as a person scrolls it, each step painted before the next:
+// page by page from the top (the scroll bar's page step), then jumps to places
+// spread over the whole memo (its thumb dragged). The time of all the steps, the
+// mean and the longest step, and the memory the process holds afterwards.
+void ReportScroll(LineMemo &memo)
+{
+    constexpr int kSteps = 2000;
+    QScrollBar *bar = memo.verticalScrollBar();
+    const auto scroll = [&](const char *what, const std::function<int(int)> &to) {
+        bar->setValue(0);
+        QApplication::processEvents();
+        double longest = 0;
+        QElapsedTimer all;
+        all.start();
+        for (int k = 1; k <= kSteps; ++k) {
+            QElapsedTimer step;
+            step.start();
+            bar->setValue(to(k));
+            memo.viewport()->repaint();
+            longest = std::max(longest, step.nsecsElapsed() / 1e9);
+        }
+        const double seconds = all.nsecsElapsed() / 1e9;
+        std::printf("scroll, %d %s: %.2f s, %.2f ms a step, the longest %.1f ms; resident %.0f MB\n", kSteps, what,
+                    seconds, seconds * 1e3 / kSteps, longest * 1e3, StatusMb("VmRSS"));
+    };
+    scroll("pages from the top", [&](int k) { return k * bar->pageStep(); });
+    scroll("jumps over the whole memo", [&](int k) { return int(qint64(bar->maximum()) * ((k * 7919) % kSteps) / kSteps); });
+    std::fflush(stdout);
+}
+
 // "reshow" in the divination window on the Fshow a search left, timed from the
 // keystroke that completes it; then what follows it on those lines: a keystroke
 // that is no command, and "save" (the file it writes, which should hold Fshow's
@@ -637,6 +815,9 @@ struct BenchOptions {
     QCommandLineOption divination{QStringLiteral("divination"), QStringLiteral("Time the divination search.")};
     QCommandLineOption savedReport{QStringLiteral("saved-report"),
                                    QStringLiteral("Time Calc > 検証結果(％買) on the report a percent run left.")};
+    QCommandLineOption pastes{QStringLiteral("pastes"),
+                              QStringLiteral("With --saved-report: the copy pasted into a field and by another "
+                                             "program (xclip), in place of the find and the copy as before.")};
     QCommandLineOption reshow{QStringLiteral("reshow"),
                               QStringLiteral("Time 株占い's reshow of the Fshow a divination run left, and save.")};
     QCommandLineOption stopAfter{QStringLiteral("stop-after"), QStringLiteral("Close the window S seconds in."),
@@ -683,7 +864,7 @@ struct BenchOptions {
 
     void addTo(QCommandLineParser &parser) const
     {
-        parser.addOptions({market.stocks, market.bars, market.drive, divination, savedReport, reshow, stopAfter,
+        parser.addOptions({market.stocks, market.bars, market.drive, divination, savedReport, pastes, reshow, stopAfter,
                            stopAtProgress, stopAtLines, stopDelay, frame, hold, simulation, percentSell, signs,
                            usable, priority, command, highWin});
     }
@@ -694,6 +875,7 @@ struct Plan {
     bool divine = false;  // the divination window (the search, or reshow)
     bool reshow = false;
     bool saved = false;  // the saved report
+    bool pastes = false;  // and its copy pasted
     const SimulationCommand *simulate = nullptr;
     const MenuCommand *menuCommand = nullptr;
     bool sellList = false;  // the percent run on the sell signs
@@ -717,6 +899,7 @@ std::optional<Plan> MakePlan(const QCommandLineParser &parser, const BenchOption
     plan.reshow = parser.isSet(o.reshow);
     plan.divine = parser.isSet(o.divination) || plan.reshow;
     plan.saved = parser.isSet(o.savedReport);
+    plan.pastes = plan.saved && parser.isSet(o.pastes);
     if (parser.isSet(o.simulation) && !(plan.simulate = FindNamed(kSimulationCommands, parser.value(o.simulation)))) {
         std::fprintf(stderr, "bench_window: no simulation %s\n", qPrintable(parser.value(o.simulation)));
         return std::nullopt;
@@ -930,7 +1113,9 @@ void PrintAfter(const Plan &plan, const ProgramState &state, TDaysCalc *calc, do
     for (const Watchdog::Gap &g : watchdog.longest(5))
         std::printf("  %.3f s at %.1f s", g.length, g.at);
     std::printf("; %d gaps over 0.2 s\n", watchdog.over(0.2));
-    if (plan.saved) {
+    if (plan.pastes) {
+        ReportPastes(*calc, plan.report, watch.watchdog());
+    } else if (plan.saved) {
         ReportSavedReport(*calc, plan.report, watch.watchdog());
     } else if (plan.simulate || plan.menuCommand) {
         const LineStore &memo = *calc->memo()->store();
@@ -948,6 +1133,7 @@ void PrintAfter(const Plan &plan, const ProgramState &state, TDaysCalc *calc, do
         std::printf("memo: %lld lines, the last: %s\n", (long long)memo.count(), qPrintable(memo.line(memo.count() - 1)));
         std::printf("after:  list   %s\n", qPrintable(Sha256(plan.list)));
         std::printf("after:  report %s\n", qPrintable(Sha256(plan.report)));
+        ReportScroll(*calc->memo());
     }
     std::fflush(stdout);
 }
@@ -969,7 +1155,7 @@ int main(int argc, char *argv[])
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    InstallFontSubstitutions();
+    StartApplication(QStringLiteral("bench_window"));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("A long window command: time, peak memory, event-loop gaps."));
     parser.addHelpOption();

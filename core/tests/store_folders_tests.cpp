@@ -13,6 +13,7 @@
 #include "core/tests/store_faults.h"
 #include "core/tests/test_edition.h"
 #include "platform/errors.h"
+#include "platform/textfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,7 +28,9 @@
 #include <fcntl.h>
 #include <functional>
 #include <optional>
+#include <utility>
 
+#include <grp.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -176,17 +179,23 @@ TEST_F(EditionFixture, AFlagOrAMountThatKeepsAFileRefusesTheRewriteBeforeAnyChan
         QString apply, undo;
         QString refusal;
     };
-    const QString flagged = " には変更を禁じる属性 (immutable または append-only) が付いているため";
+    // Which flag it is and the command that takes it off, as every file error says it.
+    const auto flagged = [](const QString &path, const QString &flag, const QString &option, const QString &what) {
+        return path + " には" + flag + " が付いているため、" + what + "。管理者の権限で chattr " + option + " '" + path
+               + "' を実行して属性を外してから、もう一度実行してください";
+    };
     const Case cases[] = {
         {"an immutable file to replace", week + "/C1001.rnd", "chattr +i '%1'", "chattr -i '%1'",
-         week + "/C1001.rnd" + flagged + "置き換えられません"},
+         flagged(week + "/C1001.rnd", "変更を禁じる属性 (immutable)", "-i", "置き換えも削除もできません")},
         {"an append-only file to remove", week + "/C9999.rnd", "chattr +a '%1'", "chattr -a '%1'",
-         week + "/C9999.rnd" + flagged + "置き換えられません"},
+         flagged(week + "/C9999.rnd", "追記だけを許す属性 (append-only)", "-a", "置き換えも削除もできません")},
         {"a file mounted over one to replace", week + "/C1001.rnd",
          "mount --bind '" + dir.filePath("elsewhere.rnd") + "' '%1'", "umount '%1'",
          week + "/C1001.rnd には別のファイルがマウントされているため置き換えられません"},
         {"an append-only folder", week, "chattr +a '%1'", "chattr -a '%1'",
-         week + flagged + "、その中のファイルを置き換えられません"},
+         flagged(week, "追記だけを許す属性 (append-only)", "-a", "その中のファイルを置き換えられません")},
+        {"an immutable folder", week, "chattr +i '%1'", "chattr -i '%1'",
+         flagged(week, "変更を禁じる属性 (immutable)", "-i", "変更できません")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -292,6 +301,36 @@ struct StagingTest : EditionFixture {
         return QDir(folder).entryList({".tilm-new-*"}, QDir::AllEntries | QDir::Hidden);
     }
     static bool shell(const QString &command) { return ::system(command.toLocal8Bit().constData()) == 0; }
+    // What `work` throws; empty when it throws nothing.
+    static QString said(const std::function<void()> &work)
+    {
+        try {
+            work();
+            return {};
+        } catch (const PlatformError &e) {
+            return e.text();
+        }
+    }
+    // The same, in a child process run as a user who is not root where the tests
+    // run as root (root reads and writes whatever the rights say), the test's
+    // folders then given to that user.
+    QString saidAsAUser(const std::function<void()> &work) const
+    {
+        constexpr uid_t kNobody = 65534;
+        if (::geteuid() == 0)
+            EXPECT_TRUE(shell(QStringLiteral("chown -R %1:%1 '%2'").arg(kNobody).arg(dir.path())));
+        const QString told = dir.filePath("said");
+        QFile::remove(told);
+        const int status = InKilledProcess([&] {
+            if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+                ::_exit(2);
+            const QByteArray text = said(work).toUtf8();
+            QFile file(told);
+            ::_exit(file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.flush() ? 0 : 1);
+        });
+        EXPECT_EQ(status, 0);
+        return QString::fromUtf8(ReadBytes(told));
+    }
 };
 
 // A content as a journal records it.
@@ -358,13 +397,18 @@ TEST_F(StagingTest, AKilledRewriteIsUndoneBeforeItsJournalAndFinishedAfterIt)
 
     QMap<QString, QByteArray> done = next;
     done.insert("note.txt", "note");
-    for (int changes = 0; changes < 4; ++changes) {  // three renames and a removal
+    // Three renames and a removal, then the record of finished rewrites put in
+    // place: a kill before it leaves the token unrecorded and the rewrite to the
+    // next start, which records it.
+    for (int changes = 0; changes < 5; ++changes) {
         SCOPED_TRACE(changes);
         ASSERT_TRUE(KilledAfterChanges(changes, [&] { rewrite(week, next); }));
         EXPECT_EQ(StagingFoldersIn(week).size(), 1);
+        const QString token = QFileInfo(StagingFoldersIn(week).value(0)).fileName().mid(QString(".tilm-new-").size());
         EXPECT_EQ(start(), "");
         EXPECT_EQ(filesOf(week), done);
         EXPECT_TRUE(StagingFoldersIn(week).isEmpty());
+        EXPECT_TRUE(ReadBytes(week + "/" + kFinishedRecord).contains("\n" + token.toLatin1() + "\n"));
         users.expectKept();
         setFiles(week, old);
         WriteBytes(week + "/note.txt", "note");
@@ -650,6 +694,239 @@ TEST_F(StagingTest, AFinishedRewriteIsNeverAppliedAgain)
     for (int again = 0; again < 2; ++again)
         EXPECT_EQ(start(), kStale + "データはそのままです。このフォルダーは削除してかまいません。\n" + root);
     EXPECT_EQ(filesOf(week), old);
+
+    // The record emptied (a user's ": >", a crash's leftover): the rewrites
+    // finished here are unknown, so the one brought back is not applied, and the
+    // start says what to do about the record and about that folder.
+    const QString emptied = week + "/" + kFinishedRecord;
+    WriteBytes(emptied, "");
+    const QString unknown = emptied + " (このフォルダーで終えたデータの書き換えの記録) は中身が空です。"
+                                     "この記録で確かめられないと、前に終えた書き換えをもう一度適用してしまうおそれがあるため、"
+                                     "データを書き換える処理はしません。このファイルを別の名前に変えるか別のフォルダーへ移してから、"
+                                     "もう一度実行してください (記録は新しく作ります)。\n"
+                                     "このフォルダーには、前回中断した書き換えが残っています (下記)。記録を新しく作ると、"
+                                     "データがその書き換えを作ったときのままなら、それを適用します。バックアップから戻したなどで、"
+                                     "前に終えた書き換えのものなら、先にその隠しフォルダーを削除してください\n"
+                                     + root;
+    for (int again = 0; again < 2; ++again) {
+        EXPECT_EQ(start(), "前回中断したデータの書き換えを終えられませんでした。データを書き換える処理の前と次の起動のときに、"
+                           "もう一度試みます。終えるまで、データを書き換える処理はしません。\n"
+                               + unknown);
+        EXPECT_EQ(writerSays(), UnfinishedRefusal(week) + unknown);
+    }
+    EXPECT_EQ(filesOf(week), old);
+    EXPECT_EQ(ReadBytes(emptied), "");
+    // The way out, as said: the folder from the backup deleted, the record put aside.
+    ASSERT_TRUE(QDir(root).removeRecursively());
+    ASSERT_TRUE(QFile::rename(emptied, week + "/finished-aside"));
+    EXPECT_EQ(start(), "");
+    EXPECT_EQ(writerSays(), "");
+    EXPECT_EQ(filesOf(week).value("C1001.rnd"), "old bars");
+    rewrite(week, next);
+    EXPECT_TRUE(ReadBytes(emptied).startsWith("tilm finished rewrites 1\n"));
+}
+
+// A record of finished rewrites that cannot be read as the program's (empty, of
+// another form, over its bound, a FIFO, a link, unreadable) or cannot take the
+// rewrite's token (immutable) refuses the rewrite before its first change,
+// whether it was so when the rewrite staged or became so before its commit; the
+// refusal says what to do with the hidden file, and once that is done the
+// rewrite goes through.
+TEST_F(StagingTest, ARecordOfFinishedRewritesThatCannotBeUsedRefusesTheRewriteBeforeAnyChange)
+{
+    const QString record = week + "/" + kFinishedRecord;
+    const QString aside = week + "/finished-aside";
+    const QByteArray ours = "tilm finished rewrites 1\n0123456789abcdef\nend\n";
+    const QString itIs = record + " (このフォルダーで終えたデータの書き換えの記録) ";
+    const auto notOurs = [&](const QString &why) {
+        return itIs + "は" + why + "。この記録で確かめられないと、前に終えた書き換えをもう一度適用してしまうおそれがあるため、"
+                                   "データを書き換える処理はしません。このファイルを別の名前に変えるか別のフォルダーへ移してから、"
+                                   "もう一度実行してください (記録は新しく作ります)";
+    };
+    const auto putAside = [&] { ASSERT_TRUE(QFile::rename(record, aside)); };
+    const auto run = [](const QString &command) { return shell(command + " 2>/dev/null"); };
+    const bool root = ::geteuid() == 0 && run(QStringLiteral("chattr +i '%1' && chattr -i '%1'").arg(week));
+    const struct {
+        const char *what;
+        std::function<void()> make, wayOut;
+        QString said;
+        bool asAUser = false;  // root reads whatever the rights say
+        bool needsRoot = false;
+    } forms[] = {
+        {"empty", [&] { WriteBytes(record, ""); }, putAside, notOurs("中身が空です")},
+        {"not the program's", [&] { WriteBytes(record, "my own notes\n"); }, putAside,
+         notOurs("このプログラムが書いた記録の形ではありません")},
+        {"over its bound", [&] { WriteBytes(record, "tilm finished rewrites 1\n" + QByteArray(65 * 1024, 'a') + "\nend\n"); },
+         putAside, notOurs("このプログラムの記録の大きさの上限 (64 KB) を超えています")},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(record).constData(), 0600), 0); }, putAside,
+         notOurs("普通のファイルではありません (シンボリックリンク、フォルダー、FIFO など)")},
+        {"a link to a record", [&] {
+             WriteBytes(dir.filePath("elsewhere"), ours);
+             ASSERT_TRUE(QFile::link(dir.filePath("elsewhere"), record));
+         },
+         putAside, notOurs("普通のファイルではありません (シンボリックリンク、フォルダー、FIFO など)")},
+        {"unreadable", [&] {
+             WriteBytes(record, ours);
+             ASSERT_EQ(::chmod(QFile::encodeName(record).constData(), 0), 0);
+         },
+         [&] { ASSERT_EQ(::chmod(QFile::encodeName(record).constData(), 0644), 0); },
+         itIs + "を読めません。この記録で確かめられないと、前に終えた書き換えをもう一度適用してしまうおそれがあるため、"
+                "データを書き換える処理はしません。"
+             + record + " を使う権限がありません。ファイルとフォルダーの所有者とアクセス権を確かめてください",
+         true},
+        {"immutable", [&] {
+             WriteBytes(record, ours);
+             ASSERT_TRUE(run(QStringLiteral("chattr +i '%1'").arg(record)));
+         },
+         [&] { ASSERT_TRUE(run(QStringLiteral("chattr -i '%1'").arg(record))); },
+         itIs + "を書き換えられません。書き換えを終えたことを記録できないため、データを書き換える処理はしません。" + record
+             + " には変更を禁じる属性 (immutable) が付いているため、書き換えられません。管理者の権限で chattr -i '" + record
+             + "' を実行して属性を外してから、もう一度実行してください",
+         false, true},
+    };
+    for (const auto &form : forms) {
+        if (form.needsRoot && !root)
+            continue;
+        for (const bool atCommit : {false, true}) {
+            SCOPED_TRACE(std::string(form.what) + (atCommit ? ", at the commit" : ", at the staging"));
+            setFiles(week, old);
+            const auto attempt = [&] {
+                if (!atCommit)
+                    form.make();
+                StagedFolder staged(week, {});
+                for (auto it = next.cbegin(); it != next.cend(); ++it)
+                    WriteBytes(staged.path() + "/" + it.key(), it.value());
+                if (atCommit)
+                    form.make();
+                staged.commit(IsBarFile);
+            };
+            EXPECT_EQ(form.asAUser ? saidAsAUser(attempt) : said(attempt), form.said + "。データは変更していません。");
+            EXPECT_EQ(filesOf(week), old);
+            EXPECT_EQ(stagingNamed(week), QStringList());
+            EXPECT_TRUE(LinkStat(record).has_value());
+            // The way out the refusal names, after which the rewrite goes through.
+            form.wayOut();
+            EXPECT_EQ(said([&] { rewrite(week, next); }), "");
+            QFile::remove(aside);
+            EXPECT_EQ(filesOf(week), next);
+            QFile::remove(record);
+        }
+    }
+    if (!root)
+        GTEST_SKIP() << "an immutable record needs root on a file system with flags: that form not run";
+}
+
+// The record checked, it is put in place only after the renames: when it can no
+// longer take the token then (made immutable in between), the data are the new
+// ones, whole, and the rewrite waits as one whose last step failed, saying so and
+// what to do; once that is done the next writer records it and asks for a
+// restart, as after every rewrite it finished.
+TEST_F(StagingTest, ARecordThatCannotTakeTheTokenAfterTheRenamesLeavesTheNewDataWaiting)
+{
+    const QString record = week + "/" + kFinishedRecord;
+    const auto run = [](const QString &command) { return shell(command + " 2>/dev/null"); };
+    setFiles(week, old);
+    WriteBytes(record, "tilm finished rewrites 1\nend\n");
+    if (::geteuid() != 0 || !run(QStringLiteral("chattr +i '%1' && chattr -i '%1'").arg(record)))
+        GTEST_SKIP() << "setting a file flag needs root on a file system with flags: not run";
+    auto undo = qScopeGuard([&] { run(QStringLiteral("chattr -i '%1'").arg(record)); });
+    QString token;
+    {
+        bool flagged = false;
+        const StoreChangeProbe between([&](const QString &) {
+            if (!std::exchange(flagged, true))
+                run(QStringLiteral("chattr +i '%1'").arg(record));
+            return 0;
+        });
+        token = QFileInfo(said([&] {
+                              StagedFolder staged(week, {});
+                              for (auto it = next.cbegin(); it != next.cend(); ++it)
+                                  WriteBytes(staged.path() + "/" + it.key(), it.value());
+                              const QString root = staged.root();
+                              try {
+                                  staged.commit(IsBarFile);
+                              } catch (const PlatformError &e) {
+                                  EXPECT_EQ(e.text(), week + " の書き換えが途中で止まりました。書き換える 4 個のファイルはすべて書き換え済みですが、"
+                                                             "その後の処理 (下記) ができませんでした。その処理は、このデータに次に書き込む前か、"
+                                                             "次の起動のときにやり直します。それまで、データを書き換える処理はしません。\n"
+                                                             "書き換えを終えたことを "
+                                                      + record + " に記録できません: " + record
+                                                      + " には変更を禁じる属性 (immutable) が付いているため、変更できません。"
+                                                        "管理者の権限で chattr -i '"
+                                                      + record + "' を実行して属性を外してから、もう一度実行してください");
+                              }
+                              throw PlatformError(root);
+                          }))
+                    .fileName()
+                    .mid(QString(".tilm-new-").size());
+    }
+    EXPECT_EQ(filesOf(week), next);
+    EXPECT_EQ(StagingFoldersIn(week).size(), 1);
+    const QString waiting = writerSays();
+    EXPECT_TRUE(waiting.startsWith(UnfinishedRefusal(week)) && waiting.contains("chattr -i '" + record + "'")) << waiting.toStdString();
+    undo.dismiss();
+    ASSERT_TRUE(run(QStringLiteral("chattr -i '%1'").arg(record)));
+    EXPECT_EQ(writerSays(), week + kRestart);
+    EXPECT_EQ(ReadBytes(record), "tilm finished rewrites 1\n" + token.toLatin1() + "\nend\n");
+    EXPECT_TRUE(StagingFoldersIn(week).isEmpty());
+    EXPECT_EQ(start(), "");
+}
+
+// The data folder's check says why the folder cannot be written: no right of
+// this user (its owner and rights to check), a read-only mount (no matter of
+// rights at all).
+TEST_F(StagingTest, TheFolderCheckSaysWhyTheFolderCannotBeWritten)
+{
+    setFiles(week, old);
+    const auto attempt = [&] { rewrite(week, next); };
+    ASSERT_EQ(::chmod(QFile::encodeName(week).constData(), 0555), 0);
+    EXPECT_EQ(saidAsAUser(attempt), week + " に書き込む権限がありません。このフォルダーの所有者とアクセス権を確かめてください。データは変更していません。");
+    ASSERT_EQ(::chmod(QFile::encodeName(week).constData(), 0755), 0);
+    EXPECT_EQ(filesOf(week), old);
+
+    const auto run = [](const QString &command) { return shell(command + " >/dev/null 2>&1"); };
+    if (::geteuid() != 0 || !run(QStringLiteral("mount --bind '%1' '%1'").arg(week)))
+        GTEST_SKIP() << "a bind mount needs root: the read-only mount not tried";
+    auto unmount = qScopeGuard([&] { run(QStringLiteral("umount '%1'").arg(week)); });
+    ASSERT_TRUE(run(QStringLiteral("mount -o remount,ro,bind '%1'").arg(week)));
+    EXPECT_EQ(said(attempt), FileErrnoText(week, EROFS) + "。データは変更していません。");
+    EXPECT_EQ(filesOf(week), old);
+}
+
+// A full disk met while a rewrite stages its files or at its commit is said of
+// the data folder the user knows, never of the hidden staging folder, with the
+// word that the data are unchanged, which they are.
+TEST_F(StagingTest, AFullDiskIsSaidOfTheDataFolderAndLeavesItUnchanged)
+{
+    const QString image = dir.filePath("disk.img");
+    const auto run = [](const QString &command) { return shell(command + " >/dev/null 2>&1"); };
+    if (::geteuid() != 0 || !run(QStringLiteral("truncate -s 8M '%1' && mkfs.ext4 -q '%1'").arg(image))
+        || !run(QStringLiteral("mount -o loop '%1' '%2'").arg(image, week)))
+        GTEST_SKIP() << "a disk image cannot be mounted here: not run";
+    auto unmount = qScopeGuard([&] { run(QStringLiteral("umount '%1'").arg(week)); });
+    // Filled in big blocks, then in small ones: the file system keeps what the
+    // first pass leaves under a big block.
+    const auto fill = [&] { run(QStringLiteral("(dd if=/dev/zero of='%1/filler' bs=64k; sync; dd if=/dev/zero of='%1/filler2' bs=1k)").arg(week)); };
+    const QString full = week + " に新しいデータを書き込む途中で、ディスクに空きがなくなりました。データは変更していません。" + week
+                         + " のあるディスクの不要なファイルを削除して空きを作ってから、もう一度実行してください";
+    for (const bool atCommit : {false, true}) {
+        SCOPED_TRACE(atCommit ? "at the commit" : "while the files are staged");
+        setFiles(week, old);
+        const QString text = said([&] {
+            StagedFolder staged(week, {});
+            if (!atCommit)
+                fill();
+            WriteFileAtomically(staged.path() + "/C1001.rnd", QByteArray(atCommit ? 100 : 1 << 20, 'n'));
+            if (atCommit)
+                fill();
+            staged.commit(IsBarFile);
+        });
+        // A writer's error has no sentence end, as every file error; the commit's ends it.
+        EXPECT_EQ(text, full + (atCommit ? "。" : "")) << text.toStdString();
+        ASSERT_TRUE(QFile::remove(week + "/filler") && QFile::remove(week + "/filler2"));
+        EXPECT_EQ(filesOf(week), old);
+        EXPECT_EQ(stagingNamed(week), QStringList());
+    }
 }
 
 // After a commit stopped after its journal (a rename failed once: a disk's I/O

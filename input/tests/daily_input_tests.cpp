@@ -18,7 +18,13 @@
 #include <QDirIterator>
 #include <QMap>
 #include <QProcess>
+#include <cerrno>
 #include <cmath>
+#include <functional>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tilm;
 using namespace tilm::testing;
@@ -449,6 +455,62 @@ QMap<QString, QByteArray> StoreOf(const SampleDrive &drive)
     return files;
 }
 
+// The files whose bytes differ between two looks at the store, named.
+QStringList ChangedFiles(const QMap<QString, QByteArray> &before, const QMap<QString, QByteArray> &after)
+{
+    QStringList changed;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (before.value(it.key()) != it.value() || !before.contains(it.key()))
+            changed.append(it.key());
+    }
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (!after.contains(it.key()))
+            changed.append(it.key());
+    }
+    return changed;
+}
+
+// The texts `work` gives, worked out in a child process that may not read the
+// files this test made: as the user nobody when the test runs as root, whom no
+// file's rights stop. Empty when the child could not become that user.
+QStringList InAnotherUsersProcess(const std::function<QStringList()> &work)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        constexpr uid_t kNobody = 65534;
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            ::_exit(3);
+        const QByteArray said = work().join(QChar(0x1e)).toUtf8();
+        for (qsizetype at = 0; at < said.size();) {
+            const ssize_t n = ::write(pipeEnds[1], said.constData() + at, size_t(said.size() - at));
+            if (n < 0 && errno != EINTR)
+                ::_exit(4);
+            at += std::max<ssize_t>(n, 0);
+        }
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    QByteArray said;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) != 0;) {
+        if (n > 0)
+            said.append(buffer, n);
+        else if (errno != EINTR)
+            break;
+    }
+    ::close(pipeEnds[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    return QString::fromUtf8(said).split(QChar(0x1e));
+}
+
 // The program started again on the drive runs the input.
 void RunAfterRestart(const SampleDrive &drive, const QStringList &day, bool trial)
 {
@@ -544,8 +606,7 @@ TEST(DailyInput, ARefusedInputKeepsWhatWasTypedForTheRestart)
     BeginDailyInput(next);
     next.dates.CurDay = InputDayPosition(next.dates);
     ASSERT_TRUE(ChooseInputDate(next, again.trial, again.dateText));
-    InputTypedDay(next, again);
-    DropKeptInput(next);
+    InputKeptDay(next, again, again);
     EXPECT_FALSE(QFile::exists(kept));
     EXPECT_EQ(storeWithout({note}), expected);
 
@@ -561,12 +622,173 @@ TEST(DailyInput, ARefusedInputKeepsWhatWasTypedForTheRestart)
                                       + QStringLiteral(": このプログラムのファイルではないため、書き換えません\n入力し直すときは、もう一度「データ読込」から入力してください。")))
             << e.text().toStdString();
     }
-    DropKeptInput(next);
+    DropKeptInput(next, typed);
     EXPECT_EQ(ReadCp932Lines(kept), QStringList{QStringLiteral("my notes")});
 
-    // The program's mark over a damaged rest is named, not shown.
-    WriteCp932Lines(kept, {QStringLiteral("tilm kept input 1"), QStringLiteral("確定")});
+    // The program's mark over a damaged rest is named, not shown, and stays.
+    const QStringList damaged{QStringLiteral("tilm kept input 1"), QStringLiteral("確定")};
+    WriteCp932Lines(kept, damaged);
     EXPECT_THROW(KeptInput(next), PlatformError);
+    try {
+        InputTypedDay(next, typed);
+        ADD_FAILURE() << "the input was let through";
+    } catch (const PlatformError &e) {
+        EXPECT_TRUE(e.text().contains(kept + QStringLiteral(": 控えた入力が壊れているため、書き換えません"))) << e.text().toStdString();
+    }
+    EXPECT_THROW(DropKeptInput(next, typed), PlatformError);
+    EXPECT_EQ(ReadCp932Lines(kept), damaged);
+}
+
+// A kept file that cannot be read (here by a reader the rights keep out) says
+// why, in the words of its cause, and stays as it is: it is not shown, nor
+// removed, nor written over by the next refused input.
+TEST(DailyInput, AKeptFileThatCannotBeReadSaysWhyAndStays)
+{
+    SampleDrive drive(SampleDrive::Options(2, 200));
+    ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
+    const TypedDay typed{false, QStringLiteral("240305"), drive.dayLines(false)};
+    EXPECT_THROW(InputTypedDay(drive.state, typed), PlatformError);
+    const QString kept = KeptInputPath(drive.state);
+    const QByteArray bytes = BytesOf(kept);
+    ASSERT_EQ(::chmod(QFile::encodeName(kept).constData(), 0), 0);
+
+    const QStringList said = InAnotherUsersProcess([&] {
+        QStringList texts{FileErrnoText(kept, EACCES)};
+        const std::function<void()> steps[] = {
+            [&] { KeptInput(drive.state); },
+            [&] { DropKeptInput(drive.state, typed); },
+            [&] { InputTypedDay(drive.state, TypedDay{false, QStringLiteral("240306"), typed.dayText}); },
+        };
+        for (const auto &step : steps) {
+            try {
+                step();
+                texts.append(QStringLiteral("(nothing said)"));
+            } catch (const PlatformError &e) {
+                texts.append(e.text());
+            }
+        }
+        return texts;
+    });
+    ::chmod(QFile::encodeName(kept).constData(), 0644);
+    ASSERT_EQ(said.size(), 4) << "the child could not run as another user";
+    const QString cause = said[0];
+    EXPECT_TRUE(cause.contains(QStringLiteral("を使う権限がありません"))) << cause.toStdString();
+    EXPECT_EQ(said[1], cause + QStringLiteral("。控えた入力を読めないため表示できません。控えはそのまま残してあります。"
+                                              "読めるようにしてから、もう一度「Input」を開いてください。"));
+    EXPECT_EQ(said[2], cause + QStringLiteral("。読めないため、控えを削除しませんでした"));
+    EXPECT_TRUE(said[3].endsWith(QStringLiteral("の内容は控えられませんでした: ") + cause
+                                 + QStringLiteral("。読めないため、書き換えません\n入力し直すときは、もう一度「データ読込」から入力してください。")))
+        << said[3].toStdString();
+    EXPECT_EQ(BytesOf(kept), bytes);
+}
+
+namespace {
+
+// The input of the kept day as the window does it after the restart: the boxes
+// filled from the kept file, 実行.
+void InputTheKeptDay(ProgramState &state)
+{
+    const std::optional<TypedDay> kept = KeptInput(state);
+    ASSERT_TRUE(kept);
+    BeginDailyInput(state);
+    state.dates.CurDay = InputDayPosition(state.dates);
+    ASSERT_TRUE(ChooseInputDate(state, kept->trial, kept->dateText));
+    InputKeptDay(state, *kept, *kept);
+}
+
+}  // namespace
+
+// The calendar moves while a day is kept: the start finishes the stopped rewrite
+// (here a receive that brings that very day), and other days may go in before the
+// user comes back. A kept day goes in only after the last date: one already in
+// the calendar, or older than its last date, is refused with the words why and
+// writes nothing (not a second record of the day in every bar file, nor a day out
+// of order), and the kept file stays for the user to discard. A kept trial goes
+// where every trial goes.
+TEST(DailyInput, AKeptDayGoesInOnlyAfterTheLastDate)
+{
+    const SampleEditionOptions options = SampleDrive::Options(3, 300);
+    const TypedDay typed{false, QStringLiteral("240305"), SampleDrive(options).dayLines(false)};
+    struct Case {
+        const char *name;
+        bool receive;  // the day comes with a receive finished at the restart, else 240306 is input first
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"the receive brings the day", true,
+         QStringLiteral("日付 20240305 は既に Days.dat の日番号 301 に入力されているため、もう一度は入力しません")},
+        {"a later day goes in first", false,
+         QStringLiteral("日付 20240305 は Days.dat の最後の日 20240306 より前のため、入力すると日付の順が崩れます")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SampleDrive drive(options);
+        SampleDrive source(options);
+        if (c.receive) {
+            RunInput(source.state, typed.dayText, false);
+            ASSERT_TRUE(drive.stopAReceiveOfTheDailyFolder(source));
+        } else {
+            ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
+        }
+        EXPECT_THROW(InputTypedDay(drive.state, typed), PlatformError);
+        const QString kept = KeptInputPath(drive.state);
+        ASSERT_TRUE(QFile::exists(kept));
+
+        ProgramState next = drive.restarted();
+        if (!c.receive)
+            RunInput(next, typed.dayText, false, QStringLiteral("240306"));
+        const QMap<QString, QByteArray> before = StoreOf(drive);
+        BeginDailyInput(next);
+        EXPECT_EQ(KeptDayRefusal(next, typed), c.refusal);
+        EXPECT_TRUE(KeptInputNotice(next, typed).contains(c.refusal + QStringLiteral("。この控えは入力できません。")));
+        try {
+            InputTheKeptDay(next);
+            ADD_FAILURE() << "the kept day went in";
+        } catch (const PlatformError &e) {
+            EXPECT_EQ(e.text(), QStringLiteral("控えた入力 (確定入力、日付 240305) は入力しません: ") + c.refusal
+                                    + QStringLiteral("。この控えが不要なら「控えを破棄」で削除してください。"));
+        }
+        EXPECT_EQ(ChangedFiles(before, StoreOf(drive)), QStringList());
+        if (c.receive)
+            EXPECT_EQ(BytesOf(drive.daysList()), BytesOf(source.daysList()));
+
+        // A trial is not held to the calendar: it goes over the trial bar or after the last date.
+        EXPECT_EQ(KeptDayRefusal(next, TypedDay{true, typed.dateText, typed.dayText}), QString());
+    }
+}
+
+// One day is kept at a time: a second refused input keeps the first day, says
+// so and where, and only the kept day itself, input or discarded, takes the file
+// away; another day's input leaves it.
+TEST(DailyInput, ASecondRefusalAndAnotherDayLeaveTheKeptDay)
+{
+    SampleDrive drive(SampleDrive::Options(3, 300));
+    ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
+    const QString kept = KeptInputPath(drive.state);
+    const TypedDay first{false, QStringLiteral("240306"), drive.dayLines(false)};
+    const TypedDay second{false, QStringLiteral("240305"), drive.dayLines(true)};
+    EXPECT_THROW(InputTypedDay(drive.state, first), PlatformError);
+    try {
+        InputTypedDay(drive.state, second);
+        ADD_FAILURE() << "the input was let through";
+    } catch (const PlatformError &e) {
+        EXPECT_TRUE(e.text().endsWith(
+            QStringLiteral("入力しようとした日 (確定入力、日付 240305) の内容は控えませんでした: 前に受け付けられなかった入力 (確定入力、日付 240306) が ")
+            + kept
+            + QStringLiteral(" に控えてあり、それを残すためです。\nプログラムを起動し直した後、「Input」を開いてその控えを入力するか破棄してから、"
+                             "この日をもう一度「データ読込」から入力してください。")))
+            << e.text().toStdString();
+    }
+    EXPECT_EQ(KeptInput(drive.state), std::optional<TypedDay>(first));
+
+    ProgramState next = drive.restarted();
+    RunInput(next, second.dayText, false, second.dateText);
+    EXPECT_EQ(KeptInput(next), std::optional<TypedDay>(first));
+    EXPECT_THROW(DropKeptInput(next, second), PlatformError);
+    EXPECT_TRUE(QFile::exists(kept));
+    InputTheKeptDay(next);
+    EXPECT_FALSE(QFile::exists(kept));
+    EXPECT_TRUE(ReadCp932Lines(drive.daysList()).last().startsWith(QStringLiteral("20240306,")));
 }
 
 // A master-list code that differs from a registered one only in case would share

@@ -3,6 +3,7 @@
 #include "input/tests/sample_drive.h"
 #include "input/ui/days_input.h"
 #include "input/ui/index_making_window.h"
+#include "platform/errors.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -182,6 +183,65 @@ private slots:
         QCOMPARE(int(RecordsOf(drive.daily("")).size()), 201);
         QCOMPARE(ReadCp932Lines(drive.daysList()).last().left(9), QStringLiteral("20240305,"));
         QVERIFY(ReadCp932Lines(drive.exchange("Allist.dat")).last().startsWith("Y,130A,"));
+    }
+
+    // Only the kept day itself, input or discarded, takes its file away: another
+    // day read and input in the window that showed it leaves it kept. Shown again,
+    // a kept day older than the calendar's last date cannot be run; 控えを破棄
+    // (asked first) discards it. With TILM_SHOT set to a path the window showing
+    // that kept day is saved there.
+    void aKeptDayStaysUntilItIsInputOrDiscarded()
+    {
+        SampleDrive drive(SampleDrive::Options(2, 200));
+        drive.writeDayFile("240305", drive.dayLines(false));
+        QVERIFY(drive.stopARewriteOfTheDailyFolder("note"));
+        const TypedDay day{false, QStringLiteral("240304"), drive.dayLines(true)};
+        QVERIFY_THROWS_EXCEPTION(PlatformError, InputTypedDay(drive.state, day));
+        const QString kept = KeptInputPath(drive.state);
+        QVERIFY(QFile::exists(kept));
+
+        ProgramState next = drive.restarted();
+        {
+            TDaysInput window(next);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QCOMPARE(Control<QLineEdit>(window, "Edit1")->text(), QStringLiteral("240304"));
+            QVERIFY(Control<QPushButton>(window, "DiscardKept")->isVisible());
+            QVERIFY(Control<QPushButton>(window, "Button2")->isEnabled());
+            QTest::mouseClick(Control<QRadioButton>(window, "RadioButton1"), Qt::LeftButton);
+            QTest::mouseClick(Control<QRadioButton>(window, "RadioButton2"), Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(window, "Button1"), Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(window, "Button2"), Qt::LeftButton);
+            QVERIFY(!window.isVisible());
+        }
+        QCOMPARE(ReadCp932Lines(drive.daysList()).last().left(9), QStringLiteral("20240305,"));
+        QVERIFY(QFile::exists(kept));
+
+        drive.host.messages.clear();
+        TDaysInput window(next);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *discard = Control<QPushButton>(window, "DiscardKept");
+        auto *memo = Control<QPlainTextEdit>(window, "Memo1");
+        QCOMPARE(memo->toPlainText(), day.dayText.join('\n'));
+        QVERIFY(!Control<QPushButton>(window, "Button2")->isEnabled());
+        QVERIFY(discard->isVisible());
+        QTRY_COMPARE(drive.host.messages.size(), 1);
+        QVERIFY2(drive.host.messages[0].contains(QStringLiteral("日付 20240304 は Days.dat の最後の日 20240305 より前のため")),
+                 qPrintable(drive.host.messages[0]));
+        if (const QByteArray shot = qgetenv("TILM_SHOT"); !shot.isEmpty())
+            window.grab().save(QString::fromLocal8Bit(shot));
+
+        drive.host.answers = {false};
+        QTest::mouseClick(discard, Qt::LeftButton);
+        QVERIFY(QFile::exists(kept));
+        QTest::mouseClick(discard, Qt::LeftButton);
+        QCOMPARE(drive.host.questions, QStringList(2, KeptDiscardQuestion(next, day)));
+        QVERIFY(!QFile::exists(kept));
+        QVERIFY(!discard->isVisible());
+        QVERIFY(memo->toPlainText().isEmpty());
+        QVERIFY(!Control<QPushButton>(window, "Button2")->isEnabled());
+        QVERIFY(Control<QPushButton>(window, "Button1")->isEnabled());
     }
 
     // Opened, the index making rebuilds the three index entries, shows the last

@@ -17,6 +17,7 @@
 #include "platform/textfile.h"
 #include "tools/sample_edition.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -126,6 +127,26 @@ struct SampleDrive {
         const FailingRename failing(QStringLiteral("Note.txt"));
         StagedFolder staged(QFileInfo(daysList()).path(), [](const QString &) { return false; });
         WriteCp932Lines(staged.path() + QStringLiteral("/Note.txt"), {note});
+        try {
+            staged.commit();
+        } catch (const PlatformError &) {
+            return true;
+        }
+        return false;
+    }
+
+    // A rewrite of the daily folder that brings the daily files of `source` (a
+    // receive of another edition's days), stopped like the one above at the
+    // rename of Days.dat: the store takes source's days once it is finished, by
+    // the next writer or at the next start. False when the commit did not stop.
+    bool stopAReceiveOfTheDailyFolder(const SampleDrive &source) const
+    {
+        const FailingRename failing(QStringLiteral("Days.dat"));
+        StagedFolder staged(QFileInfo(daysList()).path(), [](const QString &) { return false; });
+        for (const QFileInfo &file : QDir(QFileInfo(source.daysList()).path()).entryInfoList(QDir::Files)) {
+            if (!QFile::copy(file.filePath(), staged.path() + QLatin1Char('/') + file.fileName()))
+                return false;
+        }
         try {
             staged.commit();
         } catch (const PlatformError &) {

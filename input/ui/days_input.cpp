@@ -35,7 +35,10 @@ TDaysInput::TDaysInput(ProgramState &state, QWidget *parent)
     Button1 = PlaceControl(new QPushButton(QStringLiteral("データ読込"), this), "Button1", 16, 84, 96, 28);
     Button2 = PlaceControl(new QPushButton(QStringLiteral("実行"), this), "Button2", 122, 84, 96, 28);
     Button3 = PlaceControl(new QPushButton(QStringLiteral("終了"), this), "Button3", 228, 84, 96, 28);
-    for (QPushButton *button : {Button1, Button2, Button3})
+    // Beside the kinds, where the window has room; only while a kept day is shown.
+    discardKept_ = PlaceControl(new QPushButton(QStringLiteral("控えを破棄"), this), "DiscardKept", 240, 48, 84, 26);
+    discardKept_->hide();
+    for (QPushButton *button : {Button1, Button2, Button3, discardKept_})
         button->setAutoDefault(false);
     Memo1 = PlaceControl(new QPlainTextEdit(this), "Memo1", 16, 124, 308, 280);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -46,6 +49,7 @@ TDaysInput::TDaysInput(ProgramState &state, QWidget *parent)
     connect(Button1, &QPushButton::clicked, this, &TDaysInput::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TDaysInput::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &QDialog::close);
+    connect(discardKept_, &QPushButton::clicked, this, &TDaysInput::discardKeptClick);
     connect(RadioButton1, &QRadioButton::clicked, this, &TDaysInput::RadioButton1Click);
     connect(RadioButton2, &QRadioButton::clicked, this, &TDaysInput::RadioButton2OnClick);
     connect(Timer1, &QTimer::timeout, this, &TDaysInput::Timer1Timer);
@@ -73,20 +77,37 @@ void TDaysInput::onActivate()
     Timer1->start();
 }
 
-// What a refused input kept, back on screen as it was typed: 実行 inputs it,
-// データ読込 reads a day file instead.
+// What a refused input kept, back on screen as it was typed: 実行 inputs it where
+// the calendar takes it, データ読込 reads a day file instead, 控えを破棄 discards it.
 void TDaysInput::showKeptInput()
 {
-    const std::optional<TypedDay> kept = KeptInput(state_);
-    if (!kept)
+    keptDay_ = KeptInput(state_);
+    if (!keptDay_)
         return;
-    (kept->trial ? RadioButton1 : RadioButton2)->setChecked(true);
-    Edit1->setText(kept->dateText);
-    Memo1->setPlainText(kept->dayText.join(QLatin1Char('\n')));
-    Button2->setEnabled(true);
+    (keptDay_->trial ? RadioButton1 : RadioButton2)->setChecked(true);
+    Edit1->setText(keptDay_->dateText);
+    Memo1->setPlainText(keptDay_->dayText.join(QLatin1Char('\n')));
+    Button2->setEnabled(KeptDayRefusal(state_, *keptDay_).isEmpty());
+    discardKept_->show();
     keptShown_ = true;
     // Said once the window stands on screen with the day in it, which the words point at.
-    QTimer::singleShot(0, this, [this, notice = KeptInputNotice(state_, *kept)] { state_.host->message(notice); });
+    QTimer::singleShot(0, this, [this, notice = KeptInputNotice(state_, *keptDay_)] { state_.host->message(notice); });
+}
+
+// The kept day goes once the user says so; a memo that shows it is emptied, and
+// a day must be read before 実行.
+void TDaysInput::discardKeptClick()
+{
+    if (!keptDay_ || !state_.host->askYesNoTitled(KeptDiscardQuestion(state_, *keptDay_), QStringLiteral("控えを破棄"), false))
+        return;
+    if (!RunReporting(*state_.host, [this] { DropKeptInput(state_, *keptDay_); }))
+        return;
+    keptDay_.reset();
+    discardKept_->hide();
+    if (keptShown_) {
+        Memo1->clear();
+        resetDay();
+    }
 }
 
 // Today's date and the position the day goes to; the day must be read again before 実行.
@@ -97,6 +118,7 @@ void TDaysInput::resetDay()
     Label2->setText(QString::number(state_.dates.CurDay));
     Button1->setEnabled(true);
     Button2->setEnabled(false);
+    keptShown_ = false;
 }
 
 void TDaysInput::RadioButton1Click()
@@ -116,6 +138,7 @@ bool TDaysInput::loadDayText()
         return false;
     Button1->setEnabled(false);
     Button2->setEnabled(true);
+    keptShown_ = false;
     return true;
 }
 
@@ -149,24 +172,47 @@ void TDaysInput::runInput(bool disableRun)
         Button2->setEnabled(false);
     const TypedDay typed{RadioButton1->isChecked(), Edit1->text(), Memo1->toPlainText().split(QLatin1Char('\n'))};
     setRunning(true);
+    const InputProgress progress = [this](int entry) { Memo1->setPlainText(QString::number(entry)); };
+    // Only the kept day itself, input, takes its file away; any other day leaves it kept.
+    const bool kept = keptShown_;
     const bool ran = run_.run(*state_.host, [&] {
-        InputTypedDay(state_, typed, [this](int entry) { Memo1->setPlainText(QString::number(entry)); });
+        if (kept)
+            InputKeptDay(state_, *keptDay_, typed, progress);
+        else
+            InputTypedDay(state_, typed, progress);
     });
     setRunning(false);
-    if (!ran)
+    if (!ran) {
+        if (kept)
+            followKeptFile(typed);
         return;
+    }
     state_.chain.InputCompleted = true;
-    if (keptShown_)
-        RunReporting(*state_.host, [this] { DropKeptInput(state_); });
+    if (kept) {
+        keptDay_.reset();
+        discardKept_->hide();
+    }
     if (!run_.closeAsked())  // a close during the input has closed the window
         accept();
+}
+
+// A refusal of the store kept the day as the window held it, its lines perhaps
+// mended, in the kept day's place: that is the kept day 控えを破棄 now discards.
+void TDaysInput::followKeptFile(const TypedDay &typed)
+{
+    try {
+        if (KeptInput(state_) == typed)
+            keptDay_ = typed;
+    } catch (const PlatformError &) {
+        // The file is named when the window shows it again; the refusal has been said.
+    }
 }
 
 // While the input runs, nothing else of the window acts and closing waits for its end
 // (run_): an input stopped half way would leave the bar files longer than the date list.
 void TDaysInput::setRunning(bool running)
 {
-    for (QWidget *control : std::initializer_list<QWidget *>{Edit1, RadioButton1, RadioButton2, Button3})
+    for (QWidget *control : std::initializer_list<QWidget *>{Edit1, RadioButton1, RadioButton2, Button3, discardKept_})
         control->setEnabled(!running);
     if (running)
         Button1->setEnabled(false);

@@ -3,10 +3,14 @@
 // trading day from the day quote file. データ読込 shows the day's lines, 実行 runs
 // the input (input/daily_input.h) and closes the window. In the automatic chain
 // its timer starts both by itself when RunStepAuto is 5. An input the store
-// refused was kept; opened by the user, the window shows it again, ready to run.
+// refused was kept; opened by the user, the window shows it again, ready to run
+// where the calendar takes it, and 控えを破棄 discards it.
 #include "platform/ui/long_run.h"
 
+#include "input/daily_input.h"
+
 #include <QDialog>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -31,6 +35,7 @@ public:
     void RadioButton1Click();
     void RadioButton2OnClick();
     void Timer1Timer();
+    void discardKeptClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -40,13 +45,15 @@ protected:
 private:
     bool loadDayText();
     void showKeptInput();
+    void followKeptFile(const TypedDay &typed);
     void runInput(bool disableRun);
     void resetDay();
     void setRunning(bool running);
 
     ProgramState &state_;
     bool activated_ = false;
-    bool keptShown_ = false;  // the memo came from a kept input, dropped once an input runs through
+    std::optional<TypedDay> keptDay_;  // the kept day shown, until it is input or discarded
+    bool keptShown_ = false;           // the boxes and the memo hold it (no day read or kind chosen since)
     LongRun run_;
 
     QLabel *Label1;
@@ -60,6 +67,7 @@ private:
     QPushButton *Button3;
     QPlainTextEdit *Memo1;
     QTimer *Timer1;
+    QPushButton *discardKept_;  // 控えを破棄, shown while a kept day is
 };
 
 }  // namespace tilm

@@ -16,7 +16,9 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -517,5 +519,53 @@ TEST(FileLines, AFileLongerNowHoldsTheLinesOnlyWhereTheyEndedALine)
             EXPECT_EQ(why, ChangedFileMessage(path));
             EXPECT_THROW(store.lines(), PlatformError);
         }
+    }
+}
+
+// Another program's paste of a saved file's lines: any run of them in UTF-8,
+// each line followed by "\n", read by several threads at once, is the text's
+// bytes whatever the line ends and bytes; a file changed since says so.
+TEST(FileLines, AnyRunOfTheLinesInUtf8IsTheTextsBytes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report"));
+    for (const QByteArray &bytes : Contents()) {
+        WriteBytes(path, bytes);
+        const QStringList whole = ReadCp932Lines(path);
+        RecordingHost host;
+        LineStore store;
+        ASSERT_TRUE(ReadFileIntoStore(host, store, path));
+        const qsizetype n = whole.size();
+        std::mutex reading;
+        std::vector<std::thread> threads;
+        std::vector<QByteArray> got(size_t((n + 1) * (n + 1)));
+        for (int t = 0; t < 3; ++t) {
+            threads.emplace_back([&, t] {
+                for (qsizetype k = t; k < qsizetype(got.size()); k += 3)
+                    got[size_t(k)] = store.utf8Lines(k / (n + 1), k % (n + 1), reading);
+            });
+        }
+        for (std::thread &thread : threads)
+            thread.join();
+        for (qsizetype from = 0; from <= n; ++from) {
+            for (qsizetype to = from; to <= n; ++to) {
+                const QStringList run = whole.mid(from, to - from);
+                const QString text = run.isEmpty() ? QString() : run.join(QLatin1Char('\n')) + QLatin1Char('\n');
+                EXPECT_EQ(got[size_t(from * (n + 1) + to)], text.toUtf8())
+                    << bytes.toHex().toStdString() << " lines " << from << " to " << to;
+            }
+        }
+    }
+    WriteBytes(path, "a\r\nb\r\n");
+    RecordingHost host;
+    LineStore store;
+    ASSERT_TRUE(ReadFileIntoStore(host, store, path));
+    WriteBytes(path, "a\r\nc\r\n");
+    std::mutex reading;
+    try {
+        store.utf8Lines(0, 2, reading);
+        ADD_FAILURE() << "read other lines";
+    } catch (const PlatformError &e) {
+        EXPECT_EQ(e.text(), ChangedFileMessage(path));
     }
 }

@@ -1,10 +1,12 @@
 // Files written piece by piece and replaced whole, and a memo's lines kept in the
 // file they are written to: the bytes are those of the whole-text writer, a file
-// given up or refused leaves the old one, and the lines read back, placed and
-// searched are those of the text.
+// given up or refused leaves the old one, the lines read back, placed and
+// searched are those of the text, and a file rewritten in place later is never
+// read as other lines.
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/line_store.h"
+#include "platform/tests/report_lines.h"
 #include "platform/textfile.h"
 #include "platform/tests/file_size_limit.h"
 
@@ -12,7 +14,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 using namespace tilm;
 
@@ -153,8 +158,9 @@ struct Mixed : ::testing::Test {
         const Cp932Lines first = EncodeCp932Lines(inFile.mid(0, 5)), second = EncodeCp932Lines(inFile.mid(5));
         const QByteArray head = "NonSort\r\n";
         file.write(head);
-        store.appendEncoded(file.reader(), head.size(), first);
-        store.appendEncoded(file.reader(), head.size() + first.bytes.size(), second);
+        const SavedFile list{file.reader(), file.path(), QString()};
+        store.appendEncoded(list, head.size(), first);
+        store.appendEncoded(list, head.size() + first.bytes.size(), second);
         file.write(first.bytes + second.bytes.left(7));  // the rest still only in memory
         store.append({QStringLiteral("D1 判定数2"), QStringLiteral("93015→93015")});
         lines = QStringList{QStringLiteral("見出し")} + inFile +
@@ -238,4 +244,124 @@ TEST(LineStoreEdges, AnEmptyMemoTakesAppendedLinesInPlaceOfItsEmptyLine)
     EXPECT_EQ(store.count(), 0);
     EXPECT_EQ(store.indexOf(QStringLiteral("x"), 0), -1);
     EXPECT_EQ(changes, 4);
+}
+
+// Lines in UTF-8 for another program, each followed by "\n": text lines, lines
+// of a file that is partly written yet, and a line that holds a line end of its
+// own give the bytes of the text.
+TEST_F(Mixed, AnyRunOfTheLinesInUtf8IsTheTextsBytes)
+{
+    std::mutex reading;
+    for (qsizetype from = 0; from <= lines.size(); ++from) {
+        for (qsizetype to = from; to <= lines.size() + 1; ++to) {
+            const QStringList run = lines.mid(from, to - from);
+            const QString text = run.isEmpty() ? QString() : run.join(QLatin1Char('\n')) + QLatin1Char('\n');
+            EXPECT_EQ(store.utf8Lines(from, to, reading), text.toUtf8()) << from << " to " << to;
+        }
+    }
+    LineStore own;
+    AtomicFile written(dir.filePath(QStringLiteral("own")));
+    own.appendEncoded(SavedFile{written.reader(), written.path(), QString()}, 0,
+                      EncodeCp932Lines({QStringLiteral("x\ry"), QStringLiteral("z\nz")}));
+    EXPECT_EQ(own.utf8Lines(0, 2, reading), QByteArray("x\ry\nz\nz\n"));
+}
+
+// The lines of a file a run writes, read back from it once written and checked
+// against the bytes the run wrote: another program's rewrite of the file in
+// place, of the same size, longer or shorter, is never read as other lines, nor
+// is it through a snapshot taken before (a copy's promise), while a file renamed
+// over, removed or appended to after its last line still holds them.
+TEST(LineStoreEdges, AWrittenFileRewrittenInPlaceIsNeverReadAsOtherLines)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list"));
+    const QString shownAgain = QStringLiteral("「検証」の「検証結果(％買)」で表示し直してください");
+    // About 1.5 MB in blocks of 700 lines, which straddle the checked parts.
+    const QStringList lines = tilm::testing::ReportLines(20000, 40);
+    const QStringList shown = QStringList{QStringLiteral("見出し")} + lines + QStringList{QStringLiteral("93015→93020")};
+    const QByteArray head = "NonSort\r\n";
+    const auto inPlace = [&](QIODevice::OpenMode mode, const QByteArray &bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(mode));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    };
+    const auto lineAt = [&](const QByteArray &bytes, int i) {  // where lines[i] starts and ends in the file
+        qsizetype at = head.size();
+        for (int k = 0; k < i; ++k)
+            at = bytes.indexOf("\r\n", at) + 2;
+        return std::pair{at, bytes.indexOf("\r\n", at)};
+    };
+    struct Case {
+        const char *name;
+        std::function<void(const QByteArray &)> change;
+        qsizetype touched;  // a line of the memo the change lies under; -1: it holds
+    };
+    const std::vector<Case> cases = {
+        {"appended after its last line", [&](const QByteArray &) { inPlace(QIODevice::Append, "0,\r\n"); }, -1},
+        {"removed", [&](const QByteArray &) { QFile::remove(path); }, -1},
+        {"renamed over", [&](const QByteArray &) { WriteCp932Lines(path, {QStringLiteral("NonSort")}); }, -1},
+        {"the same bytes in place", [&](const QByteArray &b) { inPlace(QIODevice::WriteOnly, b); }, -1},
+        {"the same size, a line other",
+         [&](QByteArray b) {
+             const auto [from, to] = lineAt(b, 10000);
+             b.replace(from, to - from, QByteArray(to - from, '9'));
+             inPlace(QIODevice::WriteOnly, b);
+         },
+         10001},
+        {"longer, a line more at the top",
+         [&](const QByteArray &b) { inPlace(QIODevice::WriteOnly | QIODevice::Truncate, head + "0,\r\n" + b.mid(head.size())); },
+         1},
+        {"shorter, the first line gone",
+         [&](const QByteArray &b) {
+             inPlace(QIODevice::WriteOnly | QIODevice::Truncate, head + b.mid(lineAt(b, 1).first));
+         },
+         1},
+        {"shorter, cut within the last line",
+         [&](const QByteArray &b) { inPlace(QIODevice::WriteOnly | QIODevice::Truncate, b.chopped(5)); }, 20000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LineStore store;
+        store.append({shown.first()});
+        {
+            AtomicFile file(path);
+            file.write(head);
+            const SavedFile list{file.reader(), path, shownAgain};
+            qint64 at = head.size();
+            for (qsizetype k = 0; k < lines.size(); k += 700) {
+                const Cp932Lines block = EncodeCp932Lines(lines.mid(k, 700));
+                store.appendEncoded(list, at, block);
+                file.write(block.bytes);
+                at += block.bytes.size();
+            }
+            file.commit();
+        }
+        store.append({shown.last()});
+        const std::unique_ptr<LineStore> copied = store.snapshot();
+        c.change(Bytes(path));
+        if (c.touched < 0) {
+            EXPECT_TRUE(store.lines() == shown);
+            EXPECT_TRUE(copied->text() == shown.join(QLatin1Char('\n')));
+            EXPECT_EQ(store.indexOf(lines.last(), 0), store.position(lines.size()));
+            continue;
+        }
+        // The line the change lies under first, as the memo's view reads it.
+        const QString message = ChangedFileMessage(path, shownAgain);
+        QString why;
+        EXPECT_EQ(store.readLine(c.touched, &why), std::nullopt);
+        EXPECT_EQ(why, message);
+        for (const std::function<void()> &read : std::vector<std::function<void()>>{
+                 [&] { store.line(10001); }, [&] { store.lines(); }, [&] { store.text(); },
+                 [&] { store.indexOf(lines.last(), 0); }, [&] { copied->text(); }}) {
+            try {
+                read();
+                ADD_FAILURE() << "read without an error";
+            } catch (const PlatformError &e) {
+                EXPECT_EQ(e.text(), message);
+            }
+        }
+        // The heading and the closing lines are the run's own.
+        EXPECT_EQ(store.line(0), shown.first());
+        EXPECT_EQ(store.line(shown.size() - 1), shown.last());
+    }
 }

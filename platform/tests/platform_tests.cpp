@@ -162,6 +162,36 @@ TEST(TextFile, UndecodableBytesAreWrittenBackAsTheyCameAndUnencodableTextIsRefus
     EXPECT_EQ(ReadBytes(path), before);
 }
 
+// Every byte and every pair of bytes of the code page in UTF-8 straight from
+// the bytes: what the decoded text gives, or -1 where DecodeCp932 escapes a byte
+// (a lead byte alone, a pair the code page leaves unused), after runs of plain
+// bytes too.
+TEST(TextFile, Cp932BytesInUtf8AreThoseOfTheirText)
+{
+    std::vector<QByteArray> codes;
+    for (int b = 0; b < 256; ++b)
+        codes.push_back(QByteArray(1, char(b)));
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        for (int trail = 0x00; trail <= 0xFF; ++trail)
+            codes.push_back(QByteArray(1, char(lead)) + char(trail));
+    }
+    int decoded = 0;
+    for (const QByteArray &code : codes) {
+        for (const QByteArray &bytes : {code, "0001,ABCDEFGH" + code + "12345678,"}) {
+            QString text;
+            std::vector<char> out(size_t(3 * bytes.size()));
+            const qsizetype written = Cp932ToUtf8(bytes, out.data());
+            if (DecodeCp932Exactly(bytes, text)) {
+                ++decoded;
+                EXPECT_EQ(QByteArray(out.data(), written), text.toUtf8()) << bytes.toHex().toStdString();
+            } else {
+                EXPECT_EQ(written, -1) << bytes.toHex().toStdString();
+            }
+        }
+    }
+    EXPECT_GT(decoded, 2 * 7000);  // most pairs are characters
+}
+
 // Files made whole and closed wait for their commit without a handle each; a
 // temporary closed before its bytes were on the disk is never put in place.
 TEST(AtomicFiles, AFinishedFileIsPutInPlaceLaterAndAnUnsyncedOneNever)
@@ -238,6 +268,31 @@ TEST(FileErrors, EveryErrnoAUserMeetsIsSaidInWords)
     }
     EXPECT_EQ(FileErrnoText(path, ENOTCONN),
               path + QStringLiteral(" を読み書きできません: ") + qt_error_string(ENOTCONN) + QStringLiteral(" (エラー番号 %1)").arg(ENOTCONN));
+}
+
+// A lack of space met in a command's hidden working folder is said of the folder
+// the user knows, with what the failure leaves, while the scope lives and for
+// that folder only; every other path and error keeps its own words.
+TEST(FileErrors, ALackOfSpaceInAHiddenWorkingFolderIsSaidOfTheFolderTheUserKnows)
+{
+    const QString hidden = QStringLiteral("/data/DaysData/.tilm-new-0123456789abcdef");
+    const QString inside = hidden + QStringLiteral("/DaysData/A1001.rnd");
+    const QString beside = hidden + QStringLiteral("x/A1001.rnd");
+    const QString plain = FileErrnoText(inside, ENOSPC);
+    {
+        const SpaceShownAs shown(hidden, QStringLiteral("/data/DaysData"), QStringLiteral("データは変更していません"));
+        for (const QString &path : {hidden, inside})
+            EXPECT_EQ(FileErrnoText(path, ENOSPC),
+                      QStringLiteral("/data/DaysData に新しいデータを書き込む途中で、ディスクに空きがなくなりました。データは変更していません。"
+                                     "/data/DaysData のあるディスクの不要なファイルを削除して空きを作ってから、もう一度実行してください"));
+        EXPECT_EQ(FileErrnoText(inside, EDQUOT),
+                  QStringLiteral("/data/DaysData に新しいデータを書き込む途中で、このユーザーが使えるディスクの容量 (クォータ) を使い切りました。"
+                                 "データは変更していません。不要なファイルを削除するか、管理者に容量を増やしてもらってから、もう一度実行してください"));
+        EXPECT_TRUE(FileErrnoText(beside, ENOSPC).startsWith(beside + QStringLiteral(" を書き込めません")));
+        EXPECT_TRUE(FileErrnoText(inside, EIO).startsWith(inside));
+    }
+    EXPECT_EQ(FileErrnoText(inside, ENOSPC), plain);
+    EXPECT_TRUE(plain.startsWith(inside + QStringLiteral(" を書き込めません: ディスクに空きがありません")));
 }
 
 // Failures the platform's readers and writers meet for real say their cause,

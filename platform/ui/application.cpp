@@ -1,5 +1,6 @@
 #include "platform/ui/application.h"
 
+#include "platform/ui/clipboard.h"
 #include "platform/ui/qt_host.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,7 @@ void StartApplication(const QString &name)
     QCoreApplication::setApplicationName(name);
     InstallFontSubstitutions();
     InstallJapaneseQtTexts();
+    InstallCheckedPastes();
 }
 
 }  // namespace tilm

@@ -1,7 +1,9 @@
 #pragma once
 // What every program does first, once its QApplication exists: its name, the
-// Japanese fonts the windows name, and Qt's own texts (Yes/No, OK, Cancel, the
-// print, font and file dialogs) in Japanese.
+// Japanese fonts the windows name, Qt's own texts (Yes/No, OK, Cancel, the
+// print, font and file dialogs) in Japanese, and the checked pastes of every
+// field (InstallCheckedPastes: no menu reads a copied report to enable its
+// paste item, no field reads more of it than it holds).
 #include <QString>
 
 namespace tilm {

@@ -119,6 +119,23 @@ QString LineMemo::shownLine(qsizetype i) const
     return line ? *line : why;
 }
 
+QStringList LineMemo::shownLines(qsizetype first, qsizetype last) const
+{
+    try {
+        return store_->lines(first, last);
+    } catch (const PlatformError &) {
+    }
+    QStringList shown;
+    for (qsizetype i = first; i < last; ++i)
+        shown.append(shownLine(i));
+    return shown;
+}
+
+qsizetype LineMemo::endOfView() const
+{
+    return std::min<qsizetype>(store_->count(), firstVisibleLine() + visibleLines() + 1);
+}
+
 void LineMemo::setSelection(qint64 start, qint64 length)
 {
     anchor_ = std::clamp<qint64>(start, 0, store_->length());
@@ -202,11 +219,9 @@ void LineMemo::updateScrollBars()
 void LineMemo::measureVisibleLines()
 {
     const QFontMetrics metrics(font());
-    const qsizetype first = firstVisibleLine();
-    const qsizetype last = std::min<qsizetype>(store_->count(), first + visibleLines() + 1);
     int widest = contentWidth_;
-    for (qsizetype i = first; i < last; ++i)
-        widest = std::max(widest, metrics.horizontalAdvance(shownLine(i)) + metrics.averageCharWidth());
+    for (const QString &line : shownLines(firstVisibleLine(), endOfView()))
+        widest = std::max(widest, metrics.horizontalAdvance(line) + metrics.averageCharWidth());
     if (widest != contentWidth_) {
         contentWidth_ = widest;
         updateScrollBars();
@@ -222,10 +237,12 @@ void LineMemo::paintEvent(QPaintEvent *)
     const qreal x = kMargin - horizontalScrollBar()->value();
     const int lineEndWidth = fontMetrics().horizontalAdvance(QLatin1Char(' '));
     int top = kMargin;
-    for (qsizetype i = firstVisibleLine(); i < store_->count() && top < viewport()->height(); ++i, top += lineHeight_) {
+    const qsizetype first = firstVisibleLine();
+    const QStringList shown = shownLines(first, endOfView());
+    for (qsizetype i = first; i - first < shown.size() && top < viewport()->height(); ++i, top += lineHeight_) {
         const qint64 start = store_->position(i);
         const qint64 end = start + store_->width(i);
-        LaidLine laid(shownLine(i), font(), ascent_);
+        LaidLine laid(shown[i - first], font(), ascent_);
         QList<QTextLayout::FormatRange> selected;
         if (from < end && to > start) {
             QTextLayout::FormatRange range;

@@ -11,10 +11,10 @@
 // is in view, appended lines keep the end in view. Positions are characters of
 // the text (the lines joined by "\n"), counted from 0.
 //
-// Lines shown from a saved file that another program has since cut or
-// rewritten cannot be read (LineStore): the memo shows the message that says so
-// in their place, a copy of them copies nothing and shows that message through
-// the memo's host, and a selection made by dragging gives none.
+// Lines shown from a file, saved or written by a run, that another program has
+// since cut or rewritten cannot be read (LineStore): the memo shows the message
+// that says so in their place, a copy of them copies nothing and shows that
+// message through the memo's host, and a selection made by dragging gives none.
 #include "platform/line_store.h"
 
 #include <QAbstractScrollArea>
@@ -94,6 +94,12 @@ private:
     std::unique_ptr<QMimeData> selectionData() const;
     // What the memo shows of line i: the line, or where it cannot be read, why.
     QString shownLine(qsizetype i) const;
+    // The same of lines `first` up to `last`, read as one run: the lines of a
+    // file with one read and one check of the parts they lie in, not one each
+    // (a scroll step would read and check the same part for every line in view).
+    QStringList shownLines(qsizetype first, qsizetype last) const;
+    // The line after the last one in view, partly shown ones included.
+    qsizetype endOfView() const;
     void linesChanged();
     void fontChanged();
     void updateScrollBars();

@@ -366,27 +366,36 @@ TEST_F(FuzzDrive, DayQuoteFilesAndTheDailyInput)
 }
 
 // The day a refused input kept for the restart: a damaged file is named, or
-// taken for another's and left alone, and never written; what it gives goes into
-// the window's boxes as it stands (the input checks it as it checks typed text).
+// taken for another's and left alone, and never written, neither by its reader
+// nor by the next refused input; what it gives goes into the window's boxes as it
+// stands (the input checks it as it checks typed text) and is held to the calendar.
 TEST_F(FuzzDrive, KeptInput)
 {
     ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
     const TypedDay typed{false, QStringLiteral("240305"), drive.dayLines(true)};
+    // A day no damage of the kept one can give.
+    const TypedDay another{true, QString(), {QStringLiteral("9999,Z,1,1,1,1,1")}};
     EXPECT_THROW(InputTypedDay(state, typed), PlatformError);
     ASSERT_EQ(KeptInput(state), std::optional<TypedDay>(typed)) << "a kept input to damage";
     Fuzz(KeptInputPath(state), MutateText, [&] {
         const QByteArray bytes = BytesOf(KeptInputPath(state));
-        KeptInput(state);
+        try {
+            if (const std::optional<TypedDay> kept = KeptInput(state))
+                KeptInputNotice(state, *kept);
+        } catch (const PlatformError &) {
+        }
+        EXPECT_THROW(InputTypedDay(state, another), PlatformError);
         EXPECT_EQ(BytesOf(KeptInputPath(state)), bytes);
     }, 500);
 }
 
 // The record of the rewrites finished in a data folder, read by every finishing:
-// a damaged one never stops the start nor has a finished rewrite applied again.
+// a damaged one never holds up the start nor has a finished rewrite applied again.
 // Each case brings back the staging folder of a rewrite finished before (as a
 // backup would, or a kill between the record and the folder's removal); the data
 // stay as that rewrite left them. A record the program cannot vouch for is left
-// as it is; one of its form keeps every token that could be read.
+// as it is and named with what to do; one of its form keeps every token that
+// could be read.
 TEST_F(FuzzDrive, RecordOfFinishedRewrites)
 {
     const QString daily = state.folders.DataRoot + QStringLiteral("/DaysData");
@@ -412,11 +421,20 @@ TEST_F(FuzzDrive, RecordOfFinishedRewrites)
         const QByteArray damaged = BytesOf(record);
         QDir(root).removeRecursively();
         ASSERT_TRUE(CopyFolder(kept, root));
-        TidyStore(state);
+        QString said;
+        try {
+            TidyStore(state);
+        } catch (const PlatformError &e) {
+            said = e.text();
+        }
         EXPECT_EQ(BytesOf(bars), after);
         const QByteArray now = BytesOf(record);
         if (!damaged.startsWith(head)) {
+            // Named, with what to do about it, and nothing applied.
             EXPECT_EQ(now, damaged);
+            EXPECT_TRUE(said.contains(record + QStringLiteral(" (このフォルダーで終えたデータの書き換えの記録) は"))
+                        && said.contains(QStringLiteral("このファイルを別の名前に変えるか別のフォルダーへ移してから")))
+                << said.toStdString();
         } else if (now != damaged) {
             // The tokens of the damaged record that are still whole lines stay.
             for (const QByteArray &line : damaged.split('\n').mid(1)) {

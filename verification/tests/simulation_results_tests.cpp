@@ -206,7 +206,8 @@ TEST_F(SimulationResults, TheOptimisationOverAFullBuyBlockLeavesTheBytesItLeftBe
 
 // A close in any phase of a run ends it there: nothing later is told, the run
 // says it stopped, and every file is as it was. For the optimisation that holds
-// in the step after its sorted list's write too (the sync, every line's trade).
+// in the step after its sorted list's write too (the sync, every line's trade),
+// and for the whole-capital run in its walk, which says that it trades.
 TEST_F(SimulationResults, AStopInAnyPhaseEndsTheRunThereWithEveryFileAsItWas)
 {
     ProposeWholeCapital(state.calcSettings);
@@ -219,6 +220,7 @@ TEST_F(SimulationResults, AStopInAnyPhaseEndsTheRunThereWithEveryFileAsItWas)
     struct Case {
         const char *phase;
         bool optimise;
+        bool whole = false;  // the whole-capital run, whose walk tells its progress
     };
     const Case cases[] = {
         {"検証リストを読んでいます", false},
@@ -230,6 +232,7 @@ TEST_F(SimulationResults, AStopInAnyPhaseEndsTheRunThereWithEveryFileAsItWas)
         {"並べ替えたリストをディスクに保存しています", true},
         {"候補の売買の準備をしています", true},
         {"候補の売買を計算しています", true},
+        {"模擬売買をしています", false, true},
     };
     for (const Case &c : cases) {
         drive.host.requestStop(false);
@@ -250,6 +253,12 @@ TEST_F(SimulationResults, AStopInAnyPhaseEndsTheRunThereWithEveryFileAsItWas)
             const OptimisationOutcome o = RunPriorityOptimisation(state, options);
             EXPECT_TRUE(o.stopped) << c.phase;
             EXPECT_EQ(o.comparisons, 0) << c.phase;
+            memo = o.memo;
+        } else if (c.whole) {
+            SimulationOptions options;
+            options.progress = progress;
+            const WholeCapitalOutcome o = RunWholeCapital(state, options);
+            EXPECT_TRUE(o.stopped) << c.phase;
             memo = o.memo;
         } else {
             SimulationOptions options;

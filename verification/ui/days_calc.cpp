@@ -153,13 +153,36 @@ void TDaysCalc::whileRunning(const std::function<void()> &run, bool clearFirst)
     MainMenu1->setEnabled(true);
 }
 
+namespace {
+
+// The words of the window's menu item `item` of 検証.
+QString VerifyItemText(const QWidget &window, const char *item)
+{
+    return window.findChild<QAction *>(QString::fromLatin1(item))->text();
+}
+
+// The way out that names the item of 検証 that shows a saved report.
+QString ShownAgainBy(const QWidget &window, const char *item)
+{
+    return QStringLiteral("「検証」の「%1」で表示し直してください").arg(VerifyItemText(window, item));
+}
+
+}  // namespace
+
 // The dialog, then the run: the memo gets each stock's lines as it is taken.
+// Its lines are read back from the list; once another program has rewritten the
+// list in place, they say so and how to see the result again: the saved report
+// of a percent run, a new run of a day count (it keeps no report).
 void TDaysCalc::runVerification(const std::function<std::optional<VerificationRequest>()> &ask)
 {
     whileRunning([&] {
         const std::optional<VerificationRequest> request = ask();
         if (!request)
             return;
+        if (request->kind == VerificationKind::Percent)
+            Memo1->setShownAgain(ShownAgainBy(*this, request->side == TradeSide::Buy ? "N16" : "N17"));
+        else
+            Memo1->setShownAgain(QStringLiteral("「検証」の「%1」を実行し直してください").arg(VerifyItemText(*this, "N6")));
         VerificationOptions options;
         options.memo = Memo1->store();
         RunVerification(state_, *request, options);
@@ -325,8 +348,7 @@ void TDaysCalc::runSimulation(const SimulationRequest &request)
 // menu waits, and a close stops the reading.
 void TDaysCalc::showSavedReport(TradeSide side)
 {
-    Memo1->setShownAgain(QStringLiteral("「検証」の「%1」で表示し直してください")
-                             .arg(findChild<QAction *>(side == TradeSide::Buy ? "N16" : "N17")->text()));
+    Memo1->setShownAgain(ShownAgainBy(*this, side == TradeSide::Buy ? "N16" : "N17"));
     Memo1->setFollowsEnd(false);
     whileRunning([&] { ShowSavedReport(state_, side, *Memo1->store()); }, false);
     Memo1->setFollowsEnd(true);

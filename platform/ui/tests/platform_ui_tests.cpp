@@ -5,7 +5,9 @@
 // with an empty clipboard does nothing and its items are disabled; Qt's
 // own buttons read Japanese; a window that cannot be created is reported, not
 // shown; a memo shown from a file that has changed under it copies no other
-// lines, and a long copy is read only when it is pasted.
+// lines, and a long copy is read only when it is pasted: no field's menu reads
+// it, a field reads no more of it than it holds, and another program gets its
+// UTF-8 bytes.
 #include "platform/errors.h"
 #include "platform/file_lines.h"
 #include "platform/host.h"
@@ -26,8 +28,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -38,6 +42,8 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QSpinBox>
+#include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
 
@@ -57,6 +63,50 @@ qint64 BytesReadSoFar()
             return line.mid(6).trimmed().toLongLong();
     }
     return -1;
+}
+
+// A report shown from its file and copied whole: the clipboard holds a promise
+// of its text (more than a memo copies at once).
+struct CopiedReport {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("report"));
+    QString text;
+    RecordingHost host;
+    LineMemo memo;
+
+    explicit CopiedReport(int lines)
+    {
+        const QStringList report = ReportLines(lines, 40);
+        WriteCp932Lines(path, report);
+        text = report.join(QLatin1Char('\n'));
+        memo.setShownAgain(QStringLiteral("「検証」の「検証結果(％買)」で表示し直してください"));
+        if (ReadFileIntoStore(host, *memo.store(), path)) {
+            memo.selectAll();
+            memo.copy();
+        }
+    }
+    static const PromisedText *promise() { return qobject_cast<const PromisedText *>(QApplication::clipboard()->mimeData()); }
+};
+
+// A promise asked for its text as another program asks for it, through the
+// system's clipboard.
+class AskedPromise : public PromisedText {
+public:
+    using PromisedText::PromisedText;
+    QVariant asked(QMetaType type) const { return retrieveData(QStringLiteral("text/plain"), type); }
+};
+
+QString FieldText(QWidget *field)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(field))
+        return edit->text();
+    if (auto *box = qobject_cast<QComboBox *>(field))
+        return box->currentText();
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(field))
+        return plain->toPlainText();
+    if (auto *rich = qobject_cast<QTextEdit *>(field))
+        return rich->toPlainText();
+    return QString();
 }
 
 }  // namespace
@@ -524,6 +574,148 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("「検証」の「検証結果(％買)」で表示し直してください。") +
                                                         path + QStringLiteral(" が変更されたため読めません"));
         QVERIFY(ClipboardHoldsText());
+    }
+
+    // The standard pop-up menu of every field of a program, made after its
+    // start, enables its paste item over a copied report without reading it;
+    // the item pastes what the field holds, a line edit reading no more.
+    void noFieldsMenuReadsACopiedReport()
+    {
+        StartApplication(QStringLiteral("PlatformUiTests"));
+        InstallCheckedPastes();
+        QCOMPARE(qApp->findChildren<QObject *>(QStringLiteral("CheckedPastes")).size(), 1);
+        const CopiedReport report(25000);
+        const PromisedText *promise = CopiedReport::promise();
+        QVERIFY(promise);
+        struct Kind {
+            const char *name;
+            std::function<QWidget *()> make;
+            std::function<QWidget *(QWidget *)> clicked;  // the widget under the mouse
+            QString pasted;                               // none: the item is not tried
+        };
+        const auto itself = [](QWidget *w) { return w; };
+        const auto itsLineEdit = [](QWidget *w) { return w->findChild<QLineEdit *>(); };
+        const auto itsViewport = [](QWidget *w) { return static_cast<QAbstractScrollArea *>(w)->viewport(); };
+        const QString held = report.text.left(32767);
+        const std::vector<Kind> kinds = {
+            {"line edit", [] { return new QLineEdit; }, itself, held},
+            {"spin box", [] { return new QSpinBox; }, itsLineEdit, QString()},
+            {"editable combo box",
+             [] {
+                 auto *box = new QComboBox;
+                 box->setEditable(true);
+                 return box;
+             },
+             itsLineEdit, held},
+            {"plain text", [] { return new QPlainTextEdit; }, itsViewport, report.text},
+            {"rich text", [] { return new QTextEdit; }, itsViewport, report.text},
+        };
+        for (const Kind &kind : kinds) {
+            const std::unique_ptr<QWidget> field(kind.make());
+            field->show();
+            QVERIFY(QTest::qWaitForWindowExposed(field.get()));
+            const int reads = promise->reads();
+            const qint64 characters = promise->charactersRead();
+            bool shown = false, enabled = false;
+            int readsShown = -1;
+            QTimer::singleShot(0, [&] {
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                QAction *paste = nullptr;
+                for (QAction *item : menu ? menu->actions() : QList<QAction *>()) {
+                    if (item->text().startsWith(QCoreApplication::translate("QLineEdit", "&Paste")) ||
+                        item->objectName() == QStringLiteral("edit-paste"))
+                        paste = item;
+                }
+                shown = paste;
+                enabled = paste && paste->isEnabled();
+                readsShown = promise->reads();
+                if (enabled && !kind.pasted.isNull())
+                    paste->trigger();
+                if (menu)
+                    menu->close();
+            });
+            QWidget *target = kind.clicked(field.get());
+            QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(target, &click);
+            QTRY_VERIFY2(shown, kind.name);
+            QVERIFY2(readsShown == reads, kind.name);
+            QVERIFY2(enabled, kind.name);
+            if (kind.pasted.isNull())
+                continue;
+            QVERIFY2(FieldText(field.get()) == kind.pasted, kind.name);
+            QVERIFY2(promise->charactersRead() - characters == kind.pasted.size(), kind.name);
+        }
+    }
+
+    // Ctrl+V and Shift+Insert in a line edit (an editable combo box's too) read
+    // no more of a copied report than the field holds; a read-only one reads
+    // nothing.
+    void aPasteIntoALineEditReadsNoMoreThanItHolds()
+    {
+        InstallCheckedPastes();
+        const CopiedReport report(25000);
+        const PromisedText *promise = CopiedReport::promise();
+        QVERIFY(promise);
+        struct Case {
+            int maxLength;
+            Qt::Key key;
+            Qt::KeyboardModifier modifier;
+            bool combo, readOnly;
+        };
+        for (const Case c : {Case{32767, Qt::Key_V, Qt::ControlModifier, false, false},
+                             Case{100, Qt::Key_Insert, Qt::ShiftModifier, false, false},
+                             Case{32767, Qt::Key_V, Qt::ControlModifier, true, false},
+                             Case{32767, Qt::Key_V, Qt::ControlModifier, false, true}}) {
+            QComboBox box;
+            box.setEditable(true);
+            QLineEdit edit;
+            QLineEdit *field = c.combo ? box.lineEdit() : &edit;
+            field->setMaxLength(c.maxLength);
+            field->setReadOnly(c.readOnly);
+            QWidget *shown = c.combo ? static_cast<QWidget *>(&box) : &edit;
+            shown->show();
+            QVERIFY(QTest::qWaitForWindowExposed(shown));
+            const qint64 characters = promise->charactersRead();
+            QTest::keyClick(shown, c.key, c.modifier);
+            const QString pasted = c.readOnly ? QString() : report.text.left(c.maxLength);
+            QCOMPARE(field->text(), pasted);
+            QCOMPARE(promise->charactersRead() - characters, pasted.size());
+        }
+    }
+
+    // Another program asks for the text as UTF-8 and is given those bytes, of any
+    // part of the lines copied (decoded a piece at a time); a file changed since
+    // gives the message that says so.
+    void anotherProgramGetsTheTextsUtf8Bytes()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("report"));
+        const QStringList lines = ReportLines(100000, 40);  // 6 MB: several pieces
+        WriteCp932Lines(path, lines);
+        const QString text = lines.join(QLatin1Char('\n'));
+        RecordingHost host;
+        LineStore store;
+        store.setShownAgain(QStringLiteral("「検証」の「検証結果(％買)」で表示し直してください"));
+        QVERIFY(ReadFileIntoStore(host, store, path));
+        const qint64 line7 = store.position(7), last = store.position(lines.size() - 1);
+        for (const auto &[from, to] : std::vector<std::pair<qint64, qint64>>{
+                 {0, text.size()}, {3, text.size() - 5}, {line7, last}, {line7 + 2, line7 + 9}, {line7 + 2, last + 1}}) {
+            const AskedPromise promise(store.snapshot(), from, to);
+            const QVariant asked = promise.asked(QMetaType::fromType<QByteArray>());
+            QCOMPARE(asked.metaType(), QMetaType::fromType<QByteArray>());
+            QVERIFY2(asked.toByteArray() == text.mid(from, to - from).toUtf8(), qPrintable(QStringLiteral("%1 to %2").arg(from).arg(to)));
+        }
+        const AskedPromise promise(store.snapshot(), 0, text.size());
+        QVERIFY(promise.data(QStringLiteral("text/plain")) == text.toUtf8());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(file.size() / 2));
+        QVERIFY(file.write("x") == 1);
+        file.close();
+        QCOMPARE(promise.data(QStringLiteral("text/plain")),
+                 (QStringLiteral("「検証」の「検証結果(％買)」で表示し直してください。") + path +
+                  QStringLiteral(" が変更されたため読めません"))
+                     .toUtf8());
     }
 
     void qtsOwnButtonsReadJapanese()

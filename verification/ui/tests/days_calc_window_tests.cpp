@@ -1,16 +1,18 @@
 // The calculation window driven offscreen on a generated weekly edition: the two
 // verification dialogs answered from a timer, the memo against the files, the
-// saved reports, find and copy over lines read back from the list, the items
-// not built yet. With TILM_SHOT set to a path the
-// window after a run and its two dialogs are also saved as pictures (the path,
-// then ".kensho.png" and ".kensho2.png" added), and the window with its progress
-// line while a ranking reads the list (".progress.png"), for a person to look at.
+// saved reports, find and copy over lines read back from the list, a list
+// rewritten in place under them, the items not built yet. With TILM_SHOT set to
+// a path the window after a run and its two dialogs are also saved as pictures
+// (the path, then ".kensho.png" and ".kensho2.png" added), the memo over a
+// rewritten list (".changed-list.png"), and the window with its progress line
+// while a ranking reads the list (".progress.png"), for a person to look at.
 #include "calc/calc_driver.h"
 #include "core/helpers.h"
 #include "core/price_limits.h"
 #include "input/tests/sample_drive.h"
 #include "platform/find_text.h"
 #include "platform/textfile.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/line_memo.h"
 #include "platform/ui/modal_answer.h"
 #include "platform/ui/tests/window_placement.h"
@@ -53,6 +55,17 @@ SampleEditionOptions WeeklyEdition()
     options.periodFiles = true;
     return options;
 }
+
+// A daily edition whose percent run over every buy sign shows a memo of more
+// than a million characters.
+struct DailyDrive : SampleDrive {
+    DailyDrive() : SampleDrive(SampleDrive::Options(12, 1500))
+    {
+        SelectBarKind(state);
+        LoadPriceLimitTable(state);
+        state.settings.TodayText = QStringLiteral("20240305");
+    }
+};
 
 struct Drive : SampleDrive {
     Drive() : SampleDrive(WeeklyEdition())
@@ -324,6 +337,101 @@ private slots:
         QCOMPARE(d.host.messages, QStringList{path + QStringLiteral(" はフォルダーです")});
         QCOMPARE(memo.count(), qsizetype(100000));
         QCOMPARE(memo.line(99999), report.last());
+    }
+
+    // The memo after a run reads its verification lines back from the list.
+    // Another program's rewrite of the list in place, of the same size, longer or
+    // shorter, never shows as other lines: the lines in view, a copy made before
+    // (a promise of a long text) when it is pasted, and a copy made after all say
+    // that the list changed and how to see the result again, which shows it.
+    void aListRewrittenInPlaceIsNeverShownAsOtherLines()
+    {
+        DailyDrive d;
+        TDaysCalc window(d.state);
+        window.show();
+        const QString path = VerificationListPath(d.state, TradeSide::Buy);
+        const QString changed = path + QStringLiteral(" が変更されたため読めません");
+        const auto inPlace = [&](QIODevice::OpenMode mode, const QByteArray &bytes) {
+            QFile file(path);
+            QVERIFY(file.open(mode));
+            QCOMPARE(file.write(bytes), bytes.size());
+        };
+        // Another list of the same size: every digit one higher.
+        const auto otherDigits = [](QByteArray bytes) {
+            for (char &c : bytes)
+                c = c >= '0' && c <= '9' ? char('0' + (c - '0' + 1) % 10) : c;
+            return bytes;
+        };
+        const struct Case {
+            const char *name;
+            std::function<void(const QByteArray &)> rewrite;
+        } cases[] = {
+            {"the same size", [&](const QByteArray &bytes) { inPlace(QIODevice::ReadWrite, otherDigits(bytes)); }},
+            {"longer: a line more at the top",
+             [&](const QByteArray &bytes) {
+                 const qsizetype first = bytes.indexOf("\r\n") + 2;
+                 inPlace(QIODevice::WriteOnly | QIODevice::Truncate,
+                         bytes.left(first) + EncodeCp932(QStringLiteral("0001, 丸栄商事1301, 19540\r\n")) + bytes.mid(first));
+             }},
+            {"shorter: the first line gone",
+             [&](const QByteArray &bytes) {
+                 const qsizetype first = bytes.indexOf("\r\n") + 2;
+                 inPlace(QIODevice::WriteOnly | QIODevice::Truncate, bytes.left(first) + bytes.mid(bytes.indexOf("\r\n", first) + 2));
+             }},
+        };
+        for (const Case &c : cases) {
+            d.host.messages.clear();
+            VerifyEveryBuySign(window, QStringLiteral("10001,29999"));
+            LineMemo &memo = *window.memo();
+            const LineStore &lines = *memo.store();
+            const QStringList report = ReadCp932Lines(VerificationReportPath(d.state, TradeSide::Buy));
+            QCOMPARE(lines.lines().mid(0, report.size()), report);
+            // Long enough to be copied as a promise of its text.
+            QVERIFY(lines.length() > (1 << 20));
+            memo.selectAll();
+            QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
+
+            c.rewrite(Bytes(path));
+            const QString message = QStringLiteral("「検証」の「検証結果(％買)」で表示し直してください。") + changed;
+            QVERIFY2(QApplication::clipboard()->text() == message, c.name);
+            QPlainTextEdit field;
+            PasteText(&field);
+            QVERIFY2(field.toPlainText() == message, c.name);
+            QApplication::clipboard()->setText(QStringLiteral("kept"));
+            memo.setSelection(lines.position(1), lines.width(1));
+            QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
+            QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
+            QCOMPARE(d.host.messages, QStringList{message});
+            // The lines in view: the heading and those of the list.
+            for (qsizetype i = memo.firstVisibleLine(); i < memo.firstVisibleLine() + 20; ++i) {
+                QString why;
+                const std::optional<QString> line = lines.readLine(i, &why);
+                if (i == 0)
+                    QCOMPARE(line, std::optional<QString>(report.first()));
+                else
+                    QVERIFY2(!line && why == message, qPrintable(QStringLiteral("%1, line %2: %3").arg(c.name).arg(i).arg(line.value_or(why))));
+            }
+            if (const QByteArray shot = qgetenv("TILM_SHOT"); !shot.isEmpty() && QByteArray(c.name) == "the same size") {
+                memo.setSelection(0, 0);
+                QTest::qWait(200);
+                window.grab().save(QString::fromLocal8Bit(shot) + QStringLiteral(".changed-list.png"));
+            }
+            Item(window, "N16")->trigger();
+            QCOMPARE(lines.lines(), report);
+        }
+
+        // A day count keeps no report: the way out is the run again.
+        OnNextModal<TDaysCalcKensho2>([](TDaysCalcKensho2 *k) {
+            SetEdit(k, "Edit1", QStringLiteral("1001,29999"));
+            Click(k, "Button1");
+            Click(k, "Button2");
+        });
+        Item(window, "N6")->trigger();
+        QCOMPARE(MemoLines(window).first(), QStringLiteral("買い判定検証結果(日数)"));
+        inPlace(QIODevice::ReadWrite, otherDigits(Bytes(path)));
+        QString why;
+        QCOMPARE(window.memo()->store()->readLine(1, &why), std::nullopt);
+        QCOMPARE(why, QStringLiteral("「検証」の「日数」を実行し直してください。") + changed);
     }
 
     void simulationsRunThroughTheirDialog()
