@@ -478,8 +478,13 @@ private:
             return int64_t(std::trunc(std::clamp(measure, 0.0, 9e15)));
         };
         const auto key = [&](const CandidateLine &l) { return std::tuple(dateKey(l.date), l.position, tie(l)); };
-        // About n log2 n comparisons: the progress told from how many were made.
-        const double expected = std::max(1.0, double(kept_.size()) * std::log2(double(kept_.size()) + 1));
+        // The progress told from how many comparisons were made, against what the
+        // sort makes on average: its partitions about 1.19 n log2 n, its last pass
+        // over short runs about 2 n more (7.47 million lines of a whole market's
+        // list took 1.29 n log2 n, 1 % above this; n log2 n alone left the line at
+        // 99 % for a fifth of the sort).
+        const double n = double(kept_.size());
+        const double expected = std::max(1.0, n * (1.19 * std::log2(n + 1) + 2));
         uint64_t compared = 0;
         std::sort(kept_.begin(), kept_.end(), [&](const CandidateLine &a, const CandidateLine &b) {
             if ((++compared & 0xFFF) == 0) {
