@@ -11,6 +11,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace tilm {
@@ -178,20 +179,92 @@ void AtomicFile::sync()
 
 bool AtomicFile::syncUnless(const std::function<bool()> &stopped, const std::function<void(qint64)> &synced)
 {
-    for (qint64 from = 0; !synced_ && from < size_; from += kSyncStep) {
-        if (stopped())
-            return false;
-        // Only the data of this piece, which the fsync at the end then finds on the
-        // disk; a system that cannot wait for it leaves everything to the fsync.
-        ::sync_file_range(handle_, from, std::min(kSyncStep, size_ - from),
-                          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
-        if (synced)
-            synced(std::min(from + kSyncStep, size_));
-    }
+    if (synced_)
+        return true;
     if (stopped())
         return false;
-    sync();
-    return true;
+    // The waits for the disk are a thread's of its own, through a handle of its
+    // own: a step of the writeback or the last fsync can last most of a second
+    // on a busy disk, and a stop comes back at once and leaves it to end alone
+    // (it begins no other step, and the temporary's blocks are freed when it
+    // closes its handle).
+    struct Progress {
+        std::mutex mutex;
+        std::condition_variable changed;
+        qint64 synced = 0;
+        bool ended = false, leftAlone = false;
+        int error = 0;
+    };
+    const auto progress = std::make_shared<Progress>();
+    const int handle = ::dup(handle_);
+    if (handle < 0)
+        fail(errno);
+    const qint64 size = size_;
+    try {
+        std::thread([progress, handle, size] {
+            int error = 0;
+            for (qint64 from = 0; from < size; from += kSyncStep) {
+                {
+                    std::lock_guard lock(progress->mutex);
+                    if (progress->leftAlone)
+                        break;
+                }
+                // Only the data of this piece, which the fsync at the end then finds on
+                // the disk; a system that cannot wait for it leaves everything to the fsync.
+                ::sync_file_range(handle, from, std::min(kSyncStep, size - from),
+                                  SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+                std::lock_guard lock(progress->mutex);
+                progress->synced = std::min(from + kSyncStep, size);
+                progress->changed.notify_all();
+            }
+            bool leftAlone = false;
+            {
+                std::lock_guard lock(progress->mutex);
+                leftAlone = progress->leftAlone;
+            }
+            if (!leftAlone && ::fsync(handle) != 0)
+                error = errno;
+            ::close(handle);
+            std::lock_guard lock(progress->mutex);
+            progress->error = error;
+            progress->ended = true;
+            progress->changed.notify_all();
+        }).detach();
+    } catch (const std::system_error &) {
+        ::close(handle);
+        sync();  // no thread to be had: waited for here
+        if (synced)
+            synced(size);
+        return true;
+    }
+    qint64 told = -1;
+    for (;;) {
+        bool ended = false;
+        qint64 done = 0;
+        int error = 0;
+        {
+            std::unique_lock lock(progress->mutex);
+            progress->changed.wait_for(lock, std::chrono::milliseconds(20),
+                                       [&] { return progress->ended || progress->synced != told; });
+            ended = progress->ended;
+            error = progress->error;
+            done = ended && error == 0 ? size : progress->synced;
+        }
+        if (!ended && stopped()) {
+            std::lock_guard lock(progress->mutex);
+            progress->leftAlone = true;
+            return false;
+        }
+        if (synced && done != told)
+            synced(done);
+        told = done;
+        if (ended) {
+            if (error != 0)
+                fail(error);
+            synced_ = true;
+            return true;
+        }
+    }
 }
 
 void AtomicFile::commit()

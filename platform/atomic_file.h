@@ -82,10 +82,11 @@ public:
     void startWriteback();
     // Waits until every byte written is on the disk.
     void sync();
-    // The same a few megabytes at a time, `stopped` asked before each piece and
-    // `synced` told how many bytes from the start are on the disk after it: true
-    // once every byte is on the disk; false, nothing more waited for, when
-    // `stopped` said so first (a stop need not wait for a whole file's writeback).
+    // The same a few megabytes at a time, waited for on a thread of its own while
+    // `stopped` is asked every few tens of milliseconds and `synced` told how many
+    // bytes from the start are on the disk: true once every byte is on the disk;
+    // false, nothing more waited for, when `stopped` said so first (a stop need
+    // not wait for a whole file's writeback, nor for the piece under way).
     bool syncUnless(const std::function<bool()> &stopped, const std::function<void(qint64 synced)> &synced = {});
     // sync() where it was not done, then the rename over the target.
     void commit();

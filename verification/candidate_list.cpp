@@ -111,7 +111,10 @@ public:
     // The texts of `lines` (none a fixed line), in their order, each followed by
     // an LF (which no line holds), as a line end follows it in the file: a byte
     // that does not decode at a line's end decodes as it did where it was read.
-    virtual QString joined(const std::vector<const CandidateLine *> &lines) const = 0;
+    // `beforeRead`, where given, is called before each read of the file (it may
+    // throw, RunStopped for one).
+    virtual QString joined(const std::vector<const CandidateLine *> &lines,
+                           const std::function<void()> &beforeRead = {}) const = 0;
 };
 
 namespace {
@@ -120,7 +123,7 @@ namespace {
 class MemoryTexts : public CandidateTexts {
 public:
     explicit MemoryTexts(const QStringList &lines) : lines_(lines) {}
-    QString joined(const std::vector<const CandidateLine *> &lines) const override
+    QString joined(const std::vector<const CandidateLine *> &lines, const std::function<void()> &) const override
     {
         QString out;
         for (const CandidateLine *line : lines) {
@@ -158,7 +161,8 @@ public:
             throwChanged();
     }
 
-    QString joined(const std::vector<const CandidateLine *> &lines) const override
+    QString joined(const std::vector<const CandidateLine *> &lines,
+                   const std::function<void()> &beforeRead) const override
     {
         std::vector<uint64_t> places(lines.size());
         for (size_t k = 0; k < lines.size(); ++k)
@@ -169,6 +173,8 @@ public:
         for (size_t k = 0; k < places.size(); ++k) {
             qsizetype bytes = qsizetype(LengthOf(places[k]));
             if (LengthOf(places[k]) == kLongLine) {
+                if (beforeRead)
+                    beforeRead();
                 longLines[k] = readToLineEnd(OffsetOf(places[k]));
                 bytes = longLines[k].size();
             }
@@ -199,6 +205,8 @@ public:
                 to = std::max(to, next + qint64(LengthOf(places[order[last]])));
             }
             piece.resize(qsizetype(to - from));
+            if (beforeRead)
+                beforeRead();
             readAt(from, piece.data(), piece.size());
             for (size_t i = first; i < last; ++i) {
                 const size_t k = order[i];
@@ -274,14 +282,15 @@ QStringList CandidateList::texts(int from, int to) const
     return out;
 }
 
-void CandidateList::appendTexts(int from, int to, QString &out, QStringView end) const
+void CandidateList::appendTexts(int from, int to, QString &out, QStringView end,
+                                const std::function<void()> &beforeRead) const
 {
     std::vector<const CandidateLine *> read;
     for (int n = from; n < to; ++n) {
         if (LengthOf(lines[size_t(n)].place) > 0)
             read.push_back(&lines[size_t(n)]);
     }
-    const QString joined = read.empty() ? QString() : texts_->joined(read);
+    const QString joined = read.empty() ? QString() : texts_->joined(read, beforeRead);
     qsizetype at = 0;  // the next line in `joined`
     for (int n = from; n < to; ++n) {
         const uint64_t place = lines[size_t(n)].place;
@@ -469,8 +478,13 @@ private:
             return int64_t(std::trunc(std::clamp(measure, 0.0, 9e15)));
         };
         const auto key = [&](const CandidateLine &l) { return std::tuple(dateKey(l.date), l.position, tie(l)); };
-        // About n log2 n comparisons: the progress told from how many were made.
-        const double expected = std::max(1.0, double(kept_.size()) * std::log2(double(kept_.size()) + 1));
+        // The progress told from how many comparisons were made, against what the
+        // sort makes on average: its partitions about 1.19 n log2 n, its last pass
+        // over short runs about 2 n more (7.47 million lines of a whole market's
+        // list took 1.29 n log2 n, 1 % above this; n log2 n alone left the line at
+        // 99 % for a fifth of the sort).
+        const double n = double(kept_.size());
+        const double expected = std::max(1.0, n * (1.19 * std::log2(n + 1) + 2));
         uint64_t compared = 0;
         std::sort(kept_.begin(), kept_.end(), [&](const CandidateLine &a, const CandidateLine &b) {
             if ((++compared & 0xFFF) == 0) {
@@ -561,36 +575,36 @@ CandidateList ReadCandidateList(const ProgramState &state, const QString &path, 
 
 const QString kSavingSortedList = QStringLiteral("並べ替えたリストをディスクに保存しています");
 
-namespace {
-
-// The lines of the sorted list read back, encoded and written at a time, and the
-// threads that make the blocks ahead of the writing (each holds a few megabytes).
-constexpr int kWriteBlock = 10000;
-constexpr int kWriteThreads = 4;
-
-}  // namespace
-
 std::unique_ptr<AtomicFile> WriteCandidateListTemporary(const ProgramState &state, const CandidateList &list,
-                                                        TradeSide side, const ProgressNote &progress)
+                                                        TradeSide side, const ProgressNote &progress,
+                                                        const SortedListWriting &writing)
 {
     const Host &host = *state.host;
     auto file = std::make_unique<AtomicFile>(CandidateListPath(state, side));
     const int count = list.count();
-    const int blocks = (count + kWriteBlock - 1) / kWriteBlock;
+    const int block = std::max(1, writing.blockLines);
+    const int blocks = (count + block - 1) / block;
     {
         // Block k's lines read back and encoded on a thread of its own, a few
-        // blocks ahead; the blocks are written here in their order.
-        OrderedWork<QByteArray> encoded(blocks, std::min(kWriteThreads, LoadThreadsFor(0)), [&](NoScratch &, int k) {
-            const int from = (k - 1) * kWriteBlock;
+        // blocks ahead. A block is read back in thousands of reads, each of which
+        // waits for the disk when the system no longer holds the list in memory:
+        // the stop is read before each, and a close waits for the read under way
+        // at most. The blocks are written here in their order.
+        const auto beforeRead = [&] {
+            host.throwIfStopped();
+            if (writing.readBegins)
+                writing.readBegins();
+        };
+        OrderedWork<QByteArray> encoded(blocks, std::min(writing.threads, LoadThreadsFor(0)), [&](NoScratch &, int k) {
+            const int from = (k - 1) * block;
             QString text;
-            list.appendTexts(from, std::min(count, from + kWriteBlock), text, u"\r\n");
+            list.appendTexts(from, std::min(count, from + block), text, u"\r\n", beforeRead);
             return EncodeCp932(text);
         }, 0, [&host] { return host.stopRequested(); });
         for (int k = 1; k <= blocks; ++k) {
             host.throwIfStopped();
             if (progress)
-                progress(QStringLiteral("並べ替えたリストを書き込んでいます… %1％")
-                             .arg(qint64(k - 1) * kWriteBlock * 100 / count));
+                progress(QStringLiteral("並べ替えたリストを書き込んでいます… %1％").arg(qint64(k - 1) * block * 100 / count));
             file->write(encoded.take(k));
             encoded.release(k);
             file->startWriteback();
@@ -611,14 +625,17 @@ std::unique_ptr<AtomicFile> WriteCandidateListTemporary(const ProgramState &stat
     return file;
 }
 
-ListPeriod FindListPeriod(const CandidateList &list, const QString &first, const QString &last, int tail)
+ListPeriod FindListPeriod(const CandidateList &list, const QString &first, const QString &last, int tail,
+                          const Host *host)
 {
     ListPeriod period;
     const ListDate from(first), to(last);
     const int count = list.count();
     const int scanned = count - tail;
     int after = 0;
+    StopCheck stopCheck(host);
     for (int n = 1; n <= scanned; ++n) {
+        stopCheck();
         if (!list.hasEightCharacterDate(n))
             continue;
         if (period.start < 0 && list.compareDate(n, from) >= 0)

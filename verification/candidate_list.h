@@ -22,6 +22,7 @@
 #include <QStringList>
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -95,8 +96,11 @@ public:
     QStringList texts(int from, int to) const;
     QStringList fileLines() const { return texts(0, count()); }
     // The same, each followed by `end`, appended to `out` (a block of the file as
-    // one text: no list of small texts for millions of lines).
-    void appendTexts(int from, int to, QString &out, QStringView end) const;
+    // one text: no list of small texts for millions of lines); `beforeRead`, where
+    // given, is called before each read of the verification list (it may throw:
+    // RunStopped).
+    void appendTexts(int from, int to, QString &out, QStringView end,
+                     const std::function<void()> &beforeRead = {}) const;
 
     bool dated(int n) const { return lines[size_t(n)].date != kNoCandidateDate; }
     QString dateText(int n) const;
@@ -170,26 +174,39 @@ CandidateList ReadCandidateList(const ProgramState &state, const QString &path, 
 // The words of the progress line while the sorted list is synced.
 extern const QString kSavingSortedList;
 
+// How the sorted list is written: its lines read back from the verification
+// list and encoded a block at a time on `threads` threads ahead of the writing,
+// the host's stop flag read before each read of the list.
+struct SortedListWriting {
+    int blockLines = 10000;
+    int threads = 4;
+    // For tests: told as each read of the list is begun, on the thread that reads.
+    std::function<void()> readBegins;
+};
+
 // The sorted list written as WriteCp932Lines writes it, into a temporary beside
 // the side's candidate list file (CandidateListPath), block by block with the
-// host's stop flag read between blocks (RunStopped) and `progress` told how far
+// host's stop flag read before each read of the list (RunStopped) and `progress` told how far
 // it has come, and synced a few megabytes at a time with the flag read between
 // and `progress` told how much is on the disk (kSavingSortedList).
 // The caller commits it once its run has come to an end; dropped uncommitted,
 // the old file stays.
 std::unique_ptr<AtomicFile> WriteCandidateListTemporary(const ProgramState &state, const CandidateList &list,
-                                                        TradeSide side, const ProgressNote &progress = {});
+                                                        TradeSide side, const ProgressNote &progress = {},
+                                                        const SortedListWriting &writing = {});
 
 // The lines of the list around a period: start is one before the first line
 // dated on or after `first` (-1 when none), end one before the first line dated
 // after `last` (count - tail when none, or when that is line 1). Lines 1 to
 // count - tail are scanned. The date walks read up to one line past the end and
 // use tail 2; the whole-capital walk stops at the end and uses tail 1, so both
-// reach the list's last line.
+// reach the list's last line. A whole market's list holds millions of lines:
+// with a host, its stop flag is read as they are scanned (RunStopped).
 struct ListPeriod {
     int start = -1;
     int end = 0;
 };
-ListPeriod FindListPeriod(const CandidateList &list, const QString &first, const QString &last, int tail = 2);
+ListPeriod FindListPeriod(const CandidateList &list, const QString &first, const QString &last, int tail = 2,
+                          const Host *host = nullptr);
 
 }  // namespace tilm

@@ -41,6 +41,23 @@ struct SignSpan {
     QString range() const { return QStringLiteral("%1,%2").arg(lowest).arg(highest); }
 };
 
+// The five-digit signs of a side: buy 10001 to 19999, sell 20001 to 29999; a
+// code outside both is a family of its own.
+constexpr int32_t kFirstBuySign = 10001, kFirstSellSign = 20001, kSignsOfASide = 9999;
+
+SignSpan SignFamily(int32_t code)
+{
+    SignSpan family;
+    family.add(code);
+    for (const int32_t first : {kFirstBuySign, kFirstSellSign}) {
+        if (code >= first && code < first + kSignsOfASide) {
+            family.add(first);
+            family.add(first + kSignsOfASide - 1);
+        }
+    }
+    return family;
+}
+
 // Each answer is a few short lines, so that the window shows them whole: why,
 // what the numbers are, the table's file, what to do, and that nothing was
 // written.
@@ -98,11 +115,18 @@ QStringList NoUsableSignInTable(const ProgramState &state, TradeSide side, const
     if (!block.empty()) {
         said << TypeTheRange(QStringLiteral("表の%1サインの範囲").arg(SideWord(side)), block.range());
     } else {
-        // The range alone would not do: the table needs signs of the side too.
-        said << QStringLiteral("表には%1サインもありません。").arg(SideWord(side)) << FillTheTable(side)
-             << QStringLiteral("そのとき、開いた画面の「使用指示の範囲？」には%1サインの範囲（%2 など）を入れてください。")
-                    .arg(SideWord(side), side == TradeSide::Buy ? QStringLiteral("10001,19999")
-                                                                 : QStringLiteral("20001,29999"));
+        // A run chooses by the whole table, so the signs of the other block
+        // trade on this side too (a first start's sell codes in a buy run): the
+        // range takes them in with the side's own signs, for once the block is
+        // filled.
+        SignSpan range = SignFamily(side == TradeSide::Buy ? kFirstBuySign : kFirstSellSign);
+        for (const int32_t end : {table.lowest, table.highest}) {
+            const SignSpan family = SignFamily(end);
+            range.add(family.lowest);
+            range.add(family.highest);
+        }
+        said << QStringLiteral("表の%1の順位にサインはありませんが、表のサインはどれも%1に使えます。").arg(SideWord(side))
+             << TypeTheRange(QStringLiteral("%1サインと表のサインを含む範囲").arg(SideWord(side)), range.range());
     }
     return said << kNothingWritten;
 }

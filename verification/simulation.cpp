@@ -277,7 +277,7 @@ public:
         const DateList &d = state_.dates;
         const QString &first = state_.settings.StartDateText;
         const QString &last = state_.settings.TodayText;
-        ListPeriod period = FindListPeriod(list_, first, last);
+        ListPeriod period = FindListPeriod(list_, first, last, 2, &host);
         start_ = period.start;
         end_ = period.end;
         if (req_.model == SimModel::System) {

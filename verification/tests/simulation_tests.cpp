@@ -17,7 +17,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <mutex>
 
 using namespace tilm;
 using namespace tilm::testing;
@@ -482,6 +484,49 @@ TEST_F(Simulation, ClosingTheWindowStopsTheRunWithoutAResultFile)
     EXPECT_EQ(results(old), old);
 }
 
+// A whole market's sorted list is read back from the verification list, which
+// the system may no longer hold in memory, on several threads a few blocks ahead
+// of the writing: a close lets each thread end the read under way and begin no
+// other, and the walk's first look over the list for its period reads the stop
+// too. Blocks of any size make the bytes the list always had.
+TEST_F(Simulation, AStopWhileTheSortedListIsWrittenOrItsPeriodFoundBeginsNoMoreOfIt)
+{
+    for (int n = 0; n < 5000; ++n)
+        sign(TradeSide::Buy, 1 + n % 12, state.dates.DateTexts[1 + n % 100], 10010 + n % 7);
+    writeInputs();
+    const QString listPath = VerificationListPath(state, TradeSide::Buy);
+    const CandidateList list = ReadCandidateList(state, listPath, TradeSide::Buy, CandidateTieBreak::Turnover);
+    SortedListWriting small;
+    small.blockLines = 100;
+    std::unique_ptr<AtomicFile> whole = WriteCandidateListTemporary(state, list, TradeSide::Buy);
+    whole->commit();
+    const QByteArray bytes = ReadBytes(file(QStringLiteral("MogibaibaiSort.CSV")));
+    WriteCandidateListTemporary(state, list, TradeSide::Buy, {}, small)->commit();
+    EXPECT_EQ(ReadBytes(file(QStringLiteral("MogibaibaiSort.CSV"))), bytes);
+
+    const auto old = oldResults({QStringLiteral("MogibaibaiSort.CSV")});
+    std::mutex mutex;
+    int begun = 0;
+    // The first read begun sets the stop, as a close in the write's first moments.
+    small.readBegins = [&] {
+        std::lock_guard lock(mutex);
+        if (++begun == 1)
+            host.requestStop();
+    };
+    EXPECT_THROW(WriteCandidateListTemporary(state, list, TradeSide::Buy, {}, small), RunStopped);
+    EXPECT_GE(begun, 1);
+    EXPECT_LE(begun, small.threads);
+    EXPECT_EQ(results(old), old);
+
+    const QString &first = state.settings.StartDateText, &last = state.settings.TodayText;
+    EXPECT_THROW(FindListPeriod(list, first, last, 2, &host), RunStopped);
+    host.requestStop(false);
+    const ListPeriod period = FindListPeriod(list, first, last, 2, &host);
+    const ListPeriod unwatched = FindListPeriod(list, first, last);
+    EXPECT_EQ(std::pair(period.start, period.end), std::pair(unwatched.start, unwatched.end));
+    EXPECT_GT(period.end, period.start);
+}
+
 // The notes of the progress line by phase (its words), in the order told.
 struct PhaseNotes {
     std::vector<std::pair<QString, QStringList>> phases;
@@ -621,8 +666,8 @@ TEST_F(Simulation, ARunThatCanChooseNoLineSaysWhyAndWhen)
     const Said said[] = {
         {Table::FirstStart, 1, 800, false,
          {outOfRange("1,800"), QStringLiteral("優先順位表のサインは 20001～20999 です。"), tableLine,
-          QStringLiteral("表には買いサインもありません。"), resetOr, fromList,
-          QStringLiteral("そのとき、開いた画面の「使用指示の範囲？」には買いサインの範囲（10001,19999 など）を入れてください。"),
+          QStringLiteral("表の買いの順位にサインはありませんが、表のサインはどれも買いに使えます。"),
+          QStringLiteral("もう一度実行し、開いた画面の「使用指示の範囲？」に買いサインと表のサインを含む範囲 10001,29999 を入れてください。"),
           nothingWritten}},
         {Table::Reset, 1, 800, false,
          {outOfRange("1,800"), QStringLiteral("優先順位表のサインは 10001～29999 です。"), tableLine,
@@ -656,8 +701,8 @@ TEST_F(Simulation, ARunThatCanChooseNoLineSaysWhyAndWhen)
 
 // A first start's table holds the sell codes 20,001..20,999: a buy list that
 // carries one of them (a percent run over every five-digit sign) trades it in
-// every buy run, and the optimisation makes its base run from a start sign in the
-// buy block.
+// every buy run, with the range the answer to the dialog's first range names,
+// and the optimisation makes its base run from a start sign in the buy block.
 TEST_F(Simulation, AFirstStartsTableTradesASellCodeOfABuyList)
 {
     wholeCapitalSettings();
@@ -665,6 +710,15 @@ TEST_F(Simulation, AFirstStartsTableTradesASellCodeOfABuyList)
     for (int n = 0; n < 20; ++n)
         sign(TradeSide::Buy, 1 + n % 12, state.dates.DateTexts[n + 1], n % 2 == 0 ? 10010 : 20500);
     writeInputs();
+    CalcSettings &s = state.calcSettings;
+    s.UsableSignLow = 1;
+    s.UsableSignHigh = 800;
+    const QStringList said = RunSimulation(state, SimulationRequest{TradeSide::Buy, SimModel::FixedAmount}).memo;
+    const QRegularExpressionMatch typed =
+        QRegularExpression(QStringLiteral("「使用指示の範囲？」に.* (\\d+),(\\d+) を入れてください")).match(said.join(u'\n'));
+    ASSERT_TRUE(typed.hasMatch()) << said.join(u'\n').toStdString();
+    s.UsableSignLow = typed.captured(1).toInt();
+    s.UsableSignHigh = typed.captured(2).toInt();
     for (const SimModel model : {SimModel::FixedAmount, SimModel::System}) {
         const SimulationOutcome o = RunSimulation(state, SimulationRequest{TradeSide::Buy, model});
         EXPECT_GT(o.trades, 0);
