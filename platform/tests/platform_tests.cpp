@@ -379,10 +379,12 @@ TEST(FileErrors, AFlagOrAReadOnlyDiskIsNamed)
         auto undo = qScopeGuard([&] { run(c.undo + QStringLiteral(" '") + c.flagged + QLatin1Char('\'')); });
         EXPECT_TRUE(FlagsOf(c.flagged).flagged());
         EXPECT_EQ(Said([&] { WriteCp932Lines(c.written, {QStringLiteral("2")}); }), c.said);
-        // Qt's open for writing meets the same refusal.
+        // Qt's open for writing meets the same refusal (an append-only file lets
+        // an append be opened).
         QFile opened(c.written);
-        if (!opened.open(QIODevice::WriteOnly | QIODevice::Append))
+        if (!opened.open(QIODevice::WriteOnly | QIODevice::Append)) {
             EXPECT_EQ(Said([&] { ThrowFileError(c.written, opened); }), c.said);
+        }
     }
     EXPECT_EQ(ReadCp932Lines(file), QStringList{QStringLiteral("1")});
     EXPECT_FALSE(FlagsOf(file).flagged());
