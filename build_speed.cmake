@@ -27,8 +27,8 @@ set(TILM_PCH_CORE
   <optional> <set> <string> <utility> <vector>
   <QByteArray> <QDate> <QDir> <QFile> <QFileInfo> <QHash> <QList> <QLocale> <QMap> <QSet>
   <QString> <QStringList>)
-set(TILM_PCH_GTEST ${TILM_PCH_CORE} <QTemporaryDir> <gtest/gtest.h>)
-set(TILM_PCH_WIDGETS ${TILM_PCH_CORE}
+set(TILM_PCH_gtest ${TILM_PCH_CORE} <QTemporaryDir> <gtest/gtest.h>)
+set(TILM_PCH_widgets ${TILM_PCH_CORE}
   <QAction> <QApplication> <QCloseEvent> <QDialog> <QFont> <QLabel> <QLineEdit> <QMenu>
   <QMenuBar> <QPlainTextEdit> <QPushButton> <QRadioButton> <QTemporaryDir> <QTimer> <QWidget>)
 
@@ -81,11 +81,43 @@ function(tilm_add_pch_hosts)
   target_precompile_headers(tilm_pch_core PRIVATE ${TILM_PCH_CORE})
   add_library(tilm_pch_gtest OBJECT ${CMAKE_BINARY_DIR}/pch_host.cpp)
   target_link_libraries(tilm_pch_gtest PRIVATE Qt6::Core GTest::gtest)
-  target_precompile_headers(tilm_pch_gtest PRIVATE ${TILM_PCH_GTEST})
+  target_precompile_headers(tilm_pch_gtest PRIVATE ${TILM_PCH_gtest})
   add_library(tilm_pch_widgets OBJECT ${CMAKE_BINARY_DIR}/pch_host.cpp)
   target_link_libraries(tilm_pch_widgets PRIVATE Qt6::Widgets)
-  target_precompile_headers(tilm_pch_widgets PRIVATE ${TILM_PCH_WIDGETS})
+  target_precompile_headers(tilm_pch_widgets PRIVATE ${TILM_PCH_widgets})
   set_target_properties(tilm_pch_core tilm_pch_gtest tilm_pch_widgets PROPERTIES AUTOMOC OFF)
+  if(TILM_SANITIZE)
+    # The same for the tests compiled without optimisation (tilm_unoptimised_test):
+    # a precompiled header is used only at the -O level it was made at.
+    foreach(kind gtest widgets)
+      add_library(tilm_pch_${kind}_O0 OBJECT ${CMAKE_BINARY_DIR}/pch_host.cpp)
+      target_precompile_headers(tilm_pch_${kind}_O0 PRIVATE ${TILM_PCH_${kind}})
+      target_compile_options(tilm_pch_${kind}_O0 PRIVATE -O0)
+      set_target_properties(tilm_pch_${kind}_O0 PROPERTIES AUTOMOC OFF)
+    endforeach()
+    target_link_libraries(tilm_pch_gtest_O0 PRIVATE Qt6::Core GTest::gtest)
+    target_link_libraries(tilm_pch_widgets_O0 PRIVATE Qt6::Widgets)
+  endif()
+endfunction()
+
+# In the sanitized build, which CI builds and runs, a test executable's own sources
+# compile without optimisation: the libraries they test, which do the work, keep
+# -O1, and the tests' sources take about half the processor time to compile (65 s
+# against 30 s for the biggest batch). The tests whose own code does the heavy work
+# keep -O1: without it the rule sets' tests ran 3.3 times as long (88 s against
+# 292 s), the fuzz of damaged files 1.3 times, the calculations' twice.
+set(TILM_OPTIMISED_TESTS weekly_rules_tests daily_rules_tests damaged_files_fuzz calc_tests)
+function(tilm_unoptimised_test target out)
+  set(${out} OFF PARENT_SCOPE)
+  get_target_property(type ${target} TYPE)
+  if(NOT TILM_SANITIZE OR NOT type STREQUAL "EXECUTABLE" OR target IN_LIST TILM_OPTIMISED_TESTS)
+    return()
+  endif()
+  tilm_link_closure(${target} links)
+  if(GTest::gtest IN_LIST links OR Qt6::Test IN_LIST links)
+    target_compile_options(${target} PRIVATE -O0)
+    set(${out} ON PARENT_SCOPE)
+  endif()
 endfunction()
 
 option(TILM_UNITY "Compile each target's sources in batches (CI)" OFF)
@@ -138,6 +170,7 @@ function(tilm_speed_up_build)
       tilm_unity_build(${target})
       tilm_drop_empty_moc(${target})
     endif()
+    tilm_unoptimised_test(${target} unoptimised)
     if(CMAKE_DISABLE_PRECOMPILE_HEADERS)
       continue()
     endif()
@@ -148,6 +181,9 @@ function(tilm_speed_up_build)
       set(host tilm_pch_widgets)
     else()
       set(host tilm_pch_core)
+    endif()
+    if(unoptimised)
+      string(APPEND host _O0)
     endif()
     target_precompile_headers(${target} REUSE_FROM ${host})
   endforeach()
