@@ -465,8 +465,8 @@ WholeCapitalOutcome WalkWholeCapital(ProgramState &state, const CandidateList &l
     rule.holdDays = WholeCapitalHoldDays(state);
     // The walk stops at the end index itself: every line of the period is walked, to
     // the list's last line when no line lies after the period.
-    const ListPeriod period = FindListPeriod(list, state.settings.StartDateText, state.settings.TodayText, 1,
-                                                state.host);
+    const ListPeriod period =
+        FindListPeriod(list, state.settings.StartDateText, state.settings.TodayText, 1, state.host);
     WholeCapitalChoices choices(state.priority, list, period, s.NthSign);
     const int first = std::max(0, period.start);
     PercentNote walked(options.progress, kWholeCapitalWalking, period.start < 0 ? 0 : period.end + 1 - first);
