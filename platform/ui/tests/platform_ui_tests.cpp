@@ -6,8 +6,8 @@
 // own buttons read Japanese; a window that cannot be created is reported, not
 // shown; a memo shown from a file that has changed under it copies no other
 // lines, and a long copy is read only when it is pasted: no field's menu reads
-// it, a field reads no more of it than it holds, and another program gets its
-// UTF-8 bytes.
+// it, a field reads no more of it than it holds, in this program or another of
+// the suite, and another program gets its UTF-8 bytes.
 #include "platform/errors.h"
 #include "platform/file_lines.h"
 #include "platform/host.h"
