@@ -130,6 +130,14 @@ int Paste()
 
 }  // namespace
 
+// On a display, Qt's platform opens the session bus, whose library keeps a block
+// for the life of the process: the sanitized build's leak check would end every
+// run of this program with a report of it.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so";
+}
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);

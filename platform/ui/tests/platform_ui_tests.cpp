@@ -781,8 +781,7 @@ private slots:
             });
             QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
             QApplication::sendEvent(target, &click);
-            QTest::qWaitFor([&] { return seen; });
-            return items;
+            return QTest::qWaitFor([&] { return seen; }) ? items : QStringList();
         };
         for (const Kind &kind : kinds) {
             const std::unique_ptr<QWidget> field(kind.make());
