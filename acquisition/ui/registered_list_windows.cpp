@@ -63,7 +63,6 @@ MeiAliWindow::MeiAliWindow(ProgramState &state, QWidget *parent, const char *nam
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     const int memoHeight = memo->fitHeight(kMemoHeight);
     Memo1 = memo;
-    UseCheckedPaste(Memo1);
     connect(Button2, &QPushButton::clicked, this, &MeiAliWindow::Button2Click);
     setFixedSize(kMemoWidth + 2 * kMargin, memoTop + memoHeight + kMargin);
 }

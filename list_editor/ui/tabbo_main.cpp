@@ -222,7 +222,6 @@ TFormTabbo::TFormTabbo(Host &host, EditorDialogs &dialogs, QWidget *parent)
     auto *client = new QWidget(this);
     setCentralWidget(client);
     Memo1 = new QPlainTextEdit(client);
-    UseCheckedPaste(Memo1);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     QFont memoFont(QStringLiteral("ＭＳ 明朝"));
     memoFont.setPixelSize(15);

@@ -2,8 +2,9 @@
 // What every program does first, once its QApplication exists: its name, the
 // Japanese fonts the windows name, Qt's own texts (Yes/No, OK, Cancel, the
 // print, font and file dialogs) in Japanese, and the checked pastes of every
-// field (InstallCheckedPastes: no menu reads a copied report to enable its
-// paste item, no field reads more of it than it holds).
+// field (InstallCheckedPastes: no menu reads the clipboard's text to enable its
+// paste item, whichever program copied, and no field reads more of a copied
+// report than it holds).
 #include <QString>
 
 namespace tilm {

@@ -15,7 +15,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QPointer>
+#include <QStyleHints>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <cstring>
 #include <memory>
@@ -31,60 +32,20 @@ namespace {
 constexpr int kPasteThreads = 4;
 constexpr qint64 kPastePiece = qint64(2) << 20;
 
-// What this program's reads of a promised text get now: the whole text, a
-// stand-in that says there is text (PromisedText::LengthOnly), or at most so
-// many characters (ReadLimit). Only the window's thread reads the clipboard.
-constexpr qint64 kWholeText = -1;
-constexpr qint64 kLengthOnly = -2;
-qint64 gReadLimit = kWholeText;
-
-// Lives as the memo's child, so it still hears the events sent while the memo is
-// being destroyed (its children going, the viewport among them): by then the
-// memo is no longer a QPlainTextEdit, so the filter decides by event type and
-// the pointers it keeps, and calls into the memo only for a key or menu event,
-// which a dying widget never gets.
-class CheckedPaste : public QObject {
-public:
-    explicit CheckedPaste(QPlainTextEdit *memo) : QObject(memo), memo_(memo), viewport_(memo->viewport()) {}
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) && watched == memo_) {
-            if (!static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste))
-                return false;
-            event->accept();
-            if (event->type() == QEvent::ShortcutOverride)
-                return false;  // the key comes to the memo as a key press
-            PasteText(memo_);
-            return true;
-        }
-        if (event->type() == QEvent::ContextMenu && watched == viewport_ &&
-            memo_->contextMenuPolicy() == Qt::DefaultContextMenu) {
-            showMenu(static_cast<QContextMenuEvent *>(event)->globalPos());
-            return true;
-        }
-        return false;
-    }
-
-private:
-    void showMenu(const QPoint &at)
-    {
-        std::unique_ptr<QMenu> menu;
-        {
-            const PromisedText::LengthOnly standIn;
-            menu.reset(memo_->createStandardContextMenu());
-        }
-        if (QAction *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"))) {
-            QObject::disconnect(paste, &QAction::triggered, nullptr, nullptr);
-            QObject::connect(paste, &QAction::triggered, memo_, [memo = memo_] { PasteText(memo); });
-            paste->setEnabled(!memo_->isReadOnly() && ClipboardHoldsText());
-        }
-        menu->exec(at);
-    }
-
-    QPlainTextEdit *memo_;
-    QPointer<QWidget> viewport_;
-};
+// The text a field that holds `most` characters takes from the clipboard: of a
+// promise, or of another program of the suite's copy (its first kFieldMost
+// characters, offered beside the whole text), no more than that is read.
+QString TextAFieldTakes(QClipboard::Mode mode, qint64 most)
+{
+    const QMimeData *data = QApplication::clipboard()->mimeData(mode);
+    if (!data)
+        return QString();
+    if (const auto *promise = qobject_cast<const PromisedText *>(data))
+        return promise->textUpTo(most);
+    if (most <= kFieldMost && data->hasFormat(QLatin1String(kFieldTextFormat)))
+        return QString::fromUtf8(data->data(QLatin1String(kFieldTextFormat))).left(most);
+    return data->text().left(most);
+}
 
 // The line edit a paste key or a middle click pastes into: the widget's own, a
 // spin box's or an editable combo box's.
@@ -99,38 +60,134 @@ QLineEdit *FieldOf(QObject *widget)
     return nullptr;
 }
 
-// The paste item of a standard pop-up menu: named so in a text widget's; a line
-// edit's items have no names in this Qt, and are known by their words.
-QAction *PasteItemOf(QMenu *menu)
+// An item of a standard pop-up menu as Qt makes it: Qt's words in the context
+// of the widget's kind, the key beside them where the platform shows keys in
+// menus, the name Qt gives the item and the theme's icon of that name (Qt's
+// select all has an icon of another name, and a spin box's own items none).
+template <typename Act>
+QAction *AddItem(QMenu *menu, const char *context, const char *words, QKeySequence::StandardKey key,
+                 const QString &name, bool enabled, Act act)
 {
-    if (auto *named = menu->findChild<QAction *>(QStringLiteral("edit-paste")))
-        return named;
-    if (!qobject_cast<QLineEdit *>(menu->parentWidget()))
+    QString text = QCoreApplication::translate(context, words);
+    if (key != QKeySequence::UnknownKey && !QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus) &&
+        QGuiApplication::styleHints()->showShortcutsInContextMenus())
+        text += QLatin1Char('\t') + QKeySequence(key).toString(QKeySequence::NativeText);
+    QAction *item = menu->addAction(text);
+    item->setObjectName(name);
+    item->setEnabled(enabled);
+    const QIcon icon = QLatin1String(context) == QLatin1String("QAbstractSpinBox")
+                           ? QIcon()
+                           : QIcon::fromTheme(name == QLatin1String("select-all") ? QStringLiteral("edit-select-all") : name);
+    if (!icon.isNull())
+        item->setIcon(icon);
+    QObject::connect(item, &QAction::triggered, menu->parentWidget(), act);
+    return item;
+}
+
+// The standard pop-up menu of an editable line edit, Qt's items in Qt's order;
+// the paste item asks the clipboard's formats, where Qt's reads its whole text.
+QMenu *LineEditMenu(QLineEdit *field, QWidget *owner)
+{
+    auto *menu = new QMenu(owner);
+    menu->setObjectName(QStringLiteral("qt_edit_menu"));
+    const char *c = "QLineEdit";
+    const bool selected = field->hasSelectedText(), shown = field->echoMode() == QLineEdit::Normal;
+    AddItem(menu, c, "&Undo", QKeySequence::Undo, QStringLiteral("edit-undo"), field->isUndoAvailable(), [field] { field->undo(); });
+    AddItem(menu, c, "&Redo", QKeySequence::Redo, QStringLiteral("edit-redo"), field->isRedoAvailable(), [field] { field->redo(); });
+    menu->addSeparator();
+    AddItem(menu, c, "Cu&t", QKeySequence::Cut, QStringLiteral("edit-cut"), selected && shown, [field] { field->cut(); });
+    AddItem(menu, c, "&Copy", QKeySequence::Copy, QStringLiteral("edit-copy"), selected && shown, [field] { field->copy(); });
+    AddItem(menu, c, "&Paste", QKeySequence::Paste, QStringLiteral("edit-paste"), ClipboardHoldsText(), [field] { PasteText(field); });
+    AddItem(menu, c, "Delete", QKeySequence::UnknownKey, QStringLiteral("edit-delete"), selected, [field] { field->del(); });
+    menu->addSeparator();
+    AddItem(menu, c, "Select All", QKeySequence::SelectAll, QStringLiteral("select-all"),
+            !field->text().isEmpty() && field->selectedText().size() != field->text().size(), [field] { field->selectAll(); });
+    return menu;
+}
+
+// The same for an editable text widget (a memo).
+template <typename Memo>
+QMenu *MemoMenu(Memo *memo)
+{
+    auto *menu = new QMenu(memo);
+    const char *c = "QWidgetTextControl";
+    const bool selected = memo->textCursor().hasSelection();
+    QTextDocument *document = memo->document();
+    AddItem(menu, c, "&Undo", QKeySequence::Undo, QStringLiteral("edit-undo"), document->isUndoAvailable(), [memo] { memo->undo(); });
+    AddItem(menu, c, "&Redo", QKeySequence::Redo, QStringLiteral("edit-redo"), document->isRedoAvailable(), [memo] { memo->redo(); });
+    menu->addSeparator();
+    AddItem(menu, c, "Cu&t", QKeySequence::Cut, QStringLiteral("edit-cut"), selected, [memo] { memo->cut(); });
+    AddItem(menu, c, "&Copy", QKeySequence::Copy, QStringLiteral("edit-copy"), selected, [memo] { memo->copy(); });
+    AddItem(menu, c, "&Paste", QKeySequence::Paste, QStringLiteral("edit-paste"), ClipboardHoldsText(), [memo] { PasteText(memo); });
+    AddItem(menu, c, "Delete", QKeySequence::UnknownKey, QStringLiteral("edit-delete"), selected, [memo] {
+        QTextCursor cursor = memo->textCursor();
+        cursor.removeSelectedText();
+        memo->setTextCursor(cursor);
+    });
+    menu->addSeparator();
+    AddItem(menu, c, "Select All", QKeySequence::SelectAll, QStringLiteral("select-all"), !document->isEmpty(), [memo] { memo->selectAll(); });
+    return menu;
+}
+
+// A spin box keeps to itself which of its steps it can take.
+struct StepsOf : QAbstractSpinBox {
+    using QAbstractSpinBox::stepEnabled;
+};
+
+// The same for an editable spin box: its line edit's items, its own select all
+// in place of the line edit's and its steps, as Qt adds them.
+QMenu *SpinBoxMenu(QAbstractSpinBox *spin, QLineEdit *field)
+{
+    QMenu *menu = LineEditMenu(field, spin);
+    QAction *fieldsSelectAll = menu->findChild<QAction *>(QStringLiteral("select-all"));
+    const char *c = "QAbstractSpinBox";
+    QAction *selectAll = AddItem(menu, c, "&Select All", QKeySequence::UnknownKey, QStringLiteral("select-all"), true, [spin] { spin->selectAll(); });
+    selectAll->setShortcut(QKeySequence::SelectAll);  // Qt's spin box shows its key so
+    menu->insertAction(fieldsSelectAll, selectAll);
+    delete fieldsSelectAll;
+    menu->addSeparator();
+    const QAbstractSpinBox::StepEnabled steps = (spin->*(&StepsOf::stepEnabled))();
+    AddItem(menu, c, "&Step up", QKeySequence::UnknownKey, QStringLiteral("step-up"), bool(steps & QAbstractSpinBox::StepUpEnabled), [spin] { spin->stepBy(1); });
+    AddItem(menu, c, "Step &down", QKeySequence::UnknownKey, QStringLiteral("step-down"), bool(steps & QAbstractSpinBox::StepDownEnabled), [spin] { spin->stepBy(-1); });
+    menu->addSeparator();
+    return menu;
+}
+
+// The standard pop-up menu of the editable field that a pop-up asked for over
+// this widget is for (the widget itself, or the text widget whose viewport it
+// is; a combo box's or spin box's line edit leaves its menu to the box), with
+// Qt's items; none where the field makes no standard menu, or is
+// read-only (Qt's menu then has no paste item and reads no clipboard).
+QMenu *StandardMenuFor(QWidget *widget)
+{
+    if (!widget)
         return nullptr;
-    const QString paste = QCoreApplication::translate("QLineEdit", "&Paste");
-    for (QAction *item : menu->actions()) {
-        if (item->text() == paste || item->text().startsWith(paste + QLatin1Char('\t')))
-            return item;
+    QWidget *field = widget;
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(widget->parentWidget()); area && area->viewport() == widget)
+        field = area;
+    if (field->contextMenuPolicy() != Qt::DefaultContextMenu)
+        return nullptr;
+    if (auto *line = qobject_cast<QLineEdit *>(field))
+        return line->isReadOnly() ? nullptr : LineEditMenu(line, line);
+    // An editable combo box shows its line edit's menu.
+    if (auto *box = qobject_cast<QComboBox *>(field)) {
+        QLineEdit *line = box->lineEdit();
+        return !line || line->isReadOnly() ? nullptr : LineEditMenu(line, line);
     }
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(field)) {
+        QLineEdit *line = FieldOf(spin);
+        return spin->isReadOnly() || !line ? nullptr : SpinBoxMenu(spin, line);
+    }
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(field))
+        return plain->textInteractionFlags() & Qt::TextEditable ? MemoMenu(plain) : nullptr;
+    if (auto *rich = qobject_cast<QTextEdit *>(field))
+        return rich->textInteractionFlags() & Qt::TextEditable ? MemoMenu(rich) : nullptr;
     return nullptr;
 }
 
-// Whether a pop-up menu asked for over this widget is that of an editable
-// text: a line edit's, a spin box's, a combo box's or a text widget's (or its
-// viewport's).
-bool InATextField(QWidget *widget)
-{
-    for (QWidget *w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
-        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QComboBox *>(w) ||
-            qobject_cast<QTextEdit *>(w) || qobject_cast<QPlainTextEdit *>(w))
-            return true;
-    }
-    return false;
-}
-
 // Every paste of the program into a field, its standard menus and keys, as
-// InstallCheckedPastes says. An event that a field must meet under a read limit
-// is sent again from here with the limit in place, and goes no further.
+// InstallCheckedPastes says: the one filter of them, installed on the
+// application, so it sees every event before the widget does.
 class CheckedPastes : public QObject {
 public:
     explicit CheckedPastes(QObject *parent) : QObject(parent) { setObjectName(QStringLiteral("CheckedPastes")); }
@@ -139,108 +196,53 @@ public:
     {
         switch (event->type()) {
         case QEvent::KeyPress: return keyPress(watched, static_cast<QKeyEvent *>(event));
-        case QEvent::ContextMenu:
-            // The menu is made and shown while the event is delivered; its paste
-            // item asks whether there is text, which a promise answers unread.
-            if (event == resent_ || !InATextField(qobject_cast<QWidget *>(watched)))
+        case QEvent::ContextMenu: {
+            QMenu *menu = StandardMenuFor(qobject_cast<QWidget *>(watched));
+            if (!menu)
                 return false;
-            return deliver(watched, event, kLengthOnly);
-        case QEvent::MouseButtonRelease: {
-            // A middle click pastes the selection into a line edit.
-            QLineEdit *field = qobject_cast<QLineEdit *>(watched);
-            if (event == resent_ || !field || static_cast<QMouseEvent *>(event)->button() != Qt::MiddleButton)
-                return false;
-            return deliver(watched, event, field->maxLength());
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
+            event->accept();
+            return true;
         }
-        case QEvent::Show:
-            if (auto *menu = qobject_cast<QMenu *>(watched))
-                menuShown(menu);
-            return false;
+        case QEvent::MouseButtonRelease: {
+            // A middle click pastes the selection into a line edit, where the
+            // system has one.
+            QLineEdit *field = qobject_cast<QLineEdit *>(watched);
+            if (!field || field->isReadOnly() || static_cast<QMouseEvent *>(event)->button() != Qt::MiddleButton ||
+                !QApplication::clipboard()->supportsSelection())
+                return false;
+            field->deselect();
+            PasteText(field, QClipboard::Selection);
+            event->accept();
+            return true;
+        }
         default: return false;
         }
     }
 
 private:
-    bool keyPress(QObject *watched, QKeyEvent *key)
+    static bool keyPress(QObject *watched, QKeyEvent *key)
     {
-        if (key == resent_ || !key->matches(QKeySequence::Paste))
+        if (!key->matches(QKeySequence::Paste))
             return false;
-        if (QLineEdit *field = FieldOf(watched))
-            return !field->isReadOnly() && deliver(watched, key, field->maxLength());
         auto *plain = qobject_cast<QPlainTextEdit *>(watched);
         auto *rich = qobject_cast<QTextEdit *>(watched);
-        if (!(plain && !plain->isReadOnly()) && !(rich && !rich->isReadOnly()))
+        QLineEdit *field = FieldOf(watched);
+        if (field && !field->isReadOnly())
+            PasteText(field);
+        else if (plain && !plain->isReadOnly())
+            PasteText(plain);
+        else if (rich && !rich->isReadOnly())
+            PasteText(rich);
+        else
             return false;
-        plain ? PasteText(plain) : PasteText(rich);
         key->accept();
         return true;
     }
-
-    // Delivers the event again, as Qt would, with the promise's reads limited
-    // to `most` characters, or to its length (kLengthOnly).
-    bool deliver(QObject *watched, QEvent *event, qint64 most)
-    {
-        QEvent *const outer = resent_;
-        resent_ = event;
-        if (most == kLengthOnly) {
-            const PromisedText::LengthOnly limit;
-            QCoreApplication::sendEvent(watched, event);
-        } else {
-            const PromisedText::ReadLimit limit(most);
-            QCoreApplication::sendEvent(watched, event);
-        }
-        resent_ = outer;
-        event->accept();  // delivered: no widget is given it again
-        return true;
-    }
-
-    // A standard menu's paste item pastes through PasteText. The menu is made
-    // by now: reads from here on (its paste, in the loop of a menu that waits
-    // for its answer) are reads of the text.
-    void menuShown(QMenu *menu)
-    {
-        if (gReadLimit == kLengthOnly)
-            gReadLimit = kWholeText;
-        QAction *paste = PasteItemOf(menu);
-        if (!paste)
-            return;
-        for (QWidget *w = menu->parentWidget(); w; w = w->parentWidget()) {
-            if (auto *field = qobject_cast<QLineEdit *>(w))
-                return pasteWith(paste, field, [field] { PasteText(field); });
-            if (auto *plain = qobject_cast<QPlainTextEdit *>(w))
-                return pasteWith(paste, plain, [plain] { PasteText(plain); });
-            if (auto *rich = qobject_cast<QTextEdit *>(w))
-                return pasteWith(paste, rich, [rich] { PasteText(rich); });
-        }
-    }
-
-    template <typename Paste>
-    static void pasteWith(QAction *item, QWidget *field, Paste paste)
-    {
-        QObject::disconnect(item, &QAction::triggered, nullptr, nullptr);
-        QObject::connect(item, &QAction::triggered, field, paste);
-    }
-
-    QEvent *resent_ = nullptr;
 };
 
 }  // namespace
-
-PromisedText::ReadLimit::ReadLimit(qint64 most) : before_(gReadLimit)
-{
-    gReadLimit = std::max<qint64>(most, 0);
-}
-
-PromisedText::LengthOnly::LengthOnly()
-{
-    before_ = gReadLimit;
-    gReadLimit = kLengthOnly;
-}
-
-PromisedText::ReadLimit::~ReadLimit()
-{
-    gReadLimit = before_;
-}
 
 PromisedText::PromisedText(std::unique_ptr<LineStore> lines, qint64 from, qint64 to)
     : lines_(std::move(lines)), from_(from), to_(to)
@@ -251,28 +253,29 @@ PromisedText::~PromisedText() = default;
 
 QStringList PromisedText::formats() const
 {
-    return {QStringLiteral("text/plain")};
+    return {QStringLiteral("text/plain"), QLatin1String(kFieldTextFormat)};
 }
 
 bool PromisedText::hasFormat(const QString &type) const
 {
-    return type == QLatin1String("text/plain");
+    return formats().contains(type);
 }
 
 QVariant PromisedText::retrieveData(const QString &type, QMetaType preferred) const
 {
+    // What a field of another program of the suite reads, in UTF-8.
+    if (type == QLatin1String(kFieldTextFormat))
+        return textUpTo(kFieldMost).toUtf8();
     if (type != QLatin1String("text/plain"))
         return {};
     // Another program asks for the bytes it is sent (UTF-8); this program for a
     // QString.
     if (preferred.id() == QMetaType::QByteArray)
         return utf8();
-    if (gReadLimit == kLengthOnly)
-        return length() > 0 ? QStringLiteral(" ") : QString();
-    return text(gReadLimit);
+    return textUpTo(-1);
 }
 
-QString PromisedText::text(qint64 most) const
+QString PromisedText::textUpTo(qint64 most) const
 {
     const qint64 to = most < 0 ? to_ : std::min(to_, from_ + most);
     ++reads_;
@@ -337,41 +340,38 @@ QByteArray PromisedText::utf8() const
     }
 }
 
-bool ClipboardHoldsText()
+bool ClipboardHoldsText(QClipboard::Mode mode)
 {
-    const QMimeData *data = QApplication::clipboard()->mimeData();
+    const QMimeData *data = QApplication::clipboard()->mimeData(mode);
     if (const auto *promise = qobject_cast<const PromisedText *>(data))
         return promise->length() > 0;
-    return data && data->hasText() && !data->text().isEmpty();
+    return data && data->hasText();
 }
 
 void PasteText(QPlainTextEdit *memo)
 {
     if (!memo || memo->isReadOnly() || !ClipboardHoldsText())
         return;
-    memo->insertPlainText(QApplication::clipboard()->text());
+    if (const QString text = QApplication::clipboard()->text(); !text.isEmpty())
+        memo->insertPlainText(text);
 }
 
 void PasteText(QTextEdit *memo)
 {
     if (!memo || memo->isReadOnly() || !ClipboardHoldsText())
         return;
-    memo->insertPlainText(QApplication::clipboard()->text());
+    if (const QString text = QApplication::clipboard()->text(); !text.isEmpty())
+        memo->insertPlainText(text);
 }
 
-void PasteText(QLineEdit *field)
+void PasteText(QLineEdit *field, QClipboard::Mode mode)
 {
     if (!field || field->isReadOnly())
         return;
-    const PromisedText::ReadLimit limit(field->maxLength());
-    field->paste();
-}
-
-void UseCheckedPaste(QPlainTextEdit *memo)
-{
-    auto *filter = new CheckedPaste(memo);
-    memo->installEventFilter(filter);
-    memo->viewport()->installEventFilter(filter);
+    // As Qt's paste: an empty text still replaces the selection.
+    const QString text = TextAFieldTakes(mode, field->maxLength());
+    if (!text.isEmpty() || field->hasSelectedText())
+        field->insert(text);
 }
 
 void InstallCheckedPastes()

@@ -1,12 +1,14 @@
 #pragma once
-// Pasting into a memo. Qt's own paste hands the clipboard's data to the memo
+// Pasting into a field. Qt's own paste hands the clipboard's data to a memo
 // whole, and with an empty clipboard that path can crash; every paste of the
 // programs goes through PasteText, which inserts plain text and does nothing
 // when there is none.
 //
 // Copying a long text: the clipboard holds a promise of it (PromisedText),
-// which reads it only when a program asks for it, and a field of the program
-// reads no more of it than the field holds (InstallCheckedPastes).
+// which reads it only when a program asks for it. No field's pop-up menu reads
+// the clipboard's text, whichever program copied, and a field of any program of
+// the suite reads no more of it than the field holds (InstallCheckedPastes).
+#include <QClipboard>
 #include <QMimeData>
 #include <atomic>
 #include <memory>
@@ -31,8 +33,9 @@ class LineStore;
 // Another program gets the text in UTF-8, the bytes the system asks for
 // (QMimeData::data) and sends as they are: the lines are decoded on four
 // threads a piece at a time, straight from the file's bytes into the bytes
-// sent, with no QString of the whole text and no second copy of it. This
-// program reads it as a QString: whole, or as much as a ReadLimit allows.
+// sent, with no QString of the whole text and no second copy of it. Beside the
+// text it offers its first kFieldMost characters under a format of the suite's
+// own (kFieldTextFormat): what a field of another program of the suite reads.
 class PromisedText : public QMimeData {
     Q_OBJECT
 public:
@@ -43,29 +46,11 @@ public:
     QStringList formats() const override;
     bool hasFormat(const QString &type) const override;
 
-    // While one lasts, this program's reads of a promised text get at most its
-    // first `most` characters: a field that holds no more reads no more.
-    class ReadLimit {
-    public:
-        explicit ReadLimit(qint64 most);
-        ~ReadLimit();
-        ReadLimit(const ReadLimit &) = delete;
-        ReadLimit &operator=(const ReadLimit &) = delete;
+    // The first `most` characters of the text, read from its lines (all of
+    // them when `most` is negative); a field reads no more than it holds.
+    QString textUpTo(qint64 most) const;
 
-    protected:
-        ReadLimit() = default;
-        qint64 before_ = 0;
-    };
-    // While one lasts, they get a text of one character that says only that
-    // there is text, read from nothing: what the standard menus ask to enable
-    // their paste item. A menu shown ends it (reads from its items are pastes).
-    class LengthOnly : public ReadLimit {
-    public:
-        LengthOnly();
-    };
-
-    // How often the text was read (LengthOnly's answers are no reads), and
-    // the characters read in all.
+    // How often the text was read, and the characters read in all.
     int reads() const { return reads_; }
     qint64 charactersRead() const { return charactersRead_; }
 
@@ -73,7 +58,6 @@ protected:
     QVariant retrieveData(const QString &type, QMetaType preferred) const override;
 
 private:
-    QString text(qint64 most) const;
     QByteArray utf8() const;
 
     std::unique_ptr<LineStore> lines_;
@@ -82,25 +66,28 @@ private:
     mutable std::atomic<qint64> charactersRead_ = 0;
 };
 
-// True while the clipboard holds text: the paste items are enabled only then. A
-// promise of text is not read for it.
-bool ClipboardHoldsText();
+// The most characters a line edit holds (its largest maxLength()): a promise
+// offers that many beside the whole text, under a format of the suite's own.
+inline constexpr qint64 kFieldMost = 32767;
+inline constexpr char kFieldTextFormat[] = "application/x-tilm-field-text";
+
+// True while the clipboard holds text: the paste items are enabled only then.
+// Only the clipboard's formats are asked, never its text: another program's
+// copy is not read for it, nor a promise of text.
+bool ClipboardHoldsText(QClipboard::Mode mode = QClipboard::Clipboard);
 // Inserts the clipboard's text at the memo's cursor; nothing without text.
 void PasteText(QPlainTextEdit *memo);
 void PasteText(QTextEdit *memo);
-// Pastes into a line edit as Qt does, reading no more of a promised text than
-// the field holds (its maxLength()).
-void PasteText(QLineEdit *field);
-// Sends the memo's own paste keys (Ctrl+V, Shift+Insert) and the paste item of
-// its standard pop-up menu through PasteText; the item is enabled only while
-// the clipboard holds text.
-void UseCheckedPaste(QPlainTextEdit *memo);
+// Pastes into a line edit as Qt does, reading no more of the clipboard's text
+// than the field holds (its maxLength()): of a promise, or of another program
+// of the suite's copy, its first characters only.
+void PasteText(QLineEdit *field, QClipboard::Mode mode = QClipboard::Clipboard);
 
 // For every line edit, spin box, editable combo box and text widget of the
-// program, those made later too (StartApplication installs it once): the
-// standard pop-up menu asks whether there is text without reading a promise,
-// and its paste item, the paste keys and a line edit's middle click paste
-// through PasteText, a line edit reading no more of a promise than it holds.
+// program, those made later too (StartApplication installs it once): the paste
+// keys and a line edit's middle click paste through PasteText, and an editable
+// field's standard pop-up menu, the items Qt gives it, enables its paste item
+// from the clipboard's formats and pastes through PasteText.
 void InstallCheckedPastes();
 
 }  // namespace tilm

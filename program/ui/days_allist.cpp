@@ -97,7 +97,6 @@ TDaysAllist::TDaysAllist(ProgramState &state, QWidget *parent)
     setSizeGripEnabled(true);
 
     memo_ = new QPlainTextEdit(this);
-    UseCheckedPaste(memo_);
     memo_->setObjectName(QStringLiteral("Memo1"));
     memo_->setFont(PixelFont(kGothic, 15));
     memo_->setLineWrapMode(QPlainTextEdit::NoWrap);

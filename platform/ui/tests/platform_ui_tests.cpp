@@ -6,8 +6,8 @@
 // own buttons read Japanese; a window that cannot be created is reported, not
 // shown; a memo shown from a file that has changed under it copies no other
 // lines, and a long copy is read only when it is pasted: no field's menu reads
-// it, a field reads no more of it than it holds, and another program gets its
-// UTF-8 bytes.
+// it, a field reads no more of it than it holds, in this program or another of
+// the suite, and another program gets its UTF-8 bytes.
 #include "platform/errors.h"
 #include "platform/file_lines.h"
 #include "platform/host.h"
@@ -29,12 +29,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <mutex>
@@ -96,6 +99,80 @@ public:
     QVariant asked(QMetaType type) const { return retrieveData(QStringLiteral("text/plain"), type); }
 };
 
+// A display of its own (Xvfb), on which two programs share a clipboard; not
+// started where Xvfb is not installed.
+class SharedDisplay {
+public:
+    SharedDisplay()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            return;
+        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                               QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                                               QStringLiteral("tcp")});
+        QDeadlineTimer guard(30000);
+        while (!server_.canReadLine() && !guard.hasExpired() && server_.state() != QProcess::NotRunning)
+            server_.waitForReadyRead(100);
+        if (server_.canReadLine())
+            name_ = QLatin1Char(':') + QString::fromLatin1(server_.readLine().trimmed());
+    }
+    ~SharedDisplay()
+    {
+        server_.terminate();
+        server_.waitForFinished(10000);
+    }
+    // ":<n>", or empty when no display was started.
+    QString name() const { return name_; }
+
+private:
+    QProcess server_;
+    QString name_;
+};
+
+// Another program of the suite on that display (paste_peer), asked one line at
+// a time.
+class Peer {
+public:
+    Peer(const SharedDisplay &display, const QStringList &arguments)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), display.name());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        process_.setProcessEnvironment(environment);
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(QStringLiteral(TILM_PASTE_PEER), arguments);
+    }
+    ~Peer()
+    {
+        process_.closeWriteChannel();
+        if (!process_.waitForFinished(10000))
+            process_.kill();
+        process_.waitForFinished(10000);
+    }
+    // Its next line; empty when it has said none in a minute (a hang guard).
+    QString next()
+    {
+        QDeadlineTimer guard(60000);
+        while (!process_.canReadLine() && !guard.hasExpired() && process_.state() != QProcess::NotRunning)
+            process_.waitForReadyRead(100);
+        return process_.canReadLine() ? QString::fromUtf8(process_.readLine().trimmed()) : QString();
+    }
+    QString ask(const char *line)
+    {
+        process_.write(QByteArray(line) + '\n');
+        return next();
+    }
+
+private:
+    QProcess process_;
+};
+
+QString Digest(const QString &text)
+{
+    return QStringLiteral("%1 %2").arg(text.size()).arg(
+        QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex()));
+}
+
 QString FieldText(QWidget *field)
 {
     if (auto *edit = qobject_cast<QLineEdit *>(field))
@@ -140,8 +217,8 @@ private slots:
 
     void pastingWithoutTextDoesNothing()
     {
+        InstallCheckedPastes();
         QPlainTextEdit memo;
-        UseCheckedPaste(&memo);
         memo.setPlainText(QStringLiteral("1301"));
         memo.moveCursor(QTextCursor::End);
 
@@ -166,8 +243,8 @@ private slots:
     // plain text with it.
     void theStandardMenusPasteIsChecked()
     {
+        InstallCheckedPastes();
         QPlainTextEdit memo;
-        UseCheckedPaste(&memo);
         memo.show();
         QVERIFY(QTest::qWaitForWindowExposed(&memo));
         for (const bool text : {false, true}) {
@@ -175,7 +252,7 @@ private slots:
                 QApplication::clipboard()->setText(QStringLiteral("7203"));
             else
                 QApplication::clipboard()->setMimeData(new QMimeData);
-            bool enabled = !text;
+            bool seen = false, enabled = !text;
             QTimer::singleShot(0, [&] {
                 auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
                 QVERIFY(menu);
@@ -185,9 +262,11 @@ private slots:
                 if (enabled)
                     paste->trigger();
                 menu->close();
+                seen = true;
             });
             QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), memo.viewport()->mapToGlobal(QPoint(5, 5)));
             QApplication::sendEvent(memo.viewport(), &event);
+            QTRY_VERIFY(seen);  // a menu shown by popup() waits for no answer
             QCOMPARE(enabled, text);
         }
         QCOMPARE(memo.toPlainText(), QStringLiteral("7203"));
@@ -647,6 +726,81 @@ private slots:
         }
     }
 
+    // An editable field's standard pop-up menu is the one Qt shows, item by
+    // item (its words and keys, whether it is enabled, their order), but for
+    // how its paste item learns that there is text: the menus of a right-click
+    // with the application's filter and without it are compared.
+    void anEditableFieldsMenuHasQtsItems()
+    {
+        InstallCheckedPastes();
+        QObject *filter = qApp->findChild<QObject *>(QStringLiteral("CheckedPastes"), Qt::FindDirectChildrenOnly);
+        QVERIFY(filter);
+        QApplication::clipboard()->setText(QStringLiteral("7203"));
+        struct Kind {
+            const char *name;
+            std::function<QWidget *()> make;
+            std::function<QWidget *(QWidget *)> clicked;  // the widget under the mouse
+            std::function<void(QWidget *)> edit;          // typed into, part of it selected
+        };
+        const auto itself = [](QWidget *w) { return w; };
+        const auto itsLineEdit = [](QWidget *w) { return w->findChild<QLineEdit *>(); };
+        const auto itsViewport = [](QWidget *w) { return static_cast<QAbstractScrollArea *>(w)->viewport(); };
+        const auto typedLine = [](QWidget *w) {
+            QLineEdit *line = w->findChild<QLineEdit *>() ? w->findChild<QLineEdit *>() : static_cast<QLineEdit *>(w);
+            QTest::keyClicks(line, QStringLiteral("7203"));
+            line->setSelection(0, 2);
+        };
+        const auto typedMemo = [](QWidget *w) {
+            QTest::keyClicks(w, QStringLiteral("7203 1301"));
+            QTest::keyClick(w, Qt::Key_Left, Qt::ShiftModifier);
+        };
+        const std::vector<Kind> kinds = {
+            {"line edit", [] { return new QLineEdit; }, itself, typedLine},
+            {"spin box", [] { return new QSpinBox; }, itsLineEdit, typedLine},
+            {"editable combo box",
+             [] {
+                 auto *box = new QComboBox;
+                 box->setEditable(true);
+                 return box;
+             },
+             itsLineEdit, typedLine},
+            {"plain text", [] { return new QPlainTextEdit; }, itsViewport, typedMemo},
+            {"rich text", [] { return new QTextEdit; }, itsViewport, typedMemo},
+        };
+        const auto shownMenu = [](QWidget *target) {
+            QStringList items;
+            bool seen = false;
+            QTimer::singleShot(0, [&] {
+                if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                    for (const QAction *item : menu->actions())
+                        items.append(item->isSeparator() ? QStringLiteral("--")
+                                                         : item->text() + (item->isEnabled() ? "" : " (off)"));
+                    menu->close();
+                }
+                seen = true;
+            });
+            QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(target, &click);
+            return QTest::qWaitFor([&] { return seen; }) ? items : QStringList();
+        };
+        for (const Kind &kind : kinds) {
+            const std::unique_ptr<QWidget> field(kind.make());
+            field->show();
+            QVERIFY(QTest::qWaitForWindowExposed(field.get()));
+            for (const bool edited : {false, true}) {
+                if (edited)
+                    kind.edit(field.get());
+                const QStringList ours = shownMenu(kind.clicked(field.get()));
+                qApp->removeEventFilter(filter);
+                const QStringList qts = shownMenu(kind.clicked(field.get()));
+                qApp->installEventFilter(filter);
+                QVERIFY2(!ours.isEmpty(), kind.name);
+                QVERIFY2(ours == qts, qPrintable(QStringLiteral("%1: %2 against Qt's %3")
+                                                     .arg(kind.name, ours.join(QLatin1Char('|')), qts.join(QLatin1Char('|')))));
+            }
+        }
+    }
+
     // Ctrl+V and Shift+Insert in a line edit (an editable combo box's too) read
     // no more of a copied report than the field holds; a read-only one reads
     // nothing.
@@ -681,6 +835,27 @@ private slots:
             QCOMPARE(field->text(), pasted);
             QCOMPARE(promise->charactersRead() - characters, pasted.size());
         }
+    }
+
+    // Two programs of the suite on one display, one of which copied a long
+    // report: the other's field menus ask only whether there is text and read
+    // none of it, Ctrl+V in its line edit reads what the field holds, and in its
+    // memo the whole text (the copy's reads are counted where it was made).
+    void anotherProgramsCopyIsReadOnlyAsFarAsTheFieldHoldsIt()
+    {
+        const SharedDisplay display;
+        if (display.name().isEmpty())
+            QSKIP("Xvfb is not installed (scripts/setup installs it): two programs need a display to share a clipboard");
+        const QString text = ReportLines(25000, 40).join(QLatin1Char('\n'));
+        Peer copier(display, {QStringLiteral("copy"), QStringLiteral("25000")});
+        QCOMPARE(copier.next(), QStringLiteral("copied %1").arg(text.size()));
+        Peer paster(display, {QStringLiteral("paste")});
+        QCOMPARE(paster.ask("menus"), QStringLiteral("menus 1 1"));
+        QCOMPARE(copier.ask("count"), QStringLiteral("read 0 0"));
+        QCOMPARE(paster.ask("field"), Digest(text.left(kFieldMost)));
+        QCOMPARE(copier.ask("count"), QStringLiteral("read 1 %1").arg(kFieldMost));
+        QCOMPARE(paster.ask("memo"), Digest(text));
+        QCOMPARE(copier.ask("count"), QStringLiteral("read 2 %1").arg(kFieldMost + text.size()));
     }
 
     // Another program asks for the text as UTF-8 and is given those bytes, of any
