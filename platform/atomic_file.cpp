@@ -53,7 +53,48 @@ void CloseAside(int handle)
         ::close(handle);
 }
 
+std::mutex &FileSyncProbeMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::shared_ptr<const FileSyncProbe> &FileSyncProbeSlot()
+{
+    static std::shared_ptr<const FileSyncProbe> probe;
+    return probe;
+}
+
+// The probe as it is now: a sync thread keeps the one it began with, whatever a
+// test sets after.
+std::shared_ptr<const FileSyncProbe> CurrentFileSyncProbe()
+{
+    std::lock_guard lock(FileSyncProbeMutex());
+    return FileSyncProbeSlot();
+}
+
+// ::fsync, or the probe's error in its place.
+int SyncFileData(int handle, const FileSyncProbe *probe)
+{
+    if (probe && probe->fsync) {
+        if (const int error = probe->fsync()) {
+            errno = error;
+            return -1;
+        }
+    }
+    return ::fsync(handle);
+}
+
 }  // namespace
+
+void SetFileSyncProbe(FileSyncProbe probe)
+{
+    auto made = probe.pieceBegins || probe.fsync || probe.threadEnds
+                    ? std::make_shared<const FileSyncProbe>(std::move(probe))
+                    : nullptr;
+    std::lock_guard lock(FileSyncProbeMutex());
+    FileSyncProbeSlot() = std::move(made);
+}
 
 QByteArray WriterTempTemplate(const QByteArray &target)
 {
@@ -172,7 +213,7 @@ void AtomicFile::startWriteback()
 
 void AtomicFile::sync()
 {
-    if (!synced_ && ::fsync(handle_) != 0)
+    if (!synced_ && SyncFileData(handle_, CurrentFileSyncProbe().get()) != 0)
         fail(errno);
     synced_ = true;
 }
@@ -201,7 +242,7 @@ bool AtomicFile::syncUnless(const std::function<bool()> &stopped, const std::fun
         fail(errno);
     const qint64 size = size_;
     try {
-        std::thread([progress, handle, size] {
+        std::thread([progress, handle, size, probe = CurrentFileSyncProbe()] {
             int error = 0;
             for (qint64 from = 0; from < size; from += kSyncStep) {
                 {
@@ -209,6 +250,8 @@ bool AtomicFile::syncUnless(const std::function<bool()> &stopped, const std::fun
                     if (progress->leftAlone)
                         break;
                 }
+                if (probe && probe->pieceBegins)
+                    probe->pieceBegins(from);
                 // Only the data of this piece, which the fsync at the end then finds on
                 // the disk; a system that cannot wait for it leaves everything to the fsync.
                 ::sync_file_range(handle, from, std::min(kSyncStep, size - from),
@@ -222,13 +265,17 @@ bool AtomicFile::syncUnless(const std::function<bool()> &stopped, const std::fun
                 std::lock_guard lock(progress->mutex);
                 leftAlone = progress->leftAlone;
             }
-            if (!leftAlone && ::fsync(handle) != 0)
+            if (!leftAlone && SyncFileData(handle, probe.get()) != 0)
                 error = errno;
             ::close(handle);
-            std::lock_guard lock(progress->mutex);
-            progress->error = error;
-            progress->ended = true;
-            progress->changed.notify_all();
+            {
+                std::lock_guard lock(progress->mutex);
+                progress->error = error;
+                progress->ended = true;
+                progress->changed.notify_all();
+            }
+            if (probe && probe->threadEnds)
+                probe->threadEnds();
         }).detach();
     } catch (const std::system_error &) {
         ::close(handle);
@@ -270,9 +317,19 @@ bool AtomicFile::syncUnless(const std::function<bool()> &stopped, const std::fun
 void AtomicFile::commit()
 {
     finishWriting();
-    if (::rename(temp_.constData(), QFile::encodeName(path_).constData()) != 0)
-        fail(errno);
+    const QByteArray target = QFile::encodeName(path_);
+    // The old file held by a handle that neither reads nor follows a link: the
+    // rename then only takes its name, and closing the handle after it frees the
+    // blocks, aside when they are many.
+    const int old = ::open(target.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (::rename(temp_.constData(), target.constData()) != 0) {
+        const int reason = errno;
+        if (old >= 0)
+            ::close(old);
+        fail(reason);
+    }
     committed_ = true;
+    CloseAside(old);
 }
 
 void AtomicFile::finishWriting()
@@ -335,17 +392,8 @@ void BackgroundWriter::Run(std::shared_ptr<Shared> shared)
     try {
         for (;;) {
             shared->changed.wait(lock, [&] {
-                return shared->stopping || !shared->queue.empty() || !shared->replaced.empty() ||
-                       (shared->finishing && !shared->finished);
+                return shared->stopping || !shared->queue.empty() || (shared->finishing && !shared->finished);
             });
-            if (!shared->replaced.empty()) {
-                const int handle = shared->replaced.back();
-                shared->replaced.pop_back();
-                lock.unlock();
-                ::close(handle);
-                lock.lock();
-                continue;
-            }
             if (shared->stopping)
                 break;
             if (!shared->queue.empty()) {
@@ -446,17 +494,8 @@ void BackgroundWriter::commit()
         std::lock_guard lock(shared_->mutex);
         rethrow();
     }
-    for (const std::unique_ptr<AtomicFile> &f : shared_->files) {
-        // The old file is held open through the rename, so that its blocks are
-        // freed on the writer's thread, when it lets go of it.
-        const int old = ::open(QFile::encodeName(f->path()).constData(), O_RDONLY | O_CLOEXEC);
+    for (const std::unique_ptr<AtomicFile> &f : shared_->files)
         f->commit();
-        if (old >= 0) {
-            std::lock_guard lock(shared_->mutex);
-            shared_->replaced.push_back(old);
-            shared_->changed.notify_all();
-        }
-    }
 }
 
 std::shared_ptr<GrowingFile> BackgroundWriter::reader(int file)

@@ -88,7 +88,10 @@ public:
     // false, nothing more waited for, when `stopped` said so first (a stop need
     // not wait for a whole file's writeback, nor for the piece under way).
     bool syncUnless(const std::function<bool()> &stopped, const std::function<void(qint64 synced)> &synced = {});
-    // sync() where it was not done, then the rename over the target.
+    // sync() where it was not done, then the rename over the target. The old
+    // file is held through the rename and let go of after it: a big one's blocks
+    // are then freed on a thread of its own, not in the rename (most of a second
+    // for a file of gigabytes).
     void commit();
     // sync(), then the temporary closed, so that many files can wait for their
     // commit() without holding a handle each; nothing more can be written.
@@ -119,6 +122,19 @@ private:
     bool committed_ = false, removed_ = false;
     std::shared_ptr<GrowingFile> reader_;
 };
+
+// Tests only: what the thread that syncs an AtomicFile does (syncUnless's, or
+// the caller's in sync()), seen and changed. Every member may be empty; an empty
+// probe ends it.
+struct FileSyncProbe {
+    // Before each piece syncUnless waits for, with the byte it begins at.
+    std::function<void(qint64 from)> pieceBegins;
+    // Before the fsync that ends a sync: 0 lets it run, an errno fails it so.
+    std::function<int()> fsync;
+    // syncUnless's thread, once it has let go of the file.
+    std::function<void()> threadEnds;
+};
+void SetFileSyncProbe(FileSyncProbe probe);
 
 // Several AtomicFiles written on a thread of their own, so that the thread that
 // makes the bytes (a window's) never waits for the disk: blocks are handed over
@@ -164,7 +180,6 @@ private:
         std::condition_variable changed;
         std::deque<std::pair<int, QByteArray>> queue;
         qint64 queued = 0;
-        std::vector<int> replaced;  // handles of replaced targets, closed on the thread
         bool finishing = false, finished = false, stopping = false, idle = false;
         std::exception_ptr error;
     };

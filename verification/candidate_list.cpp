@@ -478,11 +478,20 @@ private:
             return int64_t(std::trunc(std::clamp(measure, 0.0, 9e15)));
         };
         const auto key = [&](const CandidateLine &l) { return std::tuple(dateKey(l.date), l.position, tie(l)); };
-        // The progress told from how many comparisons were made, against what the
-        // sort makes on average: its partitions about 1.19 n log2 n, its last pass
-        // over short runs about 2 n more (7.47 million lines of a whole market's
-        // list took 1.29 n log2 n, 1 % above this; n log2 n alone left the line at
-        // 99 % for a fifth of the sort).
+        // The line's percent: the comparisons up to kComparedPercent, told from how
+        // many were made against what the sort makes on average (its partitions
+        // about 1.19 n log2 n, its last pass over short runs about 2 n more;
+        // 7.47 and 21.1 million lines of a whole market's lists took 1 % more and
+        // 1 % fewer), then the texts of the tied lines read, up to 99 %. Those
+        // reads took a quarter of the sort on the list of every sign after a
+        // first start (106,056 lines in 52,851 runs), where the line stood at
+        // 99 % before.
+        int told = -1;
+        const auto tell = [&](int percent) {
+            if (progress && percent != told)
+                progress(QStringLiteral("検証リストを並べ替えています… %1％").arg(percent));
+            told = percent;
+        };
         const double n = double(kept_.size());
         const double expected = std::max(1.0, n * (1.19 * std::log2(n + 1) + 2));
         uint64_t compared = 0;
@@ -490,38 +499,79 @@ private:
             if ((++compared & 0xFFF) == 0) {
                 if (host)
                     host->throwIfStopped();
-                if (progress)
-                    progress(QStringLiteral("検証リストを並べ替えています… %1％")
-                                 .arg(std::min(99, int(double(compared) * 100 / expected))));
+                tell(std::min(kComparedPercent, int(double(compared) * kComparedPercent / expected)));
             }
             return key(a) < key(b);
         });
-        // Lines equal in all of that go by their texts, read for them alone.
-        for (size_t from = 0; from < kept_.size();) {
+        tell(kComparedPercent);
+        // Runs of lines equal in all of that go by their texts, read for them
+        // alone: the runs counted first, for the progress, then read a batch of
+        // them at a time.
+        const auto runEnd = [&](size_t from) {
+            const auto first = key(kept_[from]);
             size_t to = from + 1;
-            while (to < kept_.size() && key(kept_[to]) == key(kept_[from]))
+            while (to < kept_.size() && key(kept_[to]) == first)
                 ++to;
+            return to;
+        };
+        size_t tied = 0;
+        for (size_t from = 0, to = 0; from < kept_.size(); from = to) {
+            to = runEnd(from);
             if (to - from > 1)
-                sortByText(list, from, to, host);
-            from = to;
+                tied += to - from;
+        }
+        std::vector<TiedRun> batch;
+        size_t batched = 0, done = 0;
+        const auto readBatch = [&] {
+            if (host)
+                host->throwIfStopped();
+            tell(kComparedPercent + int(double(done) * (99 - kComparedPercent) / double(tied)));
+            sortByText(list, batch);
+            done += batched;
+            batch.clear();
+            batched = 0;
+        };
+        for (size_t from = 0, to = 0; from < kept_.size(); from = to) {
+            to = runEnd(from);
+            if (to - from < 2)
+                continue;
+            if (batched > 0 && batched + (to - from) > kTiedBatch)
+                readBatch();
+            batch.push_back({from, to});
+            batched += to - from;
+        }
+        if (!batch.empty())
+            readBatch();
+        tell(99);
+    }
+
+    // Lines from to to - 1, equal in the sort's key.
+    struct TiedRun {
+        size_t from, to;
+    };
+    // Each run's lines in the order of their texts, the texts of them all read at once.
+    void sortByText(const CandidateList &list, const std::vector<TiedRun> &runs)
+    {
+        std::vector<const CandidateLine *> lines;
+        for (const TiedRun &run : runs)
+            for (size_t k = run.from; k < run.to; ++k)
+                lines.push_back(&kept_[k]);
+        const QStringList raw = list.texts_->joined(lines).split(QLatin1Char('\n'));
+        qsizetype at = 0;
+        std::vector<std::pair<QString, CandidateLine>> texts;
+        for (const TiedRun &run : runs) {
+            texts.clear();
+            for (size_t k = run.from; k < run.to; ++k)
+                texts.emplace_back(CandidateText(raw.value(at++)), kept_[k]);
+            std::stable_sort(texts.begin(), texts.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+            for (size_t k = run.from; k < run.to; ++k)
+                kept_[k] = texts[k - run.from].second;
         }
     }
 
-    void sortByText(const CandidateList &list, size_t from, size_t to, const Host *host)
-    {
-        if (host)
-            host->throwIfStopped();
-        std::vector<const CandidateLine *> lines;
-        for (size_t k = from; k < to; ++k)
-            lines.push_back(&kept_[k]);
-        const QStringList raw = list.texts_->joined(lines).split(QLatin1Char('\n'));
-        std::vector<std::pair<QString, CandidateLine>> run;
-        for (size_t k = from; k < to; ++k)
-            run.emplace_back(CandidateText(raw.value(qsizetype(k - from))), kept_[k]);
-        std::stable_sort(run.begin(), run.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-        for (size_t k = from; k < to; ++k)
-            kept_[k] = run[k - from].second;
-    }
+    // The sort's share of its progress line, and the tied lines read at a time.
+    static constexpr int kComparedPercent = 90;
+    static constexpr size_t kTiedBatch = 4096;
 
     const QString path_;
     const QHash<int32_t, int> positions_;

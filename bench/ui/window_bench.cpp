@@ -1009,6 +1009,8 @@ public:
         if (!still_.longestLine.isEmpty())
             std::printf("the progress line stood still at most %.2f s (from %.2f s: %s)\n", still_.longest,
                         still_.longestFrom, qPrintable(still_.longestLine));
+        for (const auto &[words, longest] : still_.byWords)
+            std::printf("  at most %.2f s at %s\n", longest, qPrintable(words));
     }
 
 private:
@@ -1016,6 +1018,8 @@ private:
     struct Still {
         QString line, longestLine;
         double since = 0, longest = 0, longestFrom = 0;
+        // The longest still of each kind of line (its words before the figures).
+        std::vector<std::pair<QString, double>> byWords;
         void seen(const QString &now, double at)
         {
             if (now == line)
@@ -1024,6 +1028,13 @@ private:
                 longest = at - since;
                 longestFrom = since;
                 longestLine = line;
+            }
+            if (!line.isEmpty()) {
+                const QString words = line.section(QStringLiteral("… "), 0, 0);
+                auto kind = std::find_if(byWords.begin(), byWords.end(), [&](const auto &k) { return k.first == words; });
+                if (kind == byWords.end())
+                    kind = byWords.insert(byWords.end(), {words, 0.0});
+                kind->second = std::max(kind->second, at - since);
             }
             line = now;
             since = at;

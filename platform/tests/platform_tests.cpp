@@ -10,6 +10,7 @@
 #include "platform/textfile.h"
 #include "platform/tests/file_size_limit.h"
 #include "platform/tests/loopback_server.h"
+#include "platform/tests/sync_watch.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,9 +20,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
 #include <functional>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -227,6 +233,87 @@ QString Said(const std::function<void()> &call)
     }
     return {};
 }
+
+// syncUnless waits for the disk on a thread of its own, a piece at a time. A
+// stop while a piece is under way comes back without waiting for it, and the
+// thread begins no other piece and no fsync; a failed fsync is the target's
+// error, and the old file stays either way.
+TEST(AtomicFiles, ASyncStoppedInAPieceBeginsNoOtherAndAFailedOneNamesTheFile)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("Sorted.CSV"));
+    WriteFileAtomically(target, "old");
+    const qint64 piece = qint64(8) << 20;
+    const QByteArray bytes(int(2 * piece + piece / 2), 'x');  // three pieces
+    const auto left = [&] { return QDir(dir.path()).entryList(QDir::Files); };
+    {
+        SyncWatch watch;
+        std::atomic<bool> stop{false};
+        const SyncProbed probed(watch.probe(piece, [&] { stop = true; }, 0));
+        AtomicFile file(target);
+        file.write(bytes);
+        EXPECT_FALSE(file.syncUnless([&] { return stop.load(); }));
+        watch.release();
+        ASSERT_TRUE(watch.waitEnded());
+        EXPECT_EQ(watch.pieces, (std::vector<qint64>{0, piece}));
+        EXPECT_EQ(watch.fsyncs, 0);
+    }
+    EXPECT_EQ(ReadBytes(target), QByteArray("old"));
+    EXPECT_EQ(left(), QStringList{QStringLiteral("Sorted.CSV")});
+
+    SyncWatch watch;
+    const SyncProbed probed(watch.probe(-1, {}, EIO));
+    {
+        AtomicFile file(target);
+        file.write(bytes);
+        const QString said = Said([&] { file.syncUnless([] { return false; }); });
+        EXPECT_TRUE(watch.waitEnded());
+        EXPECT_EQ(watch.pieces, (std::vector<qint64>{0, piece, 2 * piece}));
+        EXPECT_EQ(watch.fsyncs, 1);
+        EXPECT_TRUE(said.contains(target)) << said.toStdString();
+        EXPECT_EQ(said, Said([&] { ThrowFileErrno(target, EIO); }));
+        // The caller's own sync fails the same way, and nothing is put in place.
+        EXPECT_EQ(Said([&] { file.commit(); }), said);
+    }
+    EXPECT_EQ(ReadBytes(target), QByteArray("old"));
+    EXPECT_EQ(left(), QStringList{QStringLiteral("Sorted.CSV")});
+}
+
+// A commit holds the old file through the rename, by a handle that neither
+// reads it nor follows a link: a FIFO in the target's place does not hold it
+// up, and a link there is replaced, not the file it names.
+TEST(AtomicFiles, ACommitReplacesWhateverStandsAtTheTarget)
+{
+    QTemporaryDir dir;
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    WriteFileAtomically(elsewhere, "kept");
+    const struct {
+        const char *what;
+        std::function<bool(const QByteArray &path)> make;
+    } cases[] = {
+        {"nothing", [](const QByteArray &) { return true; }},
+        {"a file", [](const QByteArray &path) { return QFile(QString::fromUtf8(path)).open(QIODevice::WriteOnly); }},
+        {"a FIFO", [](const QByteArray &path) { return ::mkfifo(path.constData(), 0600) == 0; }},
+        {"a link to a file",
+         [&](const QByteArray &path) { return ::symlink(QFile::encodeName(elsewhere).constData(), path.constData()) == 0; }},
+        {"an unreadable file",
+         [](const QByteArray &path) {
+             const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0000);
+             return fd >= 0 && ::close(fd) == 0;
+         }},
+    };
+    for (const auto &c : cases) {
+        const QString target = dir.filePath(QString::fromLatin1(c.what).replace(' ', '_'));
+        ASSERT_TRUE(c.make(QFile::encodeName(target))) << c.what;
+        AtomicFile file(target);
+        file.write(QByteArray("new"));
+        file.commit();
+        EXPECT_EQ(QFileInfo(target).isSymLink(), false) << c.what;
+        EXPECT_EQ(ReadBytes(target), QByteArray("new")) << c.what;
+    }
+    EXPECT_EQ(ReadBytes(elsewhere), QByteArray("kept"));
+}
+
 
 // Every errno a user can meet on a file is said in words, naming the file, with
 // what the user can do where there is something; none is a bare number. One the

@@ -6,6 +6,7 @@
 #include "core/helpers.h"
 #include "core/sign_priority.h"
 #include "platform/errors.h"
+#include "platform/tests/sync_watch.h"
 #include "platform/textfile.h"
 #include "verification/priority_optimisation.h"
 #include "verification/simulation.h"
@@ -202,6 +203,60 @@ TEST_F(Simulation, TiesAndDatesOfOtherFormsSortAsTheLinesTexts)
                 EXPECT_EQ(list->dateText(n), keyed[size_t(n - 1)].date) << n;
         }
     }
+}
+
+// The notes of the progress line by phase (its words), in the order told.
+struct PhaseNotes {
+    std::vector<std::pair<QString, QStringList>> phases;
+    void told(const QString &text)
+    {
+        const QString words = text.section(QStringLiteral("… "), 0, 0);
+        if (phases.empty() || phases.back().first != words)
+            phases.emplace_back(words, QStringList());
+        phases.back().second.append(text.section(QStringLiteral("… "), 1));
+    }
+};
+
+// Thousands of lines equal in date, position and tie break go by their texts,
+// their texts read a few thousand at a time, runs of them on both sides of such
+// a read's end; the sort's progress line moves through those reads to 99 %, never
+// back.
+TEST_F(Simulation, ThousandsOfTiedLinesSortByTheirTextsAndTheLineMovesThroughThem)
+{
+    const int stocks[] = {11, 3, 7, 1, 10, 2, 9, 5, 8, 4, 6};
+    for (int d = 0; d < 700; ++d)
+        for (const int stock : stocks)
+            sign(TradeSide::Buy, stock, QString::number(19900101 + (d * 7) % 700), 10010);
+    writeInputs();
+    std::vector<std::pair<QString, QString>> keyed;  // date, text
+    for (qsizetype n = 1; n < buyList.size(); ++n) {
+        QString text;
+        for (const QString &field : buyList[n].split(QLatin1Char(',')))
+            text += field.trimmed() + QLatin1Char(',');
+        keyed.emplace_back(ReadVerificationLine(buyList[n])->date, text);
+    }
+    std::sort(keyed.begin(), keyed.end());
+    QStringList expected{QStringLiteral("sort")};
+    for (const auto &k : keyed)
+        expected.append(k.second);
+
+    PhaseNotes notes;
+    const CandidateList read =
+        ReadCandidateList(state, VerificationListPath(state, TradeSide::Buy), TradeSide::Buy, CandidateTieBreak::Turnover,
+                          kCandidateReadBlock, [&](const QString &text) { notes.told(text); });
+    EXPECT_EQ(read.fileLines(), expected);
+    const auto sorting = std::find_if(notes.phases.begin(), notes.phases.end(), [](const auto &phase) {
+        return phase.first == QStringLiteral("検証リストを並べ替えています");
+    });
+    ASSERT_NE(sorting, notes.phases.end());
+    std::vector<int> percents;
+    for (const QString &p : sorting->second)
+        percents.push_back(p.chopped(1).toInt());
+    EXPECT_EQ(percents.front(), 0);
+    EXPECT_EQ(percents.back(), 99);
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_TRUE(std::any_of(percents.begin(), percents.end(), [](int p) { return p > 90 && p < 99; }))
+        << sorting->second.join(' ').toStdString();
 }
 
 // A line longer than a place can say (16 MB) is read to its line end.
@@ -527,17 +582,6 @@ TEST_F(Simulation, AStopWhileTheSortedListIsWrittenOrItsPeriodFoundBeginsNoMoreO
     EXPECT_GT(period.end, period.start);
 }
 
-// The notes of the progress line by phase (its words), in the order told.
-struct PhaseNotes {
-    std::vector<std::pair<QString, QStringList>> phases;
-    void told(const QString &text)
-    {
-        const QString words = text.section(QStringLiteral("… "), 0, 0);
-        if (phases.empty() || phases.back().first != words)
-            phases.emplace_back(words, QStringList());
-        phases.back().second.append(text.section(QStringLiteral("… "), 1));
-    }
-};
 
 // On a slow disk the sync of a whole market's sorted list lasts seconds: it
 // tells the progress line how much is on the disk (a stop in it: the results
@@ -555,6 +599,51 @@ TEST_F(Simulation, TheSortedListsSyncTellsItsProgress)
     EXPECT_EQ(notes.phases[notes.phases.size() - 2],
               std::make_pair(QStringLiteral("並べ替えたリストを書き込んでいます"), done));
     EXPECT_EQ(notes.phases.back(), std::make_pair(kSavingSortedList, done));
+}
+
+// The sorted list's sync waits for the disk on a thread of its own: a close
+// while a piece of it is under way ends the run at once, the thread beginning
+// no other piece and no fsync; a failed fsync ends it with the error that names
+// the sorted list. Either way both result files stay as they were.
+TEST_F(Simulation, TheSortedListsSyncStoppedInAPieceOrFailedLeavesTheOldFiles)
+{
+    for (int n = 0; n < 20; ++n)
+        sign(TradeSide::Buy, 1 + n % 12, state.dates.DateTexts[n + 1], 10010);
+    const struct {
+        const char *what;
+        bool stop;
+        int error;
+    } cases[] = {{"a close in the piece", true, 0}, {"a failed fsync", false, EIO}};
+    writeInputs();
+    for (const auto &c : cases) {
+        host.requestStop(false);
+        const auto old = oldResults({QStringLiteral("MogibaibaiSort.CSV"), QStringLiteral("MogiKekka.csv")});
+        SyncWatch watch;
+        {
+            const SyncProbed probed(watch.probe(c.stop ? 0 : -1, [&] { host.requestStop(); }, c.error));
+            QString said;
+            SimulationOutcome o;
+            try {
+                o = RunSimulation(state, SimulationRequest{TradeSide::Buy, SimModel::FixedAmount});
+            } catch (const PlatformError &e) {
+                said = e.text();
+            }
+            watch.release();
+            ASSERT_TRUE(watch.waitEnded()) << c.what;
+            EXPECT_EQ(o.stopped, c.stop) << c.what;
+            EXPECT_EQ(watch.pieces, std::vector<qint64>{0}) << c.what;
+            EXPECT_EQ(watch.fsyncs, c.stop ? 0 : 1) << c.what;
+            EXPECT_EQ(said, c.error == 0 ? QString() : [&] {
+                try {
+                    ThrowFileErrno(file(QStringLiteral("MogibaibaiSort.CSV")), c.error);
+                } catch (const PlatformError &e) {
+                    return e.text();
+                }
+                return QString();
+            }()) << c.what;
+        }
+        EXPECT_EQ(results(old), old) << c.what;
+    }
 }
 
 // A run chooses a line whose sign stands anywhere in the priority table and

@@ -14,12 +14,15 @@
 #include "verification/verification_lines.h"
 #include "verification/verification_run.h"
 #include "platform/line_store.h"
+#include "platform/tests/sync_watch.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 using namespace tilm;
 using namespace tilm::testing;
@@ -628,26 +631,52 @@ TEST_F(WholeHistory, FilesAreTheBytesTheWholeTextWriterWrote)
 
 // Stopped once every stock is done, while the files go to the disk: the old
 // list and report stay as they were, no temporary is left beside them, and the
-// memo shows every line and says that nothing was written.
+// memo shows every line and says that nothing was written. The writer's sync
+// may end before the stop is seen or long after the run has ended (it is then
+// left to end alone and removes the temporaries itself): the same either way.
 TEST_F(WholeHistory, AStopWhileTheFilesAreWrittenLeavesTheOldFiles)
 {
     const Files done = run(1, 1);
     const QString list = VerificationListPath(state, TradeSide::Buy), report = VerificationReportPath(state, TradeSide::Buy);
-    WriteCp932Lines(list, {"NonSort", "old"});
-    WriteCp932Lines(report, {"old report"});
-    const QByteArray oldList = BytesOf(list), oldReport = BytesOf(report);
-    // One thread: events run once after each stock, then while the files are synced.
-    drive.host.stopAfterEvents = drive.host.eventRuns + state.registered.StockCount + 1;
-    const Files stopped = run(1, 1);
-
-    EXPECT_TRUE(stopped.outcome.stopped);
-    EXPECT_EQ(stopped.list, oldList);
-    EXPECT_EQ(stopped.report, oldReport);
-    // The heading and every line: as many as the list has with its NonSort.
-    const qsizetype shown = SplitLines(DecodeCp932(done.list)).size();
-    EXPECT_EQ(stopped.outcome.memo->lines(), done.outcome.memo->lines().mid(0, shown) + QStringList{kVerificationStopped});
-    const QStringList temporaries = QDir(state.folders.RootFolder).entryList({QStringLiteral("*.tmp*")}, QDir::Files);
-    EXPECT_TRUE(temporaries.isEmpty()) << temporaries.join(' ').toStdString();
+    const QString folder = state.folders.RootFolder;
+    const auto temporaries = [&] { return QDir(folder).entryList({QStringLiteral("*.tmp*")}, QDir::Files); };
+    for (const bool held : {false, true}) {
+        WriteCp932Lines(list, {"NonSort", "old"});
+        WriteCp932Lines(report, {"old report"});
+        const QByteArray oldList = BytesOf(list), oldReport = BytesOf(report);
+        SyncWatch watch;
+        Files stopped;
+        {
+            FileSyncProbe probe = watch.probe(-1, {}, 0);
+            if (held) {
+                // The sync waits until the run has ended.
+                probe.fsync = [&watch] {
+                    watch.waitReleased();
+                    return 0;
+                };
+            }
+            const SyncProbed probed(std::move(probe));
+            // One thread: events run once after each stock, then while the files
+            // are synced, first before the writer is asked whether it is done.
+            drive.host.requestStop(false);
+            drive.host.stopAfterEvents = drive.host.eventRuns + state.registered.StockCount + 1;
+            stopped = run(1, 1);
+            watch.release();
+            // The writer's thread, left to end alone, removes them as it ends.
+            for (int wait = 0; wait < 2000 && !temporaries().isEmpty(); ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(stopped.outcome.stopped) << held;
+        EXPECT_EQ(stopped.list, oldList) << held;
+        EXPECT_EQ(stopped.report, oldReport) << held;
+        // The heading and every line: as many as the list has with its NonSort.
+        const qsizetype shown = SplitLines(DecodeCp932(done.list)).size();
+        EXPECT_EQ(stopped.outcome.memo->lines(), done.outcome.memo->lines().mid(0, shown) + QStringList{kVerificationStopped})
+            << held;
+        EXPECT_TRUE(temporaries().isEmpty()) << temporaries().join(' ').toStdString();
+        EXPECT_EQ(BytesOf(list), oldList) << held;
+    }
+    drive.host.stopAfterEvents = 0;
 }
 
 TEST_F(WholeHistory, AStockWithAShortBarFileIsNamedAndNothingStandsUnderItsNumber)
