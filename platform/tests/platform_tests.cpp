@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <functional>
 #include <mutex>
+#include <sched.h>
 #include <thread>
 #include <unistd.h>
 
@@ -37,6 +38,35 @@ QByteArray ReadBytes(const QString &path)
 }
 
 }  // namespace
+
+// A pass asked for every core takes the cores the process may run on, which
+// `taskset` narrows (a thread's set is what the process started with), never
+// the machine's count.
+TEST(OrderedWork, APassTakesTheCoresTheProcessMayRunOn)
+{
+    cpu_set_t all;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+    std::vector<int> cores;
+    for (int c = 0; c < CPU_SETSIZE && cores.size() < 2; ++c) {
+        if (CPU_ISSET(c, &all))
+            cores.push_back(c);
+    }
+    for (size_t allowed = 1; allowed <= cores.size(); ++allowed) {
+        int usable = 0, threads = 0;
+        std::thread([&] {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            for (size_t i = 0; i < allowed; ++i)
+                CPU_SET(cores[i], &set);
+            ASSERT_EQ(::sched_setaffinity(0, sizeof set, &set), 0);
+            usable = UsableCores();
+            threads = LoadThreadsFor(0);
+        }).join();
+        EXPECT_EQ(usable, int(allowed));
+        EXPECT_EQ(threads, int(allowed));
+    }
+    EXPECT_EQ(LoadThreadsFor(3), 3);
+}
 
 // Given the run's stop, the pool begins no item once it is set: only those a
 // worker had begun (its stop read just before) are worked, the taker gets every
