@@ -23,6 +23,7 @@
 #include <functional>
 #include <mutex>
 #include <sched.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -35,6 +36,18 @@ QByteArray ReadBytes(const QString &path)
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     return f.readAll();
+}
+
+void WriteWhole(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+bool RunQuietly(const QString &command)
+{
+    return ::system((command + QStringLiteral(" >/dev/null 2>&1")).toLocal8Bit().constData()) == 0;
 }
 
 }  // namespace
@@ -530,6 +543,51 @@ TEST(FileMove, NeverReplacesAFileWhateverTheCaseOfItsName)
     EXPECT_TRUE(MoveFileNoReplace(dir.filePath(QStringLiteral("moved.dat")), across));
     EXPECT_EQ(ReadBytes(across), "new");
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("moved.dat"))));
+}
+
+// A copy streams every byte (past several blocks) with the source's mode, and
+// fails naming the file and its cause, leaving no partial target or temporary:
+// over a name already taken, from a folder or a missing file, on a full disk.
+TEST(FileCopy, CopiesEveryByteWithItsModeOrFailsLeavingNothing)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("A1001.rnd"));
+    QByteArray bytes;
+    for (int i = 0; i < (3 << 20) + 5; ++i)
+        bytes.append(char(i * 7 % 251));
+    WriteWhole(source, bytes);
+    ASSERT_EQ(::chmod(QFile::encodeName(source).constData(), 0750), 0);
+    const QString copy = dir.filePath(QStringLiteral("copy.rnd"));
+    CopyFileNoReplace(source, copy);
+    EXPECT_EQ(ReadBytes(copy), bytes);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0750u);
+
+    const auto said = [](const QString &from, const QString &to) {
+        try {
+            CopyFileNoReplace(from, to);
+        } catch (const PlatformError &e) {
+            return e.text();
+        }
+        return QStringLiteral("no failure");
+    };
+    WriteWhole(copy, "taken");
+    EXPECT_EQ(said(source, copy), FileErrnoText(copy, EEXIST));
+    EXPECT_EQ(ReadBytes(copy), "taken");
+    EXPECT_EQ(said(dir.path(), dir.filePath(QStringLiteral("x"))), FileErrnoText(dir.path(), EISDIR));
+    EXPECT_EQ(said(dir.filePath(QStringLiteral("absent")), dir.filePath(QStringLiteral("x"))),
+              dir.filePath(QStringLiteral("absent")) + QStringLiteral("が見つかりません"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"A1001.rnd", "copy.rnd"}));
+
+    const QString small = dir.filePath(QStringLiteral("small"));
+    QDir().mkpath(small);
+    if (::geteuid() != 0 || !RunQuietly(QStringLiteral("mount -t tmpfs -o size=1m tilm-test '%1'").arg(small)))
+        GTEST_SKIP() << "mounting a small disk needs root: the full-disk case is not run";
+    const auto unmount = qScopeGuard([&] { RunQuietly(QStringLiteral("umount -l '%1'").arg(small)); });
+    const QString target = small + QStringLiteral("/A1001.rnd");
+    EXPECT_EQ(said(source, target), FileErrnoText(target, ENOSPC));
+    EXPECT_EQ(QDir(small).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST(Paths, ResolverFindsAnyCaseAndKeepsCanonicalForNewNames)
