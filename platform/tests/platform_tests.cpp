@@ -313,29 +313,33 @@ TEST(FileErrors, EveryErrnoAUserMeetsIsSaidInWords)
               path + QStringLiteral(" を読み書きできません: ") + qt_error_string(ENOTCONN) + QStringLiteral(" (エラー番号 %1)").arg(ENOTCONN));
 }
 
-// A lack of space met in a command's hidden working folder is said of the folder
-// the user knows, with what the failure leaves, while the scope lives and for
-// that folder only; every other path and error keeps its own words.
-TEST(FileErrors, ALackOfSpaceInAHiddenWorkingFolderIsSaidOfTheFolderTheUserKnows)
+// A lack of space is said of the place the caller shows, with what the failure
+// leaves; every other error, and a caller that shows no place, keeps the file's
+// own words. The error thrown for an errno keeps the file and the errno, so a
+// caller can say it so.
+TEST(FileErrors, ALackOfSpaceIsSaidOfThePlaceTheCallerShows)
 {
-    const QString hidden = QStringLiteral("/data/DaysData/.tilm-new-0123456789abcdef");
-    const QString inside = hidden + QStringLiteral("/DaysData/A1001.rnd");
-    const QString beside = hidden + QStringLiteral("x/A1001.rnd");
-    const QString plain = FileErrnoText(inside, ENOSPC);
-    {
-        const SpaceShownAs shown(hidden, QStringLiteral("/data/DaysData"), QStringLiteral("データは変更していません"));
-        for (const QString &path : {hidden, inside})
-            EXPECT_EQ(FileErrnoText(path, ENOSPC),
-                      QStringLiteral("/data/DaysData に新しいデータを書き込む途中で、ディスクに空きがなくなりました。データは変更していません。"
-                                     "/data/DaysData のあるディスクの不要なファイルを削除して空きを作ってから、もう一度実行してください"));
-        EXPECT_EQ(FileErrnoText(inside, EDQUOT),
-                  QStringLiteral("/data/DaysData に新しいデータを書き込む途中で、このユーザーが使えるディスクの容量 (クォータ) を使い切りました。"
-                                 "データは変更していません。不要なファイルを削除するか、管理者に容量を増やしてもらってから、もう一度実行してください"));
-        EXPECT_TRUE(FileErrnoText(beside, ENOSPC).startsWith(beside + QStringLiteral(" を書き込めません")));
-        EXPECT_TRUE(FileErrnoText(inside, EIO).startsWith(inside));
+    const QString inside = QStringLiteral("/data/DaysData/.tilm-new-0123456789abcdef/DaysData/A1001.rnd");
+    const SpaceShown shown{QStringLiteral("/data/DaysData"), QStringLiteral("データは変更していません")};
+    EXPECT_EQ(FileErrnoText(inside, ENOSPC, shown),
+              QStringLiteral("/data/DaysData に新しいデータを書き込む途中で、ディスクに空きがなくなりました。データは変更していません。"
+                             "/data/DaysData のあるディスクの不要なファイルを削除して空きを作ってから、もう一度実行してください"));
+    EXPECT_EQ(FileErrnoText(inside, EDQUOT, shown),
+              QStringLiteral("/data/DaysData に新しいデータを書き込む途中で、このユーザーが使えるディスクの容量 (クォータ) を使い切りました。"
+                             "データは変更していません。不要なファイルを削除するか、管理者に容量を増やしてもらってから、もう一度実行してください"));
+    for (const int error : {ENOSPC, EDQUOT, EIO, EACCES})
+        EXPECT_EQ(FileErrnoText(inside, error, {}), FileErrnoText(inside, error)) << error;
+    EXPECT_EQ(FileErrnoText(inside, EIO, shown), FileErrnoText(inside, EIO));
+    EXPECT_TRUE(FileErrnoText(inside, ENOSPC).startsWith(inside + QStringLiteral(" を書き込めません: ディスクに空きがありません")));
+
+    try {
+        ThrowFileErrno(inside, ENOSPC);
+    } catch (const PlatformError &e) {
+        EXPECT_EQ(e.text(), FileErrnoText(inside, ENOSPC));
+        EXPECT_EQ(e.filePath(), inside);
+        EXPECT_EQ(e.fileError(), ENOSPC);
     }
-    EXPECT_EQ(FileErrnoText(inside, ENOSPC), plain);
-    EXPECT_TRUE(plain.startsWith(inside + QStringLiteral(" を書き込めません: ディスクに空きがありません")));
+    EXPECT_EQ(PlatformError(QStringLiteral("x")).fileError(), 0);
 }
 
 // Failures the platform's readers and writers meet for real say their cause,
