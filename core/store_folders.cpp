@@ -44,25 +44,20 @@ QString NoRightText(const QString &path)
 const QString kUnchangedWords = QStringLiteral("データは変更していません");
 const QString kUnchanged = QStringLiteral("。") + kUnchangedWords + QStringLiteral("。");
 
-// How a lack of space met on a file of a rewrite the user never sees (its
-// staging folder, the new record beside the data) is said while the data folder
-// `folder` is unchanged: of the data folder, whose disk lacks it.
-SpaceShown UnchangedFolder(const QString &folder)
-{
-    return {Native(folder), kUnchangedWords};
-}
-
-// `error`, met on such a file, as a lack of space said of `folder`; any other error as it was.
+// `error`, met on a file of a rewrite the user never sees (its staging folder,
+// the new record beside the data) while the data folder `folder` is unchanged:
+// a lack of space is said of the data folder, whose disk lacks it, and that it
+// is unchanged; any other error as it was.
 PlatformError SaidOfFolder(const QString &folder, const PlatformError &error)
 {
     if (!IsLackOfSpace(error.fileError()))
         return error;
-    return PlatformError(FileErrnoText(error.filePath(), error.fileError(), UnchangedFolder(folder)), error.filePath(),
-                         error.fileError());
+    const SpaceShown shown{Native(folder), kUnchangedWords};
+    return PlatformError(FileErrnoText(error.filePath(), error.fileError(), shown), error.filePath(), error.fileError());
 }
 
 // `error`, met on such a file, ended as a sentence that says the data are
-// unchanged; a lack of space, said of `folder`, says so already.
+// unchanged; a lack of space, said of `folder`, says so in its words.
 PlatformError Unchanged(const QString &folder, const PlatformError &error)
 {
     if (IsLackOfSpace(error.fileError()))

@@ -21,9 +21,9 @@ namespace tilm {
 namespace {
 
 // A file handle closed however the copy ends.
-struct Handle {
+struct ClosedAtEnd {
     int fd = -1;
-    ~Handle()
+    ~ClosedAtEnd()
     {
         if (fd >= 0)
             ::close(fd);
@@ -55,7 +55,7 @@ int NameNoReplace(const QByteArray &from, const QByteArray &to)
 void CopyFileNoReplace(const QString &source, const QString &target)
 {
     // Opened without waiting: a FIFO put in the file's place would wait for a writer.
-    Handle in{::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    ClosedAtEnd in{::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     if (in.fd < 0)
         ThrowFileErrno(source, errno);
     struct stat from {};
@@ -67,7 +67,7 @@ void CopyFileNoReplace(const QString &source, const QString &target)
         throw PlatformError(QStringLiteral("%1 は普通のファイルではないため、コピーできません。ファイルそのものを置いてから、もう一度実行してください")
                                 .arg(source));
     QByteArray temp = WriterTempTemplate(QFile::encodeName(target));
-    Handle out{::mkostemp(temp.data(), O_CLOEXEC)};
+    ClosedAtEnd out{::mkostemp(temp.data(), O_CLOEXEC)};
     if (out.fd < 0)
         ThrowFileErrno(target, errno);
     const auto removeTemp = qScopeGuard([&] { ::unlink(temp.constData()); });
