@@ -102,10 +102,11 @@ endfunction()
 
 # In the sanitized build, which CI builds and runs, a test executable's own sources
 # compile without optimisation: the libraries they test, which do the work, keep
-# -O1, and the tests' sources take about half the processor time to compile (65 s
-# against 30 s for the biggest batch). The tests whose own code does the heavy work
-# keep -O1: without it the rule sets' tests ran 3.3 times as long (88 s against
-# 292 s), the fuzz of damaged files 1.3 times, the calculations' twice.
+# -O1, and the tests' sources take about a quarter less processor time to compile
+# (the build 2,210 processor seconds against 2,611; the biggest batch 30 s against
+# 65 s). The tests whose own code does the heavy work keep -O1: without it the
+# rule sets' tests ran 3.3 times as long (88 s against 292 s), the fuzz of damaged
+# files 1.3 times, the calculations' twice.
 set(TILM_OPTIMISED_TESTS weekly_rules_tests daily_rules_tests damaged_files_fuzz calc_tests)
 function(tilm_unoptimised_test target out)
   set(${out} OFF PARENT_SCOPE)

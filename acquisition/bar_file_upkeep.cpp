@@ -199,28 +199,33 @@ TransferOutcome ReceiveDailyFiles(ProgramState &state, const QString &sourceRoot
     StagedFolder staged(target, [](const QString &name) {
         return name.endsWith(QStringLiteral(".rnd"), Qt::CaseInsensitive) || name.compare(kDaysList, Qt::CaseInsensitive) == 0;
     });
+    // A full disk met while the new files are written is said of the daily folder.
     const QString source = ResolvePath(sourceRoot, names::DaysData);
-    CopyOver(source, staged.path(), kDaysList);
     const RegisteredList &r = state.registered;
-    for (int i = 1; i <= r.StockCount; ++i) {
-        if (options.copied)
-            options.copied(i);
-        if (IsSafeStockCode(r.StockCodes.value(i)))
-            CopyOver(source, staged.path(), DailyFileName(r.StockCodes.value(i)));
-        host.processEvents();
-    }
+    staged.write([&] {
+        CopyOver(source, staged.path(), kDaysList);
+        for (int i = 1; i <= r.StockCount; ++i) {
+            if (options.copied)
+                options.copied(i);
+            if (IsSafeStockCode(r.StockCodes.value(i)))
+                CopyOver(source, staged.path(), DailyFileName(r.StockCodes.value(i)));
+            host.processEvents();
+        }
+    });
 
     if (options.indexing)
         options.indexing();
     // A received calendar that does not load (reported by the loader) changes nothing.
     bool committed = false;
     const auto rebuildAndCommit = [&] {
-        {
+        bool loaded = false;
+        staged.write([&] {
             DataRootRedirect into(state, staged.root());
-            if (!LoadDateList(state))
-                return;
-            RebuildIndexFromHundreds(state, options);
-        }
+            if ((loaded = LoadDateList(state)))
+                RebuildIndexFromHundreds(state, options);
+        });
+        if (!loaded)
+            return;
         staged.commit();
         committed = true;
     };

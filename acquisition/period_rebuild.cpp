@@ -268,73 +268,76 @@ PeriodRebuildResult RebuildInDailyMode(ProgramState &state, PeriodKind kind, con
     const QString staged = staging.path();
     const QString stagingRoot = staging.root();
 
-    step(KindWord(kind) + QStringLiteral("データを作成しています。"));
-    PeriodTables &t = state.period;
-    t.reset(count);
-    for (int m = 1; m <= count; ++m) {
-        t.PeriodDates[m] = QString::number(map.periods[size_t(m - 1)].date);
-        t.PeriodDayCounts[m] = QString::number(map.periods[size_t(m - 1)].days);
-        t.PeriodFlags[m] = 1;
-    }
-    {
+    // A full disk met while the new files are written is said of the data folder.
+    staging.write([&] {
+        step(KindWord(kind) + QStringLiteral("データを作成しています。"));
+        PeriodTables &t = state.period;
+        t.reset(count);
+        for (int m = 1; m <= count; ++m) {
+            t.PeriodDates[m] = QString::number(map.periods[size_t(m - 1)].date);
+            t.PeriodDayCounts[m] = QString::number(map.periods[size_t(m - 1)].days);
+            t.PeriodFlags[m] = 1;
+        }
+        {
+            DataRootRedirect into(state, stagingRoot);
+            SavePeriodDateList(state);
+        }
+
+        // Every entry but the average, folded and written on worker threads; the
+        // average's sums are added here in list order.
+        const RegisteredList &r = state.registered;
+        const int n = r.StockCount;
+        std::vector<AverageSums> sums(size_t(count) + 1);
+        FoldEntries(state, map, n - 1, options.threads, staged, [&](int i, const std::vector<PeriodBar> &bars) {
+            step(KindWord(kind) + QStringLiteral("株価データを作成しています。") + QString::number(i));
+            if (bars.empty()) {
+                host.message(UnreadableEntryMessage(r, i));
+                ++result.skipped;
+                return;
+            }
+            if (i >= n - 2)
+                return;  // the index series add nothing
+            const double bt = r.StockBT.at(i) != 0 ? r.StockBT.at(i) : 1;
+            for (int m = 1; m <= count; ++m) {
+                const PeriodBar &bar = bars[size_t(m)];
+                if (bar.close <= 0)
+                    continue;
+                AverageSums &s = sums[size_t(m)];
+                s.prices[0] += bar.open / bt;
+                s.prices[1] += bar.high / bt;
+                s.prices[2] += bar.low / bt;
+                s.prices[3] += bar.close / bt;
+                s.volume += bar.volume;
+                ++t.PeriodTraded[m];
+            }
+        });
         DataRootRedirect into(state, stagingRoot);
         SavePeriodDateList(state);
-    }
 
-    // Every entry but the average, folded and written on worker threads; the
-    // average's sums are added here in list order.
-    const RegisteredList &r = state.registered;
-    const int n = r.StockCount;
-    std::vector<AverageSums> sums(size_t(count) + 1);
-    FoldEntries(state, map, n - 1, options.threads, staged, [&](int i, const std::vector<PeriodBar> &bars) {
-        step(KindWord(kind) + QStringLiteral("株価データを作成しています。") + QString::number(i));
-        if (bars.empty()) {
-            host.message(UnreadableEntryMessage(r, i));
-            ++result.skipped;
-            return;
-        }
-        if (i >= n - 2)
-            return;  // the index series add nothing
-        const double bt = r.StockBT.at(i) != 0 ? r.StockBT.at(i) : 1;
-        for (int m = 1; m <= count; ++m) {
-            const PeriodBar &bar = bars[size_t(m)];
-            if (bar.close <= 0)
-                continue;
-            AverageSums &s = sums[size_t(m)];
-            s.prices[0] += bar.open / bt;
-            s.prices[1] += bar.high / bt;
-            s.prices[2] += bar.low / bt;
-            s.prices[3] += bar.close / bt;
-            s.volume += bar.volume;
-            ++t.PeriodTraded[m];
+        // The all-stock average: the rounded means of the traded entries.
+        if (n >= 1) {
+            std::vector<PeriodBar> average(size_t(count) + 1);
+            for (int m = 1; m <= count; ++m) {
+                const int32_t traded = t.PeriodTraded[m];
+                if (traded <= 0)
+                    continue;
+                const AverageSums &s = sums[size_t(m)];
+                PeriodBar &bar = average[size_t(m)];
+                bar.open = int32_t(RoundHalfAway(s.prices[0] / traded));
+                bar.high = int32_t(RoundHalfAway(s.prices[1] / traded));
+                bar.low = int32_t(RoundHalfAway(s.prices[2] / traded));
+                bar.close = int32_t(RoundHalfAway(s.prices[3] / traded));
+                bar.volume = double(RoundHalfAway(s.volume / traded));
+            }
+            FinishPeriodBars(average, count);
+            for (int m = 1; m <= count; ++m) {
+                const PeriodBar &bar = average[size_t(m)];
+                t.PeriodInts[m] = {0, bar.open, bar.high, bar.low, bar.close, 0, 0, 0, bar.line};
+                t.PeriodVols[m] = {0, bar.volume, 0, 0, 0};
+            }
+            WritePeriodStockFile(state, state.calc, r.StockCodes.at(n));
         }
     });
-    DataRootRedirect into(state, stagingRoot);
-    SavePeriodDateList(state);
-
-    // The all-stock average: the rounded means of the traded entries.
-    if (n >= 1) {
-        std::vector<PeriodBar> average(size_t(count) + 1);
-        for (int m = 1; m <= count; ++m) {
-            const int32_t traded = t.PeriodTraded[m];
-            if (traded <= 0)
-                continue;
-            const AverageSums &s = sums[size_t(m)];
-            PeriodBar &bar = average[size_t(m)];
-            bar.open = int32_t(RoundHalfAway(s.prices[0] / traded));
-            bar.high = int32_t(RoundHalfAway(s.prices[1] / traded));
-            bar.low = int32_t(RoundHalfAway(s.prices[2] / traded));
-            bar.close = int32_t(RoundHalfAway(s.prices[3] / traded));
-            bar.volume = double(RoundHalfAway(s.volume / traded));
-        }
-        FinishPeriodBars(average, count);
-        for (int m = 1; m <= count; ++m) {
-            const PeriodBar &bar = average[size_t(m)];
-            t.PeriodInts[m] = {0, bar.open, bar.high, bar.low, bar.close, 0, 0, 0, bar.line};
-            t.PeriodVols[m] = {0, bar.volume, 0, 0, 0};
-        }
-        WritePeriodStockFile(state, state.calc, r.StockCodes.at(n));
-    }
     staging.commit(BarFileName);
     rewritten = true;
     return result;

@@ -134,14 +134,10 @@ QString FinishedRecordUpdate::prepare(const QString &folder, const QString &toke
     for (const QString &kept : record.tokens)
         text += kept.toLatin1() + '\n';
     text += kRecordEnd + '\n';
-    try {
-        auto file = std::make_unique<AtomicFile>(path);
-        file->write(text);
-        file->finishWriting();
-        file_ = std::move(file);
-    } catch (const PlatformError &e) {
-        return e.text();
-    }
+    auto file = std::make_unique<AtomicFile>(path);
+    file->write(text);
+    file->finishWriting();
+    file_ = std::move(file);
     return {};
 }
 

@@ -61,6 +61,8 @@ public:
     // `token` added, the oldest tokens beyond the kept number dropped, into a
     // writer's temporary beside it, synced. Empty when done, else why not, with
     // what to do, in Japanese (no sentence end); the record is then as it was.
+    // The writer's PlatformError when the new record cannot be written (a full
+    // disk: the caller knows which folder the user is to free).
     QString prepare(const QString &folder, const QString &token);
     // After the rewrite's last change: the prepared record takes the record's
     // place and the folder is synced. Empty when done, else why not (the data are

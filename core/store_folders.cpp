@@ -9,6 +9,7 @@
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/file_digest.h"
+#include "platform/file_move.h"
 #include "platform/ordered_work.h"
 #include "platform/posix_files.h"
 #include "platform/textfile.h"
@@ -43,11 +44,25 @@ QString NoRightText(const QString &path)
 const QString kUnchangedWords = QStringLiteral("データは変更していません");
 const QString kUnchanged = QStringLiteral("。") + kUnchangedWords + QStringLiteral("。");
 
-// `text` (no sentence end) ended with the word that the data are unchanged,
-// unless it says so already (a full disk met while staging: SpaceShownAs).
-QString Unchanged(const QString &text)
+// `error`, met on a file of a rewrite the user never sees (its staging folder,
+// the new record beside the data) while the data folder `folder` is unchanged:
+// a lack of space is said of the data folder, whose disk lacks it, and that it
+// is unchanged; any other error as it was.
+PlatformError SaidOfFolder(const QString &folder, const PlatformError &error)
 {
-    return text + (text.contains(kUnchangedWords) ? QStringLiteral("。") : kUnchanged);
+    if (!IsLackOfSpace(error.fileError()))
+        return error;
+    const SpaceShown shown{Native(folder), kUnchangedWords};
+    return PlatformError(FileErrnoText(error.filePath(), error.fileError(), shown), error.filePath(), error.fileError());
+}
+
+// `error`, met on such a file, ended as a sentence that says the data are
+// unchanged; a lack of space, said of `folder`, says so in its words.
+PlatformError Unchanged(const QString &folder, const PlatformError &error)
+{
+    if (IsLackOfSpace(error.fileError()))
+        return PlatformError(SaidOfFolder(folder, error).text() + QStringLiteral("。"));
+    return PlatformError(error.text() + kUnchanged);
 }
 
 // The refusal for an entry a rewrite would replace or remove; empty when none.
@@ -81,7 +96,7 @@ struct stat RequireWritableFolder(const QString &folder)
             throw PlatformError(QStringLiteral("%1 に書き込む権限がありません。このフォルダーの所有者とアクセス権を確かめてください")
                                     .arg(Native(folder))
                                 + kUnchanged);
-        throw PlatformError(Unchanged(FileErrnoText(Native(folder), error)));
+        throw PlatformError(FileErrnoText(Native(folder), error) + kUnchanged);
     }
     // An append-only folder lets files be made but none replaced or removed.
     if (const QString flagged = FlagRefusalText(Native(folder), QStringLiteral("その中のファイルを置き換えられません")); !flagged.isEmpty())
@@ -89,27 +104,13 @@ struct stat RequireWritableFolder(const QString &folder)
     return st;
 }
 
-// Copies the file `from` to `to` (where the file system makes no hard link),
-// its permissions kept; throws PlatformError naming the system's cause.
-void CopyFile(const QString &from, const QString &to)
+// A staging folder of `folder` could not be made, for `error` (met on a file of
+// the staging folder).
+PlatformError NoStagingFolder(const QString &folder, const PlatformError &error)
 {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        ThrowFileError(Native(from), source);
-    const QByteArray bytes = source.readAll();
-    if (source.error() != QFileDevice::NoError)
-        ThrowFileError(Native(from), source);
-    WriteFileAtomically(to, bytes);
-    QFile::setPermissions(to, source.permissions());
-}
-
-// A staging folder of `folder` could not be made, for `why`.
-PlatformError NoStagingFolder(const QString &folder, const QString &why)
-{
-    // A full disk is said of the data folder already, and that it is unchanged.
-    if (why.contains(kUnchangedWords))
-        return PlatformError(Unchanged(why));
-    return PlatformError(QStringLiteral("%1 に作業用フォルダーを作れません: %2").arg(Native(folder), why) + kUnchanged);
+    if (IsLackOfSpace(error.fileError()))
+        return Unchanged(folder, error);
+    return PlatformError(QStringLiteral("%1 に作業用フォルダーを作れません: %2").arg(Native(folder), error.text()) + kUnchanged);
 }
 
 // The names `names` as a message lists them: the first few, and how many more.
@@ -180,7 +181,7 @@ void ReadContents(const QString &folder, const QString &staged, std::vector<Jour
         const QString failure = pool.take(item);
         pool.release(item);
         if (!failure.isEmpty())
-            throw PlatformError(Unchanged(failure));
+            throw PlatformError(failure + kUnchanged);
     }
 }
 
@@ -196,7 +197,7 @@ StagedFolder::StagedFolder(const QString &folder, const std::function<bool(const
         // Made again by hand for the system's cause, which Qt does not keep.
         const int error = ::mkdir(Encoded(folder_).constData(), 0777) == 0 ? 0 : errno;
         if (error != 0 && error != EEXIST)
-            throw PlatformError(Unchanged(FileErrnoText(Native(folder_), error)));
+            throw PlatformError(FileErrnoText(Native(folder_), error) + kUnchanged);
     }
     const struct stat folderStat = RequireWritableFolder(folder_);
     RequireEarlierRewritesFinished(folder_);
@@ -209,27 +210,24 @@ StagedFolder::StagedFolder(const QString &folder, const std::function<bool(const
     for (int attempt = 0;; ++attempt) {
         token = NewToken();
         root_ = Join(folder_, kStagingPrefix + token);
-        // Until the journal, a full disk met in the staging folder is said of the
-        // data folder, which is unchanged.
-        spaceShown_.emplace(root_, Native(folder_), kUnchangedWords);
         if (::mkdir(Encoded(root_).constData(), 0700) == 0)
             break;
         if (errno != EEXIST || attempt == 9) {
             const int error = errno;
             const QString tried = root_;
             root_.clear();
-            throw NoStagingFolder(folder_, FileErrnoText(Native(tried), error));
+            throw NoStagingFolder(folder_, FileErrnoError(Native(tried), error));
         }
     }
     try {
         try {
             WriteFileAtomically(Join(root_, kMarkName), MarkText(token, folderName));
         } catch (const PlatformError &e) {
-            throw NoStagingFolder(folder_, e.text());
+            throw NoStagingFolder(folder_, e);
         }
         staged_ = Join(root_, folderName);
         if (::mkdir(Encoded(staged_).constData(), 0777) != 0)
-            throw NoStagingFolder(folder_, FileErrnoText(Native(staged_), errno));
+            throw NoStagingFolder(folder_, FileErrnoError(Native(staged_), errno));
         // The new files take the folder's group (a shared group, its setgid bit)
         // from the folders they are written in. Where this user may not set them,
         // the folders keep what they were given.
@@ -245,16 +243,29 @@ StagedFolder::StagedFolder(const QString &folder, const std::function<bool(const
             const QString to = Join(staged_, name);
             if (::link(Encoded(from).constData(), Encoded(to).constData()) == 0)
                 continue;
+            // A file system without hard links (FAT, exFAT).
             try {
-                CopyFile(from, to);
+                CopyFileNoReplace(from, to);
             } catch (const PlatformError &e) {
-                throw PlatformError(Unchanged(e.text()));
+                throw Unchanged(folder_, e);
             }
         }
     } catch (...) {
         QStringList ignored;
         DropStagingRoot(root_, folderName, ignored);
         throw;
+    }
+}
+
+void StagedFolder::write(const std::function<void()> &work) const
+{
+    try {
+        work();
+    } catch (const PlatformError &e) {
+        const QString &path = e.filePath();
+        if (!IsLackOfSpace(e.fileError()) || !(path == root_ || path.startsWith(root_ + QLatin1Char('/'))))
+            throw;
+        throw staging::SaidOfFolder(folder_, e);
     }
 }
 
@@ -297,7 +308,7 @@ void StagedFolder::commit(const std::function<bool(const QString &name)> &obsole
         // Staged under the spelling of the file it replaces, so the journal names
         // one file in both folders.
         if (place != name && ::rename(Encoded(staged).constData(), Encoded(Join(staged_, place)).constData()) != 0)
-            throw PlatformError(Unchanged(FileErrnoText(Native(staged), errno)));
+            throw Unchanged(folder_, FileErrnoError(Native(staged), errno));
         entries.push_back({place, std::nullopt, std::nullopt});
     }
     const size_t puts = entries.size();
@@ -318,11 +329,14 @@ void StagedFolder::commit(const std::function<bool(const QString &name)> &obsole
     // rename; it is read and the new one written beside it now, so a record that
     // cannot take it refuses the rewrite with nothing changed.
     FinishedRecordUpdate record;
-    {
-        const SpaceShownAs shown(Join(folder_, kFinishedName), Native(folder_), kUnchangedWords);
-        if (const QString why = record.prepare(folder_, TokenOf(root_)); !why.isEmpty())
-            throw PlatformError(Unchanged(why));
+    QString refused;
+    try {
+        refused = record.prepare(folder_, TokenOf(root_));
+    } catch (const PlatformError &e) {
+        throw Unchanged(folder_, e);
     }
+    if (!refused.isEmpty())
+        throw PlatformError(refused + kUnchanged);
     // A staged file the same as the one in its place changes nothing.
     std::vector<Step> steps;
     Journal journal{order, {}};
@@ -337,10 +351,9 @@ void StagedFolder::commit(const std::function<bool(const QString &name)> &obsole
     try {
         WriteFileAtomically(Join(root_, kJournalName), JournalText(journal));
     } catch (const PlatformError &e) {
-        throw PlatformError(Unchanged(e.text()));
+        throw Unchanged(folder_, e);
     }
     committed_ = true;
-    spaceShown_.reset();
     QStringList unfinished, leftovers, waiting;
     // A journal whose sync failed may not be on the disk: no rename before it is,
     // and the rewrite waits as one whose rename failed.

@@ -78,6 +78,13 @@ public:
     const QString &path() const { return staged_; }
     const QString &root() const { return root_; }
 
+    // Runs `work`, which writes the new files under root(), and lets its failure
+    // through as the command says it: a lack of space met under root() is said of
+    // the data folder, whose disk lacks it, never of the hidden staging folder,
+    // with the word that the data are unchanged (no sentence end, as every file
+    // error); any other failure as it was.
+    void write(const std::function<void()> &work) const;
+
     // Puts every staged file in place of the data folder's file of the same name
     // (of whatever case it has there) and removes the data folder's regular files
     // for which `obsolete(name)` holds and that were not staged, under a journal
@@ -91,7 +98,7 @@ public:
     // its token (the new record is written beside it before the journal, and put
     // in place after the last rename); throws PlatformError naming it, with what
     // to do. Until the journal, a full disk is said of the data folder, never of
-    // the hidden staging folder (SpaceShownAs). Once the journal is written, a
+    // the hidden staging folder or the new record beside it. Once the journal is written, a
     // rename that fails leaves the rest pending: the next command that writes the
     // store, or the next start, finishes it first; when only the staging folder
     // could not be removed afterwards, the message says that the data were
@@ -103,8 +110,6 @@ private:
     QString root_;
     QString staged_;
     bool committed_ = false;
-    // Until the journal: a full disk met while staging is said of the data folder.
-    std::optional<SpaceShownAs> spaceShown_;
 };
 
 // Throws PlatformError naming the first of `names` that stands in `folder` as

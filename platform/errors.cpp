@@ -6,10 +6,7 @@
 #include <QFileDevice>
 #include <QFileInfo>
 #include <cerrno>
-#include <mutex>
-#include <optional>
 #include <sys/stat.h>
-#include <vector>
 
 namespace tilm {
 
@@ -61,36 +58,6 @@ QString LinkText(const QString &path)
     return QStringLiteral("%1 はシンボリックリンクのため使いません。リンクではなくファイルそのものを置いてください").arg(path);
 }
 
-// The working folders whose lack of space is said of the folder the user knows.
-struct SpaceScope {
-    quint64 id = 0;
-    QString hidden, shown, left;
-};
-
-struct SpaceScopes {
-    std::mutex mutex;
-    std::vector<SpaceScope> scopes;
-    quint64 next = 0;
-};
-
-SpaceScopes &Scopes()
-{
-    static SpaceScopes *scopes = new SpaceScopes;
-    return *scopes;
-}
-
-// The latest scope that `path` lies in.
-std::optional<SpaceScope> ScopeOf(const QString &path)
-{
-    SpaceScopes &s = Scopes();
-    std::lock_guard guard(s.mutex);
-    for (auto it = s.scopes.rbegin(); it != s.scopes.rend(); ++it) {
-        if (path == it->hidden || path.startsWith(it->hidden + QLatin1Char('/')))
-            return *it;
-    }
-    return std::nullopt;
-}
-
 // The errno behind a file's failure. Qt keeps it only as its text (qt_error_string
 // of the errno), so the text is looked up; 0 when it is no system error's text.
 int ErrnoOf(const QFileDevice &file)
@@ -119,6 +86,24 @@ void ThrowFileError(const QString &path, const QString &what)
     throw PlatformError(QStringLiteral("%1: %2").arg(path, what));
 }
 
+bool IsLackOfSpace(int error)
+{
+    return error == ENOSPC || error == EDQUOT;
+}
+
+QString FileErrnoText(const QString &path, int error, const SpaceShown &shown)
+{
+    if (shown.place.isEmpty() || !IsLackOfSpace(error))
+        return FileErrnoText(path, error);
+    if (error == ENOSPC)
+        return QStringLiteral("%1 に新しいデータを書き込む途中で、ディスクに空きがなくなりました。%2。%1 のあるディスクの不要なファイルを削除して空きを作ってから、"
+                              "もう一度実行してください")
+            .arg(shown.place, shown.left);
+    return QStringLiteral("%1 に新しいデータを書き込む途中で、このユーザーが使えるディスクの容量 (クォータ) を使い切りました。%2。"
+                          "不要なファイルを削除するか、管理者に容量を増やしてもらってから、もう一度実行してください")
+        .arg(shown.place, shown.left);
+}
+
 QString FileErrnoText(const QString &path, int error)
 {
     switch (error) {
@@ -137,17 +122,9 @@ QString FileErrnoText(const QString &path, int error)
         return QStringLiteral("%1 を読み書きできません: ディスクの読み書きでエラーが起きました。ディスクの接続を確かめ、ディスクを検査してください")
             .arg(path);
     case ENOSPC:
-        if (const std::optional<SpaceScope> scope = ScopeOf(path))
-            return QStringLiteral("%1 に新しいデータを書き込む途中で、ディスクに空きがなくなりました。%2。%1 のあるディスクの不要なファイルを削除して空きを作ってから、"
-                                  "もう一度実行してください")
-                .arg(scope->shown, scope->left);
         return QStringLiteral("%1 を書き込めません: ディスクに空きがありません。不要なファイルを削除して空きを作ってから、もう一度実行してください")
             .arg(path);
     case EDQUOT:
-        if (const std::optional<SpaceScope> scope = ScopeOf(path))
-            return QStringLiteral("%1 に新しいデータを書き込む途中で、このユーザーが使えるディスクの容量 (クォータ) を使い切りました。%2。"
-                                  "不要なファイルを削除するか、管理者に容量を増やしてもらってから、もう一度実行してください")
-                .arg(scope->shown, scope->left);
         return QStringLiteral("%1 を書き込めません: このユーザーが使えるディスクの容量 (クォータ) を使い切りました。"
                               "不要なファイルを削除するか、管理者に容量を増やしてもらってください")
             .arg(path);
@@ -185,24 +162,14 @@ QString FlagRefusalText(const QString &path, const QString &what)
     return flags.flagged() ? FlagText(path, flags, what) : QString();
 }
 
-SpaceShownAs::SpaceShownAs(const QString &hidden, const QString &shown, const QString &left)
+PlatformError FileErrnoError(const QString &path, int error)
 {
-    SpaceScopes &s = Scopes();
-    std::lock_guard guard(s.mutex);
-    id_ = ++s.next;
-    s.scopes.push_back({id_, hidden, shown, left});
-}
-
-SpaceShownAs::~SpaceShownAs()
-{
-    SpaceScopes &s = Scopes();
-    std::lock_guard guard(s.mutex);
-    std::erase_if(s.scopes, [this](const SpaceScope &scope) { return scope.id == id_; });
+    return PlatformError(FileErrnoText(path, error), path, error);
 }
 
 void ThrowFileErrno(const QString &path, int error)
 {
-    throw PlatformError(FileErrnoText(path, error));
+    throw FileErrnoError(path, error);
 }
 
 void ThrowFileError(const QString &path, const QFileDevice &file)

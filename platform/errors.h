@@ -13,10 +13,30 @@ class PlatformError : public std::runtime_error {
 public:
     explicit PlatformError(const QString &text)
         : std::runtime_error(text.toStdString()), text_(text) {}
+    // A file's failure for the system's `error` on `path`, worded `text`
+    // (FileErrnoError): a caller that knows more about the file can say it anew.
+    PlatformError(const QString &text, const QString &path, int error)
+        : std::runtime_error(text.toStdString()), text_(text), filePath_(path), fileError_(error) {}
     const QString &text() const { return text_; }
+    // The file and the errno of a file's failure raised from an errno; empty and
+    // 0 for any other.
+    const QString &filePath() const { return filePath_; }
+    int fileError() const { return fileError_; }
 
 private:
     QString text_;
+    QString filePath_;
+    int fileError_ = 0;
+};
+
+// How a lack of space (ENOSPC, EDQUOT) is said when the file that ran out is one
+// the user never sees (a command's working folder inside a data folder, a new
+// record beside the data): of `place`, the folder the user knows, since the cure
+// is space on its disk whichever file ran out of it, with `left`, what the
+// failure leaves ("データは変更していません"). Empty: said of the file itself.
+struct SpaceShown {
+    QString place;
+    QString left;
 };
 
 // "'abc' は有効な数値ではありません": names the offending text; an empty box
@@ -28,8 +48,10 @@ private:
 // words, as ThrowFileErrno says it for the system's error behind it; a missing
 // file is "<path>が見つかりません", as everywhere else.
 [[noreturn]] void ThrowFileError(const QString &path, const QFileDevice &file);
-// The same for a system call's errno.
+// The same for a system call's errno: FileErrnoError(path, error).
 [[noreturn]] void ThrowFileErrno(const QString &path, int error);
+// The error ThrowFileErrno throws: FileErrnoText's words, with the path and the errno.
+PlatformError FileErrnoError(const QString &path, int error);
 // What ThrowFileErrno says: what happened to `path` in words and, where the user
 // can do something about it, what (free space, take a flag off with chattr, check
 // the disk, a shorter name). A refusal (EPERM, EACCES) names the immutable or
@@ -37,27 +59,14 @@ private:
 // without words of its own gets the system's text and its number. No sentence
 // end: callers add theirs ("。データは変更していません。").
 QString FileErrnoText(const QString &path, int error);
+// The same, but a lack of space (ENOSPC, EDQUOT) is said as `shown` says.
+QString FileErrnoText(const QString &path, int error, const SpaceShown &shown);
+// Whether `error` is a lack of space: the disk is full or the user's quota used up.
+bool IsLackOfSpace(int error);
 
 // What an immutable or append-only flag on `path` keeps from happening (`what`,
 // such as "置き換えられません"): which flag, and the chattr command that takes it
 // off. Empty when no such flag is set. No sentence end.
 QString FlagRefusalText(const QString &path, const QString &what);
-
-// While it lives, a lack of space (ENOSPC, EDQUOT) met on `hidden` or on a path
-// inside it (a command's working folder, which the user never sees) is said by
-// FileErrnoText of `shown`, the folder the user knows, with `left`: what the
-// failure leaves ("データは変更していません"). The cure is space on that disk,
-// whichever file ran out of it. Kept per process, for every thread: the writers
-// that meet it run on worker threads too.
-class SpaceShownAs {
-public:
-    SpaceShownAs(const QString &hidden, const QString &shown, const QString &left);
-    ~SpaceShownAs();
-    SpaceShownAs(const SpaceShownAs &) = delete;
-    SpaceShownAs &operator=(const SpaceShownAs &) = delete;
-
-private:
-    quint64 id_;
-};
 
 }  // namespace tilm

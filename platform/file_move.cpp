@@ -1,53 +1,103 @@
 #include "platform/file_move.h"
 
 #include "platform/atomic_file.h"
+#include "platform/errors.h"
 #include "platform/paths.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QScopeGuard>
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace tilm {
 
 namespace {
 
-// Copies a regular file into a hidden temporary file of the target's folder,
-// keeping its permission bits, then gives it the target's name without
-// replacing anything (a hard link fails on an existing name).
-bool CopyNoReplace(const QString &source, const QString &target, mode_t mode)
-{
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    QTemporaryFile out(QFile::decodeName(WriterTempTemplate(QFile::encodeName(target))));
-    if (!out.open())
-        return false;
-    char buffer[1 << 16];
-    for (;;) {
-        const qint64 n = in.read(buffer, sizeof buffer);
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        if (out.write(buffer, n) != n)
-            return false;
+// A file handle closed however the copy ends.
+struct ClosedAtEnd {
+    int fd = -1;
+    ~ClosedAtEnd()
+    {
+        if (fd >= 0)
+            ::close(fd);
     }
-    if (!out.flush() || ::fchmod(out.handle(), mode & 07777) != 0 || ::fsync(out.handle()) != 0)
-        return false;
-    if (out.size() != in.size())
-        return false;
-    const QByteArray from = QFile::encodeName(out.fileName());
-    const QByteArray to = QFile::encodeName(target);
-    return ::link(from.constData(), to.constData()) == 0;  // the temporary file goes when `out` does
+};
+
+// Gives the finished temporary `from` the name `to` unless something stands
+// there: in one step where the file system can (a rename that replaces nothing),
+// else by a hard link, else (a file system with neither, such as FAT) by a rename
+// after a look.
+int NameNoReplace(const QByteArray &from, const QByteArray &to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    if (::link(from.constData(), to.constData()) == 0)
+        return 0;
+    if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP)
+        return errno;
+    struct stat there {};
+    if (::lstat(to.constData(), &there) == 0)
+        return EEXIST;
+    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
 }
 
 }  // namespace
+
+void CopyFileNoReplace(const QString &source, const QString &target)
+{
+    // Opened without waiting: a FIFO put in the file's place would wait for a writer.
+    ClosedAtEnd in{::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    if (in.fd < 0)
+        ThrowFileErrno(source, errno);
+    struct stat from {};
+    if (::fstat(in.fd, &from) != 0)
+        ThrowFileErrno(source, errno);
+    if (S_ISDIR(from.st_mode))
+        ThrowFileErrno(source, EISDIR);
+    if (!S_ISREG(from.st_mode))
+        throw PlatformError(QStringLiteral("%1 は普通のファイルではないため、コピーできません。ファイルそのものを置いてから、もう一度実行してください")
+                                .arg(source));
+    QByteArray temp = WriterTempTemplate(QFile::encodeName(target));
+    ClosedAtEnd out{::mkostemp(temp.data(), O_CLOEXEC)};
+    if (out.fd < 0)
+        ThrowFileErrno(target, errno);
+    const auto removeTemp = qScopeGuard([&] { ::unlink(temp.constData()); });
+    std::vector<char> buffer(size_t(1) << 20);
+    for (;;) {
+        const ssize_t got = ::read(in.fd, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            ThrowFileErrno(source, errno);
+        if (got == 0)
+            break;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::write(out.fd, buffer.data() + done, size_t(got - done));
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put < 0)
+                ThrowFileErrno(target, errno);
+            done += put;
+        }
+    }
+    if (::fchmod(out.fd, from.st_mode & 07777) != 0 || ::fsync(out.fd) != 0)
+        ThrowFileErrno(target, errno);
+    // A file system may report a failed write-back only at the close.
+    const int closed = ::close(std::exchange(out.fd, -1));
+    if (closed != 0)
+        ThrowFileErrno(target, errno);
+    if (const int error = NameNoReplace(temp, QFile::encodeName(target)))
+        ThrowFileErrno(target, error);
+}
 
 bool MoveFileNoReplace(const QString &source, const QString &target)
 {
@@ -68,8 +118,11 @@ bool MoveFileNoReplace(const QString &source, const QString &target)
     // the move is not overwritten either.
     if (from.st_dev == folder.st_dev)
         return QFile::rename(source, target);
-    if (!CopyNoReplace(source, target, from.st_mode))
+    try {
+        CopyFileNoReplace(source, target);
+    } catch (const PlatformError &) {
         return false;
+    }
     if (::unlink(sourceName.constData()) != 0) {
         QFile::remove(target);  // the move did not happen: the source stays the only copy
         return false;

@@ -14,4 +14,12 @@ namespace tilm {
 // fails leaves no partial target.
 bool MoveFileNoReplace(const QString &source, const QString &target);
 
+// Copies the regular file `source` to `target`, a name not taken: a block at a
+// time (never the whole file in memory) into a temporary beside the target, with
+// the source's permission bits, on the disk before it takes the target's name, so
+// no partial target is ever seen, and never over a file that took the name
+// meanwhile. Throws PlatformError naming the file and the system's cause; the
+// temporary is then gone.
+void CopyFileNoReplace(const QString &source, const QString &target);
+
 }  // namespace tilm

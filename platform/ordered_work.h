@@ -27,6 +27,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <sched.h>
 #include <thread>
 #include <vector>
 
@@ -35,12 +36,24 @@ namespace tilm {
 // More items than this are never worked at once (each may hold a whole history).
 inline constexpr int kMaxLoadThreads = 32;
 
-// The number of threads a pass uses when asked for `threads`: all cores for 0 or
-// less, never more than kMaxLoadThreads.
+// The cores this process may run on: those its affinity allows, which `taskset`
+// or a container narrows (2 under `taskset -c 4-5` on a machine of 8), the
+// machine's where it cannot be asked; at least 1.
+inline int UsableCores()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        return std::max(CPU_COUNT(&allowed), 1);
+    return std::max(int(std::thread::hardware_concurrency()), 1);
+}
+
+// The number of threads a pass uses when asked for `threads`: the cores the
+// process may run on for 0 or less, never more than kMaxLoadThreads.
 inline int LoadThreadsFor(int threads)
 {
     if (threads <= 0)
-        threads = int(std::thread::hardware_concurrency());
+        threads = UsableCores();
     return std::clamp(threads, 1, kMaxLoadThreads);
 }
 

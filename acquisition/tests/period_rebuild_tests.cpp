@@ -515,7 +515,8 @@ TEST_F(UpkeepEdition, TheRebuildNamesWhatFailedFirstAndWhetherTheDataWereRewritt
 
 // On a full disk the rebuild says so of the data folder (never of its hidden
 // staging folder) and that the data are unchanged, not the settings it could not
-// write afterwards either, and leaves no staging folder behind.
+// write afterwards either, and leaves no staging folder behind: whether the disk
+// is full before the staging folder is made or while the new files are written.
 TEST_F(UpkeepEdition, OnAFullDiskTheRebuildNamesTheDataFolderNotTheSettingsAfter)
 {
     const QString root = state.folders.RootFolder;
@@ -527,35 +528,47 @@ TEST_F(UpkeepEdition, OnAFullDiskTheRebuildNamesTheDataFolderNotTheSettingsAfter
     const QString week = WriteSmallEdition(*this);
     WriteBytes(week + "/C1001.rnd", "old bars");
     selectMode(1);
+    const QString full = week + " に新しいデータを書き込む途中で、ディスクに空きがなくなりました。データは変更していません。" + week
+                         + " のあるディスクの不要なファイルを削除して空きを作ってから、もう一度実行してください";
 
-    PeriodRebuildOptions options;
-    options.progress = [&](const QString &text) {
-        if (text != QStringLiteral("現在のデータを削除しています。"))
-            return;
-        // Every block taken, and every inode but the one the staging folder takes.
-        QFile filler(path("fill/blocks"));
-        filler.open(QIODevice::WriteOnly);
-        const QByteArray block(1 << 16, 'x');
-        while (filler.write(block) == block.size() && filler.flush()) {
-        }
-        int made = 0;
-        while (QFile(path("fill/" + QString::number(made))).open(QIODevice::WriteOnly))
-            ++made;
-        QFile::remove(path("fill/0"));
+    struct Case {
+        const char *name;
+        QString filledAt;  // the progress line at which the disk is filled
+        QString said;      // the first line of the message
     };
-    try {
-        RebuildPeriods(state, PeriodKind::Week, options);
-        ADD_FAILURE() << "no failure reported";
-    } catch (const PlatformError &e) {
-        const QStringList lines = e.text().split('\n');
-        ASSERT_EQ(lines.size(), 2) << e.text().toStdString();
-        EXPECT_EQ(lines[0], week + " に新しいデータを書き込む途中で、ディスクに空きがなくなりました。データは変更していません。" + week
-                                + " のあるディスクの不要なファイルを削除して空きを作ってから、もう一度実行してください。")
-            << e.text().toStdString();
-        EXPECT_TRUE(lines[1].startsWith(path("Zaimu/PWTilmII.txt"))) << e.text().toStdString();
+    // A writer's error has no sentence end, as every file error; the staging's ends it.
+    for (const Case &c : {Case{"before the staging folder", QStringLiteral("現在のデータを削除しています。"), full + "。"},
+                          Case{"while the files are written", QStringLiteral("週足データを作成しています。"), full}}) {
+        SCOPED_TRACE(c.name);
+        PeriodRebuildOptions options;
+        options.progress = [&](const QString &text) {
+            if (text != c.filledAt)
+                return;
+            // Every block taken, and every inode but the one the staging folder takes.
+            QFile filler(path("fill/blocks"));
+            filler.open(QIODevice::WriteOnly);
+            const QByteArray block(1 << 16, 'x');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+            int made = 0;
+            while (QFile(path("fill/" + QString::number(made))).open(QIODevice::WriteOnly))
+                ++made;
+            QFile::remove(path("fill/0"));
+        };
+        try {
+            RebuildPeriods(state, PeriodKind::Week, options);
+            ADD_FAILURE() << "no failure reported";
+        } catch (const PlatformError &e) {
+            const QStringList lines = e.text().split('\n');
+            ASSERT_EQ(lines.size(), 2) << e.text().toStdString();
+            EXPECT_EQ(lines[0], c.said) << e.text().toStdString();
+            EXPECT_TRUE(lines[1].startsWith(path("Zaimu/"))) << e.text().toStdString();  // a setting of the bar kind
+        }
+        EXPECT_EQ(ReadBytes(week + "/C1001.rnd"), "old bars");
+        EXPECT_EQ(QDir(week).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"C1001.rnd"});
+        ASSERT_TRUE(QDir(path("fill")).removeRecursively() && QDir().mkpath(path("fill")));
+        selectMode(1);
     }
-    EXPECT_EQ(ReadBytes(week + "/C1001.rnd"), "old bars");
-    EXPECT_EQ(QDir(week).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"C1001.rnd"});
 }
 
 // A commit whose rename fails after its journal (a disk's I/O error) is said to

@@ -916,7 +916,7 @@ TEST_F(StagingTest, AFullDiskIsSaidOfTheDataFolderAndLeavesItUnchanged)
             StagedFolder staged(week, {});
             if (!atCommit)
                 fill();
-            WriteFileAtomically(staged.path() + "/C1001.rnd", QByteArray(atCommit ? 100 : 1 << 20, 'n'));
+            staged.write([&] { WriteFileAtomically(staged.path() + "/C1001.rnd", QByteArray(atCommit ? 100 : 1 << 20, 'n')); });
             if (atCommit)
                 fill();
             staged.commit(IsBarFile);

@@ -5,21 +5,21 @@
 #include "platform/ui/controls.h"
 #include "platform/errors.h"
 #include "platform/host.h"
+#include "platform/ordered_work.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <algorithm>
-#include <thread>
 
 namespace tilm {
 
 namespace {
 
-// Stocks loaded at once: the machine's threads, at most eight.
+// Stocks loaded at once: the cores the process may run on, at most eight.
 int RebuildThreads()
 {
-    return std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+    return std::min(UsableCores(), 8);
 }
 
 }  // namespace

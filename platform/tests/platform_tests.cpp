@@ -27,6 +27,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <mutex>
+#include <sched.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -42,7 +43,48 @@ QByteArray ReadBytes(const QString &path)
     return f.readAll();
 }
 
+void WriteWhole(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+bool RunQuietly(const QString &command)
+{
+    return ::system((command + QStringLiteral(" >/dev/null 2>&1")).toLocal8Bit().constData()) == 0;
+}
+
 }  // namespace
+
+// A pass asked for every core takes the cores the process may run on, which
+// `taskset` narrows (a thread's set is what the process started with), never
+// the machine's count.
+TEST(OrderedWork, APassTakesTheCoresTheProcessMayRunOn)
+{
+    cpu_set_t all;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+    std::vector<int> cores;
+    for (int c = 0; c < CPU_SETSIZE && cores.size() < 2; ++c) {
+        if (CPU_ISSET(c, &all))
+            cores.push_back(c);
+    }
+    for (size_t allowed = 1; allowed <= cores.size(); ++allowed) {
+        int usable = 0, threads = 0;
+        std::thread([&] {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            for (size_t i = 0; i < allowed; ++i)
+                CPU_SET(cores[i], &set);
+            ASSERT_EQ(::sched_setaffinity(0, sizeof set, &set), 0);
+            usable = UsableCores();
+            threads = LoadThreadsFor(0);
+        }).join();
+        EXPECT_EQ(usable, int(allowed));
+        EXPECT_EQ(threads, int(allowed));
+    }
+    EXPECT_EQ(LoadThreadsFor(3), 3);
+}
 
 // Given the run's stop, the pool begins no item once it is set: only those a
 // worker had begun (its stop read just before) are worked, the taker gets every
@@ -357,29 +399,33 @@ TEST(FileErrors, EveryErrnoAUserMeetsIsSaidInWords)
               path + QStringLiteral(" を読み書きできません: ") + qt_error_string(ENOTCONN) + QStringLiteral(" (エラー番号 %1)").arg(ENOTCONN));
 }
 
-// A lack of space met in a command's hidden working folder is said of the folder
-// the user knows, with what the failure leaves, while the scope lives and for
-// that folder only; every other path and error keeps its own words.
-TEST(FileErrors, ALackOfSpaceInAHiddenWorkingFolderIsSaidOfTheFolderTheUserKnows)
+// A lack of space is said of the place the caller shows, with what the failure
+// leaves; every other error, and a caller that shows no place, keeps the file's
+// own words. The error thrown for an errno keeps the file and the errno, so a
+// caller can say it so.
+TEST(FileErrors, ALackOfSpaceIsSaidOfThePlaceTheCallerShows)
 {
-    const QString hidden = QStringLiteral("/data/DaysData/.tilm-new-0123456789abcdef");
-    const QString inside = hidden + QStringLiteral("/DaysData/A1001.rnd");
-    const QString beside = hidden + QStringLiteral("x/A1001.rnd");
-    const QString plain = FileErrnoText(inside, ENOSPC);
-    {
-        const SpaceShownAs shown(hidden, QStringLiteral("/data/DaysData"), QStringLiteral("データは変更していません"));
-        for (const QString &path : {hidden, inside})
-            EXPECT_EQ(FileErrnoText(path, ENOSPC),
-                      QStringLiteral("/data/DaysData に新しいデータを書き込む途中で、ディスクに空きがなくなりました。データは変更していません。"
-                                     "/data/DaysData のあるディスクの不要なファイルを削除して空きを作ってから、もう一度実行してください"));
-        EXPECT_EQ(FileErrnoText(inside, EDQUOT),
-                  QStringLiteral("/data/DaysData に新しいデータを書き込む途中で、このユーザーが使えるディスクの容量 (クォータ) を使い切りました。"
-                                 "データは変更していません。不要なファイルを削除するか、管理者に容量を増やしてもらってから、もう一度実行してください"));
-        EXPECT_TRUE(FileErrnoText(beside, ENOSPC).startsWith(beside + QStringLiteral(" を書き込めません")));
-        EXPECT_TRUE(FileErrnoText(inside, EIO).startsWith(inside));
+    const QString inside = QStringLiteral("/data/DaysData/.tilm-new-0123456789abcdef/DaysData/A1001.rnd");
+    const SpaceShown shown{QStringLiteral("/data/DaysData"), QStringLiteral("データは変更していません")};
+    EXPECT_EQ(FileErrnoText(inside, ENOSPC, shown),
+              QStringLiteral("/data/DaysData に新しいデータを書き込む途中で、ディスクに空きがなくなりました。データは変更していません。"
+                             "/data/DaysData のあるディスクの不要なファイルを削除して空きを作ってから、もう一度実行してください"));
+    EXPECT_EQ(FileErrnoText(inside, EDQUOT, shown),
+              QStringLiteral("/data/DaysData に新しいデータを書き込む途中で、このユーザーが使えるディスクの容量 (クォータ) を使い切りました。"
+                             "データは変更していません。不要なファイルを削除するか、管理者に容量を増やしてもらってから、もう一度実行してください"));
+    for (const int error : {ENOSPC, EDQUOT, EIO, EACCES})
+        EXPECT_EQ(FileErrnoText(inside, error, {}), FileErrnoText(inside, error)) << error;
+    EXPECT_EQ(FileErrnoText(inside, EIO, shown), FileErrnoText(inside, EIO));
+    EXPECT_TRUE(FileErrnoText(inside, ENOSPC).startsWith(inside + QStringLiteral(" を書き込めません: ディスクに空きがありません")));
+
+    try {
+        ThrowFileErrno(inside, ENOSPC);
+    } catch (const PlatformError &e) {
+        EXPECT_EQ(e.text(), FileErrnoText(inside, ENOSPC));
+        EXPECT_EQ(e.filePath(), inside);
+        EXPECT_EQ(e.fileError(), ENOSPC);
     }
-    EXPECT_EQ(FileErrnoText(inside, ENOSPC), plain);
-    EXPECT_TRUE(plain.startsWith(inside + QStringLiteral(" を書き込めません: ディスクに空きがありません")));
+    EXPECT_EQ(PlatformError(QStringLiteral("x")).fileError(), 0);
 }
 
 // Failures the platform's readers and writers meet for real say their cause,
@@ -587,6 +633,51 @@ TEST(FileMove, NeverReplacesAFileWhateverTheCaseOfItsName)
     EXPECT_TRUE(MoveFileNoReplace(dir.filePath(QStringLiteral("moved.dat")), across));
     EXPECT_EQ(ReadBytes(across), "new");
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("moved.dat"))));
+}
+
+// A copy streams every byte (past several blocks) with the source's mode, and
+// fails naming the file and its cause, leaving no partial target or temporary:
+// over a name already taken, from a folder or a missing file, on a full disk.
+TEST(FileCopy, CopiesEveryByteWithItsModeOrFailsLeavingNothing)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("A1001.rnd"));
+    QByteArray bytes;
+    for (int i = 0; i < (3 << 20) + 5; ++i)
+        bytes.append(char(i * 7 % 251));
+    WriteWhole(source, bytes);
+    ASSERT_EQ(::chmod(QFile::encodeName(source).constData(), 0750), 0);
+    const QString copy = dir.filePath(QStringLiteral("copy.rnd"));
+    CopyFileNoReplace(source, copy);
+    EXPECT_EQ(ReadBytes(copy), bytes);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0750u);
+
+    const auto said = [](const QString &from, const QString &to) {
+        try {
+            CopyFileNoReplace(from, to);
+        } catch (const PlatformError &e) {
+            return e.text();
+        }
+        return QStringLiteral("no failure");
+    };
+    WriteWhole(copy, "taken");
+    EXPECT_EQ(said(source, copy), FileErrnoText(copy, EEXIST));
+    EXPECT_EQ(ReadBytes(copy), "taken");
+    EXPECT_EQ(said(dir.path(), dir.filePath(QStringLiteral("x"))), FileErrnoText(dir.path(), EISDIR));
+    EXPECT_EQ(said(dir.filePath(QStringLiteral("absent")), dir.filePath(QStringLiteral("x"))),
+              dir.filePath(QStringLiteral("absent")) + QStringLiteral("が見つかりません"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"A1001.rnd", "copy.rnd"}));
+
+    const QString small = dir.filePath(QStringLiteral("small"));
+    QDir().mkpath(small);
+    if (::geteuid() != 0 || !RunQuietly(QStringLiteral("mount -t tmpfs -o size=1m tilm-test '%1'").arg(small)))
+        GTEST_SKIP() << "mounting a small disk needs root: the full-disk case is not run";
+    const auto unmount = qScopeGuard([&] { RunQuietly(QStringLiteral("umount -l '%1'").arg(small)); });
+    const QString target = small + QStringLiteral("/A1001.rnd");
+    EXPECT_EQ(said(source, target), FileErrnoText(target, ENOSPC));
+    EXPECT_EQ(QDir(small).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST(Paths, ResolverFindsAnyCaseAndKeepsCanonicalForNewNames)
