@@ -613,24 +613,21 @@ TEST(DailyInput, AnInputEndedAtAnyWriteRunsAgainToTheSameStore)
     for (const bool overTrial : {false, true}) {
         SCOPED_TRACE(overTrial ? "over a trial bar" : "a new day");
         const WholeInput whole = InputNeverEnded(options, overTrial);
-        const QStringList &day = whole.day;
-        const int writes = whole.writes;
-        const QMap<QString, QByteArray> &expected = whole.store;
-        ASSERT_GE(writes, 12);
+        ASSERT_GE(whole.writes, 12);
 
-        for (int k = 1; k <= writes; ++k) {
+        for (int k = 1; k <= whole.writes; ++k) {
             SCOPED_TRACE(k);
             SampleDrive drive(options);
             if (overTrial)
-                RunInput(drive.state, day, true);
+                RunInput(drive.state, whole.day, true);
             int seen = 0;
             drive.state.hooks.beforeInputWrite = [&] {
                 if (++seen == k)
                     throw Killed{};
             };
-            EXPECT_THROW(RunInput(drive.state, day, false), Killed);
-            RunAfterRestart(drive, day, false);
-            EXPECT_EQ(StoreOf(drive), expected);
+            EXPECT_THROW(RunInput(drive.state, whole.day, false), Killed);
+            RunAfterRestart(drive, whole.day, false);
+            EXPECT_EQ(StoreOf(drive), whole.store);
         }
     }
 }
@@ -662,19 +659,16 @@ TEST(DailyInput, AFailedInputRunAgainFilesTheDayOnce)
     for (const bool overTrial : {false, true}) {
         SCOPED_TRACE(overTrial ? "over a trial bar" : "a new day");
         const WholeInput whole = InputNeverEnded(options, overTrial);
-        const QStringList &day = whole.day;
-        const int writes = whole.writes;
-        const QMap<QString, QByteArray> &expected = whole.store;
 
         for (const Fault &fault : faults) {
             SCOPED_TRACE(fault.name);
             SampleDrive drive(options);
             if (overTrial)
-                RunInput(drive.state, day, true);
+                RunInput(drive.state, whole.day, true);
             const DateList &dates = drive.state.dates;
             const int count = dates.DateCount;
             const int position = InputDayPosition(dates);
-            const int failAt = fault.write < 0 ? writes - 1 : fault.write;
+            const int failAt = fault.write < 0 ? whole.writes - 1 : fault.write;
             int seen = 0;
             drive.state.hooks.beforeInputWrite = [&] {
                 if (++seen == failAt)
@@ -682,7 +676,7 @@ TEST(DailyInput, AFailedInputRunAgainFilesTheDayOnce)
             };
             failingDaysListStep = fault.step;
             try {
-                RunInput(drive.state, day, false);
+                RunInput(drive.state, whole.day, false);
                 ADD_FAILURE() << "the input did not fail";
             } catch (const PlatformError &e) {
                 const QString cause = fault.step == DaysListStep::None ? QStringLiteral("書き込めません")
@@ -703,8 +697,8 @@ TEST(DailyInput, AFailedInputRunAgainFilesTheDayOnce)
 
             drive.state.dates.CurDay = InputDayPosition(dates);
             ASSERT_TRUE(ChooseInputDate(drive.state, false, QStringLiteral("240305")));
-            afInput(drive.state, day);
-            EXPECT_EQ(ChangedFiles(expected, StoreOf(drive)), QStringList());
+            afInput(drive.state, whole.day);
+            EXPECT_EQ(ChangedFiles(whole.store, StoreOf(drive)), QStringList());
         }
     }
 }
