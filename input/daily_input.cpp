@@ -397,10 +397,24 @@ QString KindCaption(const TypedDay &day)
     return day.trial ? kTrialCaption : kDefinitiveCaption;
 }
 
-// The kind and the date box of a typed day, as the messages name it.
+// The date of a date box (yymmdd) as the calendar holds it (yyyymmdd); empty
+// when the box holds no such date.
+QString CalendarDate(const QString &dateText)
+{
+    const bool digits = dateText.size() == 6 && std::all_of(dateText.begin(), dateText.end(), [](QChar c) {
+                            return c >= u'0' && c <= u'9';
+                        });
+    return digits ? QStringLiteral("20") + dateText : QString();
+}
+
+// The kind and the date box of a typed day, as the messages name it: the date in
+// the calendar's form, which the words on the calendar use too.
 QString DayWords(const TypedDay &day)
 {
-    return day.dateText.isEmpty() ? KindCaption(day) : QStringLiteral("%1、日付 %2").arg(KindCaption(day), day.dateText);
+    if (day.dateText.isEmpty())
+        return KindCaption(day);
+    const QString date = CalendarDate(day.dateText);
+    return QStringLiteral("%1、日付 %2").arg(KindCaption(day), date.isEmpty() ? day.dateText : date);
 }
 
 // Keeps the typed day for the input after a restart; says where, or why it could
@@ -445,6 +459,9 @@ QString KeepTypedDay(const ProgramState &state, const TypedDay &day, const Typed
 // The input of a typed day; a refusal of the store keeps it (see KeepTypedDay).
 DailyInputResult InputDay(ProgramState &state, const TypedDay &day, const TypedDay *replacing, const InputProgress &progress)
 {
+    if (const QString refusal = KeptDayRefusal(state, day); !refusal.isEmpty())
+        throw PlatformError(QStringLiteral("この入力 (%1) は入力しません: %2。日付を確かめて、入力する日のデータを「データ読込」から読み込んでください。")
+                                .arg(DayWords(day), refusal));
     // The refusal comes before anything is written, and the restart it may ask
     // for would lose what the window holds.
     try {
@@ -508,11 +525,8 @@ bool ChooseInputDate(ProgramState &state, bool trial, const QString &dateText)
             state.host->message(kNoDateMessage);
             return false;
         }
-        date = QStringLiteral("20") + dateText;
-        const bool digits = dateText.size() == 6 && std::all_of(dateText.begin(), dateText.end(), [](QChar c) {
-                                return c >= u'0' && c <= u'9';
-                            });
-        if (!digits || !QDate::fromString(date, QStringLiteral("yyyyMMdd")).isValid()) {
+        date = CalendarDate(dateText);
+        if (date.isEmpty() || !QDate::fromString(date, QStringLiteral("yyyyMMdd")).isValid()) {
             state.host->message(kBadInputMessage);
             return false;
         }
@@ -534,25 +548,82 @@ void WriteAfData(const ProgramState &state, const QList<DayQuote> &rows)
     WriteCp932Lines(ResolvePath(state.folders.KorselFolder, QStringLiteral("afdata.dat")), lines);
 }
 
-DailyInputResult afInput(ProgramState &state, const QStringList &dayText, const InputProgress &progress)
-{
-    RequireStoreWritable(state);
-    DateList &dates = state.dates;
-    // Without the whole daily date list the day's position is unknown: writing it
-    // would put records at a made-up place in every bar file. Without the whole
-    // registered list the day would reach no bar file while the date list grows.
-    RequireDailyDateList(state, QStringLiteral("入力"));
-    RequireWholeRegisteredList(state, QStringLiteral("入力"));
-    const int day = dates.CurDay;
-    if (day < 1 || day != InputDayPosition(dates))
-        throw PlatformError(kBadInputMessage + QStringLiteral(": %1").arg(day));
-    DailyInputResult result;
-    CalcContext &ctx = state.calc;
-    ctx.CurBar = 2;
+namespace {
 
-    // A: parse; nothing is written before every line has been read.
-    QList<DayQuote> rows = ParseDayText(*state.host, dayText);
-    result.rows = int(rows.size());
+// Why the calendar does not take a day of this date (yyyymmdd): it is in
+// Days.dat already, or before the last date there. Empty when it goes after it.
+QString CalendarRefusal(const DateList &dates, const QString &date)
+{
+    for (int p = 1; p <= dates.DateCount; ++p) {
+        if (dates.DateTexts.value(p).trimmed() == date)
+            return QStringLiteral("日付 %1 は既に Days.dat の日番号 %2 に入力されているため、もう一度は入力しません").arg(date).arg(p);
+    }
+    // Dates of eight digits: their order is the order of their texts.
+    const QString last = dates.DateTexts.value(dates.LastRealDay).trimmed();
+    if (dates.LastRealDay >= 1 && date < last)
+        return QStringLiteral("日付 %1 は Days.dat の最後の日 %2 より前のため、入力すると日付の順が崩れます").arg(date, last);
+    return {};
+}
+
+// The calendar in memory before the input changed it (its count, its last real
+// day and the day's position), put back when the input ends with an error: the
+// day is in Days.dat only once that is written, last.
+struct CalendarBefore {
+    int32_t dateCount = 0, lastRealDay = 0, day = 0;
+    QString text, kind;
+    int32_t traded = 0;
+};
+
+CalendarBefore NoteCalendar(const DateList &dates, int32_t day)
+{
+    return {dates.DateCount, dates.LastRealDay, day, dates.DateTexts.value(day), dates.DateKinds.value(day),
+            day < int(dates.TradedCount.size()) ? dates.TradedCount[day] : 0};
+}
+
+// After an input that ended with an error the program holds what the disk holds:
+// the calendar as before (and read again, in case the disk took more than the
+// error says) and the two lists read again, so that the next input, from the
+// same window or another, writes the same position and adds what is missing.
+void PutTheCalendarBack(ProgramState &state, const CalendarBefore &before)
+{
+    DateList &dates = state.dates;
+    dates.DateCount = before.dateCount;
+    dates.LastRealDay = before.lastRealDay;
+    if (before.day < int(dates.DateTexts.size())) {
+        dates.DateTexts[before.day] = before.text;
+        dates.DateKinds[before.day] = before.kind;
+        dates.TradedCount[before.day] = before.traded;
+    }
+    LoadDateList(state);
+    LoadStockMaster(state);
+    LoadAllist(state);
+    dates.CurDay = InputDayPosition(dates);
+}
+
+// What the box says after such an error: what Days.dat holds and what the next
+// input does.
+QString RetryWords(const ProgramState &state, const QString &date)
+{
+    const DateList &dates = state.dates;
+    const QString day = date.startsWith(kTrialDate) ? QStringLiteral("この試入力の日") : QStringLiteral("日付 %1").arg(date);
+    if (!dates.ListRead)
+        return QStringLiteral("%1 は Days.dat に入っていません。Days.dat を読み直せなかったため、原因を取り除いてから"
+                              "「Input」を開き直し、もう一度入力してください。")
+            .arg(day);
+    return QStringLiteral("%1 は Days.dat に入っていません (Days.dat は日番号 %2 までのままです)。銘柄のファイルに書き込んだこの日の分は、"
+                          "次の入力で同じ日番号 %3 に書き直されるため、二度入ることはありません。"
+                          "原因を取り除いてから、もう一度「実行」を押してください。")
+        .arg(day)
+        .arg(dates.DateCount)
+        .arg(InputDayPosition(dates));
+}
+
+// Steps A (afdata.dat) to I and H: the day's writes, on the position CurDay.
+void WriteTheDay(ProgramState &state, QList<DayQuote> &rows, DailyInputResult &result, const InputProgress &progress)
+{
+    DateList &dates = state.dates;
+    CalcContext &ctx = state.calc;
+    const int day = dates.CurDay;
     BeforeWrite(state);
     WriteAfData(state, rows);
     if (int(dates.DateTexts.size()) <= day + 1)
@@ -613,6 +684,46 @@ DailyInputResult afInput(ProgramState &state, const QStringList &dayText, const 
     LoadDateList(state);
     dates.CurDay = day;
     result.skipped = int(std::count(skipped.begin(), skipped.end(), true));
+}
+
+}  // namespace
+
+DailyInputResult afInput(ProgramState &state, const QStringList &dayText, const InputProgress &progress)
+{
+    RequireStoreWritable(state);
+    DateList &dates = state.dates;
+    // Without the whole daily date list the day's position is unknown: writing it
+    // would put records at a made-up place in every bar file. Without the whole
+    // registered list the day would reach no bar file while the date list grows.
+    RequireDailyDateList(state, QStringLiteral("入力"));
+    RequireWholeRegisteredList(state, QStringLiteral("入力"));
+    const int day = dates.CurDay;
+    if (day < 1 || day != InputDayPosition(dates))
+        throw PlatformError(kBadInputMessage + QStringLiteral(": %1").arg(day));
+    // A date the calendar holds, or one before its last, would stand twice or out
+    // of order in the calendar and in every bar file. A trial goes under
+    // "nissoku" at the position after the last date (or over the trial bar).
+    if (const QString date = state.input.InputDateText.trimmed(); !date.startsWith(kTrialDate)) {
+        if (const QString refusal = CalendarRefusal(dates, date); !refusal.isEmpty())
+            throw PlatformError(refusal + QStringLiteral("。日付を確かめて、入力する日のデータを「データ読込」から読み込んでください。"));
+    }
+    DailyInputResult result;
+    CalcContext &ctx = state.calc;
+    ctx.CurBar = 2;
+
+    // A: parse; nothing is written before every line has been read.
+    QList<DayQuote> rows = ParseDayText(*state.host, dayText);
+    result.rows = int(rows.size());
+    const CalendarBefore before = NoteCalendar(dates, day);
+    try {
+        WriteTheDay(state, rows, result, progress);
+    } catch (const PlatformError &e) {
+        PutTheCalendarBack(state, before);
+        throw PlatformError(e.text() + QStringLiteral("\n\n") + RetryWords(state, state.input.InputDateText));
+    } catch (...) {
+        PutTheCalendarBack(state, before);
+        throw;
+    }
     return result;
 }
 
@@ -623,27 +734,29 @@ DailyInputResult InputTypedDay(ProgramState &state, const TypedDay &day, const I
 
 QString KeptDayRefusal(const ProgramState &state, const TypedDay &day)
 {
-    // A trial is stored under "nissoku" where every trial goes; its date box only named the day file.
-    if (day.trial)
+    // A trial is stored under "nissoku", but its date box names the day it is of:
+    // a day the calendar holds already, or one before its last, is no trial of
+    // the next day. A box that names no date says nothing of the calendar.
+    const QString date = CalendarDate(day.dateText);
+    if (day.trial && date.isEmpty())
         return {};
-    const DateList &dates = state.dates;
-    const QString date = QStringLiteral("20") + day.dateText;
-    for (int p = 1; p <= dates.DateCount; ++p) {
-        if (dates.DateTexts.value(p).trimmed() == date)
-            return QStringLiteral("日付 %1 は既に Days.dat の日番号 %2 に入力されているため、もう一度は入力しません").arg(date).arg(p);
-    }
-    // Dates of eight digits: their order is the order of their texts.
-    const QString last = dates.DateTexts.value(dates.LastRealDay).trimmed();
-    if (dates.LastRealDay >= 1 && date < last)
-        return QStringLiteral("日付 %1 は Days.dat の最後の日 %2 より前のため、入力すると日付の順が崩れます").arg(date, last);
-    return {};
+    return CalendarRefusal(state.dates, date.isEmpty() ? QStringLiteral("20") + day.dateText : date);
 }
 
 DailyInputResult InputKeptDay(ProgramState &state, const TypedDay &kept, const TypedDay &day, const InputProgress &progress)
 {
-    if (const QString refusal = KeptDayRefusal(state, day); !refusal.isEmpty())
-        throw PlatformError(QStringLiteral("控えた入力 (%1) は入力しません: %2。この控えが不要なら「控えを破棄」で削除してください。")
-                                .arg(DayWords(day), refusal));
+    if (const QString refusal = KeptDayRefusal(state, day); !refusal.isEmpty()) {
+        // The date or the kind typed over the kept day's is what the calendar
+        // refuses: the kept day may still go in as it was kept.
+        const bool edited = day.trial != kept.trial || day.dateText != kept.dateText;
+        if (!edited)
+            throw PlatformError(QStringLiteral("控えた入力 (%1) は入力しません: %2。この控えが不要なら「控えを破棄」で削除してください。")
+                                    .arg(DayWords(day), refusal));
+        const QString way = KeptDayRefusal(state, kept).isEmpty()
+                                ? QStringLiteral("控えた入力 (%1) を入力するには、日付と入力の種類を控えのとおりに戻してから「実行」を押してください。")
+                                : QStringLiteral("控えた入力 (%1) も入力できません。不要なら「控えを破棄」で削除してください。");
+        throw PlatformError(QStringLiteral("この入力 (%1) は入力しません: %2。").arg(DayWords(day), refusal) + way.arg(DayWords(kept)));
+    }
     const DailyInputResult result = InputDay(state, day, &kept, progress);
     // The day is in the store; a kept file left behind is shown as in it next time.
     try {

@@ -85,8 +85,13 @@ using InputProgress = std::function<void(int entry)>;
 //  H last, the date list: until it is written the day is not in the store, so an
 //    input that ends early is run again on the same position and gives the store
 //    an uninterrupted input gives.
+// A definitive date the calendar holds already, or one before its last date, is
+// refused (PlatformError with KeptDayRefusal's words) before anything is written.
 // An entry whose bars cannot be loaded is reported and skipped in every step.
-// Throws PlatformError when a file cannot be read or written; what was written stays.
+// Throws PlatformError when a file cannot be read or written; what was written
+// stays, and the program's calendar and lists are put back to what the disk
+// holds before the error goes on, which then says so and what the next input
+// (on the same position) does.
 DailyInputResult afInput(ProgramState &state, const QStringList &dayText, const InputProgress &progress = {});
 
 // What the input window holds when 実行 is pressed: the kind of input, the date
@@ -98,7 +103,8 @@ struct TypedDay {
     bool operator==(const TypedDay &) const = default;
 };
 
-// The input of what the window holds: afInput on its lines. When the store
+// The input of what the window holds: afInput on its lines. A day the calendar
+// does not take (KeptDayRefusal, a trial's date box too) is refused first. When the store
 // refuses this program's writes (RequireStoreWritable: another program holds the
 // edition, a stopped rewrite cannot be finished, or one was finished behind the
 // lists read and the program must be started again), nothing of the store is
@@ -109,18 +115,20 @@ struct TypedDay {
 // kept, and the refusal says so, which day is kept and where.
 DailyInputResult InputTypedDay(ProgramState &state, const TypedDay &day, const InputProgress &progress = {});
 
-// Why the daily calendar as it stands (state.dates) does not take the kept day:
-// its date is in Days.dat already, or before the last date there (put in, the day
-// would stand twice, or out of order, in the calendar and in every bar file).
-// Empty when it goes in: a definitive day after the last date, at the position
-// after it (or over the trial bar), and a trial, which goes where every trial
-// goes, under "nissoku"; its date box only names the day file.
+// Why the daily calendar as it stands (state.dates) does not take a typed day,
+// kept or typed now: its date is in Days.dat already, or before the last date
+// there (put in, the day would stand twice, or out of order, in the calendar and
+// in every bar file). The same of a trial whose date box names such a day.
+// Empty when it goes in: a day after the last date, at the position after it
+// (or over the trial bar), and a trial whose date box names no date.
 QString KeptDayRefusal(const ProgramState &state, const TypedDay &day);
 
 // The input of the kept day `kept` as the window holds it when 実行 is pressed
-// (`day`: its lines may have been mended). Refused (PlatformError, nothing
-// written) with KeptDayRefusal's words when the calendar does not take `day`;
-// else InputTypedDay, where a refusal of the store keeps `day` in the kept day's
+// (`day`: its lines may have been mended, its date or kind changed). Refused
+// (PlatformError, nothing written) with KeptDayRefusal's words when the calendar
+// does not take `day`; a date or kind changed from the kept day's is named as
+// typed, with the way back to the kept day where that goes in. Else
+// InputTypedDay, where a refusal of the store keeps `day` in the kept day's
 // place. Once the day has gone in the kept file is removed; a removal that fails
 // is told and the input stands.
 DailyInputResult InputKeptDay(ProgramState &state, const TypedDay &kept, const TypedDay &day,

@@ -20,6 +20,9 @@
 #include <QProcess>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
 #include <functional>
 #include <grp.h>
 #include <sys/stat.h>
@@ -28,6 +31,62 @@
 
 using namespace tilm;
 using namespace tilm::testing;
+
+// The three steps of writing Days.dat through its temporary, failed as a full
+// disk fails them: this program's calls of the system's functions come here
+// first, and only Days.dat's temporary meets the fault chosen.
+namespace {
+
+enum class DaysListStep { None, Temporary, Sync, Rename };
+DaysListStep failingDaysListStep = DaysListStep::None;
+
+bool IsDaysListTemporary(const char *path)
+{
+    return path && std::strstr(path, "/Days.dat.tmp-tilm-");
+}
+
+template <typename F>
+F RealCall(const char *name)
+{
+    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" int mkstemp(char *name)
+{
+    if (failingDaysListStep == DaysListStep::Temporary && IsDaysListTemporary(name)) {
+        errno = ENOSPC;
+        return -1;
+    }
+    static const auto real = RealCall<int (*)(char *)>("mkstemp");
+    return real(name);
+}
+
+extern "C" int fsync(int handle)
+{
+    if (failingDaysListStep == DaysListStep::Sync) {
+        char link[64], path[4096];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", handle);
+        const ssize_t n = ::readlink(link, path, sizeof path - 1);
+        if (n > 0 && (path[n] = 0, IsDaysListTemporary(path))) {
+            errno = ENOSPC;
+            return -1;
+        }
+    }
+    static const auto real = RealCall<int (*)(int)>("fsync");
+    return real(handle);
+}
+
+extern "C" int rename(const char *from, const char *to) noexcept
+{
+    if (failingDaysListStep == DaysListStep::Rename && IsDaysListTemporary(from)) {
+        errno = ENOSPC;
+        return -1;
+    }
+    static const auto real = RealCall<int (*)(const char *, const char *)>("rename");
+    return real(from, to);
+}
 
 namespace {
 
@@ -511,6 +570,29 @@ QStringList InAnotherUsersProcess(const std::function<QStringList()> &work)
     return QString::fromUtf8(said).split(QChar(0x1e));
 }
 
+// The definitive input of a day with a new code on a generated edition (over
+// its trial bar, when `overTrial`), never ended: the day's lines, the writes
+// it made and the store it left.
+struct WholeInput {
+    QStringList day;
+    int writes = 0;
+    QMap<QString, QByteArray> store;
+};
+
+WholeInput InputNeverEnded(const SampleEditionOptions &options, bool overTrial)
+{
+    SampleDrive whole(options);
+    WholeInput input;
+    input.day = whole.dayLines(false);
+    input.day.append(DayQuoteLine("130A", "Abc", 800, 820, 790, 810, 50, false, "T2"));
+    if (overTrial)
+        RunInput(whole.state, input.day, true);
+    whole.state.hooks.beforeInputWrite = [&] { ++input.writes; };
+    RunInput(whole.state, input.day, false);
+    input.store = StoreOf(whole);
+    return input;
+}
+
 // The program started again on the drive runs the input.
 void RunAfterRestart(const SampleDrive &drive, const QStringList &day, bool trial)
 {
@@ -530,32 +612,172 @@ TEST(DailyInput, AnInputEndedAtAnyWriteRunsAgainToTheSameStore)
     options.editionName = "TilmI";  // registers the new code, two more writes
     for (const bool overTrial : {false, true}) {
         SCOPED_TRACE(overTrial ? "over a trial bar" : "a new day");
-        SampleDrive whole(options);
-        QStringList day = whole.dayLines(false);
-        day.append(DayQuoteLine("130A", "Abc", 800, 820, 790, 810, 50, false, "T2"));
-        if (overTrial)
-            RunInput(whole.state, day, true);
-        int writes = 0;
-        whole.state.hooks.beforeInputWrite = [&] { ++writes; };
-        RunInput(whole.state, day, false);
-        const QMap<QString, QByteArray> expected = StoreOf(whole);
-        ASSERT_GE(writes, 12);
+        const WholeInput whole = InputNeverEnded(options, overTrial);
+        ASSERT_GE(whole.writes, 12);
 
-        for (int k = 1; k <= writes; ++k) {
+        for (int k = 1; k <= whole.writes; ++k) {
             SCOPED_TRACE(k);
             SampleDrive drive(options);
             if (overTrial)
-                RunInput(drive.state, day, true);
+                RunInput(drive.state, whole.day, true);
             int seen = 0;
             drive.state.hooks.beforeInputWrite = [&] {
                 if (++seen == k)
                     throw Killed{};
             };
-            EXPECT_THROW(RunInput(drive.state, day, false), Killed);
-            RunAfterRestart(drive, day, false);
-            EXPECT_EQ(StoreOf(drive), expected);
+            EXPECT_THROW(RunInput(drive.state, whole.day, false), Killed);
+            RunAfterRestart(drive, whole.day, false);
+            EXPECT_EQ(StoreOf(drive), whole.store);
         }
     }
+}
+
+// An input whose write fails (a bar file, the registered list, an index entry, or
+// any of Days.dat's three steps: its temporary, its sync, its rename) leaves the
+// program's calendar and lists as the disk holds them and says so; the input
+// run again in the same program, as the window's 実行 runs it, writes the same
+// position and gives the store an input that never failed gives: the day once
+// in Days.dat, each bar file one record longer.
+TEST(DailyInput, AFailedInputRunAgainFilesTheDayOnce)
+{
+    SampleEditionOptions options = SampleDrive::Options(4, 300);
+    options.editionName = "TilmI";  // registers the new code: Mei.dat is written too
+    struct Fault {
+        const char *name;
+        int write;  // the write the input's seam fails (0: none), counted from afdata.dat
+        DaysListStep step;
+    };
+    // The writes: afdata.dat, Allist.dat, the new stock's file, Mei.dat, then the bar files.
+    const Fault faults[] = {
+        {"a bar file", 6, DaysListStep::None},
+        {"Mei.dat", 4, DaysListStep::None},
+        {"the last index entry", -1, DaysListStep::None},
+        {"Days.dat's temporary", 0, DaysListStep::Temporary},
+        {"Days.dat's sync", 0, DaysListStep::Sync},
+        {"Days.dat's rename", 0, DaysListStep::Rename},
+    };
+    for (const bool overTrial : {false, true}) {
+        SCOPED_TRACE(overTrial ? "over a trial bar" : "a new day");
+        const WholeInput whole = InputNeverEnded(options, overTrial);
+
+        for (const Fault &fault : faults) {
+            SCOPED_TRACE(fault.name);
+            SampleDrive drive(options);
+            if (overTrial)
+                RunInput(drive.state, whole.day, true);
+            const DateList &dates = drive.state.dates;
+            const int count = dates.DateCount;
+            const int position = InputDayPosition(dates);
+            const int failAt = fault.write < 0 ? whole.writes - 1 : fault.write;
+            int seen = 0;
+            drive.state.hooks.beforeInputWrite = [&] {
+                if (++seen == failAt)
+                    throw PlatformError(QStringLiteral("書き込めません"));
+            };
+            failingDaysListStep = fault.step;
+            try {
+                RunInput(drive.state, whole.day, false);
+                ADD_FAILURE() << "the input did not fail";
+            } catch (const PlatformError &e) {
+                const QString cause = fault.step == DaysListStep::None ? QStringLiteral("書き込めません")
+                                                                       : FileErrnoText(drive.daysList(), ENOSPC);
+                EXPECT_TRUE(e.text().startsWith(cause + QStringLiteral("\n\n"))) << e.text().toStdString();
+                EXPECT_TRUE(e.text().endsWith(
+                    QStringLiteral("\n\n日付 20240305 は Days.dat に入っていません (Days.dat は日番号 %1 までのままです)。"
+                                   "銘柄のファイルに書き込んだこの日の分は、次の入力で同じ日番号 %2 に書き直されるため、二度入ることはありません。"
+                                   "原因を取り除いてから、もう一度「実行」を押してください。")
+                        .arg(count)
+                        .arg(position)))
+                    << e.text().toStdString();
+            }
+            failingDaysListStep = DaysListStep::None;
+            drive.state.hooks.beforeInputWrite = {};
+            EXPECT_EQ(dates.DateCount, count);
+            EXPECT_EQ(InputDayPosition(dates), position);
+
+            drive.state.dates.CurDay = InputDayPosition(dates);
+            ASSERT_TRUE(ChooseInputDate(drive.state, false, QStringLiteral("240305")));
+            afInput(drive.state, whole.day);
+            EXPECT_EQ(ChangedFiles(whole.store, StoreOf(drive)), QStringList());
+        }
+    }
+}
+
+// Every input is held to the calendar, before anything is written: a definitive
+// day the calendar holds, or one before its last date, would stand twice or out
+// of order in Days.dat and every bar file, and a trial whose date box names such
+// a day is no trial of the next day. Typed, kept or through afInput itself, the
+// words say why; a kept day's date typed over is named as typed, with the way
+// back. A trial of the next day, and the definitive day over it, still go in.
+TEST(DailyInput, EveryInputIsHeldToTheCalendar)
+{
+    SampleDrive drive(SampleDrive::Options(3, 300));
+    const QStringList lines = drive.dayLines(false);
+    // The generated calendar is of 1983 and 1984; Tuesday 2024-03-05 goes in at 301.
+    RunInput(drive.state, lines, false);
+    const QString inIt = QStringLiteral("日付 20240305 は既に Days.dat の日番号 301 に入力されているため、もう一度は入力しません");
+    const QString before = QStringLiteral("日付 20240302 は Days.dat の最後の日 20240305 より前のため、入力すると日付の順が崩れます");
+    const QString check = QStringLiteral("。日付を確かめて、入力する日のデータを「データ読込」から読み込んでください。");
+    const QString discard = QStringLiteral("。この控えが不要なら「控えを破棄」で削除してください。");
+    enum class Through { Typed, Kept, Input };
+    struct Case {
+        const char *name;
+        Through through;
+        TypedDay day;
+        std::optional<TypedDay> kept;  // the kept day the window showed, when not `day`
+        QString said;
+    };
+    const auto typed = [&](bool trial, const char *date) { return TypedDay{trial, QString::fromLatin1(date), lines}; };
+    const Case cases[] = {
+        {"the last date again", Through::Typed, typed(false, "240305"), {},
+         QStringLiteral("この入力 (確定入力、日付 20240305) は入力しません: ") + inIt + check},
+        {"an earlier date", Through::Typed, typed(false, "240302"), {},
+         QStringLiteral("この入力 (確定入力、日付 20240302) は入力しません: ") + before + check},
+        {"the last date again through afInput", Through::Input, typed(false, "240305"), {}, inIt + check},
+        {"a trial of a day in", Through::Typed, typed(true, "240305"), {},
+         QStringLiteral("この入力 (試入力、日付 20240305) は入力しません: ") + inIt + check},
+        {"a kept trial of a day in", Through::Kept, typed(true, "240305"), {},
+         QStringLiteral("控えた入力 (試入力、日付 20240305) は入力しません: ") + inIt + discard},
+        {"a kept trial of a day before", Through::Kept, typed(true, "240302"), {},
+         QStringLiteral("控えた入力 (試入力、日付 20240302) は入力しません: ") + before + discard},
+        {"a kept day's date typed over", Through::Kept, typed(false, "240305"), typed(false, "240306"),
+         QStringLiteral("この入力 (確定入力、日付 20240305) は入力しません: ") + inIt
+             + QStringLiteral("。控えた入力 (確定入力、日付 20240306) を入力するには、日付と入力の種類を控えのとおりに戻してから「実行」を押してください。")},
+        {"a kept day refused itself, its date typed over", Through::Kept, typed(false, "240305"), typed(true, "240302"),
+         QStringLiteral("この入力 (確定入力、日付 20240305) は入力しません: ") + inIt
+             + QStringLiteral("。控えた入力 (試入力、日付 20240302) も入力できません。不要なら「控えを破棄」で削除してください。")},
+    };
+    const QMap<QString, QByteArray> store = StoreOf(drive);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BeginDailyInput(drive.state);
+        drive.state.dates.CurDay = InputDayPosition(drive.state.dates);
+        ASSERT_TRUE(ChooseInputDate(drive.state, c.day.trial, c.day.dateText));
+        try {
+            switch (c.through) {
+            case Through::Typed: InputTypedDay(drive.state, c.day); break;
+            case Through::Kept: InputKeptDay(drive.state, c.kept.value_or(c.day), c.day); break;
+            case Through::Input: afInput(drive.state, c.day.dayText); break;
+            }
+            ADD_FAILURE() << "the day went in";
+        } catch (const PlatformError &e) {
+            EXPECT_EQ(e.text(), c.said);
+        }
+        EXPECT_EQ(ChangedFiles(store, StoreOf(drive)), QStringList());
+    }
+
+    // The trial of the next day goes in, and the definitive day over it.
+    for (const bool trial : {true, false}) {
+        BeginDailyInput(drive.state);
+        drive.state.dates.CurDay = InputDayPosition(drive.state.dates);
+        ASSERT_TRUE(ChooseInputDate(drive.state, trial, QStringLiteral("240306")));
+        InputTypedDay(drive.state, typed(trial, "240306"));
+    }
+    const QStringList list = ReadCp932Lines(drive.daysList());
+    EXPECT_EQ(list[0], "302");
+    EXPECT_TRUE(list[302].startsWith(QStringLiteral("20240306,"))) << list[302].toStdString();
+    for (const QString &code : drive.codes())
+        EXPECT_EQ(RecordsOf(drive.daily(code)).size(), 302u) << code.toStdString();
 }
 
 // An input refused until the program is started again writes nothing to the store
@@ -592,7 +814,7 @@ TEST(DailyInput, ARefusedInputKeepsWhatWasTypedForTheRestart)
         InputTypedDay(drive.state, typed);
         ADD_FAILURE() << "the input was let through";
     } catch (const PlatformError &e) {
-        EXPECT_TRUE(e.text().contains(QStringLiteral("プログラムを終了して起動し直してください。\n\n入力しようとした日 (確定入力、日付 240305) の内容は ")
+        EXPECT_TRUE(e.text().contains(QStringLiteral("プログラムを終了して起動し直してください。\n\n入力しようとした日 (確定入力、日付 20240305) の内容は ")
                                       + kept + QStringLiteral(" に控えました。")))
             << e.text().toStdString();
     }
@@ -610,12 +832,13 @@ TEST(DailyInput, ARefusedInputKeepsWhatWasTypedForTheRestart)
     EXPECT_FALSE(QFile::exists(kept));
     EXPECT_EQ(storeWithout({note}), expected);
 
-    // A file of that name the user made.
+    // A file of that name the user made; the next day refused.
     WriteCp932Lines(kept, {QStringLiteral("my notes")});
     EXPECT_EQ(KeptInput(next), std::nullopt);
     ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("second")));
+    const TypedDay nextDay{false, QStringLiteral("240306"), day};
     try {
-        InputTypedDay(next, typed);
+        InputTypedDay(next, nextDay);
         ADD_FAILURE() << "the input was let through";
     } catch (const PlatformError &e) {
         EXPECT_TRUE(e.text().endsWith(QStringLiteral("の内容は控えられませんでした: ") + kept
@@ -630,7 +853,7 @@ TEST(DailyInput, ARefusedInputKeepsWhatWasTypedForTheRestart)
     WriteCp932Lines(kept, damaged);
     EXPECT_THROW(KeptInput(next), PlatformError);
     try {
-        InputTypedDay(next, typed);
+        InputTypedDay(next, nextDay);
         ADD_FAILURE() << "the input was let through";
     } catch (const PlatformError &e) {
         EXPECT_TRUE(e.text().contains(kept + QStringLiteral(": 控えた入力が壊れているため、書き換えません"))) << e.text().toStdString();
@@ -745,15 +968,16 @@ TEST(DailyInput, AKeptDayGoesInOnlyAfterTheLastDate)
             InputTheKeptDay(next);
             ADD_FAILURE() << "the kept day went in";
         } catch (const PlatformError &e) {
-            EXPECT_EQ(e.text(), QStringLiteral("控えた入力 (確定入力、日付 240305) は入力しません: ") + c.refusal
+            EXPECT_EQ(e.text(), QStringLiteral("控えた入力 (確定入力、日付 20240305) は入力しません: ") + c.refusal
                                     + QStringLiteral("。この控えが不要なら「控えを破棄」で削除してください。"));
         }
         EXPECT_EQ(ChangedFiles(before, StoreOf(drive)), QStringList());
         if (c.receive)
             EXPECT_EQ(BytesOf(drive.daysList()), BytesOf(source.daysList()));
 
-        // A trial is not held to the calendar: it goes over the trial bar or after the last date.
-        EXPECT_EQ(KeptDayRefusal(next, TypedDay{true, typed.dateText, typed.dayText}), QString());
+        // A trial of that day is held to the calendar too; of the next day it goes in.
+        EXPECT_EQ(KeptDayRefusal(next, TypedDay{true, typed.dateText, typed.dayText}), c.refusal);
+        EXPECT_EQ(KeptDayRefusal(next, TypedDay{true, QStringLiteral("240307"), typed.dayText}), QString());
     }
 }
 
@@ -773,7 +997,7 @@ TEST(DailyInput, ASecondRefusalAndAnotherDayLeaveTheKeptDay)
         ADD_FAILURE() << "the input was let through";
     } catch (const PlatformError &e) {
         EXPECT_TRUE(e.text().endsWith(
-            QStringLiteral("入力しようとした日 (確定入力、日付 240305) の内容は控えませんでした: 前に受け付けられなかった入力 (確定入力、日付 240306) が ")
+            QStringLiteral("入力しようとした日 (確定入力、日付 20240305) の内容は控えませんでした: 前に受け付けられなかった入力 (確定入力、日付 20240306) が ")
             + kept
             + QStringLiteral(" に控えてあり、それを残すためです。\nプログラムを起動し直した後、「Input」を開いてその控えを入力するか破棄してから、"
                              "この日をもう一度「データ読込」から入力してください。")))

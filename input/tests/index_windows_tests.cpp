@@ -26,6 +26,16 @@ W *Control(QWidget &window, const char *name)
     return control;
 }
 
+// Shows the input window and reads the day with データ読込, as the user starts.
+bool ShowAndRead(TDaysInput &window)
+{
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return false;
+    QTest::mouseClick(Control<QPushButton>(window, "Button1"), Qt::LeftButton);
+    return true;
+}
+
 }  // namespace
 
 class IndexWindowsTests : public QObject {
@@ -57,11 +67,9 @@ private slots:
         const QStringList day = drive.dayLines(true);
         drive.writeDayFile("240305", day);
         TDaysInput window(drive.state);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(ShowAndRead(window));
         auto *read = Control<QPushButton>(window, "Button1");
         auto *run = Control<QPushButton>(window, "Button2");
-        QTest::mouseClick(read, Qt::LeftButton);
         QCOMPARE(Control<QPlainTextEdit>(window, "Memo1")->toPlainText(), day.join('\n'));
         QVERIFY(!read->isEnabled());
         QVERIFY(run->isEnabled());
@@ -163,6 +171,8 @@ private slots:
             QVERIFY2(drive.host.messages[0].contains(kept + " に控えました。"), qPrintable(drive.host.messages[0]));
             QVERIFY(window.isVisible());
             QCOMPARE(memo->toPlainText(), typed);
+            QVERIFY(Control<QPushButton>(window, "Button1")->isEnabled());
+            QVERIFY(Control<QPushButton>(window, "Button2")->isEnabled());
             QCOMPARE(int(RecordsOf(drive.daily("")).size()), 200);
         }
 
@@ -242,6 +252,109 @@ private slots:
         QVERIFY(memo->toPlainText().isEmpty());
         QVERIFY(!Control<QPushButton>(window, "Button2")->isEnabled());
         QVERIFY(Control<QPushButton>(window, "Button1")->isEnabled());
+    }
+
+    // An input whose last write fails (Days.dat) says that the day is not in
+    // Days.dat and what 実行 does then; the window keeps what was typed, the
+    // position the day goes to and both buttons, and 実行 again files the day
+    // once: Days.dat one line longer, each bar file one record. With TILM_SHOT set
+    // to a path the window after the failure is saved there.
+    void aFailedInputRunsAgainFromTheWindowOnce()
+    {
+        SampleDrive drive(SampleDrive::Options(3, 200));
+        const QStringList day = drive.dayLines(false);
+        drive.writeDayFile("240305", day);
+        // Days.dat is written once every bar file holds the day: its count then stands at the day.
+        drive.state.hooks.beforeInputWrite = [&] {
+            if (drive.state.dates.DateCount == 201)
+                throw PlatformError(QStringLiteral("Days.dat を書き込めません"));
+        };
+        TDaysInput window(drive.state);
+        QVERIFY(ShowAndRead(window));
+        auto *read = Control<QPushButton>(window, "Button1");
+        auto *run = Control<QPushButton>(window, "Button2");
+        QTest::mouseClick(run, Qt::LeftButton);
+        QCOMPARE(drive.host.messages.size(), 1);
+        QVERIFY2(drive.host.messages[0].contains(QStringLiteral("日付 20240305 は Days.dat に入っていません (Days.dat は日番号 200 までのままです)")),
+                 qPrintable(drive.host.messages[0]));
+        QVERIFY(window.isVisible());
+        QCOMPARE(Control<QPlainTextEdit>(window, "Memo1")->toPlainText(), day.join('\n'));
+        QCOMPARE(Control<QLabel>(window, "Label2")->text(), QStringLiteral("201"));
+        QVERIFY(read->isEnabled());
+        QVERIFY(run->isEnabled());
+        for (const QString &code : drive.codes())
+            QCOMPARE(int(RecordsOf(drive.daily(code)).size()), 201);
+        if (const QByteArray shot = qgetenv("TILM_SHOT"); !shot.isEmpty())
+            window.grab().save(QString::fromLocal8Bit(shot));
+
+        drive.state.hooks.beforeInputWrite = {};
+        QTest::mouseClick(run, Qt::LeftButton);
+        QVERIFY(!window.isVisible());
+        for (const QString &code : drive.codes())
+            QCOMPARE(int(RecordsOf(drive.daily(code)).size()), 201);
+        const QStringList list = ReadCp932Lines(drive.daysList());
+        QCOMPARE(list[0], QStringLiteral("201"));
+        QCOMPARE(list[201].left(9), QStringLiteral("20240305,"));
+        QVERIFY(!list[200].startsWith(QStringLiteral("20240305,")));
+    }
+
+    // The day the calendar ends with, read and run again, is refused with the words
+    // why and writes nothing; the window stays usable. Shown, a kept day's 実行 is
+    // what the calendar says of the date as typed: off for a day it holds (the
+    // button's tip says why), on again with the kept date back, which goes in.
+    void theCalendarJudgesTheDateAsTyped()
+    {
+        SampleDrive drive(SampleDrive::Options(2, 200));
+        const QStringList day = drive.dayLines(false);
+        drive.writeDayFile("240305", day);
+        drive.writeDayFile("240306", day);
+        {
+            TDaysInput window(drive.state);
+            QVERIFY(ShowAndRead(window));
+            QTest::mouseClick(Control<QPushButton>(window, "Button2"), Qt::LeftButton);
+            QVERIFY(!window.isVisible());
+        }
+        const QByteArray list = BytesOf(drive.daysList());
+        {
+            TDaysInput window(drive.state);
+            QVERIFY(ShowAndRead(window));
+            QCOMPARE(Control<QLineEdit>(window, "Edit1")->text(), QStringLiteral("240305"));
+            QTest::mouseClick(Control<QPushButton>(window, "Button2"), Qt::LeftButton);
+            QCOMPARE(drive.host.messages.size(), 1);
+            QVERIFY2(drive.host.messages[0].startsWith(QStringLiteral("この入力 (確定入力、日付 20240305) は入力しません: 日付 20240305 は既に Days.dat の日番号 201 に")),
+                     qPrintable(drive.host.messages[0]));
+            QVERIFY(window.isVisible());
+            QVERIFY(Control<QPushButton>(window, "Button1")->isEnabled());
+            QVERIFY(Control<QPushButton>(window, "Button2")->isEnabled());
+            QCOMPARE(BytesOf(drive.daysList()), list);
+            QCOMPARE(int(RecordsOf(drive.daily("")).size()), 201);
+        }
+
+        drive.host.messages.clear();
+        QVERIFY(drive.stopARewriteOfTheDailyFolder("note"));
+        QVERIFY_THROWS_EXCEPTION(PlatformError, InputTypedDay(drive.state, TypedDay{false, QStringLiteral("240306"), day}));
+        ProgramState next = drive.restarted();
+        TDaysInput window(next);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(drive.host.messages.size(), 1);
+        auto *edit = Control<QLineEdit>(window, "Edit1");
+        auto *run = Control<QPushButton>(window, "Button2");
+        QCOMPARE(edit->text(), QStringLiteral("240306"));
+        QVERIFY(run->isEnabled());
+        edit->selectAll();
+        QTest::keyClicks(edit, "240305");
+        QVERIFY(!run->isEnabled());
+        QVERIFY2(run->toolTip().startsWith(QStringLiteral("日付 20240305 は既に Days.dat の日番号 201 に")), qPrintable(run->toolTip()));
+        QVERIFY(Control<QPushButton>(window, "Button1")->isEnabled());
+        edit->selectAll();
+        QTest::keyClicks(edit, "240306");
+        QVERIFY(run->isEnabled());
+        QTest::mouseClick(run, Qt::LeftButton);
+        QVERIFY(!window.isVisible());
+        QVERIFY(!QFile::exists(KeptInputPath(next)));
+        QCOMPARE(ReadCp932Lines(drive.daysList()).last().left(9), QStringLiteral("20240306,"));
+        QCOMPARE(int(RecordsOf(drive.daily("")).size()), 202);
     }
 
     // Opened, the index making rebuilds the three index entries, shows the last

@@ -50,6 +50,7 @@ TDaysInput::TDaysInput(ProgramState &state, QWidget *parent)
     connect(Button2, &QPushButton::clicked, this, &TDaysInput::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &QDialog::close);
     connect(discardKept_, &QPushButton::clicked, this, &TDaysInput::discardKeptClick);
+    connect(Edit1, &QLineEdit::textEdited, this, &TDaysInput::Edit1Change);
     connect(RadioButton1, &QRadioButton::clicked, this, &TDaysInput::RadioButton1Click);
     connect(RadioButton2, &QRadioButton::clicked, this, &TDaysInput::RadioButton2OnClick);
     connect(Timer1, &QTimer::timeout, this, &TDaysInput::Timer1Timer);
@@ -87,9 +88,9 @@ void TDaysInput::showKeptInput()
     (keptDay_->trial ? RadioButton1 : RadioButton2)->setChecked(true);
     Edit1->setText(keptDay_->dateText);
     Memo1->setPlainText(keptDay_->dayText.join(QLatin1Char('\n')));
-    Button2->setEnabled(KeptDayRefusal(state_, *keptDay_).isEmpty());
     discardKept_->show();
     keptShown_ = true;
+    judgeKeptRun();
     // Said once the window stands on screen with the day in it, which the words point at.
     QTimer::singleShot(0, this, [this, notice = KeptInputNotice(state_, *keptDay_)] { state_.host->message(notice); });
 }
@@ -118,7 +119,30 @@ void TDaysInput::resetDay()
     Label2->setText(QString::number(state_.dates.CurDay));
     Button1->setEnabled(true);
     Button2->setEnabled(false);
+    Button2->setToolTip(QString());
     keptShown_ = false;
+}
+
+// The day as the boxes and the memo hold it now.
+TypedDay TDaysInput::typedDay() const
+{
+    return TypedDay{RadioButton1->isChecked(), Edit1->text(), Memo1->toPlainText().split(QLatin1Char('\n'))};
+}
+
+// While the kept day is shown, 実行 is what the calendar says of the day as the
+// boxes hold it: a date typed over the kept one is judged as typed, and putting
+// the kept date back brings 実行 back. The button's tip says why it is off.
+void TDaysInput::judgeKeptRun()
+{
+    const QString refusal = KeptDayRefusal(state_, typedDay());
+    Button2->setEnabled(refusal.isEmpty());
+    Button2->setToolTip(refusal);
+}
+
+void TDaysInput::Edit1Change()
+{
+    if (keptShown_)
+        judgeKeptRun();
 }
 
 void TDaysInput::RadioButton1Click()
@@ -170,7 +194,7 @@ void TDaysInput::runInput(bool disableRun)
         return;
     if (disableRun)
         Button2->setEnabled(false);
-    const TypedDay typed{RadioButton1->isChecked(), Edit1->text(), Memo1->toPlainText().split(QLatin1Char('\n'))};
+    const TypedDay typed = typedDay();
     setRunning(true);
     const InputProgress progress = [this](int entry) { Memo1->setPlainText(QString::number(entry)); };
     // Only the kept day itself, input, takes its file away; any other day leaves it kept.
@@ -185,6 +209,16 @@ void TDaysInput::runInput(bool disableRun)
     if (!ran) {
         if (kept)
             followKeptFile(typed);
+        // The library left the calendar as the disk holds it: the same day can be
+        // run again from here, on the position it names now, with what was typed.
+        Memo1->setPlainText(typed.dayText.join(QLatin1Char('\n')));
+        state_.dates.CurDay = InputDayPosition(state_.dates);
+        Label2->setText(QString::number(state_.dates.CurDay));
+        Button1->setEnabled(true);
+        if (keptShown_)
+            judgeKeptRun();
+        else
+            Button2->setEnabled(true);
         return;
     }
     state_.chain.InputCompleted = true;

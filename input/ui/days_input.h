@@ -4,7 +4,8 @@
 // the input (input/daily_input.h) and closes the window. In the automatic chain
 // its timer starts both by itself when RunStepAuto is 5. An input the store
 // refused was kept; opened by the user, the window shows it again, ready to run
-// where the calendar takes it, and 控えを破棄 discards it.
+// where the calendar takes it, and 控えを破棄 discards it. An input that fails
+// leaves what was typed in the window, ready to run again.
 #include "platform/ui/long_run.h"
 
 #include "input/daily_input.h"
@@ -32,6 +33,7 @@ public:
     void onActivate();
     void Button1Click();
     void Button2Click();
+    void Edit1Change();
     void RadioButton1Click();
     void RadioButton2OnClick();
     void Timer1Timer();
@@ -45,6 +47,8 @@ protected:
 private:
     bool loadDayText();
     void showKeptInput();
+    TypedDay typedDay() const;
+    void judgeKeptRun();
     void followKeptFile(const TypedDay &typed);
     void runInput(bool disableRun);
     void resetDay();
