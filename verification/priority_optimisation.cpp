@@ -259,6 +259,7 @@ public:
             const DateGroup group = DateGroupAt(list, n, last_);
             for (int m = n; m < group.dateEnd; ++m)
                 looked();
+            dateRuns_.emplace_back(n, dateOf(n));
             if (dateOf(n) >= 0 && group.size > 0) {
                 DateStart start{n, group.size, group.dateEnd, int(signLines_.size()), 0};
                 for (int m = n + group.size - 1; m >= n; --m) {
@@ -512,11 +513,20 @@ private:
         return best;
     }
 
+    // Line m's date as dateOf gives it, from the run of its date: the runs are
+    // few enough to stay in the cache, where a look at a line of the list misses it.
+    int32_t runDateOf(int m) const
+    {
+        const auto it = std::upper_bound(dateRuns_.begin(), dateRuns_.end(), m,
+                                         [](int line, const std::pair<int, int32_t> &run) { return line < run.first; });
+        return std::prev(it)->second;
+    }
+
     // The first line from n on dated on or after `date` (dated lines ascend).
     int firstOnOrAfter(int n, int32_t date) const
     {
         const auto lines = std::views::iota(n, last_ + 1);
-        const auto it = std::ranges::lower_bound(lines, date, {}, [this](int m) { return dateOf(m); });
+        const auto it = std::ranges::lower_bound(lines, date, {}, [this](int m) { return runDateOf(m); });
         return it == lines.end() ? last_ + 1 : *it;
     }
 
@@ -561,6 +571,8 @@ private:
     const int start_;
     StopCheck stopCheck_;
     std::vector<DateStart> dateStarts_;
+    // Each run of lines of one date from line 1 on: its first line and its date.
+    std::vector<std::pair<int, int32_t>> dateRuns_;
     std::vector<SignLine> signLines_;
     std::pair<int, DateGroup> lastGroup_{0, DateGroup{}};
     std::vector<int32_t> codes_;
