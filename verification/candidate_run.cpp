@@ -131,6 +131,26 @@ QStringList NoUsableSignInTable(const ProgramState &state, TradeSide side, const
     return said << kNothingWritten;
 }
 
+QStringList NothingToReorder(const ProgramState &state, int32_t startSign)
+{
+    const SignPriorityTable &p = state.priority;
+    const int last = std::min<int>(p.SignPriorityCount, int(p.SignPriority.size()) - 1);
+    int32_t top = 0;  // the buy block's highest sign
+    for (int n = last; n > p.SignPrioritySplit && top == 0; --n) {
+        if (p.SignPriority[size_t(n)] >= kFirstSignCode)
+            top = p.SignPriority[size_t(n)];
+    }
+    if (top == 0)
+        return QStringList{QStringLiteral("優先順位表の買いの順位にサインが一つもないため、最適化できません。"),
+                           TableLine(state)}
+               + FillTheTable(TradeSide::Buy) + QStringList{kNothingWritten};
+    return QStringList{QStringLiteral("開始買い指示 %1 は優先順位表の買いの順位のサインではないため、最適化できません。").arg(startSign),
+                       TableLine(state),
+                       QStringLiteral("もう一度実行し、開いた画面の「開始買い指示」に表の買いの順位のサイン（一番上は %1）を入れてください。")
+                           .arg(top),
+                       kNothingWritten};
+}
+
 QStringList NoUsableSignOfList(const ProgramState &state, TradeSide side, const UsableSigns &usable,
                                const CandidateList &list)
 {

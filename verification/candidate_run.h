@@ -43,6 +43,13 @@ QStringList NoUsableSignInTable(const ProgramState &state, TradeSide side, const
 QStringList NoUsableSignOfList(const ProgramState &state, TradeSide side, const UsableSigns &usable,
                                const CandidateList &list);
 
+// The optimisation's words when its passes would compare nothing, as its start
+// position (where `startSign` stands, else the table's top) holds no code or lies
+// below the buy block: the buy block (above SignPrioritySplit) holds no sign, as
+// after a first start, and how to fill it; else that `startSign` is none of its
+// signs, and which to type.
+QStringList NothingToReorder(const ProgramState &state, int32_t startSign);
+
 // What a run hands the sequence.
 struct CandidateRun {
     TradeSide side = TradeSide::Buy;

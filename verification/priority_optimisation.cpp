@@ -18,6 +18,8 @@
 #include <QFile>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <ranges>
 #include <set>
 #include <unordered_map>
 
@@ -66,21 +68,12 @@ int StartLine(const CandidateList &list, const QString &first)
     return 1;
 }
 
-// The lines a group starting at line n takes: those of its date from n on with a
-// volume above 0 are counted, and the group is that many lines from n.
-int GroupSize(const CandidateList &list, int n)
+// A trade bought at `entry` and sold at `exit`, booked into the totals of a
+// comparison run: no fee.
+void Book(ComparisonTotals &t, int32_t entry, int32_t exit)
 {
-    int size = 0;
-    for (int m = n; m <= LastCandidate(list) && list.sameDate(m, n); ++m)
-        size += list.lines[size_t(m)].volume > 0 ? 1 : 0;
-    return size;
-}
-
-// A trade booked into the totals of a comparison run: no fee.
-void Book(ComparisonTotals &t, const WholeCapitalTrade &trade)
-{
-    const double b = trade.entry;
-    const double s = trade.exit;
+    const double b = entry;
+    const double s = exit;
     ++t.trades;
     if (s >= b) {
         ++t.wins;
@@ -99,31 +92,73 @@ ExitRule OptimisationRule(const ProgramState &state)
     return rule;
 }
 
-// The lines that can be chosen, by stock in the order the stocks first come;
-// `looked` is called for every line looked at.
-std::vector<std::vector<int>> LinesByStock(const CandidateList &list, const std::function<void(int)> &looked)
+// The lines from `from` to `to` - 1 that can be chosen (a date and a volume above
+// 0), by stock in the order the stocks first come, each stock's lines ascending;
+// `looked` is called for every line looked at. Each stock's lines are counted
+// before they are gathered, so that they take no more room than they need.
+std::vector<std::vector<int>> LinesByStock(const CandidateList &list, int from, int to, const std::function<void()> &looked)
 {
-    std::vector<std::vector<int>> byStock;
-    std::unordered_map<int, size_t> stockSlot;
-    for (int n = 1; n <= LastCandidate(list); ++n) {
-        looked(n);
-        const CandidateLine &line = list.lines[size_t(n)];
-        if (line.volume <= 0 || !list.dated(n))
+    const auto choosable = [&](int n) { return list.lines[size_t(n)].volume > 0 && list.dated(n); };
+    std::unordered_map<int32_t, size_t> stockSlot;
+    std::vector<size_t> counts;
+    for (int n = from; n < to; ++n) {
+        looked();
+        if (!choosable(n))
             continue;
-        const auto [it, added] = stockSlot.emplace(line.stock, byStock.size());
+        const auto [it, added] = stockSlot.emplace(list.lines[size_t(n)].stock, counts.size());
         if (added)
-            byStock.emplace_back();
-        byStock[it->second].push_back(n);
+            counts.push_back(0);
+        ++counts[it->second];
+    }
+    std::vector<std::vector<int>> byStock(counts.size());
+    for (size_t s = 0; s < counts.size(); ++s)
+        byStock[s].reserve(counts[s]);
+    for (int n = from; n < to; ++n) {
+        if (choosable(n))
+            byStock[stockSlot.at(list.lines[size_t(n)].stock)].push_back(n);
     }
     return byStock;
 }
 
-// The trades of the lines of every stock into `trades`, by line number.
-void FillTradesOfStocks(const ProgramState &state, const CandidateList &list,
-                        const std::vector<std::vector<int>> &byStock, const ExitRule &rule, int threads,
-                        const ProgressNote &progress, WholeCapitalTrade *trades);
+// The trade of every line that can be chosen, handed to put(line, trade). A whole
+// market's list has tens of millions of lines: they are taken `linesAtOnce` at a
+// time, and within such a part by stock, the stocks worked on `threads` threads,
+// so that only a part's lines are held by stock. A stock's bars are read once a
+// part. `progress` is told how far the parts' stocks have come.
+template <typename Put>
+void ComputeCandidateTrades(const ProgramState &state, const CandidateList &list, const ExitRule &rule, int threads,
+                            const ProgressNote &progress, int linesAtOnce, Put put)
+{
+    StopCheck stopCheck(state.host);
+    const int last = LastCandidate(list);
+    PercentNote computed(progress, kComputingCandidateTrades, std::max(0, last));
+    const int64_t step = std::max(1, linesAtOnce);
+    for (int64_t from = 1; from <= last; from += step) {
+        const int to = int(std::min<int64_t>(last + 1, from + step));
+        computed(from - 1);
+        const std::vector<std::vector<int>> byStock = LinesByStock(list, int(from), to, [&] { stopCheck(); });
+        // After a stop no stock is begun: only those under way are waited for.
+        OrderedLoads<std::vector<WholeCapitalTrade>> loads(
+            int(byStock.size()), LoadThreadsFor(threads),
+            [&](CalcContext &ctx, int k) { return ComputeStockTrades(state, ctx, list, byStock[size_t(k - 1)], rule); },
+            0, [&state] { return state.host && state.host->stopRequested(); });
+        const int stocks = int(byStock.size());
+        for (int k = 1; k <= stocks; ++k) {
+            if (state.host)
+                state.host->throwIfStopped();
+            computed(from - 1 + (to - from) * int64_t(k - 1) / stocks);
+            const std::vector<int> &lines = byStock[size_t(k - 1)];
+            const std::vector<WholeCapitalTrade> &got = loads.take(k);
+            for (size_t m = 0; m < lines.size(); ++m)
+                put(lines[m], got[m]);
+            loads.release(k);
+        }
+    }
+}
 
-// Walks the table for every group and loads the bars of every trade.
+// Walks the table for every group and loads the bars of every trade: the
+// whole-capital run's own choice with the nth 1, the plain form the fast engine is
+// held against.
 class LiteralComparison : public ComparisonEngine {
 public:
     LiteralComparison(const ProgramState &state, const CandidateList &list)
@@ -136,42 +171,25 @@ public:
     {
         ++walks;
         ComparisonTotals t;
-        for (int n = start_; n <= LastCandidate(list_);) {
+        WholeCapitalChoices choices(table, list_, ListPeriod{start_, LastCandidate(list_)}, 1);
+        for (;;) {
             stopCheck_();
-            if (!list_.dated(n) || list_.dateNumber(n) < t.lastDate) {
-                ++n;
+            const int chosen = choices.next(t.lastDate, 1);
+            if (chosen == WholeCapitalChoices::kEnd)
+                break;
+            if (chosen == WholeCapitalChoices::kGoesOn)
                 continue;
-            }
-            const int size = GroupSize(list_, n);
-            const int chosen = size == 0 ? -1 : choose(table, n, size);
-            if (chosen < 0) {
-                ++n;
-                continue;
-            }
-            n = chosen + 1;
             const WholeCapitalTrade trade = ComputeWholeCapitalTrade(state_, ctx_, list_, chosen, rule_);
             if (trade.entered)
                 t.lastDate = trade.lastDate;
             if (trade.traded)
-                Book(t, trade);
+                Book(t, trade.entry, trade.exit);
         }
         return t;
     }
     void settle(bool) override {}
 
 private:
-    int choose(const SignPriorityTable &table, int first, int size) const
-    {
-        for (int p = table.SignPriorityCount; p >= 1; --p) {
-            for (int n = first + size - 1; n >= first; --n) {
-                const CandidateLine &line = list_.lines[size_t(n)];
-                if (line.sign == table.SignPriority[size_t(p)] && line.volume > 0)
-                    return n;
-            }
-        }
-        return -1;
-    }
-
     const ProgramState &state_;
     const CandidateList &list_;
     const ExitRule rule_;
@@ -181,8 +199,13 @@ private:
 };
 
 // Every line's trade known, the choice of a group is the line whose sign stands
-// highest in the table (the later of two lines of one sign), and a comparison
-// replays the accepted run only from the first group it can change.
+// highest in the table (the later of two lines of one sign): the whole-capital
+// run's choice with the nth 1, kept for a table that changes by one exchange at a
+// time. A comparison replays the accepted run only from the first group it can
+// change. What the list holds of a line (its date, sign, volume and buy price) is
+// read from the list, which the walk keeps until the passes end: the engine holds
+// only each line's sale, so that the optimisation needs little more room than the
+// whole-capital run over the same list.
 class FastComparison : public ComparisonEngine {
 public:
     FastComparison(const ProgramState &state, const CandidateList &list, int threads, const ProgressNote &progress)
@@ -190,9 +213,9 @@ public:
           stopCheck_(state.host)
     {
         const int count = std::max(0, last_);
-        // Four passes over a whole market's millions of lines take seconds before
+        // Two passes over a whole market's millions of lines take seconds before
         // the first stock's trades: they tell how far they have come.
-        PercentNote prepared(progress, kPreparingCandidateTrades, 4 * int64_t(count));
+        PercentNote prepared(progress, kPreparingCandidateTrades, 2 * int64_t(count));
         const int64_t stride = std::max<int64_t>(1, count / 1024);
         int64_t looks = 0, untilNote = 0;
         const auto looked = [&] {
@@ -205,80 +228,65 @@ public:
             }
             ++looks;
         };
-        // The tables of a line each (hundreds of megabytes, whose first touch costs
+        slotBySmallCode_.assign(kSmallCodes, -1);
+        // The sales (170 MB on a whole market's list, whose first touch costs
         // seconds) grow as the lines are looked at, not all at once before.
-        lines_.reserve(size_t(count + 1));
-        lines_.emplace_back();
-        std::unordered_map<int32_t, int> slotOf;
+        sales_.reserve(size_t(count + 1));
+        sales_.emplace_back();
         for (int n = 1; n <= last_; ++n) {
             looked();
-            lines_.emplace_back();
-            const CandidateLine &line = list.lines[size_t(n)];
-            Line &l = lines_[size_t(n)];
-            l.date = list.dated(n) ? list.dateNumber(n) : -1;
-            l.eligible = line.volume > 0;
-            const auto [it, added] = slotOf.emplace(line.sign, int(codes_.size()));
-            if (added)
-                codes_.push_back(line.sign);
-            l.slot = it->second;
-            l.sign = line.sign;
-        }
-        // Each line's group (GroupSize) from the next line's: the lines of a date
-        // from it on, one pass from the end (a date's hundreds of lines each
-        // counting the rest of their date would make it quadratic).
-        for (int n = last_; n >= 1; --n) {
-            looked();
-            Line &l = lines_[size_t(n)];
-            if (l.date < 0)
-                continue;
-            const bool dateGoesOn = n < last_ && list.sameDate(n + 1, n);
-            l.group = (dateGoesOn ? lines_[size_t(n + 1)].group : 0) + (l.eligible ? 1 : 0);
+            sales_.emplace_back();
+            const int32_t code = list.lines[size_t(n)].sign;
+            int s = slot(code);
+            if (s < 0) {
+                s = int(codes_.size());
+                codes_.push_back(code);
+                hasEligible_.push_back(false);
+                if (code >= 0 && code < kSmallCodes)
+                    slotBySmallCode_[size_t(code)] = s;
+                else
+                    slotOfCode_.emplace(code, s);
+            }
+            if (eligible(n))
+                hasEligible_[size_t(s)] = true;
         }
         // A group that starts its date (nearly every visit's) chooses among its
         // distinct signs, each with its latest eligible line, which the choice
         // of the line scan takes among lines of one sign: a date has hundreds of
         // lines over far fewer signs.
         std::vector<int> seen(codes_.size(), 0);
-        for (int n = 1; n <= last_; ++n) {
-            looked();
-            Line &l = lines_[size_t(n)];
-            if (l.date < 0 || l.group == 0 || (n > 1 && list.sameDate(n - 1, n)))
-                continue;
-            const int stamp = n;
-            SignRange range{int(signLines_.size()), 0};
-            for (int m = n + l.group - 1; m >= n; --m) {
-                const Line &line = lines_[size_t(m)];
-                if (!line.eligible || seen[size_t(line.slot)] == stamp)
-                    continue;
-                seen[size_t(line.slot)] = stamp;
-                signLines_.push_back(SignLine{line.slot, m});
+        for (int n = 1; n <= last_;) {
+            const DateGroup group = DateGroupAt(list, n, last_);
+            for (int m = n; m < group.dateEnd; ++m)
+                looked();
+            dateRuns_.emplace_back(n, dateOf(n));
+            if (dateOf(n) >= 0 && group.size > 0) {
+                DateStart start{n, group.size, group.dateEnd, int(signLines_.size()), 0};
+                for (int m = n + group.size - 1; m >= n; --m) {
+                    if (!eligible(m))
+                        continue;
+                    const int s = slotOfLine(m);
+                    if (seen[size_t(s)] == n)
+                        continue;
+                    seen[size_t(s)] = n;
+                    signLines_.push_back(SignLine{s, m});
+                }
+                start.signsEnd = int(signLines_.size());
+                dateStarts_.push_back(start);
             }
-            range.end = int(signLines_.size());
-            l.signs = int(signRanges_.size());
-            signRanges_.push_back(range);
+            n = group.dateEnd;
         }
-        slotOfCode_ = std::move(slotOf);
-        slotBySmallCode_.assign(kSmallCodes, -1);
-        for (size_t s = 0; s < codes_.size(); ++s) {
-            if (codes_[s] >= 0 && codes_[s] < kSmallCodes)
-                slotBySmallCode_[size_t(codes_[s])] = int(s);
-        }
+        signLines_.shrink_to_fit();
         positions_.resize(codes_.size());
         highest_.assign(codes_.size(), 0);
         chosenBy_.resize(codes_.size());
-        hasEligible_.assign(codes_.size(), false);
-        for (int n = 1; n <= last_; ++n) {
-            if (lines_[size_t(n)].eligible)
-                hasEligible_[size_t(lines_[size_t(n)].slot)] = true;
-        }
 
-        trades_.reserve(size_t(count + 1));
-        trades_.emplace_back();
-        const std::vector<std::vector<int>> byStock = LinesByStock(list, [&](int) {
-            looked();
-            trades_.emplace_back();
-        });
-        FillTradesOfStocks(state, list, byStock, OptimisationRule(state), threads, progress, trades_.data());
+        ComputeCandidateTrades(state, list, OptimisationRule(state), threads, progress, kCandidateTradeLines,
+                               [this](int line, const WholeCapitalTrade &t) {
+                                   Sale &sale = sales_[size_t(line)];
+                                   sale.exit = t.traded ? t.exit : t.entered ? kNoSale : 0;
+                                   sale.lastDate = t.lastDate;
+                               });
     }
 
     ComparisonTotals run(const SignPriorityTable &table, int k, int l, bool base) override
@@ -321,23 +329,30 @@ public:
     }
 
 private:
-    struct Line {
-        int32_t date = -1;  // -1: an empty line
-        int32_t sign = 0;
-        int slot = 0;
-        int group = 0;
-        int signs = -1;  // a group that starts its date: its entry in signRanges_
-        bool eligible = false;
-    };
-    struct SignRange {
-        int begin = 0, end = 0;
+    // What a line's trade leaves to the walk, its buy price being the list's:
+    // exit 0 when it is not bought, kNoSale when bought without a sale in the
+    // dates (the next sign may then be of its own date), else the sale's price
+    // (above 0); lastDate as WholeCapitalTrade's.
+    static constexpr int32_t kNoSale = -1;
+    struct Sale {
+        int32_t exit = 0;
+        int32_t lastDate = 0;
     };
     struct SignLine {
         int slot = 0;
         int line = 0;
     };
+    // The first line of a date whose group holds a line of a volume above 0: the
+    // group, and its distinct signs' latest eligible lines in signLines_.
+    struct DateStart {
+        int line = 0;
+        int size = 0, dateEnd = 0;
+        int signsBegin = 0, signsEnd = 0;
+    };
     struct Visit {
         int line = 0;
+        int group = 0;
+        const DateStart *start = nullptr;  // at a date's first line
         int chosen = -1;
         ComparisonTotals before;
     };
@@ -345,6 +360,10 @@ private:
         int32_t up = 0, down = 0;
         int k = 0, l = 0;
     };
+
+    bool eligible(int n) const { return list_.lines[size_t(n)].volume > 0; }
+    // The date the walk compares: -1 for a line without one.
+    int32_t dateOf(int n) const { return list_.dated(n) ? list_.dateNumber(n) : -1; }
 
     // Every exchange looks up the slots of both its codes, tens of millions of
     // times after a reset: the sign codes below kSmallCodes in a plain table.
@@ -355,6 +374,7 @@ private:
         const auto it = slotOfCode_.find(code);
         return it == slotOfCode_.end() ? -1 : it->second;
     }
+    int slotOfLine(int n) const { return slot(list_.lines[size_t(n)].sign); }
 
     void place(int32_t code, int position, bool add)
     {
@@ -402,10 +422,17 @@ private:
         if (upSlot < 0 || downSlot < 0 || !hasEligible_[size_t(upSlot)])
             return -1;
         for (const int v : chosenBy_[size_t(downSlot)]) {
-            const int first = visits_[size_t(v)].line;
-            const int end = first + lines_[size_t(first)].group;
-            for (int n = first; n < end; ++n) {
-                if (lines_[size_t(n)].sign == up && lines_[size_t(n)].eligible)
+            const Visit &visit = visits_[size_t(v)];
+            if (visit.start) {
+                // A group at its date's first line: its distinct signs.
+                for (int i = visit.start->signsBegin; i < visit.start->signsEnd; ++i) {
+                    if (signLines_[size_t(i)].slot == upSlot)
+                        return v;
+                }
+                continue;
+            }
+            for (int n = visit.line; n < visit.line + visit.group; ++n) {
+                if (list_.lines[size_t(n)].sign == up && eligible(n))
                     return v;
             }
         }
@@ -419,25 +446,53 @@ private:
         for (int v = int(visits_.size()) - 1; v >= pendingFrom_; --v) {
             const int chosen = visits_[size_t(v)].chosen;
             if (chosen >= 0)
-                chosenBy_[size_t(lines_[size_t(chosen)].slot)].pop_back();  // each list ascends: v is its last
+                chosenBy_[size_t(slotOfLine(chosen))].pop_back();  // each list ascends: v is its last
         }
         visits_.resize(size_t(pendingFrom_));
         for (const Visit &visit : pendingTail_) {
             if (visit.chosen >= 0)
-                chosenBy_[size_t(lines_[size_t(visit.chosen)].slot)].push_back(int(visits_.size()));
+                chosenBy_[size_t(slotOfLine(visit.chosen))].push_back(int(visits_.size()));
             visits_.push_back(visit);
         }
         totals_ = pendingTotals_;
         accepted_ = true;
     }
 
-    int choose(int first) const
+    // The group at line n (DateGroupAt): at a date's first line from the starts
+    // found up front, else from the group last worked out when n lies after it
+    // within its date (a walk moves on within a date line by line or past a
+    // chosen line), else by a look over the rest of n's date.
+    DateGroup groupAt(int n, const DateStart *&start)
+    {
+        start = nullptr;
+        if (n == 1 || !list_.sameDate(n - 1, n)) {
+            const auto it = std::lower_bound(dateStarts_.begin(), dateStarts_.end(), n,
+                                             [](const DateStart &s, int line) { return s.line < line; });
+            if (it == dateStarts_.end() || it->line != n) {
+                // No line of a volume above 0 in the date: nor from any line of it.
+                lastGroup_ = {n, DateGroupAt(list_, n, last_)};
+                return lastGroup_.second;
+            }
+            start = &*it;
+            lastGroup_ = {n, DateGroup{it->size, it->dateEnd}};
+            return lastGroup_.second;
+        }
+        auto &[at, group] = lastGroup_;
+        if (at < n && n < group.dateEnd) {
+            for (; at < n; ++at)
+                group.size -= eligible(at) ? 1 : 0;
+            return group;
+        }
+        lastGroup_ = {n, DateGroupAt(list_, n, last_)};
+        return lastGroup_.second;
+    }
+
+    int choose(int first, int size, const DateStart *start) const
     {
         int best = -1, bestPosition = 0;
-        if (const int signs = lines_[size_t(first)].signs; signs >= 0) {
+        if (start) {
             // Two signs never share a position above 0, so the order of the look does not matter.
-            const SignRange range = signRanges_[size_t(signs)];
-            for (int i = range.begin; i < range.end; ++i) {
+            for (int i = start->signsBegin; i < start->signsEnd; ++i) {
                 const int position = highest_[size_t(signLines_[size_t(i)].slot)];
                 if (position > bestPosition) {
                     bestPosition = position;
@@ -446,11 +501,10 @@ private:
             }
             return best;
         }
-        for (int n = first + lines_[size_t(first)].group - 1; n >= first; --n) {
-            const Line &line = lines_[size_t(n)];
-            if (!line.eligible)
+        for (int n = first + size - 1; n >= first; --n) {
+            if (!eligible(n))
                 continue;
-            const int position = highest_[size_t(line.slot)];
+            const int position = highest_[size_t(slotOfLine(n))];
             if (position > bestPosition) {
                 bestPosition = position;
                 best = n;
@@ -459,13 +513,21 @@ private:
         return best;
     }
 
+    // Line m's date as dateOf gives it, from the run of its date: the runs are
+    // few enough to stay in the cache, where a look at a line of the list misses it.
+    int32_t runDateOf(int m) const
+    {
+        const auto it = std::upper_bound(dateRuns_.begin(), dateRuns_.end(), m,
+                                         [](int line, const std::pair<int, int32_t> &run) { return line < run.first; });
+        return std::prev(it)->second;
+    }
+
     // The first line from n on dated on or after `date` (dated lines ascend).
     int firstOnOrAfter(int n, int32_t date) const
     {
-        const auto begin = lines_.begin() + n;
-        const auto end = lines_.begin() + last_ + 1;
-        const auto it = std::lower_bound(begin, end, date, [](const Line &l, int32_t d) { return l.date < d; });
-        return int(it - lines_.begin());
+        const auto lines = std::views::iota(n, last_ + 1);
+        const auto it = std::ranges::lower_bound(lines, date, {}, [this](int m) { return runDateOf(m); });
+        return it == lines.end() ? last_ + 1 : *it;
     }
 
     ComparisonTotals walk(int n, ComparisonTotals t, std::vector<Visit> &visits)
@@ -473,31 +535,33 @@ private:
         ++walks;
         while (n <= last_) {
             stopCheck_();
-            const Line &line = lines_[size_t(n)];
-            if (line.date < 0) {
+            const int32_t date = dateOf(n);
+            if (date < 0) {
                 ++n;
                 continue;
             }
-            if (line.date < t.lastDate) {
+            if (date < t.lastDate) {
                 n = std::max(n + 1, firstOnOrAfter(n, t.lastDate));
                 continue;
             }
-            if (line.group == 0) {
+            const DateStart *start = nullptr;
+            const DateGroup group = groupAt(n, start);
+            if (group.size == 0) {
                 ++n;
                 continue;
             }
-            Visit visit{n, choose(n), t};
+            Visit visit{n, group.size, start, choose(n, group.size, start), t};
             visits.push_back(visit);
             if (visit.chosen < 0) {
                 ++n;
                 continue;
             }
             n = visit.chosen + 1;
-            const WholeCapitalTrade &trade = trades_[size_t(visit.chosen)];
-            if (trade.entered)
-                t.lastDate = trade.lastDate;
-            if (trade.traded)
-                Book(t, trade);
+            const Sale &sale = sales_[size_t(visit.chosen)];
+            if (sale.exit != 0)
+                t.lastDate = sale.lastDate;
+            if (sale.exit > 0)
+                Book(t, list_.lines[size_t(visit.chosen)].entry, sale.exit);
         }
         return t;
     }
@@ -506,16 +570,18 @@ private:
     const int last_;
     const int start_;
     StopCheck stopCheck_;
-    std::vector<Line, AsideAllocator<Line>> lines_;
-    std::vector<SignRange> signRanges_;
-    std::vector<SignLine, AsideAllocator<SignLine>> signLines_;
+    std::vector<DateStart> dateStarts_;
+    // Each run of lines of one date from line 1 on: its first line and its date.
+    std::vector<std::pair<int, int32_t>> dateRuns_;
+    std::vector<SignLine> signLines_;
+    std::pair<int, DateGroup> lastGroup_{0, DateGroup{}};
     std::vector<int32_t> codes_;
     std::unordered_map<int32_t, int> slotOfCode_;
     static constexpr int32_t kSmallCodes = 1 << 16;
     std::vector<int> slotBySmallCode_;
     std::vector<std::set<int>> positions_;
     std::vector<int> highest_;
-    std::vector<WholeCapitalTrade, AsideAllocator<WholeCapitalTrade>> trades_;
+    std::vector<Sale, AsideAllocator<Sale>> sales_;
     // Per sign: whether a line a group can choose carries it, and the accepted
     // visits that chose it, in ascending order.
     std::vector<bool> hasEligible_;
@@ -664,41 +730,14 @@ CandidateList OptimisationList(const ProgramState &state, const QStringList &lis
 }
 
 std::vector<WholeCapitalTrade> CandidateTrades(const ProgramState &state, const CandidateList &list,
-                                               const ExitRule &rule, int threads, const ProgressNote &progress)
+                                               const ExitRule &rule, int threads, const ProgressNote &progress,
+                                               int linesAtOnce)
 {
-    StopCheck stopCheck(state.host);
-    const std::vector<std::vector<int>> byStock = LinesByStock(list, [&](int) { stopCheck(); });
     std::vector<WholeCapitalTrade> trades(size_t(std::max(0, LastCandidate(list)) + 1));
-    FillTradesOfStocks(state, list, byStock, rule, threads, progress, trades.data());
+    ComputeCandidateTrades(state, list, rule, threads, progress, linesAtOnce,
+                           [&](int line, const WholeCapitalTrade &t) { trades[size_t(line)] = t; });
     return trades;
 }
-
-namespace {
-
-void FillTradesOfStocks(const ProgramState &state, const CandidateList &list,
-                        const std::vector<std::vector<int>> &byStock, const ExitRule &rule, int threads,
-                        const ProgressNote &progress, WholeCapitalTrade *trades)
-{
-    // After a stop no stock is begun: only those under way are waited for.
-    OrderedLoads<std::vector<WholeCapitalTrade>> loads(
-        int(byStock.size()), LoadThreadsFor(threads),
-        [&](CalcContext &ctx, int k) { return ComputeStockTrades(state, ctx, list, byStock[size_t(k - 1)], rule); }, 0,
-        [&state] { return state.host && state.host->stopRequested(); });
-    const int stocks = int(byStock.size());
-    PercentNote computed(progress, kComputingCandidateTrades, stocks);
-    for (int k = 1; k <= stocks; ++k) {
-        if (state.host)
-            state.host->throwIfStopped();
-        computed(k - 1);
-        const std::vector<int> &lines = byStock[size_t(k - 1)];
-        const std::vector<WholeCapitalTrade> &got = loads.take(k);
-        for (size_t m = 0; m < lines.size(); ++m)
-            trades[size_t(lines[m])] = got[m];
-        loads.release(k);
-    }
-}
-
-}  // namespace
 
 std::unique_ptr<ComparisonEngine> MakeFastComparison(const ProgramState &state, const CandidateList &list, int threads,
                                                      const ProgressNote &progress)
@@ -741,6 +780,46 @@ namespace {
 OptimisationOutcome RunPasses(ProgramState &state, CandidateList &list, const OptimisationOptions &options,
                               QElapsedTimer &clock);
 
+// The start position p0: the highest position that holds the start sign, else
+// the table's top.
+int StartPosition(const SignPriorityTable &table, int32_t startSign)
+{
+    for (int p = table.SignPriorityCount; p >= 1; --p) {
+        if (table.SignPriority[size_t(p)] == startSign)
+            return p;
+    }
+    return table.SignPriorityCount;
+}
+
+// The lowest position whose sign the passes move up: a buy command never moves
+// sell codes into the buy block.
+int LowestPassPosition(const SignPriorityTable &table)
+{
+    return table.SignPrioritySplit + 1;
+}
+
+// Whether the passes from p0 make a comparison at all: the first compares the
+// start position with itself unless it holds 0 (0 and 0 are the pair compared
+// last at the start); the next moves the sign below it up unless that position
+// is empty or below the buy block, and an empty position ends the passes.
+bool PassesCompare(const SignPriorityTable &table, int p0)
+{
+    const int lowest = LowestPassPosition(table);
+    if (p0 < lowest)
+        return false;
+    return table.SignPriority[size_t(p0)] != 0 || (p0 - 1 >= lowest && table.SignPriority[size_t(p0 - 1)] != 0);
+}
+
+// The dialog's start sign; none when it is no number.
+std::optional<int32_t> StartSignOf(const ProgramState &state)
+{
+    try {
+        return TextToInt(state.calcSettings.StartSignText);
+    } catch (const PlatformError &) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 OptimisationOutcome RunPriorityOptimisation(ProgramState &state, const OptimisationOptions &options)
@@ -750,6 +829,16 @@ OptimisationOutcome RunPriorityOptimisation(ProgramState &state, const Optimisat
     if (!QFile::exists(path)) {
         outcome.memo = QStringList{path + QStringLiteral("がありません")};
         return outcome;
+    }
+    // Passes that would compare nothing are said before the list is read: a table
+    // without any sign as every run says it, else what the optimisation lacks.
+    // A start sign that is no number is left to the passes, which end on it.
+    if (const std::optional<int32_t> startSign = StartSignOf(state);
+        startSign && !PassesCompare(state.priority, StartPosition(state.priority, *startSign))) {
+        QStringList said = NoUsableSignInTable(state, TradeSide::Buy, UsableSigns{});
+        if (said.isEmpty())
+            said = NothingToReorder(state, *startSign);
+        return NoSignInTableOutcome<OptimisationOutcome>(said, options.show);
     }
     QElapsedTimer clock;
     clock.start();
@@ -786,14 +875,7 @@ OptimisationOutcome RunPasses(ProgramState &state, CandidateList &list, const Op
     SignPriorityTable &table = state.priority;
     std::vector<int32_t> &T = table.SignPriority;
     const int count = table.SignPriorityCount;
-    const int32_t startSign = int32_t(TextToInt(state.calcSettings.StartSignText));
-    int p0 = count;
-    for (int p = count; p >= 1; --p) {
-        if (T[size_t(p)] == startSign) {
-            p0 = p;
-            break;
-        }
-    }
+    const int p0 = StartPosition(table, TextToInt(state.calcSettings.StartSignText));
     std::unique_ptr<ComparisonEngine> engine = options.literal
                                                    ? MakeLiteralComparison(state, list)
                                                    : MakeFastComparison(state, list, options.threads, options.progress);
@@ -817,8 +899,7 @@ OptimisationOutcome RunPasses(ProgramState &state, CandidateList &list, const Op
     bool first = true;
     // The exchange standing in the table while its run decides on it (0, 0: none).
     int trialK = 0, trialL = 0;
-    // A buy command never moves sell codes into the buy block.
-    const int lowestCur = table.SignPrioritySplit + 1;
+    const int lowestCur = LowestPassPosition(table);
     QElapsedTimer passes;
     passes.start();
     try {

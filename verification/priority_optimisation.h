@@ -54,13 +54,19 @@ struct ComparisonTotals {
 extern const QString kPreparingCandidateTrades;
 extern const QString kComputingCandidateTrades;
 
+// The lines whose trades are worked out at a time: their stocks' lines are held
+// by stock meanwhile (16 MB), and each stock's bars read once for them.
+inline constexpr int kCandidateTradeLines = 1 << 22;
+
 // The trade of every candidate line a group can choose (a line with a date and a
-// volume above 0; the others and line 0 stay empty), by number: each stock's
-// bars loaded once for all its lines, the stocks on `threads` threads (0: all
-// cores). The same as ComputeWholeCapitalTrade line by line. `progress` is told
-// how far the stocks have come.
+// volume above 0; the others and line 0 stay empty), by number: the lines taken
+// `linesAtOnce` at a time, each stock's bars loaded once for all its lines among
+// them, the stocks on `threads` threads (0: all cores). The same as
+// ComputeWholeCapitalTrade line by line. `progress` is told how far the stocks
+// have come.
 std::vector<WholeCapitalTrade> CandidateTrades(const ProgramState &state, const CandidateList &list,
-                                               const ExitRule &rule, int threads = 0, const ProgressNote &progress = {});
+                                               const ExitRule &rule, int threads = 0, const ProgressNote &progress = {},
+                                               int linesAtOnce = kCandidateTradeLines);
 
 // A way to make the comparison runs of one command over one list.
 class ComparisonEngine {

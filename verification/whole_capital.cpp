@@ -277,8 +277,17 @@ WholeCapitalChoices::WholeCapitalChoices(const SignPriorityTable &table, const C
     for (topBit_ = 1; topBit_ * 2 <= positions_;)
         topBit_ *= 2;
     slotLines_.resize(slotCount);
-    slotHead_.assign(slotCount, 0);
     slotStamp_.assign(slotCount, 0);
+}
+
+DateGroup DateGroupAt(const CandidateList &list, int n, int last)
+{
+    DateGroup group;
+    int m = n;
+    for (; m <= last && list.sameDate(m, n); ++m)
+        group.size += list.lines[size_t(m)].volume > 0 ? 1 : 0;
+    group.dateEnd = m;
+    return group;
 }
 
 int WholeCapitalChoices::slotOf(int32_t code) const
@@ -298,11 +307,9 @@ void WholeCapitalChoices::openGroup(int n)
         stamp_ = 1;
     }
     open_ = true;
-    first_ = n;
-    groupEnd_ = n;
-    volumes_ = list_.lines[size_t(n)].volume > 0 ? 1 : 0;
-    while (groupEnd_ < end_ && list_.sameDate(groupEnd_ + 1, n))
-        volumes_ += list_.lines[size_t(++groupEnd_)].volume > 0 ? 1 : 0;
+    const DateGroup group = DateGroupAt(list_, n, end_);
+    groupEnd_ = group.dateEnd - 1;
+    volumes_ = group.size;
     lo_ = n;
     hi_ = n - 1;
     counted_ = 0;
@@ -340,7 +347,6 @@ void WholeCapitalChoices::enter(int line)
     if (slotStamp_[size_t(slot)] != stamp_) {
         slotStamp_[size_t(slot)] = stamp_;
         slotLines_[size_t(slot)].clear();
-        slotHead_[size_t(slot)] = 0;
     }
     slotLines_[size_t(slot)].push_back(line);
 }
@@ -349,9 +355,7 @@ void WholeCapitalChoices::leave(int line)
 {
     if (enteredHead_ == entered_.size() || entered_[enteredHead_].first != line)
         return;
-    const int slot = entered_[enteredHead_++].second;
-    addAt(slot, -1);
-    ++slotHead_[size_t(slot)];
+    addAt(entered_[enteredHead_++].second, -1);
 }
 
 // A line of `slot` counted once at each of the slot's positions.

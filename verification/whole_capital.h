@@ -59,12 +59,21 @@ TradeExit FindWholeCapitalExit(const CalcContext &ctx, int32_t entry, const Exit
 // The first date-list position dated after `date` (DateCount + 1 when none).
 int FirstPositionAfter(const ProgramState &state, const QString &date);
 
+// The group of a date at line n, which every run's choice reads: g is the number
+// of lines of n's date from n on (to `last`) whose volume is above 0, and the
+// group is the g lines that follow one another from n, whatever their volumes (a
+// line of volume 0 among them leaves one of the date's last lines out). `dateEnd`
+// is the line after the last of n's date (within `last`).
+struct DateGroup {
+    int size = 0;
+    int dateEnd = 0;
+};
+DateGroup DateGroupAt(const CandidateList &list, int n, int last);
+
 // The lines the walk chooses, one after another, over the lines of `period` (none
 // when its start is below 0). A line without a date, or dated before the last
-// date the trades left, is passed. At any other line n, g is the number of lines
-// of n's date from n on (to the period's end) whose volume is above 0, and the
-// group is the g lines that follow one another from n, whatever their volumes (a
-// line of volume 0 among them leaves one of the date's last lines out). Walking
+// date the trades left, is passed. At any other line n, the group is the date's
+// from n on (DateGroupAt, to the period's end). Walking
 // the table from its top position down and, at each, the group from its last
 // line to its first, every line of that position's sign with a volume above 0 is
 // counted, and the `nth` counted is chosen (a sign standing at several positions
@@ -111,10 +120,10 @@ private:
     std::vector<int> slotBegin_, slotPositions_, slotOfPosition_;
     std::vector<int> slotBySmallCode_;
     std::vector<std::pair<int32_t, int>> slotByOtherCode_;  // ascending codes
-    // The group: lines first_ to groupEnd_ share a date; lines lo_ to hi_ are in the
+    // The group: lines up to groupEnd_ share a date; lines lo_ to hi_ are in the
     // counts, and volumes_ lines from lo_ on to groupEnd_ have a volume above 0.
     bool open_ = false;
-    int first_ = 0, groupEnd_ = -1, lo_ = 0, hi_ = -1, volumes_ = 0;
+    int groupEnd_ = -1, lo_ = 0, hi_ = -1, volumes_ = 0;
     // The counts per position, a Fenwick tree over the positions from the top
     // (node i sums positions_ + 1 - i and some below it). A node counts only while
     // its stamp is the group's, so a new group starts without clearing them.
@@ -124,11 +133,11 @@ private:
     int64_t counted_ = 0;
     int topBit_ = 0;
     // The counted lines in order with their slots, from enteredHead_ on; per slot
-    // the same lines, from slotHead_ on.
+    // the lines it counted in this group, of which those that left are at the
+    // front, so that the nth of its last ones is counted from the back.
     std::vector<std::pair<int, int>> entered_;
     size_t enteredHead_ = 0;
     std::vector<std::vector<int>> slotLines_;
-    std::vector<size_t> slotHead_;
     std::vector<uint32_t> slotStamp_;
 };
 

@@ -301,15 +301,16 @@ QDateTime LastWritten(const QStringList &files)
 }
 
 // The memo's lines joined by "\n", hashed.
-QString MemoSha256(const LineStore &memo)
+// The SHA-256 of the memo's lines joined by "\n", but for its last `leftOut`.
+QString MemoSha256(const LineStore &memo, qint64 leftOut = 0)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (qint64 n = 0; n < memo.count(); ++n) {
+    for (qint64 n = 0; n < memo.count() - leftOut; ++n) {
         if (n > 0)
             hash.addData("\n");
         hash.addData(memo.line(n).toUtf8());
     }
-    return QString::fromLatin1(hash.result().toHex()) + QStringLiteral("  %1 lines").arg(memo.count());
+    return QString::fromLatin1(hash.result().toHex()) + QStringLiteral("  %1 lines").arg(memo.count() - leftOut);
 }
 
 // The menu item with the simulation dialog as it opens but for the period (the
@@ -1131,6 +1132,9 @@ void PrintAfter(const Plan &plan, const ProgramState &state, TDaysCalc *calc, do
     } else if (plan.simulate || plan.menuCommand) {
         const LineStore &memo = *calc->memo()->store();
         std::printf("memo: %s; first line: %s\n", qPrintable(MemoSha256(memo)), qPrintable(memo.line(0)));
+        // The optimisation's memo ends with its start and end times, which differ from run to run.
+        if (plan.simulate && plan.simulate->optimise && memo.count() >= 2)
+            std::printf("memo but its two time lines: %s\n", qPrintable(MemoSha256(memo, 2)));
         if (plan.highWin())
             std::printf("after:  %s  %s\n", qPrintable(plan.highWinFolder), qPrintable(FolderFacts(plan.highWinFolder)));
         for (const QString &file : plan.files)

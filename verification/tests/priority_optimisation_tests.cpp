@@ -122,8 +122,8 @@ TEST_F(Optimisation, ADoublingTradeAndAClimbThatStopsBelowTheBest)
     EXPECT_EQ(o.comparisons, 11);
 }
 
-// Before the first stock's trades the fast engine looks over every line four
-// times, seconds on a whole market's millions: it tells how far, from 0 % on,
+// Before the first stock's trades the fast engine looks over every line twice,
+// seconds on a whole market's millions: it tells how far, from 0 % on,
 // and then how far the stocks' trades have come (a stop in either: the results
 // tests' stop in every phase).
 TEST_F(Optimisation, TheLooksBeforeTheTradesTellTheirProgress)
@@ -147,7 +147,7 @@ TEST_F(Optimisation, TheLooksBeforeTheTradesTellTheirProgress)
                     std::adjacent_find(percents.begin(), percents.end()) == percents.end())
             << qPrintable(words);
     }
-    // Four looks at every line, a note at each: every percent from 0 to 99.
+    // Two looks at every line, a note at each: every percent from 0 to 99.
     EXPECT_EQ(told[kPreparingCandidateTrades].size(), 100u);
     // Twelve stocks: a note as each is taken.
     EXPECT_EQ(told[kComputingCandidateTrades].size(), 12u);
@@ -286,6 +286,79 @@ TEST_F(Optimisation, TheCommandAsksOpensTheDialogAndAddsTheTimes)
     s.StartSignText = QStringLiteral("x");
     EXPECT_THROW(RunPriorityOptimisationCommand(state, [&] { s.SimDialogResult = QStringLiteral("0"); }), PlatformError);
     EXPECT_EQ(at(20000), A);
+}
+
+// Passes that would compare nothing (the start position empty or below the buy
+// block, and no sign below it to move up) say so before the list is opened, and
+// what to do; nothing is written. An empty start position over a sign compares.
+TEST_F(Optimisation, PassesThatWouldCompareNothingSaySoBeforeTheListIsOpened)
+{
+    const QString tableLine = QStringLiteral("優先順位表: ") + SignPriorityPath(state);
+    const QString nothingWritten = QStringLiteral("結果ファイルは書き込んでいません。");
+    const QStringList noBuySign{
+        QStringLiteral("優先順位表の買いの順位にサインが一つもないため、最適化できません。"), tableLine,
+        QStringLiteral("模擬売買メニューの「優先順位解除（買売）」で全サインを初めの順に並べるか、"),
+        QStringLiteral("「優先順位買い(成功率順位)」で検証リストから順位を作ってから、もう一度実行してください。"),
+        nothingWritten};
+    const auto notABuySign = [&](const char *start) {
+        return QStringList{
+            QStringLiteral("開始買い指示 %1 は優先順位表の買いの順位のサインではないため、最適化できません。").arg(QLatin1String(start)),
+            tableLine,
+            QStringLiteral("もう一度実行し、開いた画面の「開始買い指示」に表の買いの順位のサイン（一番上は 10002）を入れてください。"),
+            nothingWritten};
+    };
+    struct Case {
+        const char *what;
+        bool firstStart;
+        std::vector<int32_t> top;
+        const char *start;
+        QStringList said;  // empty: the passes compare
+    };
+    const Case cases[] = {
+        {"a first start", true, {}, "0", noBuySign},
+        {"a first start, a sell sign", true, {}, "20500", noBuySign},
+        {"two empty positions at the top", false, {0, 0, B, A}, "0", notABuySign("0")},
+        {"a sell sign", false, {B, A}, "20500", notABuySign("20500")},
+        {"an empty top over a sign", false, {0, B, A}, "0", {}},
+    };
+    const QString list = VerificationListPath(state, TradeSide::Buy);
+    for (const Case &c : cases) {
+        if (c.firstStart) {
+            PutFirstStartTable(state);
+        } else {
+            FillDefaultSignPriority(state.priority);
+            top(c.top);
+            SaveSignPriority(state);
+        }
+        state.calcSettings.StartSignText = QLatin1String(c.start);
+        writeInputs();
+        const QByteArray table = ReadBytes(SignPriorityPath(state));
+        const auto old = oldResults({QStringLiteral("MogibaibaiSort.CSV")});
+        if (!c.said.isEmpty()) {
+            // A folder in the list's place: a run that opened it would fail.
+            QFile::remove(list);
+            ASSERT_TRUE(QDir().mkdir(list)) << c.what;
+        }
+        const OptimisationOutcome o = RunPriorityOptimisation(state);
+        if (c.said.isEmpty()) {
+            EXPECT_GT(o.comparisons, 0) << c.what;
+            continue;
+        }
+        EXPECT_EQ(o.memo, c.said) << c.what;
+        EXPECT_EQ(o.comparisons, 0) << c.what;
+        EXPECT_EQ(ReadBytes(SignPriorityPath(state)), table) << c.what;
+        EXPECT_EQ(results(old), old) << c.what;
+        QDir().rmdir(list);
+    }
+
+    // The command adds its two time lines after the words.
+    PutFirstStartTable(state);
+    writeInputs();
+    const OptimisationOutcome o = RunPriorityOptimisationCommand(state, [&] {
+        state.calcSettings.StartSignText = QStringLiteral("0");
+        state.calcSettings.SimDialogResult = QStringLiteral("0");
+    });
+    EXPECT_EQ(o.memo, (noBuySign + QStringList{QStringLiteral("9:30:15"), QStringLiteral("9:30:15")}));
 }
 
 TEST_F(Optimisation, TheListIsRewrittenInPlace)
@@ -465,5 +538,7 @@ TEST_F(GeneratedOptimisation, EachStockLoadedOnceGivesEveryLineItsOwnTrade)
         EXPECT_GT(tradedCut, 0);
         for (const int threads : {1, 4})
             EXPECT_EQ(CandidateTrades(state, list, rule, threads), plain) << r.hold << " on " << threads;
+        // Taken a few lines at a time, a stock's lines fall into several parts.
+        EXPECT_EQ(CandidateTrades(state, list, rule, 4, {}, 37), plain) << r.hold << " 37 lines at a time";
     }
 }

@@ -161,18 +161,23 @@ TEST_F(SimulationResults, AFirstStartsTableTradesTheSellCodesOfABuyListOfEverySi
     EXPECT_GT(whole.trades, 20);
     EXPECT_EQ(hash(whole.memo, {"MogibaibaiSort.CSV"}), QStringLiteral("9f50e9c7b1a807b5"));
 
-    // From the dialog's start sign, the code at the top (0), no comparison (the
-    // pair compared last is 0 and 0 at first), but the sorted list is written;
-    // from the trend class at the foot of the buy block, the base run.
-    for (const char *start : {"0", "6"}) {
-        s.StartSignText = QString::fromLatin1(start);
-        const OptimisationOutcome optimised = RunPriorityOptimisation(state);
-        EXPECT_EQ(optimised.comparisons, s.StartSignText == QLatin1String("6") ? 1 : 0);
-        EXPECT_EQ(hash(optimised.memo + QStringList{QString::fromLatin1(BytesOf(SignPriorityPath(state)).toHex())},
-                       {"MogibaibaiSort.CSV"}),
-                  QString::fromLatin1(s.StartSignText == QLatin1String("6") ? "d2ae5f7d5250dcf7" : "290d6a83bb239f85"))
-            << start;
-    }
+    // From the dialog's start sign, the code at the top (0), the passes would
+    // compare nothing (the pair compared last is 0 and 0 at first): the words,
+    // and the sorted list as the whole-capital run left it; from the trend class
+    // at the foot of the buy block, the base run.
+    const QByteArray sorted = BytesOf(file("MogibaibaiSort.CSV"));
+    s.StartSignText = QStringLiteral("0");
+    const OptimisationOutcome nothing = RunPriorityOptimisation(state);
+    EXPECT_EQ(nothing.comparisons, 0);
+    EXPECT_EQ(nothing.memo.value(0), QStringLiteral("優先順位表の買いの順位にサインが一つもないため、最適化できません。"));
+    EXPECT_EQ(BytesOf(file("MogibaibaiSort.CSV")), sorted);
+    EXPECT_EQ(BytesOf(SignPriorityPath(state)), table);
+    s.StartSignText = QStringLiteral("6");
+    const OptimisationOutcome optimised = RunPriorityOptimisation(state);
+    EXPECT_EQ(optimised.comparisons, 1);
+    EXPECT_EQ(hash(optimised.memo + QStringList{QString::fromLatin1(BytesOf(SignPriorityPath(state)).toHex())},
+                   {"MogibaibaiSort.CSV"}),
+              QStringLiteral("d2ae5f7d5250dcf7"));
 }
 
 // After 優先順位解除 every position of the buy block holds a code, most of them no

@@ -677,6 +677,7 @@ TEST_F(Simulation, ARunThatCanChooseNoLineSaysWhyAndWhen)
     const QString table = SignPriorityPath(state);
     const QString nowhere = QStringLiteral("優先順位表に検証リストの買いサインが一つもないため、売買できません。");
     const QString noSign = QStringLiteral("優先順位表にサインが一つもないため、売買できません。");
+    const QString noBuySign = QStringLiteral("優先順位表の買いの順位にサインが一つもないため、最適化できません。");
     const auto outOfRange = [](const char *range) {
         return QStringLiteral("使用指示の範囲 %1 に優先順位表のサインが一つもないため、売買できません。").arg(QLatin1String(range));
     };
@@ -731,7 +732,8 @@ TEST_F(Simulation, ARunThatCanChooseNoLineSaysWhyAndWhen)
             EXPECT_EQ(RunWholeCapital(state).memo.value(0), c.whole) << c.what;
             state.calcSettings.StartSignText = QString::number(p.SignPriority[size_t(p.SignPriorityCount)]);
             const OptimisationOutcome optimised = RunPriorityOptimisation(state);
-            EXPECT_EQ(optimised.memo.value(0), c.whole) << c.what;
+            // A first start's buy block holds no sign to reorder: the optimisation says so first.
+            EXPECT_EQ(optimised.memo.value(0), c.table == Table::FirstStart ? noBuySign : c.whole) << c.what;
             EXPECT_EQ(optimised.comparisons, 0) << c.what;
             EXPECT_EQ(results(old), old) << c.what;
             EXPECT_EQ(ReadBytes(table), tableBytes) << c.what;
