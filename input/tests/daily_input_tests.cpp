@@ -22,8 +22,10 @@
 #include <cmath>
 #include <functional>
 #include <grp.h>
+#include <latch>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace tilm;
@@ -511,6 +513,17 @@ QStringList InAnotherUsersProcess(const std::function<QStringList()> &work)
     return QString::fromUtf8(said).split(QChar(0x1e));
 }
 
+// Another program (the tests' lock holder) holding the drive's edition: empty
+// once it holds it, else what went wrong.
+QString HoldElsewhere(QProcess &holder, const SampleDrive &drive)
+{
+    holder.start(QStringLiteral(TILM_LOCK_HOLDER), {drive.state.folders.RootFolder, drive.state.folders.EditionName});
+    if (!holder.waitForReadyRead(10000))
+        return QString::fromLocal8Bit(holder.readAllStandardError()) + QStringLiteral("(the holder said nothing)");
+    const QByteArray said = holder.readLine().trimmed();
+    return said == "held" ? QString() : QStringLiteral("the holder said: ") + QString::fromLocal8Bit(said);
+}
+
 // The program started again on the drive runs the input.
 void RunAfterRestart(const SampleDrive &drive, const QStringList &day, bool trial)
 {
@@ -791,6 +804,63 @@ TEST(DailyInput, ASecondRefusalAndAnotherDayLeaveTheKeptDay)
     EXPECT_TRUE(ReadCp932Lines(drive.daysList()).last().startsWith(QStringLiteral("20240306,")));
 }
 
+// A second program, refused the edition another holds, says in its words that a
+// refused day is kept in KeptInput.txt, and keeps it there. Of two inputs refused
+// at the same moment, one day is kept and said kept, and the other is said not
+// kept and why: a day said kept is the day in the file, time after time.
+TEST(DailyInput, OfTwoRefusalsAtOnceOneIsKeptAndTheOtherSaidNotKept)
+{
+    SampleDrive drive(SampleDrive::Options(2, 200));
+    QProcess holder;
+    ASSERT_EQ(HoldElsewhere(holder, drive), QString());
+    const QString kept = KeptInputPath(drive.state);
+    const TypedDay days[2] = {{false, QStringLiteral("240305"), drive.dayLines(false)},
+                              {false, QStringLiteral("240306"), drive.dayLines(true)}};
+    ProgramState states[2];
+    for (ProgramState &state : states) {
+        state.host = &drive.host;
+        state.clock = &drive.clock;
+        state.folders = drive.state.folders;
+    }
+    const QString onlyReads = QStringLiteral("このプログラムはデータを読むだけで、書き込みはしません。ただし、受け付けられなかった日々の入力は、"
+                                             "後で入力できるようにこのフォルダーの KeptInput.txt に控えます。");
+    const QString keptWords = QStringLiteral(" の内容は ") + kept + QStringLiteral(" に控えました。");
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        QFile::remove(kept);
+        QString said[2];
+        std::latch start(2);
+        std::vector<std::thread> keepers;
+        for (int k : {0, 1}) {
+            keepers.emplace_back([&, k] {
+                start.arrive_and_wait();
+                try {
+                    InputTypedDay(states[k], days[k]);
+                } catch (const PlatformError &e) {
+                    said[k] = e.text();
+                }
+            });
+        }
+        for (std::thread &keeper : keepers)
+            keeper.join();
+        const std::optional<TypedDay> inFile = KeptInput(drive.state);
+        ASSERT_TRUE(inFile);
+        const int k = *inFile == days[0] ? 0 : 1;
+        ASSERT_EQ(*inFile, days[k]);
+        for (const QString &text : said)
+            EXPECT_TRUE(text.contains(onlyReads)) << text.toStdString();
+        EXPECT_TRUE(said[k].contains(QStringLiteral("入力しようとした日 (確定入力、日付 %1)").arg(days[k].dateText) + keptWords))
+            << said[k].toStdString();
+        EXPECT_TRUE(said[1 - k].contains(QStringLiteral("入力しようとした日 (確定入力、日付 %1) の内容は控えませんでした: "
+                                                        "前に受け付けられなかった入力 (確定入力、日付 %2) が ")
+                                             .arg(days[1 - k].dateText, days[k].dateText)
+                                         + kept))
+            << said[1 - k].toStdString();
+    }
+    holder.kill();
+    holder.waitForFinished(10000);
+}
+
 // A master-list code that differs from a registered one only in case would share
 // its bar file (and get empty bars written over it): the input names it and
 // registers nothing, and that stock's file keeps its bars.
@@ -826,9 +896,7 @@ TEST(DailyInput, OneWriterPerEdition)
 {
     SampleDrive drive(SampleDrive::Options(2, 300));
     QProcess holder;
-    holder.start(QStringLiteral(TILM_LOCK_HOLDER), {drive.state.folders.RootFolder, drive.state.folders.EditionName});
-    ASSERT_TRUE(holder.waitForReadyRead(10000)) << holder.readAllStandardError().toStdString();
-    ASSERT_EQ(holder.readLine().trimmed(), "held");
+    ASSERT_EQ(HoldElsewhere(holder, drive), QString());
     const QString holderPid = QString::number(holder.processId());
 
     const QByteArray master = BytesOf(drive.exchange("Allist.dat"));
