@@ -336,11 +336,30 @@ const QString kTrialCaption = QStringLiteral("試入力");
 const QString kDefinitiveCaption = QStringLiteral("確定入力");
 // Far more than a day of the whole market (about 4,000 lines of under 100 bytes).
 constexpr qint64 kKeptInputLimit = qint64(64) << 20;
+// A line of the kept file is short: a day quote line is under a hundred bytes,
+// and so are the mark, the kind and the date box. A longer one is no line the
+// program keeps: the file is taken as damaged, never shown (one line of
+// megabytes in the memo holds the window for minutes) nor carried in a message.
+constexpr qsizetype kKeptLineLimit = 1024;
 // How long a keeper or discarder waits for another's hold on the kept file,
 // which lasts the write of one small file.
 constexpr int kKeptHoldWaitMs = 3000;
 // Looks at a kept file that others keep changing meanwhile before giving up.
 constexpr int kKeptLooks = 100;
+
+// Whether every line of `bytes` (ended by CR, LF or both) is within the bound.
+bool KeptLinesFit(const QByteArray &bytes)
+{
+    qsizetype start = 0;
+    for (qsizetype at = 0; at < bytes.size(); ++at) {
+        if (bytes[at] != '\r' && bytes[at] != '\n')
+            continue;
+        if (at - start > kKeptLineLimit)
+            return false;
+        start = at + 1;
+    }
+    return bytes.size() - start <= kKeptLineLimit;
+}
 
 // What stands where a refused input is kept.
 struct KeptFile {
@@ -380,6 +399,10 @@ KeptFile LookAtKeptFile(const QString &path)
     const QByteArray mark = kKeptMark.toLatin1();
     if (!file.bytes.startsWith(mark + "\r\n") && !file.bytes.startsWith(mark + "\n")) {
         kept.holds = KeptFile::Holds::Another;
+        return kept;
+    }
+    if (!KeptLinesFit(file.bytes)) {
+        kept.holds = KeptFile::Holds::Damaged;
         return kept;
     }
     const QStringList lines = SplitLines(DecodeCp932(file.bytes));
@@ -513,6 +536,8 @@ QString KeepTypedDay(const ProgramState &state, const TypedDay &day, const Typed
         if (state.folders.RootFolder.isEmpty())
             throw PlatformError(QStringLiteral("エディションのフォルダーがありません"));
         const QByteArray bytes = EncodeCp932Lines(QStringList{kKeptMark, KindCaption(day), day.dateText} + day.dayText).bytes;
+        if (!KeptLinesFit(bytes))
+            throw PlatformError(QStringLiteral("日付か内容に %1 バイトを超える行があり、日々の入力の行ではないためです").arg(kKeptLineLimit));
         for (int look = 1;; ++look) {
             KeptFileHold hold;
             const KeptFile there = LookAtHeldKeptFile(path, hold);

@@ -804,6 +804,56 @@ TEST(DailyInput, ASecondRefusalAndAnotherDayLeaveTheKeptDay)
     EXPECT_TRUE(ReadCp932Lines(drive.daysList()).last().startsWith(QStringLiteral("20240306,")));
 }
 
+// A kept file's lines are short. A crafted file of the program's form with one
+// line over the bound (in the date box's place or among the day's lines) is
+// named damaged and left as it is, by its reader, the next refused input and the
+// discard, and no message carries that line; a typed day with such a line is
+// said not kept, and nothing is written.
+TEST(DailyInput, AKeptLineOverTheBoundIsNamedDamagedAndNeverCarried)
+{
+    SampleDrive drive(SampleDrive::Options(2, 200));
+    ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
+    const QString kept = KeptInputPath(drive.state);
+    const QString longLine = QStringLiteral("1301,") + QString(5000, QLatin1Char('9'));
+    const TypedDay typed{false, QStringLiteral("240305"), drive.dayLines(false)};
+    const auto refusalOf = [](const std::function<void()> &step) {
+        try {
+            step();
+        } catch (const PlatformError &e) {
+            return e.text();
+        }
+        return QStringLiteral("(nothing said)");
+    };
+
+    TypedDay withLongLine = typed;
+    withLongLine.dayText.append(longLine);
+    const QString notKept = refusalOf([&] { InputTypedDay(drive.state, withLongLine); });
+    EXPECT_TRUE(notKept.contains(QStringLiteral("の内容は控えられませんでした: 日付か内容に 1024 バイトを超える行があり")))
+        << notKept.toStdString();
+    EXPECT_FALSE(notKept.contains(longLine));
+    EXPECT_FALSE(QFile::exists(kept));
+
+    const QStringList crafted[] = {
+        {QStringLiteral("tilm kept input 1"), QStringLiteral("確定入力"), longLine, typed.dayText[0]},
+        QStringList{QStringLiteral("tilm kept input 1"), QStringLiteral("確定入力"), typed.dateText} + typed.dayText
+            + QStringList{longLine},
+    };
+    for (const QStringList &lines : crafted) {
+        WriteCp932Lines(kept, lines);
+        const QByteArray bytes = BytesOf(kept);
+        const QString said[] = {
+            refusalOf([&] { KeptInput(drive.state); }),
+            refusalOf([&] { InputTypedDay(drive.state, typed); }),
+            refusalOf([&] { DropKeptInput(drive.state, typed); }),
+        };
+        for (const QString &text : said) {
+            EXPECT_TRUE(text.contains(kept + QStringLiteral(": 控えた入力が壊れているため"))) << text.toStdString();
+            EXPECT_LT(text.size(), longLine.size()) << text.left(200).toStdString();
+        }
+        EXPECT_EQ(BytesOf(kept), bytes);
+    }
+}
+
 // A second program, refused the edition another holds, says in its words that a
 // refused day is kept in KeptInput.txt, and keeps it there. Of two inputs refused
 // at the same moment, one day is kept and said kept, and the other is said not
