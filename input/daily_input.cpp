@@ -821,8 +821,25 @@ QString KeptInputNotice(const ProgramState &state, const TypedDay &day)
 
 QString KeptDiscardQuestion(const ProgramState &state, const TypedDay &day)
 {
-    return QStringLiteral("控えた入力 (%1) の %2 を削除します。この日は入力されません。よろしいですか？")
-        .arg(DayWords(day), KeptInputPath(state));
+    // What the discard leaves: a day the calendar holds stays there under its
+    // number; another is then not input, unless it is read and input again.
+    QString consequence = QStringLiteral("この日は入力されません。");
+    const DateList &dates = state.dates;
+    for (int p = 1; p <= dates.DateCount; ++p) {
+        if (!day.dateText.isEmpty() && dates.DateTexts.value(p).trimmed() == QStringLiteral("20") + day.dateText) {
+            consequence = QStringLiteral("この日は既に Days.dat の日番号 %1 に入力されています。").arg(p);
+            break;
+        }
+    }
+    return QStringLiteral("控えた入力 (%1) の %2 を削除します。%3よろしいですか？").arg(DayWords(day), KeptInputPath(state), consequence);
+}
+
+bool KeptFileHolds(const ProgramState &state, const TypedDay &day)
+{
+    if (state.folders.RootFolder.isEmpty())
+        return false;
+    const KeptFile kept = LookAtKeptFile(KeptInputPath(state));
+    return kept.holds == KeptFile::Holds::Day && kept.day == day;
 }
 
 void DropKeptInput(const ProgramState &state, const TypedDay &day)

@@ -911,6 +911,31 @@ TEST(DailyInput, OfTwoRefusalsAtOnceOneIsKeptAndTheOtherSaidNotKept)
     holder.waitForFinished(10000);
 }
 
+// The discard question says what the discard leaves: a day the calendar holds
+// already (whichever kind kept it) is there under its number; another day is
+// then not input.
+TEST(DailyInput, TheDiscardQuestionSaysWhereTheCalendarHoldsTheDay)
+{
+    SampleDrive drive(SampleDrive::Options(2, 200));
+    RunInput(drive.state, drive.dayLines(false), false, QStringLiteral("240305"));
+    const QString lines = drive.dayLines(false).join(QLatin1Char('\n'));
+    struct Case {
+        TypedDay day;
+        QString said;
+    };
+    const Case cases[] = {
+        {{false, QStringLiteral("240305"), {lines}}, QStringLiteral("この日は既に Days.dat の日番号 201 に入力されています。")},
+        {{true, QStringLiteral("240305"), {lines}}, QStringLiteral("この日は既に Days.dat の日番号 201 に入力されています。")},
+        {{false, QStringLiteral("240306"), {lines}}, QStringLiteral("この日は入力されません。")},
+        {{true, QString(), {lines}}, QStringLiteral("この日は入力されません。")},
+    };
+    for (const Case &c : cases) {
+        const QString question = KeptDiscardQuestion(drive.state, c.day);
+        EXPECT_TRUE(question.endsWith(QStringLiteral(" を削除します。") + c.said + QStringLiteral("よろしいですか？")))
+            << question.toStdString();
+    }
+}
+
 // A master-list code that differs from a registered one only in case would share
 // its bar file (and get empty bars written over it): the input names it and
 // registers nothing, and that stock's file keeps its bars.
