@@ -365,6 +365,8 @@ TEST_F(FuzzDrive, DayQuoteFilesAndTheDailyInput)
     }, 150);
 }
 
+namespace {
+
 // The shortest line WithALongLine makes: well over the bound of a kept input's
 // line, and longer than any message about such a file needs to be.
 constexpr int kLongLine = 2000;
@@ -383,6 +385,8 @@ QByteArray WithALongLine(QByteArray b)
     b.insert(from + Pick(int(b.size() - from) + 1), Pick(2) == 0 ? run : "\r\n" + run + "\r\n");
     return b;
 }
+
+}  // namespace
 
 // The day a refused input kept for the restart: a damaged file is named, or
 // taken for another's and left alone, and never written, neither by its reader
