@@ -131,8 +131,11 @@ QString HolderText(const LockInfo &holder)
     return text;
 }
 
-// What a refusal of the program's own edition means for the user.
-const QString kOnlyReads = QStringLiteral("このプログラムはデータを読むだけで、書き込みはしません。");
+// What a refusal of the program's own edition means for the user, and the one
+// file such a program still writes there.
+const QString kOnlyReads = QStringLiteral("このプログラムはデータを読むだけで、書き込みはしません。ただし、受け付けられなかった日々の入力は、"
+                                          "後で入力できるようにこのフォルダーの %1 に控えます。")
+                               .arg(kKeptInputName);
 
 // The refusal of the edition in `folder`, whose lock file `path` names `holder`;
 // `consequence` says what the program does not do for it.

@@ -10,6 +10,7 @@
 #include "core/index_sums.h"
 #include "core/program_state.h"
 #include "core/stock_lists.h"
+#include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/host.h"
@@ -18,13 +19,18 @@
 #include "platform/textfile.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSet>
 #include <QLocale>
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <limits>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace tilm {
@@ -330,6 +336,30 @@ const QString kTrialCaption = QStringLiteral("試入力");
 const QString kDefinitiveCaption = QStringLiteral("確定入力");
 // Far more than a day of the whole market (about 4,000 lines of under 100 bytes).
 constexpr qint64 kKeptInputLimit = qint64(64) << 20;
+// A line of the kept file is short: a day quote line is under a hundred bytes,
+// and so are the mark, the kind and the date box. A longer one is no line the
+// program keeps: the file is taken as damaged, never shown (one line of
+// megabytes in the memo holds the window for minutes) nor carried in a message.
+constexpr qsizetype kKeptLineLimit = 1024;
+// How long a keeper or discarder waits for another's hold on the kept file,
+// which lasts the write of one small file.
+constexpr int kKeptHoldWaitMs = 3000;
+// Looks at a kept file that others keep changing meanwhile before giving up.
+constexpr int kKeptLooks = 100;
+
+// Whether every line of `bytes` (ended by CR, LF or both) is within the bound.
+bool KeptLinesFit(const QByteArray &bytes)
+{
+    qsizetype start = 0;
+    for (qsizetype at = 0; at < bytes.size(); ++at) {
+        if (bytes[at] != '\r' && bytes[at] != '\n')
+            continue;
+        if (at - start > kKeptLineLimit)
+            return false;
+        start = at + 1;
+    }
+    return bytes.size() - start <= kKeptLineLimit;
+}
 
 // What stands where a refused input is kept.
 struct KeptFile {
@@ -371,6 +401,10 @@ KeptFile LookAtKeptFile(const QString &path)
         kept.holds = KeptFile::Holds::Another;
         return kept;
     }
+    if (!KeptLinesFit(file.bytes)) {
+        kept.holds = KeptFile::Holds::Damaged;
+        return kept;
+    }
     const QStringList lines = SplitLines(DecodeCp932(file.bytes));
     if (lines.size() < 3 || lines[0] != kKeptMark || (lines[1] != kTrialCaption && lines[1] != kDefinitiveCaption)) {
         kept.holds = KeptFile::Holds::Damaged;
@@ -379,6 +413,78 @@ KeptFile LookAtKeptFile(const QString &path)
     kept.holds = KeptFile::Holds::Day;
     kept.day = TypedDay{lines[1] == kTrialCaption, lines[2], lines.mid(3)};
     return kept;
+}
+
+// The kept file held against every other keeper and discarder, of this program
+// or another: an exclusive flock of the file that stands at the path, taken and
+// then found to be still the one there. While it is held, what stands at the
+// path is changed by its holder alone; closing the handle lets it go.
+class KeptFileHold {
+public:
+    KeptFileHold() = default;
+    explicit KeptFileHold(int handle) : handle_(handle) {}
+    KeptFileHold(KeptFileHold &&other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
+    KeptFileHold &operator=(KeptFileHold &&other) noexcept
+    {
+        std::swap(handle_, other.handle_);
+        return *this;
+    }
+    ~KeptFileHold()
+    {
+        if (handle_ >= 0)
+            ::close(handle_);
+    }
+    bool held() const { return handle_ >= 0; }
+    int handle() const { return handle_; }
+
+private:
+    int handle_ = -1;
+};
+
+// Holds the regular file at `path`; holds nothing where none stands there or it
+// cannot be opened (the look at it says which). A file renamed over or removed
+// while its hold was waited for is let go and the one there now is held. Throws
+// PlatformError when another holder keeps it past kKeptHoldWaitMs, or when the
+// file system cannot lock it.
+KeptFileHold HoldKeptFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        KeptFileHold hold(::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat opened {};
+        if (!hold.held() || ::fstat(hold.handle(), &opened) != 0 || !S_ISREG(opened.st_mode))
+            return {};
+        while (::flock(hold.handle(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno != EWOULDBLOCK)
+                ThrowFileErrno(path, errno);
+            if (waited.elapsed() > kKeptHoldWaitMs)
+                throw PlatformError(QStringLiteral("%1 は別のプログラムが書き換えている最中です。しばらく待ってから、もう一度操作してください")
+                                        .arg(path));
+            ::usleep(10000);
+        }
+        struct stat there {};
+        if (::lstat(name.constData(), &there) == 0 && SameFile(opened, there))
+            return hold;
+    }
+}
+
+// The kept file at `path` looked at under its hold (HoldKeptFile): a file that
+// came meanwhile is held and looked at again, so a file found there is held.
+KeptFile LookAtHeldKeptFile(const QString &path, KeptFileHold &hold)
+{
+    for (int look = 1;; ++look) {
+        hold = HoldKeptFile(path);
+        KeptFile there = LookAtKeptFile(path);
+        if (hold.held() || there.holds != KeptFile::Holds::Day)
+            return there;
+        if (look == kKeptLooks)
+            throw PlatformError(QStringLiteral("%1 が別のプログラムに書き換えられ続けています。しばらく待ってから、もう一度操作してください")
+                                    .arg(path));
+    }
 }
 
 // A kept file of the program's that cannot be read or is damaged: the cause in
@@ -417,43 +523,68 @@ QString DayWords(const TypedDay &day)
     return QStringLiteral("%1、日付 %2").arg(KindCaption(day), date.isEmpty() ? day.dateText : date);
 }
 
+// Puts the kept file at `path` where none stands, in one step against another
+// keeper: false when one stands there now.
+bool CreateKeptFile(const QString &path, const QByteArray &bytes)
+{
+    AtomicFile file(path);
+    file.write(bytes);
+    return file.commitNew();
+}
+
 // Keeps the typed day for the input after a restart; says where, or why it could
 // not. A day the program keeps already stays, unless it is this day or the one
 // `replacing` (the kept day being input again, its lines perhaps mended): one
 // kept day is shown and input at a time, and a day written over would be lost.
+// The look and the write are one step against every other keeper, so a day said
+// kept is the one in the file: of two kept at once, the second is said not kept.
 QString KeepTypedDay(const ProgramState &state, const TypedDay &day, const TypedDay *replacing)
 {
     const QString path = KeptInputPath(state);
     const QString what = QStringLiteral("入力しようとした日 (%1) の内容").arg(DayWords(day));
+    const QString kept = what
+                         + QStringLiteral("は %1 に控えました。プログラムを起動し直した後など、次に「Input」を開くとこの内容が表示されますので、"
+                                          "「実行」を押して入力してください。")
+                               .arg(path);
     try {
         if (state.folders.RootFolder.isEmpty())
             throw PlatformError(QStringLiteral("エディションのフォルダーがありません"));
-        const KeptFile there = LookAtKeptFile(path);
-        switch (there.holds) {
-        case KeptFile::Holds::Nothing:
-            break;
-        case KeptFile::Holds::Day:
-            if (there.day == day || (replacing && there.day == *replacing))
-                break;
-            return what
-                   + QStringLiteral("は控えませんでした: 前に受け付けられなかった入力 (%1) が %2 に控えてあり、それを残すためです。\n"
-                                    "プログラムを起動し直した後、「Input」を開いてその控えを入力するか破棄してから、"
-                                    "この日をもう一度「データ読込」から入力してください。")
-                         .arg(DayWords(there.day), path);
-        case KeptFile::Holds::Damaged:
-            ThrowFileError(path, QStringLiteral("控えた入力が壊れているため、書き換えません。このファイルは削除してかまいません"));
-        case KeptFile::Holds::Another:
-            ThrowFileError(path, QStringLiteral("このプログラムのファイルではないため、書き換えません"));
-        case KeptFile::Holds::Unreadable:
-            throw PlatformError(FileErrnoText(path, there.error) + QStringLiteral("。読めないため、書き換えません"));
+        const QByteArray bytes = EncodeCp932Lines(QStringList{kKeptMark, KindCaption(day), day.dateText} + day.dayText).bytes;
+        if (!KeptLinesFit(bytes))
+            throw PlatformError(QStringLiteral("日付か内容に %1 バイトを超える行があり、日々の入力の行ではないためです").arg(kKeptLineLimit));
+        for (int look = 1;; ++look) {
+            KeptFileHold hold;
+            const KeptFile there = LookAtHeldKeptFile(path, hold);
+            switch (there.holds) {
+            case KeptFile::Holds::Nothing:
+                if (CreateKeptFile(path, bytes))
+                    return kept;
+                break;  // another keeper's day came first: looked at again
+            case KeptFile::Holds::Day:
+                if (there.day == day)
+                    return kept;
+                if (replacing && there.day == *replacing) {
+                    WriteFileAtomically(path, bytes);
+                    return kept;
+                }
+                return what
+                       + QStringLiteral("は控えませんでした: 前に受け付けられなかった入力 (%1) が %2 に控えてあり、それを残すためです。\n"
+                                        "プログラムを起動し直した後、「Input」を開いてその控えを入力するか破棄してから、"
+                                        "この日をもう一度「データ読込」から入力してください。")
+                             .arg(DayWords(there.day), path);
+            case KeptFile::Holds::Damaged:
+                ThrowFileError(path, QStringLiteral("控えた入力が壊れているため、書き換えません。このファイルは削除してかまいません"));
+            case KeptFile::Holds::Another:
+                ThrowFileError(path, QStringLiteral("このプログラムのファイルではないため、書き換えません"));
+            case KeptFile::Holds::Unreadable:
+                throw PlatformError(FileErrnoText(path, there.error) + QStringLiteral("。読めないため、書き換えません"));
+            }
+            if (look == kKeptLooks)
+                throw PlatformError(QStringLiteral("%1 が別のプログラムに書き換えられ続けています").arg(path));
         }
-        WriteCp932Lines(path, QStringList{kKeptMark, KindCaption(day), day.dateText} + day.dayText);
     } catch (const PlatformError &e) {
         return what + QStringLiteral("は控えられませんでした: %1\n入力し直すときは、もう一度「データ読込」から入力してください。").arg(e.text());
     }
-    return what + QStringLiteral("は %1 に控えました。プログラムを起動し直した後など、次に「Input」を開くとこの内容が表示されますので、"
-                                 "「実行」を押して入力してください。")
-                      .arg(path);
 }
 
 // The input of a typed day; a refusal of the store keeps it (see KeepTypedDay).
@@ -769,7 +900,7 @@ DailyInputResult InputKeptDay(ProgramState &state, const TypedDay &kept, const T
 
 QString KeptInputPath(const ProgramState &state)
 {
-    return ResolvePath(state.folders.RootFolder, QStringLiteral("KeptInput.txt"));
+    return ResolvePath(state.folders.RootFolder, kKeptInputName);
 }
 
 std::optional<TypedDay> KeptInput(const ProgramState &state)
@@ -803,8 +934,25 @@ QString KeptInputNotice(const ProgramState &state, const TypedDay &day)
 
 QString KeptDiscardQuestion(const ProgramState &state, const TypedDay &day)
 {
-    return QStringLiteral("控えた入力 (%1) の %2 を削除します。この日は入力されません。よろしいですか？")
-        .arg(DayWords(day), KeptInputPath(state));
+    // What the discard leaves: a day the calendar holds stays there under its
+    // number; another is then not input, unless it is read and input again.
+    QString consequence = QStringLiteral("この日は入力されません。");
+    const DateList &dates = state.dates;
+    for (int p = 1; p <= dates.DateCount; ++p) {
+        if (!day.dateText.isEmpty() && dates.DateTexts.value(p).trimmed() == QStringLiteral("20") + day.dateText) {
+            consequence = QStringLiteral("この日は既に Days.dat の日番号 %1 に入力されています。").arg(p);
+            break;
+        }
+    }
+    return QStringLiteral("控えた入力 (%1) の %2 を削除します。%3よろしいですか？").arg(DayWords(day), KeptInputPath(state), consequence);
+}
+
+bool KeptFileHolds(const ProgramState &state, const TypedDay &day)
+{
+    if (state.folders.RootFolder.isEmpty())
+        return false;
+    const KeptFile kept = LookAtKeptFile(KeptInputPath(state));
+    return kept.holds == KeptFile::Holds::Day && kept.day == day;
 }
 
 void DropKeptInput(const ProgramState &state, const TypedDay &day)
@@ -812,7 +960,9 @@ void DropKeptInput(const ProgramState &state, const TypedDay &day)
     if (state.folders.RootFolder.isEmpty())
         return;
     const QString path = KeptInputPath(state);
-    const KeptFile kept = LookAtKeptFile(path);
+    // Held while it is removed, so that another keeper's day put in its place meanwhile is never the one removed.
+    KeptFileHold hold;
+    const KeptFile kept = LookAtHeldKeptFile(path, hold);
     switch (kept.holds) {
     case KeptFile::Holds::Nothing:
     case KeptFile::Holds::Another:

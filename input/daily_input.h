@@ -147,8 +147,14 @@ std::optional<TypedDay> KeptInput(const ProgramState &state);
 // What the window says when it shows the kept day again: how to input it, or
 // why the calendar does not take it (KeptDayRefusal), and how to discard it.
 QString KeptInputNotice(const ProgramState &state, const TypedDay &day);
-// What the window asks before it discards the kept day `day`.
+// What the window asks before it discards the kept day `day`: that the day is
+// then not input, or where Days.dat holds it already.
 QString KeptDiscardQuestion(const ProgramState &state, const TypedDay &day);
+// Whether the kept file holds `day` now: after a refusal that kept a mended
+// kept day in its place, that is the day the window shows as kept. False where
+// the file holds another day, is not the program's, or cannot be read (said by
+// KeptInput when the day is shown again).
+bool KeptFileHolds(const ProgramState &state, const TypedDay &day);
 // Discards the kept day `day`: removes the kept file when it holds that day; a
 // file that is not the program's stays, and so does nothing. Throws
 // PlatformError, removing nothing, when the file holds another day, is damaged,

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -330,6 +331,29 @@ void AtomicFile::commit()
     }
     committed_ = true;
     CloseAside(old);
+}
+
+bool AtomicFile::commitNew()
+{
+    finishWriting();
+    const QByteArray target = QFile::encodeName(path_);
+    if (::renameat2(AT_FDCWD, temp_.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) {
+        committed_ = true;
+        return true;
+    }
+    int error = errno;
+    if (error == EINVAL || error == ENOSYS) {
+        if (::link(temp_.constData(), target.constData()) == 0) {
+            removeTemporary();
+            committed_ = true;
+            return true;
+        }
+        error = errno;
+    }
+    if (error != EEXIST)
+        fail(error);
+    removeTemporary();
+    return false;
 }
 
 void AtomicFile::finishWriting()

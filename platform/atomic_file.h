@@ -93,6 +93,12 @@ public:
     // are then freed on a thread of its own, not in the rename (most of a second
     // for a file of gigabytes).
     void commit();
+    // The same only where nothing stands at the target, in one step against any
+    // other writer: false, with the temporary removed and what stands there
+    // untouched, when something does. A file system that cannot rename so gets
+    // the file by a second name (a link) instead; one that can do neither is an
+    // error, never a write over what another writer put there.
+    bool commitNew();
     // sync(), then the temporary closed, so that many files can wait for their
     // commit() without holding a handle each; nothing more can be written.
     void finishWriting();

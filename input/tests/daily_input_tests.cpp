@@ -25,8 +25,10 @@
 #include <dlfcn.h>
 #include <functional>
 #include <grp.h>
+#include <latch>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace tilm;
@@ -593,6 +595,17 @@ WholeInput InputNeverEnded(const SampleEditionOptions &options, bool overTrial)
     return input;
 }
 
+// Another program (the tests' lock holder) holding the drive's edition: empty
+// once it holds it, else what went wrong.
+QString HoldElsewhere(QProcess &holder, const SampleDrive &drive)
+{
+    holder.start(QStringLiteral(TILM_LOCK_HOLDER), {drive.state.folders.RootFolder, drive.state.folders.EditionName});
+    if (!holder.waitForReadyRead(10000))
+        return QString::fromLocal8Bit(holder.readAllStandardError()) + QStringLiteral("(the holder said nothing)");
+    const QByteArray said = holder.readLine().trimmed();
+    return said == "held" ? QString() : QStringLiteral("the holder said: ") + QString::fromLocal8Bit(said);
+}
+
 // The program started again on the drive runs the input.
 void RunAfterRestart(const SampleDrive &drive, const QStringList &day, bool trial)
 {
@@ -1015,6 +1028,138 @@ TEST(DailyInput, ASecondRefusalAndAnotherDayLeaveTheKeptDay)
     EXPECT_TRUE(ReadCp932Lines(drive.daysList()).last().startsWith(QStringLiteral("20240306,")));
 }
 
+// A kept file's lines are short. A crafted file of the program's form with one
+// line over the bound (in the date box's place or among the day's lines) is
+// named damaged and left as it is, by its reader, the next refused input and the
+// discard, and no message carries that line; a typed day with such a line is
+// said not kept, and nothing is written.
+TEST(DailyInput, AKeptLineOverTheBoundIsNamedDamagedAndNeverCarried)
+{
+    SampleDrive drive(SampleDrive::Options(2, 200));
+    ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
+    const QString kept = KeptInputPath(drive.state);
+    const QString longLine = QStringLiteral("1301,") + QString(5000, QLatin1Char('9'));
+    const TypedDay typed{false, QStringLiteral("240305"), drive.dayLines(false)};
+    const auto refusalOf = [](const std::function<void()> &step) {
+        try {
+            step();
+        } catch (const PlatformError &e) {
+            return e.text();
+        }
+        return QStringLiteral("(nothing said)");
+    };
+
+    TypedDay withLongLine = typed;
+    withLongLine.dayText.append(longLine);
+    const QString notKept = refusalOf([&] { InputTypedDay(drive.state, withLongLine); });
+    EXPECT_TRUE(notKept.contains(QStringLiteral("の内容は控えられませんでした: 日付か内容に 1024 バイトを超える行があり")))
+        << notKept.toStdString();
+    EXPECT_FALSE(notKept.contains(longLine));
+    EXPECT_FALSE(QFile::exists(kept));
+
+    const QStringList crafted[] = {
+        {QStringLiteral("tilm kept input 1"), QStringLiteral("確定入力"), longLine, typed.dayText[0]},
+        QStringList{QStringLiteral("tilm kept input 1"), QStringLiteral("確定入力"), typed.dateText} + typed.dayText
+            + QStringList{longLine},
+    };
+    for (const QStringList &lines : crafted) {
+        WriteCp932Lines(kept, lines);
+        const QByteArray bytes = BytesOf(kept);
+        const QString said[] = {
+            refusalOf([&] { KeptInput(drive.state); }),
+            refusalOf([&] { InputTypedDay(drive.state, typed); }),
+            refusalOf([&] { DropKeptInput(drive.state, typed); }),
+        };
+        for (const QString &text : said) {
+            EXPECT_TRUE(text.contains(kept + QStringLiteral(": 控えた入力が壊れているため"))) << text.toStdString();
+            EXPECT_LT(text.size(), longLine.size()) << text.left(200).toStdString();
+        }
+        EXPECT_EQ(BytesOf(kept), bytes);
+    }
+}
+
+// A second program, refused the edition another holds, says in its words that a
+// refused day is kept in KeptInput.txt, and keeps it there. Of two inputs refused
+// at the same moment, one day is kept and said kept, and the other is said not
+// kept and why: a day said kept is the day in the file, time after time.
+TEST(DailyInput, OfTwoRefusalsAtOnceOneIsKeptAndTheOtherSaidNotKept)
+{
+    SampleDrive drive(SampleDrive::Options(2, 200));
+    QProcess holder;
+    ASSERT_EQ(HoldElsewhere(holder, drive), QString());
+    const QString kept = KeptInputPath(drive.state);
+    const TypedDay days[2] = {{false, QStringLiteral("240305"), drive.dayLines(false)},
+                              {false, QStringLiteral("240306"), drive.dayLines(true)}};
+    ProgramState states[2];
+    for (ProgramState &state : states) {
+        state.host = &drive.host;
+        state.clock = &drive.clock;
+        state.folders = drive.state.folders;
+    }
+    const QString onlyReads = QStringLiteral("このプログラムはデータを読むだけで、書き込みはしません。ただし、受け付けられなかった日々の入力は、"
+                                             "後で入力できるようにこのフォルダーの KeptInput.txt に控えます。");
+    const QString keptWords = QStringLiteral(" の内容は ") + kept + QStringLiteral(" に控えました。");
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        QFile::remove(kept);
+        QString said[2];
+        std::latch start(2);
+        std::vector<std::thread> keepers;
+        for (int k : {0, 1}) {
+            keepers.emplace_back([&, k] {
+                start.arrive_and_wait();
+                try {
+                    InputTypedDay(states[k], days[k]);
+                } catch (const PlatformError &e) {
+                    said[k] = e.text();
+                }
+            });
+        }
+        for (std::thread &keeper : keepers)
+            keeper.join();
+        const std::optional<TypedDay> inFile = KeptInput(drive.state);
+        ASSERT_TRUE(inFile);
+        const int k = *inFile == days[0] ? 0 : 1;
+        ASSERT_EQ(*inFile, days[k]);
+        for (const QString &text : said)
+            EXPECT_TRUE(text.contains(onlyReads)) << text.toStdString();
+        EXPECT_TRUE(said[k].contains(QStringLiteral("入力しようとした日 (確定入力、日付 %1)").arg(days[k].dateText) + keptWords))
+            << said[k].toStdString();
+        EXPECT_TRUE(said[1 - k].contains(QStringLiteral("入力しようとした日 (確定入力、日付 %1) の内容は控えませんでした: "
+                                                        "前に受け付けられなかった入力 (確定入力、日付 %2) が ")
+                                             .arg(days[1 - k].dateText, days[k].dateText)
+                                         + kept))
+            << said[1 - k].toStdString();
+    }
+    holder.kill();
+    holder.waitForFinished(10000);
+}
+
+// The discard question says what the discard leaves: a day the calendar holds
+// already (whichever kind kept it) is there under its number; another day is
+// then not input.
+TEST(DailyInput, TheDiscardQuestionSaysWhereTheCalendarHoldsTheDay)
+{
+    SampleDrive drive(SampleDrive::Options(2, 200));
+    RunInput(drive.state, drive.dayLines(false), false, QStringLiteral("240305"));
+    const QString lines = drive.dayLines(false).join(QLatin1Char('\n'));
+    struct Case {
+        TypedDay day;
+        QString said;
+    };
+    const Case cases[] = {
+        {{false, QStringLiteral("240305"), {lines}}, QStringLiteral("この日は既に Days.dat の日番号 201 に入力されています。")},
+        {{true, QStringLiteral("240305"), {lines}}, QStringLiteral("この日は既に Days.dat の日番号 201 に入力されています。")},
+        {{false, QStringLiteral("240306"), {lines}}, QStringLiteral("この日は入力されません。")},
+        {{true, QString(), {lines}}, QStringLiteral("この日は入力されません。")},
+    };
+    for (const Case &c : cases) {
+        const QString question = KeptDiscardQuestion(drive.state, c.day);
+        EXPECT_TRUE(question.endsWith(QStringLiteral(" を削除します。") + c.said + QStringLiteral("よろしいですか？")))
+            << question.toStdString();
+    }
+}
+
 // A master-list code that differs from a registered one only in case would share
 // its bar file (and get empty bars written over it): the input names it and
 // registers nothing, and that stock's file keeps its bars.
@@ -1050,9 +1195,7 @@ TEST(DailyInput, OneWriterPerEdition)
 {
     SampleDrive drive(SampleDrive::Options(2, 300));
     QProcess holder;
-    holder.start(QStringLiteral(TILM_LOCK_HOLDER), {drive.state.folders.RootFolder, drive.state.folders.EditionName});
-    ASSERT_TRUE(holder.waitForReadyRead(10000)) << holder.readAllStandardError().toStdString();
-    ASSERT_EQ(holder.readLine().trimmed(), "held");
+    ASSERT_EQ(HoldElsewhere(holder, drive), QString());
     const QString holderPid = QString::number(holder.processId());
 
     const QByteArray master = BytesOf(drive.exchange("Allist.dat"));

@@ -357,6 +357,39 @@ private slots:
         QCOMPARE(int(RecordsOf(drive.daily("")).size()), 202);
     }
 
+    // A kept day shown, mended and refused again by the store is kept mended in
+    // the kept day's place, and the window follows the file: 控えを破棄 then asks
+    // of the day as it is kept now, and discards it.
+    void theWindowFollowsAMendedKeptDayRefusedAgain()
+    {
+        SampleDrive drive(SampleDrive::Options(2, 200));
+        QVERIFY(drive.stopARewriteOfTheDailyFolder("note"));
+        QVERIFY_THROWS_EXCEPTION(PlatformError, InputTypedDay(drive.state, TypedDay{false, "240305", drive.dayLines(false)}));
+        const QString kept = KeptInputPath(drive.state);
+        ProgramState next = drive.restarted();
+        TDaysInput window(next);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(drive.host.messages.size(), 1);
+
+        QVERIFY(drive.stopARewriteOfTheDailyFolder("second"));
+        auto *memo = Control<QPlainTextEdit>(window, "Memo1");
+        memo->moveCursor(QTextCursor::End);
+        QTest::keyClick(memo, Qt::Key_Return);
+        QTest::keyClicks(memo, "130A,Typed,800,820,790,810,50,T2");
+        const TypedDay mended{false, "240305", memo->toPlainText().split('\n')};
+        QTest::mouseClick(Control<QPushButton>(window, "Button2"), Qt::LeftButton);
+        QCOMPARE(drive.host.messages.size(), 2);
+        QVERIFY2(drive.host.messages[1].contains(kept + " に控えました。"), qPrintable(drive.host.messages[1]));
+        QCOMPARE(KeptInput(next), std::optional<TypedDay>(mended));
+
+        drive.host.answers = {true};
+        QTest::mouseClick(Control<QPushButton>(window, "DiscardKept"), Qt::LeftButton);
+        QCOMPARE(drive.host.questions, QStringList{KeptDiscardQuestion(next, mended)});
+        QVERIFY(!QFile::exists(kept));
+        QCOMPARE(drive.host.messages.size(), 2);
+    }
+
     // Opened, the index making rebuilds the three index entries, shows the last
     // stock it summed and closes itself.
     void theIndexMakingRunsWhenOpenedAndCloses()

@@ -4,7 +4,6 @@
 #include "core/helpers.h"
 #include "core/program_state.h"
 #include "platform/ui/controls.h"
-#include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/ui/run_reporting.h"
 
@@ -234,12 +233,8 @@ void TDaysInput::runInput(bool disableRun)
 // mended, in the kept day's place: that is the kept day 控えを破棄 now discards.
 void TDaysInput::followKeptFile(const TypedDay &typed)
 {
-    try {
-        if (KeptInput(state_) == typed)
-            keptDay_ = typed;
-    } catch (const PlatformError &) {
-        // The file is named when the window shows it again; the refusal has been said.
-    }
+    if (KeptFileHolds(state_, typed))
+        keptDay_ = typed;
 }
 
 // While the input runs, nothing else of the window acts and closing waits for its end

@@ -3,14 +3,19 @@
 #include "platform/speech.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFont>
 #include <QMessageBox>
+#include <QTextBoundaryFinder>
 #include <QThread>
 #include <functional>
 
 namespace tilm {
 
 namespace {
+
+// Where a message box's text may wrap that it would not: a zero-width space.
+constexpr QChar kWrapPlace(0x200B);
 
 bool OnWindowThread()
 {
@@ -30,34 +35,86 @@ Answer OnWindowThread(const std::function<Answer()> &ask)
     return answer;
 }
 
+// A message box whose text wraps inside it however long its words are
+// (WrappableText), while text selected in it and copied is the text as it was:
+// the places it may wrap at are taken out of what the box puts on the clipboard.
+// The text is plain: a path is shown as it is, never read as markup.
+class WrappingMessageBox : public QMessageBox {
+public:
+    WrappingMessageBox(Icon icon, const QString &caption, const QString &text, StandardButtons buttons, QWidget *parent)
+        : QMessageBox(icon, caption, WrappableText(text), buttons, parent)
+    {
+        setTextFormat(Qt::PlainText);
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        connect(clipboard, &QClipboard::dataChanged, this, [this, clipboard] {
+            QString copied = clipboard->text();
+            if (copied.contains(kWrapPlace) && QMessageBox::text().contains(copied))
+                clipboard->setText(copied.remove(kWrapPlace));
+        });
+    }
+};
+
+// The answer of a box of `buttons` over the host's window, `preselected` the button Enter presses.
+QMessageBox::StandardButton AskInBox(QWidget *parent, QMessageBox::Icon icon, const QString &caption, const QString &text,
+                                     QMessageBox::StandardButtons buttons,
+                                     QMessageBox::StandardButton preselected = QMessageBox::NoButton)
+{
+    return OnWindowThread<QMessageBox::StandardButton>([&] {
+        WrappingMessageBox box(icon, caption, text, buttons, parent ? parent : QApplication::activeWindow());
+        if (preselected != QMessageBox::NoButton)
+            box.setDefaultButton(preselected);
+        box.exec();
+        return box.standardButton(box.clickedButton());
+    });
+}
+
 }  // namespace
+
+QString WrappableText(const QString &text)
+{
+    // Wide enough for the words of a sentence, short enough for a box of the
+    // narrowest width the box takes, whatever the letters.
+    constexpr qsizetype kLongestPiece = 32;
+    QString wrappable;
+    wrappable.reserve(text.size() + text.size() / kLongestPiece);
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, text);
+    qsizetype from = 0;
+    for (qsizetype next = breaks.toNextBoundary(); next >= 0; next = breaks.toNextBoundary()) {
+        // No line may break between `from` and `next`: a long piece gets places
+        // where it may, between two letters (never inside one).
+        while (next - from > kLongestPiece) {
+            letters.setPosition(from + kLongestPiece);
+            const qsizetype cut = letters.isAtBoundary() ? from + kLongestPiece : letters.toNextBoundary();
+            if (cut < 0 || cut >= next)
+                break;
+            wrappable += QStringView(text).mid(from, cut - from);
+            wrappable += kWrapPlace;
+            from = cut;
+        }
+        wrappable += QStringView(text).mid(from, next - from);
+        from = next;
+    }
+    return wrappable;
+}
 
 void QtHost::message(const QString &text)
 {
-    OnWindowThread<bool>([&] {
-        QWidget *parent = parent_ ? parent_ : QApplication::activeWindow();
-        QMessageBox::information(parent, QApplication::applicationName(), text);
-        return true;
-    });
+    AskInBox(parent_, QMessageBox::Information, QApplication::applicationName(), text, QMessageBox::Ok);
 }
 
 bool QtHost::askYesNo(const QString &text)
 {
-    return OnWindowThread<bool>([&] {
-        QWidget *parent = parent_ ? parent_ : QApplication::activeWindow();
-        return QMessageBox::question(parent, QApplication::applicationName(), text,
-                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-    });
+    return AskInBox(parent_, QMessageBox::Question, QApplication::applicationName(), text,
+                    QMessageBox::Yes | QMessageBox::No)
+           == QMessageBox::Yes;
 }
 
 bool QtHost::askYesNoTitled(const QString &text, const QString &caption, bool yesIsDefault)
 {
-    return OnWindowThread<bool>([&] {
-        QWidget *parent = parent_ ? parent_ : QApplication::activeWindow();
-        return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No,
-                                     yesIsDefault ? QMessageBox::Yes : QMessageBox::No)
-               == QMessageBox::Yes;
-    });
+    return AskInBox(parent_, QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                    yesIsDefault ? QMessageBox::Yes : QMessageBox::No)
+           == QMessageBox::Yes;
 }
 
 // A run on a thread of its own has nothing to let through: the windows' thread

@@ -2,6 +2,8 @@
 // The host the programs install: message boxes, pending events, speech.
 #include "platform/host.h"
 
+#include <QString>
+
 class QWidget;
 
 namespace tilm {
@@ -19,6 +21,12 @@ public:
 private:
     QWidget *parent_;
 };
+
+// The text as a message box shows it: a run of letters no line may break in
+// (a folder name of a hundred letters and more) gets a zero-width space every
+// few tens of letters, so it wraps inside the box instead of running past its
+// edge. The boxes of QtHost show their texts so.
+QString WrappableText(const QString &text);
 
 // Maps the fonts the windows name ("ＭＳ Ｐゴシック", "ＭＳ 明朝", ...) to the
 // Japanese fonts installed here. Call once after the application is created.

@@ -365,10 +365,35 @@ TEST_F(FuzzDrive, DayQuoteFilesAndTheDailyInput)
     }, 150);
 }
 
+namespace {
+
+// The shortest line WithALongLine makes: well over the bound of a kept input's
+// line, and longer than any message about such a file needs to be.
+constexpr int kLongLine = 2000;
+
+// A line of thousands of bytes in the text after its first two lines (the
+// mark and the kind of a kept input), as a crafted file would hold it: a line
+// lengthened or a new one.
+QByteArray WithALongLine(QByteArray b)
+{
+    qsizetype from = 0;
+    for (int line = 0; line < 2 && from >= 0; ++line)
+        from = b.indexOf('\n', from) >= 0 ? b.indexOf('\n', from) + 1 : -1;
+    if (from < 0)
+        from = b.size();
+    const QByteArray run(kLongLine + Pick(6000), char('a' + Pick(26)));
+    b.insert(from + Pick(int(b.size() - from) + 1), Pick(2) == 0 ? run : "\r\n" + run + "\r\n");
+    return b;
+}
+
+}  // namespace
+
 // The day a refused input kept for the restart: a damaged file is named, or
 // taken for another's and left alone, and never written, neither by its reader
 // nor by the next refused input; what it gives goes into the window's boxes as it
 // stands (the input checks it as it checks typed text) and is held to the calendar.
+// A line far longer than a day quote line makes the file damaged: no message
+// carries it.
 TEST_F(FuzzDrive, KeptInput)
 {
     ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
@@ -377,14 +402,27 @@ TEST_F(FuzzDrive, KeptInput)
     const TypedDay another{true, QString(), {QStringLiteral("9999,Z,1,1,1,1,1")}};
     EXPECT_THROW(InputTypedDay(state, typed), PlatformError);
     ASSERT_EQ(KeptInput(state), std::optional<TypedDay>(typed)) << "a kept input to damage";
-    Fuzz(KeptInputPath(state), MutateText, [&] {
+    const auto mutate = [](const QByteArray &b) { return Pick(4) == 0 ? WithALongLine(MutateText(b)) : MutateText(b); };
+    Fuzz(KeptInputPath(state), mutate, [&] {
         const QByteArray bytes = BytesOf(KeptInputPath(state));
-        try {
+        QStringList said;
+        const auto saying = [&](const std::function<void()> &step) {
+            try {
+                step();
+            } catch (const PlatformError &e) {
+                said.append(e.text());
+            }
+        };
+        saying([&] {
             if (const std::optional<TypedDay> kept = KeptInput(state))
-                KeptInputNotice(state, *kept);
-        } catch (const PlatformError &) {
-        }
-        EXPECT_THROW(InputTypedDay(state, another), PlatformError);
+                said.append(KeptInputNotice(state, *kept));
+        });
+        saying([&] {
+            InputTypedDay(state, another);
+            ADD_FAILURE() << "the input was let through";
+        });
+        for (const QString &text : said)
+            EXPECT_LT(text.size(), kLongLine) << text.left(300).toStdString();
         EXPECT_EQ(BytesOf(KeptInputPath(state)), bytes);
     }, 500);
 }

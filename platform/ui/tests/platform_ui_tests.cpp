@@ -18,6 +18,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/find_dialog.h"
 #include "platform/ui/long_run.h"
+#include "platform/ui/modal_answer.h"
 #include "platform/ui/line_memo.h"
 #include "platform/ui/off_thread.h"
 #include "platform/ui/progress_line.h"
@@ -31,6 +32,7 @@
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -47,6 +49,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
 
@@ -213,6 +216,63 @@ private slots:
         OpenWindow(host, slot, nullptr);
         QCOMPARE(host.messages, QStringList{QStringLiteral("/x/Zaimuが見つかりません")});
         QVERIFY(slot.shown.isNull());
+    }
+
+    // A folder name longer than a message box is wide wraps inside the box, in
+    // a message and in a question, and the box's text selected and copied is
+    // the text as it was. With TILM_SHOT set to a path the message box is saved
+    // there.
+    void aMessageBoxWrapsALongFolderNameInside()
+    {
+        const QString folder = QStringLiteral("/media/user/") + QStringLiteral("TilmDataBackup2026").repeated(9);
+        const QString text = folder + QStringLiteral("/TilmII/KeptInput.txt を書き込めません: 書き込む権限がありません。"
+                                                     "権限を確かめてから、もう一度実行してください。");
+        QtHost qtHost;
+        for (const bool question : {false, true}) {
+            qreal widest = 0;
+            int labelWidth = 0, labelRight = 0, boxWidth = 0;
+            QString copied;
+            OnNextModal<QMessageBox>([&](QMessageBox *box) {
+                auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+                if (!label)
+                    return;
+                labelWidth = label->contentsRect().width();
+                labelRight = label->geometry().right();
+                boxWidth = box->width();
+                // The label's text laid out as the label lays it out, at its width.
+                QTextLayout layout(label->text(), label->font());
+                QTextOption option;
+                option.setWrapMode(QTextOption::WordWrap);
+                layout.setTextOption(option);
+                layout.beginLayout();
+                for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                    line.setLineWidth(labelWidth);
+                    widest = std::max(widest, line.naturalTextWidth());
+                }
+                layout.endLayout();
+                if (const QByteArray shot = qgetenv("TILM_SHOT"); !shot.isEmpty() && !question)
+                    box->grab().save(QString::fromLocal8Bit(shot));
+                label->setSelection(0, int(label->text().size()));
+                QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+                for (QElapsedTimer waited; copied.isEmpty() || copied.contains(QChar(0x200B));) {
+                    if (!waited.isValid())
+                        waited.start();
+                    else if (waited.elapsed() > 5000)
+                        break;
+                    QCoreApplication::processEvents();
+                    copied = QApplication::clipboard()->text();
+                }
+                box->button(question ? QMessageBox::No : QMessageBox::Ok)->click();
+            });
+            if (question)
+                QVERIFY(!qtHost.askYesNoTitled(text, QStringLiteral("控えを破棄"), false));
+            else
+                qtHost.message(text);
+            QVERIFY(labelWidth > 0);
+            QVERIFY2(widest <= labelWidth, qPrintable(QStringLiteral("%1 > %2").arg(widest).arg(labelWidth)));
+            QVERIFY2(labelRight < boxWidth, qPrintable(QStringLiteral("%1 >= %2").arg(labelRight).arg(boxWidth)));
+            QCOMPARE(copied, text);
+        }
     }
 
     void pastingWithoutTextDoesNothing()
