@@ -683,12 +683,20 @@ namespace {
 
 // Why the calendar does not take a day of this date (yyyymmdd): it is in
 // Days.dat already, or before the last date there. Empty when it goes after it.
-QString CalendarRefusal(const DateList &dates, const QString &date)
+// The position of a date (yyyymmdd) in the calendar; 0 where it holds none.
+int CalendarPositionOf(const DateList &dates, const QString &date)
 {
     for (int p = 1; p <= dates.DateCount; ++p) {
         if (dates.DateTexts.value(p).trimmed() == date)
-            return QStringLiteral("日付 %1 は既に Days.dat の日番号 %2 に入力されているため、もう一度は入力しません").arg(date).arg(p);
+            return p;
     }
+    return 0;
+}
+
+QString CalendarRefusal(const DateList &dates, const QString &date)
+{
+    if (const int p = CalendarPositionOf(dates, date); p > 0)
+        return QStringLiteral("日付 %1 は既に Days.dat の日番号 %2 に入力されているため、もう一度は入力しません").arg(date).arg(p);
     // Dates of eight digits: their order is the order of their texts.
     const QString last = dates.DateTexts.value(dates.LastRealDay).trimmed();
     if (dates.LastRealDay >= 1 && date < last)
@@ -936,14 +944,10 @@ QString KeptDiscardQuestion(const ProgramState &state, const TypedDay &day)
 {
     // What the discard leaves: a day the calendar holds stays there under its
     // number; another is then not input, unless it is read and input again.
-    QString consequence = QStringLiteral("この日は入力されません。");
-    const DateList &dates = state.dates;
-    for (int p = 1; p <= dates.DateCount; ++p) {
-        if (!day.dateText.isEmpty() && dates.DateTexts.value(p).trimmed() == QStringLiteral("20") + day.dateText) {
-            consequence = QStringLiteral("この日は既に Days.dat の日番号 %1 に入力されています。").arg(p);
-            break;
-        }
-    }
+    const QString date = CalendarDate(day.dateText);
+    const int p = date.isEmpty() ? 0 : CalendarPositionOf(state.dates, date);
+    const QString consequence = p > 0 ? QStringLiteral("この日は既に Days.dat の日番号 %1 に入力されています。").arg(p)
+                                      : QStringLiteral("この日は入力されません。");
     return QStringLiteral("控えた入力 (%1) の %2 を削除します。%3よろしいですか？").arg(DayWords(day), KeptInputPath(state), consequence);
 }
 

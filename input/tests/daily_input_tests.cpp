@@ -1123,11 +1123,11 @@ TEST(DailyInput, OfTwoRefusalsAtOnceOneIsKeptAndTheOtherSaidNotKept)
         ASSERT_EQ(*inFile, days[k]);
         for (const QString &text : said)
             EXPECT_TRUE(text.contains(onlyReads)) << text.toStdString();
-        EXPECT_TRUE(said[k].contains(QStringLiteral("入力しようとした日 (確定入力、日付 %1)").arg(days[k].dateText) + keptWords))
+        EXPECT_TRUE(said[k].contains(QStringLiteral("入力しようとした日 (確定入力、日付 %1)").arg(QStringLiteral("20") + days[k].dateText) + keptWords))
             << said[k].toStdString();
         EXPECT_TRUE(said[1 - k].contains(QStringLiteral("入力しようとした日 (確定入力、日付 %1) の内容は控えませんでした: "
                                                         "前に受け付けられなかった入力 (確定入力、日付 %2) が ")
-                                             .arg(days[1 - k].dateText, days[k].dateText)
+                                             .arg(QStringLiteral("20") + days[1 - k].dateText, QStringLiteral("20") + days[k].dateText)
                                          + kept))
             << said[1 - k].toStdString();
     }
