@@ -681,8 +681,6 @@ void WriteAfData(const ProgramState &state, const QList<DayQuote> &rows)
 
 namespace {
 
-// Why the calendar does not take a day of this date (yyyymmdd): it is in
-// Days.dat already, or before the last date there. Empty when it goes after it.
 // The position of a date (yyyymmdd) in the calendar; 0 where it holds none.
 int CalendarPositionOf(const DateList &dates, const QString &date)
 {
@@ -693,6 +691,8 @@ int CalendarPositionOf(const DateList &dates, const QString &date)
     return 0;
 }
 
+// Why the calendar does not take a day of this date (yyyymmdd): it is in
+// Days.dat already, or before the last date there. Empty when it goes after it.
 QString CalendarRefusal(const DateList &dates, const QString &date)
 {
     if (const int p = CalendarPositionOf(dates, date); p > 0)
