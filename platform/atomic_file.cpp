@@ -336,19 +336,10 @@ void AtomicFile::commit()
 bool AtomicFile::commitNew()
 {
     finishWriting();
-    const QByteArray target = QFile::encodeName(path_);
-    if (::renameat2(AT_FDCWD, temp_.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) {
+    const int error = MoveNoReplace(temp_, QFile::encodeName(path_));
+    if (error == 0) {
         committed_ = true;
         return true;
-    }
-    int error = errno;
-    if (error == EINVAL || error == ENOSYS) {
-        if (::link(temp_.constData(), target.constData()) == 0) {
-            removeTemporary();
-            committed_ = true;
-            return true;
-        }
-        error = errno;
     }
     if (error != EEXIST)
         fail(error);

@@ -3,6 +3,7 @@
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
+#include "platform/posix_files.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -36,14 +37,8 @@ struct ClosedAtEnd {
 // after a look.
 int NameNoReplace(const QByteArray &from, const QByteArray &to)
 {
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
-    if (::link(from.constData(), to.constData()) == 0)
-        return 0;
-    if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP)
-        return errno;
+    if (const int error = MoveNoReplace(from, to); error != EPERM && error != ENOSYS && error != EOPNOTSUPP)
+        return error;
     struct stat there {};
     if (::lstat(to.constData(), &there) == 0)
         return EEXIST;

@@ -55,6 +55,14 @@ qint64 ReadAt(int fd, qint64 offset, char *to, qint64 bytes);
 // never reach the disk).
 bool SyncFolder(const QString &folder);
 
+// Moves the file `from` to the name `to` only where nothing stands there, in one
+// step against any other writer: a rename that replaces nothing, else (a file
+// system that cannot rename so) a second name, a link, then `from`'s removed.
+// 0 when moved; EEXIST when something stands at `to`, which stays untouched;
+// else the errno, `from` then where it was (EPERM, EOPNOTSUPP or ENOSYS where
+// the file system can do neither, such as FAT).
+int MoveNoReplace(const QByteArray &from, const QByteArray &to);
+
 // What ReadPlainFile found.
 struct PlainFile {
     enum class Found {
