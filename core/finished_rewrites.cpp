@@ -106,26 +106,35 @@ FinishedRecord ReadFinishedRecord(const QString &folder)
     return record;
 }
 
+namespace {
+
+// The record of `folder` as it stands, with why it cannot be used in
+// `unreadable` when it cannot be read, or replaced.
+FinishedRecord UsableRecord(const QString &folder)
+{
+    FinishedRecord record = ReadFinishedRecord(folder);
+    if (record.unreadable.isEmpty())
+        record.unreadable = UnreplaceableText(folder, Join(folder, kFinishedName));
+    return record;
+}
+
+}  // namespace
+
 QString FinishedRecordRefusal(const QString &folder)
 {
-    if (const FinishedRecord record = ReadFinishedRecord(folder); !record.unreadable.isEmpty())
-        return record.unreadable;
-    return UnreplaceableText(folder, Join(folder, kFinishedName));
+    return UsableRecord(folder).unreadable;
 }
 
 FinishedRecordUpdate::FinishedRecordUpdate() = default;
 FinishedRecordUpdate::~FinishedRecordUpdate() = default;
 
-QString FinishedRecordUpdate::prepare(const QString &folder, const QString &token)
+void FinishedRecordUpdate::prepare(const QString &folder, const QString &token)
 {
     file_.reset();
     folder_ = folder;
-    const QString path = Join(folder, kFinishedName);
-    FinishedRecord record = ReadFinishedRecord(folder);
+    FinishedRecord record = UsableRecord(folder);
     if (!record.unreadable.isEmpty())
-        return record.unreadable;
-    if (const QString why = UnreplaceableText(folder, path); !why.isEmpty())
-        return why;
+        throw PlatformError(record.unreadable);
     record.tokens.removeAll(token);
     record.tokens.append(token);
     if (record.tokens.size() > kKeptTokens)
@@ -134,11 +143,10 @@ QString FinishedRecordUpdate::prepare(const QString &folder, const QString &toke
     for (const QString &kept : record.tokens)
         text += kept.toLatin1() + '\n';
     text += kRecordEnd + '\n';
-    auto file = std::make_unique<AtomicFile>(path);
+    auto file = std::make_unique<AtomicFile>(Join(folder, kFinishedName));
     file->write(text);
     file->finishWriting();
     file_ = std::move(file);
-    return {};
 }
 
 QString FinishedRecordUpdate::commit()

@@ -41,7 +41,7 @@ struct FinishedRecord {
 FinishedRecord ReadFinishedRecord(const QString &folder);
 
 // Empty when the record of `folder` can be read and replaced (what a rewrite
-// checks before it stages anything); else why not, as prepare() says it.
+// checks before it stages anything); else why not, in the words prepare() throws.
 QString FinishedRecordRefusal(const QString &folder);
 
 // A rewrite's token added to the record of its data folder: the new record is
@@ -59,11 +59,12 @@ public:
     // Reads the record of `folder` (refused when it cannot be read, or replaced:
     // a flag, a mount, another user's file in a sticky folder) and writes it with
     // `token` added, the oldest tokens beyond the kept number dropped, into a
-    // writer's temporary beside it, synced. Empty when done, else why not, with
-    // what to do, in Japanese (no sentence end); the record is then as it was.
-    // The writer's PlatformError when the new record cannot be written (a full
-    // disk: the caller knows which folder the user is to free).
-    QString prepare(const QString &folder, const QString &token);
+    // writer's temporary beside it, synced. Throws PlatformError when it cannot,
+    // the record then as it was: a refusal says why, with what to do, in Japanese
+    // (no sentence end); a new record that cannot be written is the writer's
+    // error, with its file and errno (a full disk: the caller knows which folder
+    // the user is to free).
+    void prepare(const QString &folder, const QString &token);
     // After the rewrite's last change: the prepared record takes the record's
     // place and the folder is synced. Empty when done, else why not (the data are
     // then already the new ones).

@@ -107,14 +107,10 @@ Finish FinishCommitted(const QString &folder, const QString &root, const Journal
     // The record must take the token once the steps are done: a record that
     // cannot stops the finishing before its first step.
     FinishedRecordUpdate record;
-    QString refused;
     try {
-        refused = record.prepare(folder, TokenOf(root));
+        record.prepare(folder, TokenOf(root));
     } catch (const PlatformError &e) {
-        refused = e.text();
-    }
-    if (!refused.isEmpty()) {
-        unfinished.append(refused);
+        unfinished.append(e.text());
         return Finish::Unfinished;
     }
     // The journal's sync may have failed at its commit: it is on the disk before

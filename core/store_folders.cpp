@@ -159,8 +159,8 @@ QString StoppedRewriteText(const QString &folder, const Journal &journal, const 
 }
 
 // What stands in the place of each entry of a commit in `folder`, and for the
-// first `puts` entries what their staged file in `staged` is, on all cores: the
-// journal is written from them. Throws PlatformError naming the first that
+// first `puts` entries what their staged file in `staged` is, on all cores the
+// process may use: the journal is written from them. Throws PlatformError naming the first that
 // cannot be read, with nothing changed.
 void ReadContents(const QString &folder, const QString &staged, std::vector<JournalEntry> &entries, size_t puts)
 {
@@ -329,14 +329,11 @@ void StagedFolder::commit(const std::function<bool(const QString &name)> &obsole
     // rename; it is read and the new one written beside it now, so a record that
     // cannot take it refuses the rewrite with nothing changed.
     FinishedRecordUpdate record;
-    QString refused;
     try {
-        refused = record.prepare(folder_, TokenOf(root_));
+        record.prepare(folder_, TokenOf(root_));
     } catch (const PlatformError &e) {
         throw Unchanged(folder_, e);
     }
-    if (!refused.isEmpty())
-        throw PlatformError(refused + kUnchanged);
     // A staged file the same as the one in its place changes nothing.
     std::vector<Step> steps;
     Journal journal{order, {}};
