@@ -85,6 +85,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -494,7 +495,7 @@ int MeasureOptimisation(ProgramState &state, int lines)
         });
         std::printf("  trades, a load per line on one thread: %.2f s (%lld traded)\n", perLine.seconds,
                     (long long)perLine.bars);
-        for (const int threads : {1, UsableCores()}) {
+        for (const int threads : {1, LoadThreadsFor(0)}) {
             const Pass perStock = Timed([&] { return int64_t(CandidateTrades(state, list, rule, threads).size()); });
             std::printf("  trades, a load per stock on %d thread(s): %.2f s\n", threads, perStock.seconds);
         }
@@ -833,8 +834,8 @@ int main(int argc, char *argv[])
     const Pass loadWhole = Timed([&] { return LoadEveryStock(state, ctx, days, 1, 1); });
     const Pass readInput = Timed([&] { return PlainRead(state, 260); });
     const Pass loadInput = Timed([&] { return LoadEveryStock(state, ctx, 260, 1, 1); });
-    std::printf("each pass on 1 context and on %d at once (%d cores), with the ratio to the plain read\n", contexts,
-                UsableCores());
+    std::printf("each pass on 1 context and on %d at once (%d cores the process may use), with the ratio to the plain read\n",
+                contexts, QThread::idealThreadCount());
     Pass loadParallel = loadWhole, inputParallel = loadInput;
     if (contexts > 1) {
         loadParallel = LoadWholeOn(state, contexts);

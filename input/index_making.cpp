@@ -69,7 +69,7 @@ IndexMakingResult RebuildIndexEntries(ProgramState &state, const IndexMakingOpti
     const int ordinary = n - 3;
     if (ordinary > 0) {
         const ProgramState &view = state;
-        OrderedLoads<int> loads(ordinary, std::clamp(options.threads, 1, kMaxLoadThreads),
+        OrderedLoads<int> loads(ordinary, LoadThreadsFor(options.threads),
                                 [&](CalcContext &ctx, int i) { return LoadStockBars(view, ctx, i, dayCount, dayCount); });
         for (int i = 1; i <= ordinary; ++i) {
             if (loads.take(i) > 0) {

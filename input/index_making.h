@@ -20,6 +20,7 @@ struct ProgramState;
 struct IndexMakingOptions {
     // Stocks loaded at the same time, each in its own calculation context. The
     // sums are still added in list order, so the files do not depend on it.
+    // 0: all cores the process may use (LoadThreadsFor).
     int threads = 1;
     // The breadth counts' bounds (the receiving transfer counts from 100 and 200).
     BreadthBands bands;

@@ -21,39 +21,32 @@
 // never begun throws RunStopped.
 #include "platform/host.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <functional>
 #include <mutex>
-#include <sched.h>
 #include <thread>
 #include <vector>
 
 namespace tilm {
 
-// More items than this are never worked at once (each may hold a whole history).
+// The one cap on the threads of a pass, for memory: a pass holds twice as many
+// items as its threads (its ring), and a stock's item is a calculation context
+// with the stock's whole history, about 1 KB a bar (10 MB for 10,000 bars), so
+// 32 threads hold some 0.6 GB at most however many cores the machine has.
 inline constexpr int kMaxLoadThreads = 32;
 
-// The cores this process may run on: those its affinity allows, which `taskset`
-// or a container narrows (2 under `taskset -c 4-5` on a machine of 8), the
-// machine's where it cannot be asked; at least 1.
-inline int UsableCores()
-{
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0)
-        return std::max(CPU_COUNT(&allowed), 1);
-    return std::max(int(std::thread::hardware_concurrency()), 1);
-}
-
-// The number of threads a pass uses when asked for `threads`: the cores the
-// process may run on for 0 or less, never more than kMaxLoadThreads.
+// The number of threads a pass uses when asked for `threads`: for 0 or less all
+// cores the process may use (Qt's count, which honours its affinity: 2 under
+// `taskset -c 4-5` on a machine of 8), never more than kMaxLoadThreads.
 inline int LoadThreadsFor(int threads)
 {
     if (threads <= 0)
-        threads = UsableCores();
+        threads = QThread::idealThreadCount();
     return std::clamp(threads, 1, kMaxLoadThreads);
 }
 

@@ -35,7 +35,7 @@ struct DivinationSearchHooks {
     // Asked after each run of events: true stops the search there (closing the
     // window); until Fshow is in place, that leaves the old Fshow.
     std::function<bool()> stopRequested;
-    int threads = 0;                       // stocks worked at once; 0: all cores
+    int threads = 0;                       // stocks worked at once; 0: all cores the process may use
     const SeriesSource *source = nullptr;  // null: the program's loaders
 };
 

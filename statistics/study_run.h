@@ -186,7 +186,7 @@ private:
 struct StudyIo {
     MemoSink &memo;
     QString edit1;     // in and out
-    int threads = 0;   // stocks worked at once; 0: all cores
+    int threads = 0;   // stocks worked at once; 0: all cores the process may use
     const SeriesSource *source = nullptr;  // null: the program's loaders
     QString edit3 = {};  // the bar-kind field, in and out (set back without its change running)
 };

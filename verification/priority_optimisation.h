@@ -61,9 +61,9 @@ inline constexpr int kCandidateTradeLines = 1 << 22;
 // The trade of every candidate line a group can choose (a line with a date and a
 // volume above 0; the others and line 0 stay empty), by number: the lines taken
 // `linesAtOnce` at a time, each stock's bars loaded once for all its lines among
-// them, the stocks on `threads` threads (0: all cores). The same as
-// ComputeWholeCapitalTrade line by line. `progress` is told how far the stocks
-// have come.
+// them, the stocks on `threads` threads (0: all cores the process may use). The
+// same as ComputeWholeCapitalTrade line by line. `progress` is told how far the
+// stocks have come.
 std::vector<WholeCapitalTrade> CandidateTrades(const ProgramState &state, const CandidateList &list,
                                                const ExitRule &rule, int threads = 0, const ProgressNote &progress = {},
                                                int linesAtOnce = kCandidateTradeLines);
@@ -81,8 +81,8 @@ public:
 };
 
 // The fast engine: every line's trade computed up front on `threads` threads
-// (0: all cores; `progress` told how far), comparisons replayed from the first
-// group they change.
+// (0: all cores the process may use; `progress` told how far), comparisons
+// replayed from the first group they change.
 std::unique_ptr<ComparisonEngine> MakeFastComparison(const ProgramState &state, const CandidateList &list,
                                                      int threads = 0, const ProgressNote &progress = {});
 // The plain one: walks the table for every group and loads bars for every trade.

@@ -65,7 +65,7 @@ std::optional<VerificationRequest> PercentRequest(ProgramState &state);
 std::optional<VerificationRequest> DayCountRequest(ProgramState &state);
 
 struct VerificationOptions {
-    int threads = 0;  // stocks worked at once; 0: all cores
+    int threads = 0;  // stocks worked at once; 0: all cores the process may use
     // The memo the run appends to (a window's): the heading, each stock's lines
     // as it is taken, then the closing lines. Without one the run keeps its own.
     // The verification lines are read back from the list, checked against the

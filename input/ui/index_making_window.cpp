@@ -5,24 +5,12 @@
 #include "platform/ui/controls.h"
 #include "platform/errors.h"
 #include "platform/host.h"
-#include "platform/ordered_work.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
-#include <algorithm>
 
 namespace tilm {
-
-namespace {
-
-// Stocks loaded at once: the cores the process may run on, at most eight.
-int RebuildThreads()
-{
-    return std::min(UsableCores(), 8);
-}
-
-}  // namespace
 
 TDaysIndexMaking::TDaysIndexMaking(ProgramState &state, QWidget *parent)
     : QDialog(parent), state_(state), run_(*this, LongRun::OnClose::StopRun)
@@ -49,7 +37,7 @@ void TDaysIndexMaking::showEvent(QShowEvent *event)
 void TDaysIndexMaking::OnActivate()
 {
     IndexMakingOptions options;
-    options.threads = RebuildThreads();
+    options.threads = 0;  // all cores the process may use
     options.progress = [this](int entry) { Edit1->setText(QString::number(entry)); };
     run_.run(*state_.host, [&] { RebuildIndexEntries(state_, options); });
     if (!run_.closeAsked())  // a close during the rebuild has closed the window

@@ -59,7 +59,7 @@ bool RunQuietly(const QString &command)
 
 // A pass asked for every core takes the cores the process may run on, which
 // `taskset` narrows (a thread's set is what the process started with), never
-// the machine's count.
+// the machine's count; a number asked for is kept up to the one cap.
 TEST(OrderedWork, APassTakesTheCoresTheProcessMayRunOn)
 {
     cpu_set_t all;
@@ -70,20 +70,19 @@ TEST(OrderedWork, APassTakesTheCoresTheProcessMayRunOn)
             cores.push_back(c);
     }
     for (size_t allowed = 1; allowed <= cores.size(); ++allowed) {
-        int usable = 0, threads = 0;
+        int threads = 0;
         std::thread([&] {
             cpu_set_t set;
             CPU_ZERO(&set);
             for (size_t i = 0; i < allowed; ++i)
                 CPU_SET(cores[i], &set);
             ASSERT_EQ(::sched_setaffinity(0, sizeof set, &set), 0);
-            usable = UsableCores();
             threads = LoadThreadsFor(0);
         }).join();
-        EXPECT_EQ(usable, int(allowed));
         EXPECT_EQ(threads, int(allowed));
     }
     EXPECT_EQ(LoadThreadsFor(3), 3);
+    EXPECT_EQ(LoadThreadsFor(kMaxLoadThreads + 1), kMaxLoadThreads);
 }
 
 // Given the run's stop, the pool begins no item once it is set: only those a

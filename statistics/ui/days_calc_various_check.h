@@ -26,7 +26,7 @@ public:
 
     QPlainTextEdit *memo() const { return Memo1; }
     bool running() const { return run_.running(); }
-    // Stocks worked at once by a study; 0: all cores.
+    // Stocks worked at once by a study; 0: all cores the process may use.
     int threads = 0;
 
     void onActivate();

@@ -34,7 +34,7 @@ public:
 
     LineMemo *memo() const { return Memo1; }
     bool running() const { return run_.running(); }
-    // Stocks searched at once; 0: all cores.
+    // Stocks searched at once; 0: all cores the process may use.
     int threads = 0;
 
     void FormActivate();

@@ -7,9 +7,9 @@
 // window asks the run to stop (the verifications between two stocks, the commands
 // that read a whole list between two blocks of it, a simulation between two
 // dates), and the window closes once it has. The percent and day-count
-// verification run on all cores and fill the memo as they go; the other commands
-// read, rank and write on a thread of their own, and the memo says meanwhile
-// what they are doing until their own lines take its place.
+// verification run on all cores the process may use and fill the memo as they
+// go; the other commands read, rank and write on a thread of their own, and the
+// memo says meanwhile what they are doing until their own lines take its place.
 #include "platform/ui/long_run.h"
 #include "platform/ui/progress_line.h"
 #include "platform/ui/window_slots.h"
