@@ -4,6 +4,7 @@
 // next start by the program that holds the edition.
 #include "core/store_folders.h"
 
+#include "core/finished_rewrites.h"
 #include "core/staging_roots.h"
 #include "core/store_tidy.h"
 
@@ -21,6 +22,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <gtest/gtest-spi.h>
 
@@ -814,6 +816,27 @@ TEST_F(StagingTest, ARecordOfFinishedRewritesThatCannotBeUsedRefusesTheRewriteBe
     }
     if (!root)
         GTEST_SKIP() << "an immutable record needs root on a file system with flags: that form not run";
+}
+
+// The record's preparation fails one way, by PlatformError: a record it cannot
+// use throws the refusal the rewrite's start gives, writes nothing beside the
+// record, and leaves nothing for a commit to put in place.
+TEST(FinishedRecordUpdate, ARecordItCannotUseThrowsTheRefusalAndLeavesTheFolderAsItWas)
+{
+    QTemporaryDir dir;
+    const QString record = dir.filePath(".tilm-finished");
+    WriteBytes(record, "my own notes\n");
+    staging::FinishedRecordUpdate update;
+    try {
+        update.prepare(dir.path(), "0123456789abcdef");
+        ADD_FAILURE() << "prepared on a record that is not the program's";
+    } catch (const PlatformError &e) {
+        EXPECT_TRUE(e.text().contains("このプログラムが書いた記録の形ではありません")) << e.text().toStdString();
+        EXPECT_EQ(e.text(), staging::FinishedRecordRefusal(dir.path()));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{".tilm-finished"});
+    EXPECT_FALSE(update.commit().isEmpty());
+    EXPECT_EQ(ReadBytes(record), "my own notes\n");
 }
 
 // The record checked, it is put in place only after the renames: when it can no
