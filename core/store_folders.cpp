@@ -160,8 +160,8 @@ QString StoppedRewriteText(const QString &folder, const Journal &journal, const 
 
 // What stands in the place of each entry of a commit in `folder`, and for the
 // first `puts` entries what their staged file in `staged` is, on all cores the
-// process may use: the journal is written from them. Throws PlatformError naming the first that
-// cannot be read, with nothing changed.
+// process may use: the journal is written from them. Throws PlatformError
+// naming the first that cannot be read, with nothing changed.
 void ReadContents(const QString &folder, const QString &staged, std::vector<JournalEntry> &entries, size_t puts)
 {
     OrderedWork<QString> pool(int(entries.size()), LoadThreadsFor(0), [&](NoScratch &, int item) {
