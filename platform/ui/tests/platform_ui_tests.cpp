@@ -918,6 +918,34 @@ private slots:
         QCOMPARE(copier.ask("count"), QStringLiteral("read 2 %1").arg(kFieldMost + text.size()));
     }
 
+    // A message box open in one program while another copies a long report:
+    // the box reads none of it. What is copied from the box and what it offers
+    // for a middle click (a drag over its text, Ctrl+A in it) give a third
+    // program the text as it was, a long folder name without the places it
+    // wraps at.
+    void aMessageBoxReadsNoOtherProgramsCopyAndGivesItsTextAsItWas()
+    {
+        const SharedDisplay display;
+        if (display.name().isEmpty())
+            QSKIP("Xvfb is not installed (scripts/setup installs it): two programs need a display to share a clipboard");
+        const QString text = QStringLiteral("/media/user/") + QStringLiteral("TilmDataBackup2026").repeated(9) +
+                             QStringLiteral("/TilmII/KeptInput.txt を書き込めません。\n権限を確かめてから、もう一度実行してください。");
+        Peer box(display, {QStringLiteral("box"), text});
+        QCOMPARE(box.next(), QStringLiteral("shown"));
+        Peer copier(display, {QStringLiteral("copy"), QStringLiteral("25000")});
+        QVERIFY(copier.next().startsWith(QStringLiteral("copied ")));
+        QCOMPARE(box.ask("seen"), QStringLiteral("seen"));
+        QCOMPARE(copier.ask("count"), QStringLiteral("read 0 0"));
+
+        Peer paster(display, {QStringLiteral("paste")});
+        QCOMPARE(box.ask("copy"), QStringLiteral("copied"));
+        QCOMPARE(paster.ask("field"), Digest(text));
+        for (const char *select : {"select mouse", "select keys"}) {
+            QCOMPARE(box.ask(select), QStringLiteral("selected"));
+            QVERIFY2(paster.ask("middle") == Digest(text), select);
+        }
+    }
+
     // Another program asks for the text as UTF-8 and is given those bytes, of any
     // part of the lines copied (decoded a piece at a time); a file changed since
     // gives the message that says so.
