@@ -6,6 +6,10 @@
 //                           from its file, says "copied <characters>", then
 //                           answers "count" with "read <reads> <characters>"
 //                           (what its copy has been read for so far)
+//                           and "count selection" the same of the selection
+//                           a middle click pastes; "keys" selects from the
+//                           memo's start with Shift+Down, Shift+Right and
+//                           "all" with Ctrl+A, each saying "selected"
 //   paste_peer paste        answers "menus" with "menus <a> <b>", whether the
 //                           paste item of a line edit's and a memo's standard
 //                           pop-up menu is enabled (1, 0; -1: none), and
@@ -87,7 +91,18 @@ int Copy(int lines)
         std::string line;
         if (!std::getline(std::cin, line) || line == "quit")
             return QApplication::quit();
-        const auto *now = qobject_cast<const PromisedText *>(QApplication::clipboard()->mimeData());
+        if (line == "keys" || line == "all") {
+            if (line == "keys") {
+                QTest::keyClick(&memo, Qt::Key_Home, Qt::ControlModifier);
+                QTest::keyClick(&memo, Qt::Key_Down, Qt::ShiftModifier);
+                QTest::keyClick(&memo, Qt::Key_Right, Qt::ShiftModifier);
+            } else {
+                QTest::keyClick(&memo, Qt::Key_A, Qt::ControlModifier);
+            }
+            return Say(QStringLiteral("selected"));
+        }
+        const auto *now = qobject_cast<const PromisedText *>(QApplication::clipboard()->mimeData(
+            line == "count selection" ? QClipboard::Selection : QClipboard::Clipboard));
         Say(now ? QStringLiteral("read %1 %2").arg(now->reads()).arg(now->charactersRead()) : QStringLiteral("lost"));
     });
     return QApplication::exec();

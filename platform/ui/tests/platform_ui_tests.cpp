@@ -946,6 +946,27 @@ private slots:
         }
     }
 
+    // The report memo offers a selection made with the keys for a middle click,
+    // as one made with the mouse: a short one as its text, one of a long report
+    // as a promise of it, which another program's field reads only as far as it
+    // holds.
+    void aMemosKeyboardSelectionIsOfferedForAMiddleClick()
+    {
+        const SharedDisplay display;
+        if (display.name().isEmpty())
+            QSKIP("Xvfb is not installed (scripts/setup installs it): two programs need a display to share a clipboard");
+        const QStringList lines = ReportLines(25000, 40);
+        const QString text = lines.join(QLatin1Char('\n'));
+        Peer copier(display, {QStringLiteral("copy"), QStringLiteral("25000")});
+        QCOMPARE(copier.next(), QStringLiteral("copied %1").arg(text.size()));
+        Peer paster(display, {QStringLiteral("paste")});
+        QCOMPARE(copier.ask("keys"), QStringLiteral("selected"));
+        QCOMPARE(paster.ask("middle"), Digest(text.left(lines[0].size() + 2)));
+        QCOMPARE(copier.ask("all"), QStringLiteral("selected"));
+        QCOMPARE(paster.ask("middle"), Digest(text.left(kFieldMost)));
+        QCOMPARE(copier.ask("count selection"), QStringLiteral("read 1 %1").arg(kFieldMost));
+    }
+
     // Another program asks for the text as UTF-8 and is given those bytes, of any
     // part of the lines copied (decoded a piece at a time); a file changed since
     // gives the message that says so.
