@@ -948,8 +948,7 @@ private slots:
 
     // The report memo offers a selection made with the keys for a middle click,
     // as one made with the mouse: a short one as its text, one of a long report
-    // as a promise of it, which another program's field reads only as far as it
-    // holds.
+    // as a promise of it, read only when it is pasted.
     void aMemosKeyboardSelectionIsOfferedForAMiddleClick()
     {
         const SharedDisplay display;
@@ -963,8 +962,8 @@ private slots:
         QCOMPARE(copier.ask("keys"), QStringLiteral("selected"));
         QCOMPARE(paster.ask("middle"), Digest(text.left(lines[0].size() + 2)));
         QCOMPARE(copier.ask("all"), QStringLiteral("selected"));
+        QCOMPARE(copier.ask("count selection"), QStringLiteral("read 0 0"));  // a promise, not read to be offered
         QCOMPARE(paster.ask("middle"), Digest(text.left(kFieldMost)));
-        QCOMPARE(copier.ask("count selection"), QStringLiteral("read 1 %1").arg(kFieldMost));
     }
 
     // Another program asks for the text as UTF-8 and is given those bytes, of any
