@@ -361,8 +361,13 @@ void LineMemo::mouseReleaseEvent(QMouseEvent *event)
         return QAbstractScrollArea::mouseReleaseEvent(event);
     selecting_ = false;
     dragScroll_.stop();
-    // The selection a middle click pastes; a file changed under it (its lines
-    // say so) gives none, without a box at every drag.
+    offerSelection();
+}
+
+void LineMemo::offerSelection() const
+{
+    // A file changed under the selection (its lines say so) gives none,
+    // without a box at every drag or key.
     if (hasSelection() && QApplication::clipboard()->supportsSelection()) {
         try {
             QApplication::clipboard()->setMimeData(selectionData().release(), QClipboard::Selection);
@@ -431,6 +436,8 @@ bool LineMemo::cursorMoveKey(QKeyEvent *event)
         default: to = store_->length(); break;
         }
         moveCursor(to, select);
+        if (select)
+            offerSelection();
         return true;
     }
     return false;
@@ -438,12 +445,14 @@ bool LineMemo::cursorMoveKey(QKeyEvent *event)
 
 void LineMemo::keyPressEvent(QKeyEvent *event)
 {
-    if (event == QKeySequence::Copy)
+    if (event == QKeySequence::Copy) {
         copy();
-    else if (event == QKeySequence::SelectAll)
+    } else if (event == QKeySequence::SelectAll) {
         selectAll();
-    else if (!cursorMoveKey(event))
+        offerSelection();
+    } else if (!cursorMoveKey(event)) {
         return QAbstractScrollArea::keyPressEvent(event);
+    }
     event->accept();
 }
 

@@ -6,7 +6,8 @@
 //
 // What a person does with a memo works as in a plain one: both scroll bars,
 // the wheel and the keys scroll it; the mouse (a double click: a word) and the
-// shifted keys select; Ctrl+C copies, Ctrl+A selects everything; the standard
+// shifted keys select, and what they select is offered for a middle click
+// (bounded as a copy is); Ctrl+C copies, Ctrl+A selects everything; the standard
 // pop-up menu offers both unless the window brings its own. While the last line
 // is in view, appended lines keep the end in view. Positions are characters of
 // the text (the lines joined by "\n"), counted from 0.
@@ -14,7 +15,8 @@
 // Lines shown from a file, saved or written by a run, that another program has
 // since cut or rewritten cannot be read (LineStore): the memo shows the message
 // that says so in their place, a copy of them copies nothing and shows that
-// message through the memo's host, and a selection made by dragging gives none.
+// message through the memo's host, and a selection offered for a middle click
+// gives none.
 #include "platform/line_store.h"
 
 #include <QAbstractScrollArea>
@@ -92,6 +94,10 @@ private:
     // The selection as the clipboard takes it (copy()); throws PlatformError
     // where its lines lie in a saved file that has changed.
     std::unique_ptr<QMimeData> selectionData() const;
+    // The selection a middle click pastes, taken as a copy takes it: offered
+    // where the system has one, after a selection by the mouse or the keys
+    // (the shifted keys, Ctrl+A), as a plain memo offers it.
+    void offerSelection() const;
     // What the memo shows of line i: the line, or where it cannot be read, why.
     QString shownLine(qsizetype i) const;
     // The same of lines `first` up to `last`, read as one run: the lines of a

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFont>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTextBoundaryFinder>
 #include <QThread>
@@ -36,8 +38,12 @@ Answer OnWindowThread(const std::function<Answer()> &ask)
 }
 
 // A message box whose text wraps inside it however long its words are
-// (WrappableText), while text selected in it and copied is the text as it was:
-// the places it may wrap at are taken out of what the box puts on the clipboard.
+// (WrappableText), while text selected in it and copied is the text as it was.
+// The box never reads the clipboard (another program's copy, of any size, is
+// not asked for while it is open): its copy keys put the label's selection on
+// the clipboard themselves, without the places it may wrap at, and once the
+// label has offered its selection for a middle click (a drag, a double click,
+// Ctrl+A), a selection this program owns, the box offers it again so.
 // The text is plain: a path is shown as it is, never read as markup.
 class WrappingMessageBox : public QMessageBox {
 public:
@@ -45,13 +51,44 @@ public:
         : QMessageBox(icon, caption, WrappableText(text), buttons, parent)
     {
         setTextFormat(Qt::PlainText);
+        label_ = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        if (!label_)
+            return;
+        label_->installEventFilter(this);
         QClipboard *clipboard = QGuiApplication::clipboard();
-        connect(clipboard, &QClipboard::dataChanged, this, [this, clipboard] {
-            QString copied = clipboard->text();
-            if (copied.contains(kWrapPlace) && QMessageBox::text().contains(copied))
-                clipboard->setText(copied.remove(kWrapPlace));
+        connect(clipboard, &QClipboard::selectionChanged, this, [this, clipboard] {
+            // The box is modal: a selection this program makes meanwhile is its label's.
+            if (!offering_ && clipboard->ownsSelection() && label_->hasSelectedText())
+                offerSelected(QClipboard::Selection);
         });
     }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == label_ && event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy) && label_->hasSelectedText()) {
+            offerSelected(QClipboard::Clipboard);
+            event->accept();
+            return true;
+        }
+        return QMessageBox::eventFilter(watched, event);
+    }
+
+private:
+    // The label's selection as the text was: without the wrap places, its
+    // paragraphs ended by "\n" as in a copy of Qt's.
+    void offerSelected(QClipboard::Mode mode)
+    {
+        QString selected = label_->selectedText().remove(kWrapPlace);
+        selected.replace(QChar::ParagraphSeparator, QLatin1Char('\n')).replace(QChar::LineSeparator, QLatin1Char('\n'));
+        offering_ = true;
+        QGuiApplication::clipboard()->setText(selected, mode);
+        offering_ = false;
+    }
+
+    QLabel *label_ = nullptr;
+    bool offering_ = false;  // the box's own offer changes the selection too
 };
 
 // The answer of a box of `buttons` over the host's window, `preselected` the button Enter presses.

@@ -6,11 +6,22 @@
 //                           from its file, says "copied <characters>", then
 //                           answers "count" with "read <reads> <characters>"
 //                           (what its copy has been read for so far)
+//                           and "count selection" the same of the selection
+//                           a middle click pastes; "keys" selects from the
+//                           memo's start with Shift+Down, Shift+Right and
+//                           "all" with Ctrl+A, each saying "selected"
 //   paste_peer paste        answers "menus" with "menus <a> <b>", whether the
 //                           paste item of a line edit's and a memo's standard
 //                           pop-up menu is enabled (1, 0; -1: none), and
 //                           "field" / "memo" with "<characters> <SHA-1>" of
-//                           what Ctrl+V put into an empty line edit / memo
+//                           what Ctrl+V put into an empty line edit / memo,
+//                           "middle" the same of a middle click in the line edit
+//   paste_peer box TEXT     shows a message of TEXT (QtHost::message), says
+//                           "shown", then answers "seen" once it has seen
+//                           another program's copy, "copy" (its label's text
+//                           selected, Ctrl+C) with "copied" and "select mouse"
+//                           / "select keys" (a drag over the label / Ctrl+A in
+//                           it) with "selected"
 //
 // Both start as every program does (StartApplication) and end at "quit" or at
 // the end of their input.
@@ -21,13 +32,19 @@
 #include "platform/ui/application.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/line_memo.h"
+#include "platform/ui/modal_answer.h"
+#include "platform/ui/qt_host.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCryptographicHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
@@ -74,7 +91,18 @@ int Copy(int lines)
         std::string line;
         if (!std::getline(std::cin, line) || line == "quit")
             return QApplication::quit();
-        const auto *now = qobject_cast<const PromisedText *>(QApplication::clipboard()->mimeData());
+        if (line == "keys" || line == "all") {
+            if (line == "keys") {
+                QTest::keyClick(&memo, Qt::Key_Home, Qt::ControlModifier);
+                QTest::keyClick(&memo, Qt::Key_Down, Qt::ShiftModifier);
+                QTest::keyClick(&memo, Qt::Key_Right, Qt::ShiftModifier);
+            } else {
+                QTest::keyClick(&memo, Qt::Key_A, Qt::ControlModifier);
+            }
+            return Say(QStringLiteral("selected"));
+        }
+        const auto *now = qobject_cast<const PromisedText *>(QApplication::clipboard()->mimeData(
+            line == "count selection" ? QClipboard::Selection : QClipboard::Clipboard));
         Say(now ? QStringLiteral("read %1 %2").arg(now->reads()).arg(now->charactersRead()) : QStringLiteral("lost"));
     });
     return QApplication::exec();
@@ -114,6 +142,10 @@ int Paste()
     while (std::getline(std::cin, line) && line != "quit") {
         if (line == "menus") {
             Say(QStringLiteral("menus %1 %2").arg(PasteItemEnabled(&field)).arg(PasteItemEnabled(memo.viewport())));
+        } else if (line == "middle") {
+            field.clear();
+            QTest::mouseClick(&field, Qt::MiddleButton);
+            Say(Digest(field.text()));
         } else if (line == "field" || line == "memo") {
             QWidget *into = line == "field" ? static_cast<QWidget *>(&field) : &memo;
             field.clear();
@@ -125,6 +157,59 @@ int Paste()
         }
         QCoreApplication::processEvents();
     }
+    return 0;
+}
+
+// A message box open while other programs copy and paste; the box is
+// answered line by line from the program's input, read as its events run.
+int Box(const QString &text)
+{
+    int copies = 0;  // changes of the clipboard this program has been told of
+    QObject::connect(QApplication::clipboard(), &QClipboard::dataChanged, [&] { ++copies; });
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        std::string line;
+        const bool more = bool(std::getline(std::cin, line)) && line != "quit";
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QLabel *label = box ? box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")) : nullptr;
+        if (!more || !label) {
+            input.setEnabled(false);
+            if (box)
+                box->button(QMessageBox::Ok)->click();
+            return Say(more ? QStringLiteral("no box") : QStringLiteral("bye"));
+        }
+        if (line == "seen") {
+            Say(QTest::qWaitFor([&] { return copies > 0; }, 60000) ? QStringLiteral("seen") : QStringLiteral("unseen"));
+        } else if (line == "copy") {
+            label->setSelection(0, int(label->text().size()));
+            QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+            Say(QStringLiteral("copied"));
+        } else if (line == "select mouse") {
+            // A drag from the text's start to past its end, each event sent as
+            // it is (through the display a move would move the pointer).
+            label->setSelection(0, 0);
+            const QRect r = label->contentsRect();
+            const auto send = [label](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+                QMouseEvent event(type, at, label->mapToGlobal(at), button, held, {});
+                QApplication::sendEvent(label, &event);
+            };
+            send(QEvent::MouseButtonPress, r.topLeft(), Qt::LeftButton, Qt::LeftButton);
+            send(QEvent::MouseMove, r.center(), Qt::NoButton, Qt::LeftButton);
+            send(QEvent::MouseMove, r.bottomRight(), Qt::NoButton, Qt::LeftButton);
+            send(QEvent::MouseButtonRelease, r.bottomRight(), Qt::LeftButton, Qt::NoButton);
+            Say(QStringLiteral("selected"));
+        } else if (line == "select keys") {
+            label->setSelection(0, 0);
+            QTest::keyClick(label, Qt::Key_A, Qt::ControlModifier);
+            Say(QStringLiteral("selected"));
+        } else {
+            Say(QStringLiteral("unknown"));
+        }
+    });
+    OnNextModal<QMessageBox>([](QMessageBox *box) {
+        Say(QTest::qWaitForWindowExposed(box) ? QStringLiteral("shown") : QStringLiteral("unseen"));
+    });
+    QtHost().message(text);
     return 0;
 }
 
@@ -147,6 +232,8 @@ int main(int argc, char **argv)
         return Copy(args[2].toInt());
     if (args.size() == 2 && args[1] == QLatin1String("paste"))
         return Paste();
-    std::cerr << "usage: paste_peer copy LINES | paste_peer paste" << std::endl;
+    if (args.size() == 3 && args[1] == QLatin1String("box"))
+        return Box(args[2]);
+    std::cerr << "usage: paste_peer copy LINES | paste_peer paste | paste_peer box TEXT" << std::endl;
     return 2;
 }

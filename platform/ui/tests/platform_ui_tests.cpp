@@ -918,6 +918,54 @@ private slots:
         QCOMPARE(copier.ask("count"), QStringLiteral("read 2 %1").arg(kFieldMost + text.size()));
     }
 
+    // A message box open in one program while another copies a long report:
+    // the box reads none of it. What is copied from the box and what it offers
+    // for a middle click (a drag over its text, Ctrl+A in it) give a third
+    // program the text as it was, a long folder name without the places it
+    // wraps at.
+    void aMessageBoxReadsNoOtherProgramsCopyAndGivesItsTextAsItWas()
+    {
+        const SharedDisplay display;
+        if (display.name().isEmpty())
+            QSKIP("Xvfb is not installed (scripts/setup installs it): two programs need a display to share a clipboard");
+        const QString text = QStringLiteral("/media/user/") + QStringLiteral("TilmDataBackup2026").repeated(9) +
+                             QStringLiteral("/TilmII/KeptInput.txt を書き込めません。\n権限を確かめてから、もう一度実行してください。");
+        Peer box(display, {QStringLiteral("box"), text});
+        QCOMPARE(box.next(), QStringLiteral("shown"));
+        Peer copier(display, {QStringLiteral("copy"), QStringLiteral("25000")});
+        QVERIFY(copier.next().startsWith(QStringLiteral("copied ")));
+        QCOMPARE(box.ask("seen"), QStringLiteral("seen"));
+        QCOMPARE(copier.ask("count"), QStringLiteral("read 0 0"));
+
+        Peer paster(display, {QStringLiteral("paste")});
+        QCOMPARE(box.ask("copy"), QStringLiteral("copied"));
+        QCOMPARE(paster.ask("field"), Digest(text));
+        for (const char *select : {"select mouse", "select keys"}) {
+            QCOMPARE(box.ask(select), QStringLiteral("selected"));
+            QVERIFY2(paster.ask("middle") == Digest(text), select);
+        }
+    }
+
+    // The report memo offers a selection made with the keys for a middle click,
+    // as one made with the mouse: a short one as its text, one of a long report
+    // as a promise of it, read only when it is pasted.
+    void aMemosKeyboardSelectionIsOfferedForAMiddleClick()
+    {
+        const SharedDisplay display;
+        if (display.name().isEmpty())
+            QSKIP("Xvfb is not installed (scripts/setup installs it): two programs need a display to share a clipboard");
+        const QStringList lines = ReportLines(25000, 40);
+        const QString text = lines.join(QLatin1Char('\n'));
+        Peer copier(display, {QStringLiteral("copy"), QStringLiteral("25000")});
+        QCOMPARE(copier.next(), QStringLiteral("copied %1").arg(text.size()));
+        Peer paster(display, {QStringLiteral("paste")});
+        QCOMPARE(copier.ask("keys"), QStringLiteral("selected"));
+        QCOMPARE(paster.ask("middle"), Digest(text.left(lines[0].size() + 2)));
+        QCOMPARE(copier.ask("all"), QStringLiteral("selected"));
+        QCOMPARE(copier.ask("count selection"), QStringLiteral("read 0 0"));  // a promise, not read to be offered
+        QCOMPARE(paster.ask("middle"), Digest(text.left(kFieldMost)));
+    }
+
     // Another program asks for the text as UTF-8 and is given those bytes, of any
     // part of the lines copied (decoded a piece at a time); a file changed since
     // gives the message that says so.
