@@ -726,6 +726,34 @@ TEST(DailyInput, AFailedInputRunAgainFilesTheDayOnce)
     }
 }
 
+namespace {
+
+// The ways a typed day goes in: as the window's 実行, as the kept day's, or
+// through afInput itself.
+enum class Through { Typed, Kept, Input };
+
+// What the input of `day` says as the window opens and runs it (the kept day's
+// with `kept` shown); empty when it went in.
+QString SaidOfInput(ProgramState &state, Through through, const TypedDay &day, const TypedDay &kept)
+{
+    BeginDailyInput(state);
+    state.dates.CurDay = InputDayPosition(state.dates);
+    if (!ChooseInputDate(state, day.trial, day.dateText))
+        return QStringLiteral("(the date box refused)");
+    try {
+        switch (through) {
+        case Through::Typed: InputTypedDay(state, day); break;
+        case Through::Kept: InputKeptDay(state, kept, day); break;
+        case Through::Input: afInput(state, day.dayText); break;
+        }
+    } catch (const PlatformError &e) {
+        return e.text();
+    }
+    return {};
+}
+
+}  // namespace
+
 // Every input is held to the calendar, before anything is written: a definitive
 // day the calendar holds, or one before its last date, would stand twice or out
 // of order in Days.dat and every bar file, and a trial whose date box names such
@@ -743,7 +771,6 @@ TEST(DailyInput, EveryInputIsHeldToTheCalendar)
     const QString before = QStringLiteral("日付 20240302 は Days.dat の最後の日 20240305 より前のため、入力すると日付の順が崩れます");
     const QString check = QStringLiteral("。日付を確かめて、入力する日のデータを「データ読込」から読み込んでください。");
     const QString discard = QStringLiteral("。この控えが不要なら「控えを破棄」で削除してください。");
-    enum class Through { Typed, Kept, Input };
     struct Case {
         const char *name;
         Through through;
@@ -774,19 +801,7 @@ TEST(DailyInput, EveryInputIsHeldToTheCalendar)
     const QMap<QString, QByteArray> store = StoreOf(drive);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        BeginDailyInput(drive.state);
-        drive.state.dates.CurDay = InputDayPosition(drive.state.dates);
-        ASSERT_TRUE(ChooseInputDate(drive.state, c.day.trial, c.day.dateText));
-        try {
-            switch (c.through) {
-            case Through::Typed: InputTypedDay(drive.state, c.day); break;
-            case Through::Kept: InputKeptDay(drive.state, c.kept.value_or(c.day), c.day); break;
-            case Through::Input: afInput(drive.state, c.day.dayText); break;
-            }
-            ADD_FAILURE() << "the day went in";
-        } catch (const PlatformError &e) {
-            EXPECT_EQ(e.text(), c.said);
-        }
+        EXPECT_EQ(SaidOfInput(drive.state, c.through, c.day, c.kept.value_or(c.day)), c.said);
         EXPECT_EQ(ChangedFiles(store, StoreOf(drive)), QStringList());
     }
 
@@ -819,7 +834,6 @@ TEST(DailyInput, NoDayAfterTodayGoesIn)
         return QStringLiteral("日付 %1 は今日 (20240305) より後の日のため、まだ入力できません").arg(QLatin1String(date));
     };
     const QString check = QStringLiteral("。日付を確かめて、入力する日のデータを「データ読込」から読み込んでください。");
-    enum class Through { Typed, Kept, Input };
     struct Case {
         const char *name;
         Through through;
@@ -840,29 +854,14 @@ TEST(DailyInput, NoDayAfterTodayGoesIn)
     const QMap<QString, QByteArray> store = StoreOf(drive);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        BeginDailyInput(drive.state);
-        drive.state.dates.CurDay = InputDayPosition(drive.state.dates);
-        ASSERT_TRUE(ChooseInputDate(drive.state, c.day.trial, c.day.dateText));
-        try {
-            switch (c.through) {
-            case Through::Typed: InputTypedDay(drive.state, c.day); break;
-            case Through::Kept: InputKeptDay(drive.state, c.day, c.day); break;
-            case Through::Input: afInput(drive.state, c.day.dayText); break;
-            }
-            ADD_FAILURE() << "the day went in";
-        } catch (const PlatformError &e) {
-            EXPECT_EQ(e.text(), c.said);
-        }
+        EXPECT_EQ(SaidOfInput(drive.state, c.through, c.day, c.day), c.said);
         EXPECT_EQ(ChangedFiles(store, StoreOf(drive)), QStringList());
     }
 
     // Tomorrow filed while the clock said so, then the clock set back: today is
     // refused with the way out, and a trial with an empty date box goes in.
     drive.clock.set(QDate(2024, 3, 6), QTime(17, 0));
-    BeginDailyInput(drive.state);
-    drive.state.dates.CurDay = InputDayPosition(drive.state.dates);
-    ASSERT_TRUE(ChooseInputDate(drive.state, false, QStringLiteral("240306")));
-    InputTypedDay(drive.state, typed(false, "240306"));
+    ASSERT_EQ(SaidOfInput(drive.state, Through::Typed, typed(false, "240306"), {}), QString());
     drive.clock.set(QDate(2024, 3, 5), QTime(17, 0));
     const QString lastAhead =
         QStringLiteral("日付 20240305 は Days.dat の最後の日 20240306 より前ですが、その 20240306 は今日 (20240305) より後の、まだ来ていない日です。"
@@ -870,20 +869,11 @@ TEST(DailyInput, NoDayAfterTodayGoesIn)
                        "「変換」を押してください (今日より後の日がなくなるまで繰り返します)");
     EXPECT_EQ(CalendarRefusal(drive.state, typed(false, "240305")), lastAhead);
     const QMap<QString, QByteArray> filed = StoreOf(drive);
-    try {
-        BeginDailyInput(drive.state);
-        drive.state.dates.CurDay = InputDayPosition(drive.state.dates);
-        ASSERT_TRUE(ChooseInputDate(drive.state, false, QStringLiteral("240305")));
-        InputTypedDay(drive.state, typed(false, "240305"));
-        ADD_FAILURE() << "the day went in";
-    } catch (const PlatformError &e) {
-        EXPECT_EQ(e.text(), QStringLiteral("この入力 (確定入力、日付 20240305) は入力しません: ") + lastAhead
-                                + QStringLiteral("。その後でこの日をもう一度「データ読込」から入力してください。"));
-    }
+    EXPECT_EQ(SaidOfInput(drive.state, Through::Typed, typed(false, "240305"), {}),
+              QStringLiteral("この入力 (確定入力、日付 20240305) は入力しません: ") + lastAhead
+                  + QStringLiteral("。その後でこの日をもう一度「データ読込」から入力してください。"));
     EXPECT_EQ(ChangedFiles(filed, StoreOf(drive)), QStringList());
-    drive.state.dates.CurDay = InputDayPosition(drive.state.dates);
-    ASSERT_TRUE(ChooseInputDate(drive.state, true, QString()));
-    InputTypedDay(drive.state, typed(true, ""));
+    ASSERT_EQ(SaidOfInput(drive.state, Through::Typed, typed(true, ""), {}), QString());
     EXPECT_TRUE(ReadCp932Lines(drive.daysList())[302].startsWith(QStringLiteral("nissoku,")));
 }
 
