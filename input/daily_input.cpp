@@ -235,12 +235,15 @@ void ReportSkipped(ProgramState &state, int i)
     state.host->message(UnreadableEntryMessage(state.registered, i));
 }
 
-// The day's row of entry i: moves the sideways line and writes it as record CurDay.
-void WriteDayRow(ProgramState &state, CalcContext &ctx, int i)
+// The day's row of entry i: moves the sideways line and writes it as record
+// CurDay; `written` counts the bar files the day's write was begun on (one that
+// failed may hold part of it).
+void WriteDayRow(ProgramState &state, CalcContext &ctx, int i, int &written)
 {
     ctx.CurBar = 2;
     UpdateSidewaysLine(ctx);
     BeforeWrite(state);
+    ++written;
     WriteStockBars(state, ctx, i, state.dates.CurDay, 2);
 }
 
@@ -269,7 +272,7 @@ private:
 
 // Step E: the day's bar of every entry but the last.
 void WriteDayBars(ProgramState &state, CalcContext &ctx, const QList<DayQuote> &rows, std::vector<bool> &skipped,
-                  const InputProgress &progress)
+                  const InputProgress &progress, int &written)
 {
     const RegisteredList &r = state.registered;
     QuoteFinder finder(rows);
@@ -294,7 +297,7 @@ void WriteDayBars(ProgramState &state, CalcContext &ctx, const QList<DayQuote> &
             ints[1] = ints[2] = ints[3] = ints[4] = 0;
             ctx.bars.BarVols[2][1] = 0;
         }
-        WriteDayRow(state, ctx, i);
+        WriteDayRow(state, ctx, i, written);
         state.host->processEvents();
     }
 }
@@ -328,6 +331,16 @@ IndexDaySums SumTheDay(ProgramState &state, CalcContext &ctx, std::vector<bool> 
     }
     return sums;
 }
+
+// What the calendar says of a day it does not take: why, and the way on where
+// the calendar itself must change first (else empty: the caller names its own).
+struct CalendarWord {
+    QString why;
+    QString way;
+};
+// The calendar's word on a typed day (CalendarRefusal), and as the input throws it.
+CalendarWord CalendarWordOf(const ProgramState &state, const TypedDay &day);
+QString WithTheWay(const CalendarWord &word);
 
 // The kept input's first line, by which the program knows the file as its own,
 // and the two kinds as the window's buttons name them.
@@ -495,7 +508,7 @@ KeptFile LookAtHeldKeptFile(const QString &path, KeptFileHold &hold)
         throw PlatformError(FileErrnoText(path, kept.error)
                             + QStringLiteral("。控えた入力を読めないため表示できません。控えはそのまま残してあります。"
                                              "読めるようにしてから、もう一度「Input」を開いてください。"));
-    ThrowFileError(path, QStringLiteral("控えた入力が壊れているため表示できません。このファイルは削除してかまいません"));
+    ThrowFileError(path, QStringLiteral("控えた入力が壊れているため表示できません。このファイルは削除してかまいません。"));
 }
 
 QString KindCaption(const TypedDay &day)
@@ -503,14 +516,35 @@ QString KindCaption(const TypedDay &day)
     return day.trial ? kTrialCaption : kDefinitiveCaption;
 }
 
+bool AllDigits(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 // The date of a date box (yymmdd) as the calendar holds it (yyyymmdd); empty
 // when the box holds no such date.
 QString CalendarDate(const QString &dateText)
 {
-    const bool digits = dateText.size() == 6 && std::all_of(dateText.begin(), dateText.end(), [](QChar c) {
-                            return c >= u'0' && c <= u'9';
-                        });
-    return digits ? QStringLiteral("20") + dateText : QString();
+    return dateText.size() == 6 && AllDigits(dateText) ? QStringLiteral("20") + dateText : QString();
+}
+
+// Digits that are not six: a date perhaps (20261216), but not of the form the
+// date box takes, and the name of a day quote file no one makes.
+bool DigitsOfAnotherLength(const QString &dateText)
+{
+    return !dateText.isEmpty() && dateText.size() != 6 && AllDigits(dateText);
+}
+
+// Why a date box names no day: it is empty, or not of the form it takes, which
+// the words then say (without the closing "。", as the calendar's words).
+QString DateBoxFault(const QString &dateText)
+{
+    if (dateText.trimmed().isEmpty())
+        return kNoDateMessage;
+    if (DigitsOfAnotherLength(dateText))
+        return QStringLiteral("日付の欄の %1 は yymmdd の形ではありません。日付は年・月・日を2桁ずつ並べた6桁 (例: 2026年12月16日は 261216) で入力してください")
+            .arg(dateText);
+    return kBadInputMessage + QStringLiteral(": ") + dateText;
 }
 
 // The kind and the date box of a typed day, as the messages name it: the date in
@@ -583,6 +617,15 @@ QString KeepTypedDay(const ProgramState &state, const TypedDay &day, const Typed
                 throw PlatformError(QStringLiteral("%1 が別のプログラムに書き換えられ続けています").arg(path));
         }
     } catch (const PlatformError &e) {
+        // Where the file could not be held (a stuck holder) but holds this very
+        // day, the day is kept all the same: it was kept before.
+        if (!state.folders.RootFolder.isEmpty()) {
+            const KeptFile there = LookAtKeptFile(path);
+            if (there.holds == KeptFile::Holds::Day && there.day == day)
+                return what
+                       + QStringLiteral("は既に %1 に控えてあります。次に「Input」を開くとこの内容が表示されますので、「実行」を押して入力してください。")
+                             .arg(path);
+        }
         return what + QStringLiteral("は控えられませんでした: %1\n入力し直すときは、もう一度「データ読込」から入力してください。").arg(e.text());
     }
 }
@@ -590,9 +633,8 @@ QString KeepTypedDay(const ProgramState &state, const TypedDay &day, const Typed
 // The input of a typed day; a refusal of the store keeps it (see KeepTypedDay).
 DailyInputResult InputDay(ProgramState &state, const TypedDay &day, const TypedDay *replacing, const InputProgress &progress)
 {
-    if (const QString refusal = KeptDayRefusal(state, day); !refusal.isEmpty())
-        throw PlatformError(QStringLiteral("この入力 (%1) は入力しません: %2。日付を確かめて、入力する日のデータを「データ読込」から読み込んでください。")
-                                .arg(DayWords(day), refusal));
+    if (const CalendarWord word = CalendarWordOf(state, day); !word.why.isEmpty())
+        throw PlatformError(QStringLiteral("この入力 (%1) は入力しません: %2").arg(DayWords(day), WithTheWay(word)));
     // The refusal comes before anything is written, and the restart it may ask
     // for would lose what the window holds.
     try {
@@ -637,9 +679,10 @@ bool DefinitiveByDefault(const Clock &clock)
 
 QString DayQuoteFilePath(const ProgramState &state, const QString &dateText)
 {
+    if (DigitsOfAnotherLength(dateText))
+        throw PlatformError(DateBoxFault(dateText) + QStringLiteral("。"));
     if (!IsFileCode(dateText))
-        throw PlatformError(dateText.trimmed().isEmpty() ? QStringLiteral("日付あるいは日数が入力されていません")
-                                                         : kBadInputMessage + QStringLiteral(": ") + dateText);
+        throw PlatformError(DateBoxFault(dateText));
     return ResolvePath(state.folders.KorselFolder, QStringLiteral("afdata") + dateText + QStringLiteral(".dat"));
 }
 
@@ -657,6 +700,10 @@ bool ChooseInputDate(ProgramState &state, bool trial, const QString &dateText)
             return false;
         }
         date = CalendarDate(dateText);
+        if (DigitsOfAnotherLength(dateText)) {
+            state.host->message(DateBoxFault(dateText) + QStringLiteral("。"));
+            return false;
+        }
         if (date.isEmpty() || !QDate::fromString(date, QStringLiteral("yyyyMMdd")).isValid()) {
             state.host->message(kBadInputMessage);
             return false;
@@ -691,17 +738,45 @@ int CalendarPositionOf(const DateList &dates, const QString &date)
     return 0;
 }
 
-// Why the calendar does not take a day of this date (yyyymmdd): it is in
-// Days.dat already, or before the last date there. Empty when it goes after it.
-QString CalendarRefusal(const DateList &dates, const QString &date)
+// Why the calendar does not take a day of this date (yyyymmdd) on `today`
+// (yyyymmdd): it is in Days.dat already, after today, or before the last date
+// there. Empty `why` when it goes after it. `way` is the step on where the
+// calendar itself must change first (its last date is after today: a slip of the
+// year filed before, or the clock set back), else empty and the caller says its own.
+CalendarWord CalendarDateRefusal(const DateList &dates, const QString &date, const QString &today)
 {
     if (const int p = CalendarPositionOf(dates, date); p > 0)
-        return QStringLiteral("日付 %1 は既に Days.dat の日番号 %2 に入力されているため、もう一度は入力しません").arg(date).arg(p);
+        return {QStringLiteral("日付 %1 は既に Days.dat の日番号 %2 に入力されているため、もう一度は入力しません").arg(date).arg(p), {}};
     // Dates of eight digits: their order is the order of their texts.
+    if (date > today)
+        return {QStringLiteral("日付 %1 は今日 (%2) より後の日のため、まだ入力できません").arg(date, today), {}};
     const QString last = dates.DateTexts.value(dates.LastRealDay).trimmed();
-    if (dates.LastRealDay >= 1 && date < last)
-        return QStringLiteral("日付 %1 は Days.dat の最後の日 %2 より前のため、入力すると日付の順が崩れます").arg(date, last);
-    return {};
+    if (dates.LastRealDay < 1 || date >= last)
+        return {};
+    if (last > today)
+        return {QStringLiteral("日付 %1 は Days.dat の最後の日 %2 より前ですが、その %2 は今日 (%3) より後の、まだ来ていない日です").arg(date, last, today),
+                QStringLiteral("%1 を Days.dat から取り除くには、「Input」を閉じて「Others」の「日番号」を開き、「新日番号」に「現在日番号」より 1 少ない数を入れて"
+                               "「変換」を押してください (今日より後の日がなくなるまで繰り返します)")
+                    .arg(last)};
+    return {QStringLiteral("日付 %1 は Days.dat の最後の日 %2 より前のため、入力すると日付の順が崩れます").arg(date, last), {}};
+}
+
+// Today's date by the program's clock (yyyymmdd); the system's where none is installed.
+QString TodayOf(const ProgramState &state)
+{
+    const SystemClock system;
+    return TodayYyyymmdd(state.clock ? *state.clock : static_cast<const Clock &>(system));
+}
+
+// The way on after a refused day where the calendar names none of its own.
+const QString kCheckTheDate = QStringLiteral("日付を確かめて、入力する日のデータを「データ読込」から読み込んでください。");
+
+// A refusal as the input throws it: why, then the way on.
+QString WithTheWay(const CalendarWord &word)
+{
+    if (word.way.isEmpty())
+        return word.why + QStringLiteral("。") + kCheckTheDate;
+    return word.why + QStringLiteral("。") + word.way + QStringLiteral("。その後でこの日をもう一度「データ読込」から入力してください。");
 }
 
 // The calendar in memory before the input changed it (its count, its last real
@@ -740,8 +815,9 @@ void PutTheCalendarBack(ProgramState &state, const CalendarBefore &before)
 }
 
 // What the box says after such an error: what Days.dat holds and what the next
-// input does.
-QString RetryWords(const ProgramState &state, const QString &date)
+// input does; of the bar files only where the day's write was begun on one
+// (`barsWritten`).
+QString RetryWords(const ProgramState &state, const QString &date, int barsWritten)
 {
     const DateList &dates = state.dates;
     const QString day = date.startsWith(kTrialDate) ? QStringLiteral("この試入力の日") : QStringLiteral("日付 %1").arg(date);
@@ -749,16 +825,20 @@ QString RetryWords(const ProgramState &state, const QString &date)
         return QStringLiteral("%1 は Days.dat に入っていません。Days.dat を読み直せなかったため、原因を取り除いてから"
                               "「Input」を開き直し、もう一度入力してください。")
             .arg(day);
-    return QStringLiteral("%1 は Days.dat に入っていません (Days.dat は日番号 %2 までのままです)。銘柄のファイルに書き込んだこの日の分は、"
-                          "次の入力で同じ日番号 %3 に書き直されるため、二度入ることはありません。"
+    const QString bars = barsWritten > 0 ? QStringLiteral("銘柄のファイルに書き込んだこの日の分は、次の入力で同じ日番号 %1 に書き直されるため、"
+                                                          "二度入ることはありません。")
+                                               .arg(InputDayPosition(dates))
+                                         : QStringLiteral("銘柄のファイルにはまだこの日の分を書き込んでいません。");
+    return QStringLiteral("%1 は Days.dat に入っていません (Days.dat は日番号 %2 までのままです)。%3"
                           "原因を取り除いてから、もう一度「実行」を押してください。")
         .arg(day)
         .arg(dates.DateCount)
-        .arg(InputDayPosition(dates));
+        .arg(bars);
 }
 
 // Steps A (afdata.dat) to I and H: the day's writes, on the position CurDay.
-void WriteTheDay(ProgramState &state, QList<DayQuote> &rows, DailyInputResult &result, const InputProgress &progress)
+void WriteTheDay(ProgramState &state, QList<DayQuote> &rows, DailyInputResult &result, const InputProgress &progress,
+                 int &barsWritten)
 {
     DateList &dates = state.dates;
     CalcContext &ctx = state.calc;
@@ -778,7 +858,7 @@ void WriteTheDay(ProgramState &state, QList<DayQuote> &rows, DailyInputResult &r
     // shows volumes after an input.
     state.chart.ChartVolumeColumn = 1;
     std::vector<bool> skipped(state.registered.StockCount + 1, false);
-    WriteDayBars(state, ctx, rows, skipped, progress);
+    WriteDayBars(state, ctx, rows, skipped, progress, barsWritten);
     const IndexDaySums sums = SumTheDay(state, ctx, skipped, progress);
     result.contributing = sums.contributing;
     result.middleSigns = sums.middle;
@@ -788,7 +868,7 @@ void WriteTheDay(ProgramState &state, QList<DayQuote> &rows, DailyInputResult &r
     const int n = state.registered.StockCount;
     if (LoadDayRows(state, ctx, n)) {
         SetAverageRow(ctx, 2, sums);
-        WriteDayRow(state, ctx, n);
+        WriteDayRow(state, ctx, n, barsWritten);
     } else {
         ReportSkipped(state, n);
         skipped[n] = true;
@@ -807,6 +887,7 @@ void WriteTheDay(ProgramState &state, QList<DayQuote> &rows, DailyInputResult &r
         ctx.VolRef(2, 3) = sums.middle;
         ctx.VolRef(2, 4) = sums.high;
         BeforeWrite(state);
+        ++barsWritten;
         WriteStockBars(state, ctx, i, day, 2);
     }
 
@@ -840,11 +921,12 @@ DailyInputResult afInput(ProgramState &state, const QStringList &dayText, const 
     if (day < 1 || day != InputDayPosition(dates))
         throw PlatformError(kBadInputMessage + QStringLiteral(": %1").arg(day));
     // A date the calendar holds, or one before its last, would stand twice or out
-    // of order in the calendar and in every bar file. A trial goes under
+    // of order in the calendar and in every bar file; one after today has no
+    // quotes yet, and filed it would refuse every real day after. A trial goes under
     // "nissoku" at the position after the last date (or over the trial bar).
     if (const QString date = state.input.InputDateText.trimmed(); !date.startsWith(kTrialDate)) {
-        if (const QString refusal = CalendarRefusal(dates, date); !refusal.isEmpty())
-            throw PlatformError(refusal + QStringLiteral("。日付を確かめて、入力する日のデータを「データ読込」から読み込んでください。"));
+        if (const CalendarWord word = CalendarDateRefusal(dates, date, TodayOf(state)); !word.why.isEmpty())
+            throw PlatformError(WithTheWay(word));
     }
     DailyInputResult result;
     CalcContext &ctx = state.calc;
@@ -854,11 +936,12 @@ DailyInputResult afInput(ProgramState &state, const QStringList &dayText, const 
     QList<DayQuote> rows = ParseDayText(*state.host, dayText);
     result.rows = int(rows.size());
     const CalendarBefore before = NoteCalendar(dates, day);
+    int barsWritten = 0;
     try {
-        WriteTheDay(state, rows, result, progress);
+        WriteTheDay(state, rows, result, progress, barsWritten);
     } catch (const PlatformError &e) {
         PutTheCalendarBack(state, before);
-        throw PlatformError(e.text() + QStringLiteral("\n\n") + RetryWords(state, state.input.InputDateText));
+        throw PlatformError(e.text() + QStringLiteral("\n\n") + RetryWords(state, state.input.InputDateText, barsWritten));
     } catch (...) {
         PutTheCalendarBack(state, before);
         throw;
@@ -871,27 +954,39 @@ DailyInputResult InputTypedDay(ProgramState &state, const TypedDay &day, const I
     return InputDay(state, day, nullptr, progress);
 }
 
-QString KeptDayRefusal(const ProgramState &state, const TypedDay &day)
+namespace {
+
+CalendarWord CalendarWordOf(const ProgramState &state, const TypedDay &day)
 {
     // A trial is stored under "nissoku", but its date box names the day it is of:
-    // a day the calendar holds already, or one before its last, is no trial of
-    // the next day. A box that names no date says nothing of the calendar.
+    // a day the calendar holds already, one before its last, or one after today,
+    // is no trial of the next day. A box that names no date says nothing of the calendar.
     const QString date = CalendarDate(day.dateText);
     if (day.trial && date.isEmpty())
         return {};
-    return CalendarRefusal(state.dates, date.isEmpty() ? QStringLiteral("20") + day.dateText : date);
+    if (date.isEmpty())
+        return {DateBoxFault(day.dateText), {}};
+    return CalendarDateRefusal(state.dates, date, TodayOf(state));
+}
+
+}  // namespace
+
+QString CalendarRefusal(const ProgramState &state, const TypedDay &day)
+{
+    const CalendarWord word = CalendarWordOf(state, day);
+    return word.way.isEmpty() ? word.why : word.why + QStringLiteral("。") + word.way;
 }
 
 DailyInputResult InputKeptDay(ProgramState &state, const TypedDay &kept, const TypedDay &day, const InputProgress &progress)
 {
-    if (const QString refusal = KeptDayRefusal(state, day); !refusal.isEmpty()) {
+    if (const QString refusal = CalendarRefusal(state, day); !refusal.isEmpty()) {
         // The date or the kind typed over the kept day's is what the calendar
         // refuses: the kept day may still go in as it was kept.
         const bool edited = day.trial != kept.trial || day.dateText != kept.dateText;
         if (!edited)
             throw PlatformError(QStringLiteral("控えた入力 (%1) は入力しません: %2。この控えが不要なら「控えを破棄」で削除してください。")
                                     .arg(DayWords(day), refusal));
-        const QString way = KeptDayRefusal(state, kept).isEmpty()
+        const QString way = CalendarRefusal(state, kept).isEmpty()
                                 ? QStringLiteral("控えた入力 (%1) を入力するには、日付と入力の種類を控えのとおりに戻してから「実行」を押してください。")
                                 : QStringLiteral("控えた入力 (%1) も入力できません。不要なら「控えを破棄」で削除してください。");
         throw PlatformError(QStringLiteral("この入力 (%1) は入力しません: %2。").arg(DayWords(day), refusal) + way.arg(DayWords(kept)));
@@ -933,7 +1028,7 @@ std::optional<TypedDay> KeptInput(const ProgramState &state)
 QString KeptInputNotice(const ProgramState &state, const TypedDay &day)
 {
     const QString shown = QStringLiteral("前回受け付けられなかった入力 (%1) を %2 から表示しています。").arg(DayWords(day), KeptInputPath(state));
-    if (const QString refusal = KeptDayRefusal(state, day); !refusal.isEmpty())
+    if (const QString refusal = CalendarRefusal(state, day); !refusal.isEmpty())
         return shown + refusal + QStringLiteral("。この控えは入力できません。不要なら「控えを破棄」で削除してください。");
     return shown
            + QStringLiteral("この内容で入力するには「実行」を押してください。入力が終わると、この控えは削除されます。"
@@ -974,7 +1069,7 @@ void DropKeptInput(const ProgramState &state, const TypedDay &day)
     case KeptFile::Holds::Unreadable:
         throw PlatformError(FileErrnoText(path, kept.error) + QStringLiteral("。読めないため、控えを削除しませんでした"));
     case KeptFile::Holds::Damaged:
-        ThrowFileError(path, QStringLiteral("控えた入力が壊れているため、削除しませんでした。このファイルは削除してかまいません"));
+        ThrowFileError(path, QStringLiteral("控えた入力が壊れているため、削除しませんでした。このファイルは削除してかまいません。"));
     case KeptFile::Holds::Day:
         if (kept.day != day)
             ThrowFileError(path, QStringLiteral("別の入力 (%1) が控えてあるため、削除しませんでした").arg(DayWords(kept.day)));

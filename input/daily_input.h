@@ -42,7 +42,8 @@ bool DefinitiveByDefault(const Clock &clock);
 
 // The day quote file named by the date text of the window (yymmdd) in the
 // exchange folder. Throws PlatformError with the bad-data message for a text that
-// is not ASCII letters and digits: it becomes part of a file name.
+// is not ASCII letters and digits: it becomes part of a file name; for digits
+// that are not six (a date of eight, 20261216) with what the box takes.
 QString DayQuoteFilePath(const ProgramState &state, const QString &dateText);
 // The lines of that file as the window's memo shows them. Throws PlatformError
 // when the file cannot be read.
@@ -51,7 +52,8 @@ QStringList ReadDayText(const ProgramState &state, const QString &dateText);
 // The date the day is stored under: "nissoku" for a trial, "20" + the date text
 // for a definitive input. Sets TrialInput and InputDateText. A definitive input
 // without a date text shows "日付あるいは日数が入力されていません", one whose text is
-// not yymmdd of a real day the bad-data message; both return false and change nothing.
+// not yymmdd of a real day the bad-data message (digits that are not six: what
+// the box takes); both return false and change nothing.
 bool ChooseInputDate(ProgramState &state, bool trial, const QString &dateText);
 
 struct DailyInputResult {
@@ -85,8 +87,9 @@ using InputProgress = std::function<void(int entry)>;
 //  H last, the date list: until it is written the day is not in the store, so an
 //    input that ends early is run again on the same position and gives the store
 //    an uninterrupted input gives.
-// A definitive date the calendar holds already, or one before its last date, is
-// refused (PlatformError with KeptDayRefusal's words) before anything is written.
+// A definitive date the calendar holds already, one before its last date, or one
+// after today by the program's clock, is refused (PlatformError with
+// CalendarRefusal's words) before anything is written.
 // An entry whose bars cannot be loaded is reported and skipped in every step.
 // Throws PlatformError when a file cannot be read or written; what was written
 // stays, and the program's calendar and lists are put back to what the disk
@@ -104,7 +107,7 @@ struct TypedDay {
 };
 
 // The input of what the window holds: afInput on its lines. A day the calendar
-// does not take (KeptDayRefusal, a trial's date box too) is refused first. When the store
+// does not take (CalendarRefusal, a trial's date box too) is refused first. When the store
 // refuses this program's writes (RequireStoreWritable: another program holds the
 // edition, a stopped rewrite cannot be finished, or one was finished behind the
 // lists read and the program must be started again), nothing of the store is
@@ -116,16 +119,20 @@ struct TypedDay {
 DailyInputResult InputTypedDay(ProgramState &state, const TypedDay &day, const InputProgress &progress = {});
 
 // Why the daily calendar as it stands (state.dates) does not take a typed day,
-// kept or typed now: its date is in Days.dat already, or before the last date
-// there (put in, the day would stand twice, or out of order, in the calendar and
-// in every bar file). The same of a trial whose date box names such a day.
-// Empty when it goes in: a day after the last date, at the position after it
-// (or over the trial bar), and a trial whose date box names no date.
-QString KeptDayRefusal(const ProgramState &state, const TypedDay &day);
+// kept or typed now, whichever way it comes in: its date is in Days.dat
+// already, or before the last date there (put in, the day would stand twice, or
+// out of order, in the calendar and in every bar file), or after today by the
+// program's clock (no quotes exist for a day that has not come). Where the
+// calendar's own last date is after today, a day before it is refused with the
+// way to take that date out. The same of a trial whose date box names such a
+// day. Empty when it goes in: a day after the last date and not after today, at
+// the position after it (or over the trial bar), and a trial whose date box
+// names no date.
+QString CalendarRefusal(const ProgramState &state, const TypedDay &day);
 
 // The input of the kept day `kept` as the window holds it when 実行 is pressed
 // (`day`: its lines may have been mended, its date or kind changed). Refused
-// (PlatformError, nothing written) with KeptDayRefusal's words when the calendar
+// (PlatformError, nothing written) with CalendarRefusal's words when the calendar
 // does not take `day`; a date or kind changed from the kept day's is named as
 // typed, with the way back to the kept day where that goes in. Else
 // InputTypedDay, where a refusal of the store keeps `day` in the kept day's
@@ -145,7 +152,7 @@ QString KeptInputPath(const ProgramState &state);
 // it cannot be read (the cause in words) or is damaged.
 std::optional<TypedDay> KeptInput(const ProgramState &state);
 // What the window says when it shows the kept day again: how to input it, or
-// why the calendar does not take it (KeptDayRefusal), and how to discard it.
+// why the calendar does not take it (CalendarRefusal), and how to discard it.
 QString KeptInputNotice(const ProgramState &state, const TypedDay &day);
 // What the window asks before it discards the kept day `day`: that the day is
 // then not input, or where Days.dat holds it already.

@@ -395,6 +395,7 @@ struct ReceiveThenInput : UpkeepTest {
     void SetUp() override
     {
         UpkeepTest::SetUp();
+        clock.set(QDate(2024, 3, 7), QTime(17, 0));  // the days input here have come
         writeDays({"20240301"});
         writeMei({"1001", "1002"});
         writeFlatFiles({"20240301"}, codes, 100);

@@ -23,9 +23,11 @@
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <functional>
 #include <grp.h>
 #include <latch>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -428,10 +430,13 @@ TEST(DailyInput, ABadValueOrDateWritesNothing)
         }
     }
 
-    for (const QString date : {"24031", "240230", "../..."}) {
+    for (const QString date : {"240230", "../..."}) {
         EXPECT_FALSE(ChooseInputDate(drive.state, false, date)) << qPrintable(date);
         EXPECT_EQ(drive.host.messages.last(), kBadInputMessage);
     }
+    // Digits that are not six are told what the box takes.
+    EXPECT_FALSE(ChooseInputDate(drive.state, false, "24031"));
+    EXPECT_TRUE(drive.host.messages.last().startsWith("日付の欄の 24031 は yymmdd の形ではありません。"));
     EXPECT_FALSE(ChooseInputDate(drive.state, false, ""));
     EXPECT_EQ(drive.host.messages.last(), "日付あるいは日数が入力されていません");
     EXPECT_THROW(DayQuoteFilePath(drive.state, "../x"), PlatformError);
@@ -695,12 +700,17 @@ TEST(DailyInput, AFailedInputRunAgainFilesTheDayOnce)
                 const QString cause = fault.step == DaysListStep::None ? QStringLiteral("書き込めません")
                                                                        : FileErrnoText(drive.daysList(), ENOSPC);
                 EXPECT_TRUE(e.text().startsWith(cause + QStringLiteral("\n\n"))) << e.text().toStdString();
+                // The bar files come after Mei.dat, the fourth write; over a trial
+                // bar, whose input registered the new stock, after Allist.dat.
+                const QString bars = fault.write > 0 && fault.write <= (overTrial ? 2 : 4)
+                                         ? QStringLiteral("銘柄のファイルにはまだこの日の分を書き込んでいません。")
+                                         : QStringLiteral("銘柄のファイルに書き込んだこの日の分は、次の入力で同じ日番号 %1 に書き直されるため、二度入ることはありません。")
+                                               .arg(position);
                 EXPECT_TRUE(e.text().endsWith(
-                    QStringLiteral("\n\n日付 20240305 は Days.dat に入っていません (Days.dat は日番号 %1 までのままです)。"
-                                   "銘柄のファイルに書き込んだこの日の分は、次の入力で同じ日番号 %2 に書き直されるため、二度入ることはありません。"
+                    QStringLiteral("\n\n日付 20240305 は Days.dat に入っていません (Days.dat は日番号 %1 までのままです)。%2"
                                    "原因を取り除いてから、もう一度「実行」を押してください。")
                         .arg(count)
-                        .arg(position)))
+                        .arg(bars)))
                     << e.text().toStdString();
             }
             failingDaysListStep = DaysListStep::None;
@@ -716,6 +726,34 @@ TEST(DailyInput, AFailedInputRunAgainFilesTheDayOnce)
     }
 }
 
+namespace {
+
+// The ways a typed day goes in: as the window's 実行, as the kept day's, or
+// through afInput itself.
+enum class Through { Typed, Kept, Input };
+
+// What the input of `day` says as the window opens and runs it (the kept day's
+// with `kept` shown); empty when it went in.
+QString SaidOfInput(ProgramState &state, Through through, const TypedDay &day, const TypedDay &kept)
+{
+    BeginDailyInput(state);
+    state.dates.CurDay = InputDayPosition(state.dates);
+    if (!ChooseInputDate(state, day.trial, day.dateText))
+        return QStringLiteral("(the date box refused)");
+    try {
+        switch (through) {
+        case Through::Typed: InputTypedDay(state, day); break;
+        case Through::Kept: InputKeptDay(state, kept, day); break;
+        case Through::Input: afInput(state, day.dayText); break;
+        }
+    } catch (const PlatformError &e) {
+        return e.text();
+    }
+    return {};
+}
+
+}  // namespace
+
 // Every input is held to the calendar, before anything is written: a definitive
 // day the calendar holds, or one before its last date, would stand twice or out
 // of order in Days.dat and every bar file, and a trial whose date box names such
@@ -725,6 +763,7 @@ TEST(DailyInput, AFailedInputRunAgainFilesTheDayOnce)
 TEST(DailyInput, EveryInputIsHeldToTheCalendar)
 {
     SampleDrive drive(SampleDrive::Options(3, 300));
+    drive.clock.set(QDate(2024, 3, 7), QTime(17, 0));  // the days after the 5th input here have come
     const QStringList lines = drive.dayLines(false);
     // The generated calendar is of 1983 and 1984; Tuesday 2024-03-05 goes in at 301.
     RunInput(drive.state, lines, false);
@@ -732,7 +771,6 @@ TEST(DailyInput, EveryInputIsHeldToTheCalendar)
     const QString before = QStringLiteral("日付 20240302 は Days.dat の最後の日 20240305 より前のため、入力すると日付の順が崩れます");
     const QString check = QStringLiteral("。日付を確かめて、入力する日のデータを「データ読込」から読み込んでください。");
     const QString discard = QStringLiteral("。この控えが不要なら「控えを破棄」で削除してください。");
-    enum class Through { Typed, Kept, Input };
     struct Case {
         const char *name;
         Through through;
@@ -763,19 +801,7 @@ TEST(DailyInput, EveryInputIsHeldToTheCalendar)
     const QMap<QString, QByteArray> store = StoreOf(drive);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        BeginDailyInput(drive.state);
-        drive.state.dates.CurDay = InputDayPosition(drive.state.dates);
-        ASSERT_TRUE(ChooseInputDate(drive.state, c.day.trial, c.day.dateText));
-        try {
-            switch (c.through) {
-            case Through::Typed: InputTypedDay(drive.state, c.day); break;
-            case Through::Kept: InputKeptDay(drive.state, c.kept.value_or(c.day), c.day); break;
-            case Through::Input: afInput(drive.state, c.day.dayText); break;
-            }
-            ADD_FAILURE() << "the day went in";
-        } catch (const PlatformError &e) {
-            EXPECT_EQ(e.text(), c.said);
-        }
+        EXPECT_EQ(SaidOfInput(drive.state, c.through, c.day, c.kept.value_or(c.day)), c.said);
         EXPECT_EQ(ChangedFiles(store, StoreOf(drive)), QStringList());
     }
 
@@ -793,6 +819,170 @@ TEST(DailyInput, EveryInputIsHeldToTheCalendar)
         EXPECT_EQ(RecordsOf(drive.daily(code)).size(), 302u) << code.toStdString();
 }
 
+// A day after today by the program's clock has no quotes yet, and filed it
+// would refuse every real day after it: every way in refuses it before anything
+// is written, naming the date and today. Where the calendar's own last date is
+// after today (filed before, or the clock set back), a real day is refused with
+// the way to take that date out; a trial whose box names no date still goes in.
+TEST(DailyInput, NoDayAfterTodayGoesIn)
+{
+    SampleDrive drive(SampleDrive::Options(3, 300));
+    const QStringList lines = drive.dayLines(false);
+    drive.clock.set(QDate(2024, 3, 5), QTime(17, 0));
+    const auto typed = [&](bool trial, const char *date) { return TypedDay{trial, QString::fromLatin1(date), lines}; };
+    const auto after = [](const char *date) {
+        return QStringLiteral("日付 %1 は今日 (20240305) より後の日のため、まだ入力できません").arg(QLatin1String(date));
+    };
+    const QString check = QStringLiteral("。日付を確かめて、入力する日のデータを「データ読込」から読み込んでください。");
+    struct Case {
+        const char *name;
+        Through through;
+        TypedDay day;
+        QString said;
+    };
+    const Case cases[] = {
+        {"tomorrow through afInput", Through::Input, typed(false, "240306"), after("20240306") + check},
+        {"tomorrow typed", Through::Typed, typed(false, "240306"),
+         QStringLiteral("この入力 (確定入力、日付 20240306) は入力しません: ") + after("20240306") + check},
+        {"a slip of the year through afInput", Through::Input, typed(false, "250305"), after("20250305") + check},
+        {"a trial of a day to come", Through::Typed, typed(true, "250305"),
+         QStringLiteral("この入力 (試入力、日付 20250305) は入力しません: ") + after("20250305") + check},
+        {"a kept day to come", Through::Kept, typed(false, "250305"),
+         QStringLiteral("控えた入力 (確定入力、日付 20250305) は入力しません: ") + after("20250305")
+             + QStringLiteral("。この控えが不要なら「控えを破棄」で削除してください。")},
+    };
+    const QMap<QString, QByteArray> store = StoreOf(drive);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SaidOfInput(drive.state, c.through, c.day, c.day), c.said);
+        EXPECT_EQ(ChangedFiles(store, StoreOf(drive)), QStringList());
+    }
+
+    // Tomorrow filed while the clock said so, then the clock set back: today is
+    // refused with the way out, and a trial with an empty date box goes in.
+    drive.clock.set(QDate(2024, 3, 6), QTime(17, 0));
+    ASSERT_EQ(SaidOfInput(drive.state, Through::Typed, typed(false, "240306"), {}), QString());
+    drive.clock.set(QDate(2024, 3, 5), QTime(17, 0));
+    const QString lastAhead =
+        QStringLiteral("日付 20240305 は Days.dat の最後の日 20240306 より前ですが、その 20240306 は今日 (20240305) より後の、まだ来ていない日です。"
+                       "20240306 を Days.dat から取り除くには、「Input」を閉じて「Others」の「日番号」を開き、「新日番号」に「現在日番号」より 1 少ない数を入れて"
+                       "「変換」を押してください (今日より後の日がなくなるまで繰り返します)");
+    EXPECT_EQ(CalendarRefusal(drive.state, typed(false, "240305")), lastAhead);
+    const QMap<QString, QByteArray> filed = StoreOf(drive);
+    EXPECT_EQ(SaidOfInput(drive.state, Through::Typed, typed(false, "240305"), {}),
+              QStringLiteral("この入力 (確定入力、日付 20240305) は入力しません: ") + lastAhead
+                  + QStringLiteral("。その後でこの日をもう一度「データ読込」から入力してください。"));
+    EXPECT_EQ(ChangedFiles(filed, StoreOf(drive)), QStringList());
+    ASSERT_EQ(SaidOfInput(drive.state, Through::Typed, typed(true, ""), {}), QString());
+    EXPECT_TRUE(ReadCp932Lines(drive.daysList())[302].startsWith(QStringLiteral("nissoku,")));
+}
+
+// After a failed input the words say what the bar files hold: where the input
+// failed before any bar file took the day (afdata.dat, Allist.dat), none did.
+TEST(DailyInput, AFailureBeforeTheBarFilesSaysNoneTookTheDay)
+{
+    for (const int failAt : {1, 2}) {
+        SCOPED_TRACE(failAt);
+        SampleDrive drive(SampleDrive::Options(3, 300));
+        const QStringList day = drive.dayLines(false);
+        const QStringList bars = drive.codes();
+        int seen = 0;
+        drive.state.hooks.beforeInputWrite = [&] {
+            if (++seen == failAt)
+                throw PlatformError(QStringLiteral("書き込めません"));
+        };
+        try {
+            RunInput(drive.state, day, false);
+            ADD_FAILURE() << "the input did not fail";
+        } catch (const PlatformError &e) {
+            EXPECT_EQ(e.text(), QStringLiteral("書き込めません\n\n日付 20240305 は Days.dat に入っていません (Days.dat は日番号 300 までのままです)。"
+                                               "銘柄のファイルにはまだこの日の分を書き込んでいません。"
+                                               "原因を取り除いてから、もう一度「実行」を押してください。"));
+        }
+        for (const QString &code : bars)
+            EXPECT_EQ(RecordsOf(drive.daily(code)).size(), 300u) << code.toStdString();
+    }
+}
+
+// The date box takes yymmdd: eight digits (a date, but not of that form) are
+// told so, at データ読込 and at 実行, not looked for as a day quote file. A
+// damaged kept file is named in whole sentences.
+TEST(DailyInput, TheWordsSayWhatTheDateBoxTakesAndEndTheirSentences)
+{
+    SampleDrive drive(SampleDrive::Options(2, 200));
+    drive.writeDayFile("20240305", drive.dayLines(false));
+    const QString box = QStringLiteral("日付の欄の 20240305 は yymmdd の形ではありません。"
+                                       "日付は年・月・日を2桁ずつ並べた6桁 (例: 2026年12月16日は 261216) で入力してください。");
+    try {
+        ReadDayText(drive.state, QStringLiteral("20240305"));
+        ADD_FAILURE() << "the file was read";
+    } catch (const PlatformError &e) {
+        EXPECT_EQ(e.text(), box);
+    }
+    EXPECT_FALSE(ChooseInputDate(drive.state, false, QStringLiteral("20240305")));
+    EXPECT_EQ(drive.host.messages, QStringList{box});
+
+    const QString kept = KeptInputPath(drive.state);
+    WriteCp932Lines(kept, {QStringLiteral("tilm kept input 1"), QStringLiteral("確定")});
+    const std::pair<const char *, std::function<void()>> steps[] = {
+        {"shown", [&] { KeptInput(drive.state); }},
+        {"discarded", [&] { DropKeptInput(drive.state, TypedDay{}); }},
+    };
+    for (const auto &[name, step] : steps) {
+        SCOPED_TRACE(name);
+        try {
+            step();
+            ADD_FAILURE() << "nothing said";
+        } catch (const PlatformError &e) {
+            EXPECT_TRUE(e.text().startsWith(kept + QStringLiteral(": 控えた入力が壊れているため")) && e.text().endsWith(QStringLiteral("。")))
+                << e.text().toStdString();
+        }
+    }
+}
+
+// A stuck process holds the kept file's lock while the store refuses: a day the
+// file holds already is said to be kept, typed again or as the kept day's own
+// 実行; another day is said not kept, and the file stays as it was.
+TEST(DailyInput, AHeldKeptFileThatHoldsTheDaySaysItIsKept)
+{
+    SampleDrive drive(SampleDrive::Options(2, 200));
+    ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
+    const TypedDay typed{false, QStringLiteral("240305"), drive.dayLines(false)};
+    EXPECT_THROW(InputTypedDay(drive.state, typed), PlatformError);
+    const QString kept = KeptInputPath(drive.state);
+    const QByteArray bytes = BytesOf(kept);
+    ASSERT_FALSE(bytes.isEmpty());
+    const int stuck = ::open(QFile::encodeName(kept).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(stuck, 0);
+    ASSERT_EQ(::flock(stuck, LOCK_EX), 0);
+
+    const QString keptWords = QStringLiteral("入力しようとした日 (確定入力、日付 20240305) の内容は既に ") + kept + QStringLiteral(" に控えてあります。");
+    const TypedDay another{false, QStringLiteral("240304"), typed.dayText};
+    struct Case {
+        const char *name;
+        std::function<void()> input;
+        QString said;
+    };
+    const Case cases[] = {
+        {"typed again", [&] { InputTypedDay(drive.state, typed); }, keptWords},
+        {"the kept day's own 実行", [&] { InputKeptDay(drive.state, typed, typed); }, keptWords},
+        {"another day", [&] { InputTypedDay(drive.state, another); },
+         QStringLiteral("入力しようとした日 (確定入力、日付 20240304) の内容は控えられませんでした: ")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.input();
+            ADD_FAILURE() << "the input was let through";
+        } catch (const PlatformError &e) {
+            EXPECT_TRUE(e.text().contains(c.said)) << e.text().toStdString();
+            EXPECT_EQ(e.text().contains(QStringLiteral("控えられませんでした")), c.said != keptWords) << e.text().toStdString();
+        }
+        EXPECT_EQ(BytesOf(kept), bytes);
+    }
+    ::close(stuck);
+}
+
 // An input refused until the program is started again writes nothing to the store
 // and keeps what was typed in a file of the program's, and says where; after the
 // restart the kept day comes back as typed and inputs what an input that was
@@ -808,6 +998,7 @@ TEST(DailyInput, ARefusedInputKeepsWhatWasTypedForTheRestart)
     QMap<QString, QByteArray> expected = StoreOf(reference);
 
     SampleDrive drive(options);
+    drive.clock.set(QDate(2024, 3, 7), QTime(17, 0));  // the days after the 5th input here have come
     ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("first")));
     const QString kept = KeptInputPath(drive.state);
     const QString note = QFileInfo(drive.daysList()).path() + QStringLiteral("/Note.txt");
@@ -881,6 +1072,7 @@ TEST(DailyInput, ARefusedInputKeepsWhatWasTypedForTheRestart)
 TEST(DailyInput, AKeptFileThatCannotBeReadSaysWhyAndStays)
 {
     SampleDrive drive(SampleDrive::Options(2, 200));
+    drive.clock.set(QDate(2024, 3, 7), QTime(17, 0));  // the days after the 5th input here have come
     ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
     const TypedDay typed{false, QStringLiteral("240305"), drive.dayLines(false)};
     EXPECT_THROW(InputTypedDay(drive.state, typed), PlatformError);
@@ -959,6 +1151,7 @@ TEST(DailyInput, AKeptDayGoesInOnlyAfterTheLastDate)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SampleDrive drive(options);
+        drive.clock.set(QDate(2024, 3, 7), QTime(17, 0));  // the days after the 5th input here have come
         SampleDrive source(options);
         if (c.receive) {
             RunInput(source.state, typed.dayText, false);
@@ -975,7 +1168,7 @@ TEST(DailyInput, AKeptDayGoesInOnlyAfterTheLastDate)
             RunInput(next, typed.dayText, false, QStringLiteral("240306"));
         const QMap<QString, QByteArray> before = StoreOf(drive);
         BeginDailyInput(next);
-        EXPECT_EQ(KeptDayRefusal(next, typed), c.refusal);
+        EXPECT_EQ(CalendarRefusal(next, typed), c.refusal);
         EXPECT_TRUE(KeptInputNotice(next, typed).contains(c.refusal + QStringLiteral("。この控えは入力できません。")));
         try {
             InputTheKeptDay(next);
@@ -989,8 +1182,8 @@ TEST(DailyInput, AKeptDayGoesInOnlyAfterTheLastDate)
             EXPECT_EQ(BytesOf(drive.daysList()), BytesOf(source.daysList()));
 
         // A trial of that day is held to the calendar too; of the next day it goes in.
-        EXPECT_EQ(KeptDayRefusal(next, TypedDay{true, typed.dateText, typed.dayText}), c.refusal);
-        EXPECT_EQ(KeptDayRefusal(next, TypedDay{true, QStringLiteral("240307"), typed.dayText}), QString());
+        EXPECT_EQ(CalendarRefusal(next, TypedDay{true, typed.dateText, typed.dayText}), c.refusal);
+        EXPECT_EQ(CalendarRefusal(next, TypedDay{true, QStringLiteral("240307"), typed.dayText}), QString());
     }
 }
 
@@ -1000,6 +1193,7 @@ TEST(DailyInput, AKeptDayGoesInOnlyAfterTheLastDate)
 TEST(DailyInput, ASecondRefusalAndAnotherDayLeaveTheKeptDay)
 {
     SampleDrive drive(SampleDrive::Options(3, 300));
+    drive.clock.set(QDate(2024, 3, 7), QTime(17, 0));  // the days after the 5th input here have come
     ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
     const QString kept = KeptInputPath(drive.state);
     const TypedDay first{false, QStringLiteral("240306"), drive.dayLines(false)};
@@ -1085,6 +1279,7 @@ TEST(DailyInput, AKeptLineOverTheBoundIsNamedDamagedAndNeverCarried)
 TEST(DailyInput, OfTwoRefusalsAtOnceOneIsKeptAndTheOtherSaidNotKept)
 {
     SampleDrive drive(SampleDrive::Options(2, 200));
+    drive.clock.set(QDate(2024, 3, 7), QTime(17, 0));  // the days after the 5th input here have come
     QProcess holder;
     ASSERT_EQ(HoldElsewhere(holder, drive), QString());
     const QString kept = KeptInputPath(drive.state);
@@ -1168,6 +1363,7 @@ TEST(DailyInput, ACaseVariantOfARegisteredCodeIsNotRegistered)
     SampleEditionOptions options = SampleDrive::Options(4, 300);
     options.editionName = "TilmI";
     SampleDrive drive(options);
+    drive.clock.set(QDate(2024, 3, 7), QTime(17, 0));  // the days after the 5th input here have come
     QStringList day = drive.dayLines(false);
     day.append(DayQuoteLine("130A", "Abc", 800, 820, 790, 810, 50, false, "T2"));
     ASSERT_EQ(RunInput(drive.state, day, false).registered, 1);

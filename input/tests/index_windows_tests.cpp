@@ -331,6 +331,7 @@ private slots:
         }
 
         drive.host.messages.clear();
+        drive.clock.set(QDate(2024, 3, 6), QTime(17, 0));  // the next day has come
         QVERIFY(drive.stopARewriteOfTheDailyFolder("note"));
         QVERIFY_THROWS_EXCEPTION(PlatformError, InputTypedDay(drive.state, TypedDay{false, QStringLiteral("240306"), day}));
         ProgramState next = drive.restarted();
@@ -388,6 +389,28 @@ private slots:
         QCOMPARE(drive.host.questions, QStringList{KeptDiscardQuestion(next, mended)});
         QVERIFY(!QFile::exists(kept));
         QCOMPARE(drive.host.messages.size(), 2);
+    }
+
+    // A day kept while the clock said it was today, shown after the clock went
+    // back: 実行 is off, and its tip says why in a whole sentence.
+    void aKeptDayAfterTodayIsNotRun()
+    {
+        SampleDrive drive(SampleDrive::Options(2, 200));
+        drive.clock.set(QDate(2024, 3, 6), QTime(17, 0));
+        QVERIFY(drive.stopARewriteOfTheDailyFolder("note"));
+        QVERIFY_THROWS_EXCEPTION(PlatformError, InputTypedDay(drive.state, TypedDay{false, "240306", drive.dayLines(false)}));
+        drive.clock.set(QDate(2024, 3, 5), QTime(17, 0));
+        ProgramState next = drive.restarted();
+        TDaysInput window(next);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(drive.host.messages.size(), 1);
+        QCOMPARE(Control<QLineEdit>(window, "Edit1")->text(), QStringLiteral("240306"));
+        auto *run = Control<QPushButton>(window, "Button2");
+        QVERIFY(!run->isEnabled());
+        QCOMPARE(run->toolTip(), QStringLiteral("日付 20240306 は今日 (20240305) より後の日のため、まだ入力できません。"));
+        if (const QByteArray shot = qgetenv("TILM_SHOT"); !shot.isEmpty())
+            window.grab().save(QString::fromLocal8Bit(shot));
     }
 
     // Opened, the index making rebuilds the three index entries, shows the last

@@ -133,9 +133,9 @@ TypedDay TDaysInput::typedDay() const
 // the kept date back brings 実行 back. The button's tip says why it is off.
 void TDaysInput::judgeKeptRun()
 {
-    const QString refusal = KeptDayRefusal(state_, typedDay());
+    const QString refusal = CalendarRefusal(state_, typedDay());
     Button2->setEnabled(refusal.isEmpty());
-    Button2->setToolTip(refusal);
+    Button2->setToolTip(refusal.isEmpty() ? QString() : refusal + QStringLiteral("。"));
 }
 
 void TDaysInput::Edit1Change()
