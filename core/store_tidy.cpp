@@ -12,12 +12,22 @@
 
 namespace tilm {
 
-int RemoveWriterTempFiles(const QString &folder)
+const QStringList kMainProgramExchangeFiles = {
+    QStringLiteral("afdata.dat"),    QStringLiteral("Allist.dat"),      QStringLiteral("Asort"),
+    QStringLiteral("DComplete.txt"), QStringLiteral("joujouhaisi.csv"), QStringLiteral("joujouhaisi2.csv"),
+};
+
+int RemoveWriterTempFiles(const QString &folder, const QStringList &targets)
 {
     int removed = 0;
     const QDir dir(folder);
     for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
-        if (IsWriterTempName(name) && QFile::remove(dir.filePath(name)))
+        if (!IsWriterTempName(name))
+            continue;
+        const QString target = name.left(name.size() - WriterTempTemplate({}).size());
+        if (!targets.isEmpty() && !targets.contains(target, Qt::CaseInsensitive))
+            continue;
+        if (QFile::remove(dir.filePath(name)))
             ++removed;
     }
     return removed;
@@ -62,6 +72,8 @@ void TidyStore(const ProgramState &state)
         folders.append(ResolvePath(f.DataRoot, name));
     for (const QString &folder : folders)
         RemoveWriterTempFiles(folder);
+    if (!f.KorselFolder.isEmpty())
+        RemoveWriterTempFiles(f.KorselFolder, kMainProgramExchangeFiles);
     QStringList parts;
     if (!report.unfinished.isEmpty())
         parts.append(QStringLiteral("前回中断したデータの書き換えを終えられませんでした。データを書き換える処理の前と次の起動のときに、もう一度試みます。"

@@ -3,15 +3,26 @@
 // any list: the rewrites of the data folders that a kill cut short, and the
 // writers' temporary files a killed writer left.
 #include <QString>
+#include <QStringList>
 
 namespace tilm {
 
 struct ProgramState;
 
+// The files the main program writes in the exchange folder: the input's
+// afdata.dat, the master list, the ranking, the download's and the split
+// correction's lists of failures, and the hand-off marker. KorselV24 writes
+// Allist.dat and DComplete.txt too, before it starts the main program, and the
+// day quote file afdata<yymmdd>.dat, which the download windows write as well:
+// that one may be under way in KorselV24 while the main program starts, so its
+// temporary is never taken for the main program's.
+extern const QStringList kMainProgramExchangeFiles;
+
 // Removes the writers' temporary files in `folder` (not below it): the files of
 // their form ("<name>.tmp-tilm-XXXXXX"), which only the program makes; a file of
-// any other name is the user's. Returns how many were removed.
-int RemoveWriterTempFiles(const QString &folder);
+// any other name is the user's. Where `targets` are named, only the temporaries
+// of those files (in any case). Returns how many were removed.
+int RemoveWriterTempFiles(const QString &folder, const QStringList &targets = {});
 
 // What the user does about a data folder named `folderName` (DaysData, WeekData,
 // MonthData) that a rewrite the program cannot vouch for may have left half
@@ -22,7 +33,8 @@ QString DamagedRewriteAdvice(const QString &folderName);
 // At start, by the program that holds the edition: finishes interrupted rewrites
 // of DaysData, WeekData and MonthData and removes the writers' temporary files in
 // the edition's own folders (the edition folder, Zaimu, Divin and the three data
-// folders). The exchange folder is shared with KorselV24 and left alone. Throws
+// folders). In the exchange folder, which KorselV24 shares, only the temporaries
+// of the files the main program writes there go (kMainProgramExchangeFiles). Throws
 // PlatformError listing, in Japanese, what it could not finish or remove, and
 // the folders of a half rewritten look that are not the program's with what to
 // do about their data folder, once it has done the rest.

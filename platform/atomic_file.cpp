@@ -40,45 +40,74 @@ constexpr qint64 kWritebackStep = qint64(32) << 20;
 // second on a slow disk.
 constexpr qint64 kSyncStep = qint64(8) << 20;
 
+// The probe a test set, asked for by one atomic load while none is: a writer
+// pays no lock for it.
+struct ProbeSlot {
+    std::atomic<bool> set{false};
+    std::mutex mutex;
+    std::shared_ptr<const FileWriteProbe> probe;
+};
+
+ProbeSlot &FileWriteProbeSlot()
+{
+    static ProbeSlot slot;
+    return slot;
+}
+
+// The probe as it is now: a sync thread keeps the one it began with, whatever a
+// test sets after.
+std::shared_ptr<const FileWriteProbe> CurrentFileWriteProbe()
+{
+    ProbeSlot &slot = FileWriteProbeSlot();
+    if (!slot.set.load(std::memory_order_acquire))
+        return nullptr;
+    std::lock_guard lock(slot.mutex);
+    return slot.probe;
+}
+
+// What the probe's `step` makes of the call on `path`: 0 lets it run, an errno fails it.
+int ProbedError(const std::function<int(const QString &)> FileWriteProbe::*step, const QString &path)
+{
+    const auto probe = CurrentFileWriteProbe();
+    return probe && (*probe.*step) ? (*probe.*step)(path) : 0;
+}
+
+// Runs `work` on a thread of its own, left to end alone; false, with nothing run,
+// where no thread can be had (a limit on processes or memory): the caller then
+// does the work itself.
+bool RunAside(std::function<void()> work)
+{
+    try {
+        const auto probe = CurrentFileWriteProbe();
+        if (const int error = probe && probe->threadStarts ? probe->threadStarts() : 0)
+            throw std::system_error(error, std::generic_category());
+        std::thread(std::move(work)).detach();
+        return true;
+    } catch (const std::system_error &) {
+        return false;
+    }
+}
+
 // Closes a handle; when it is the last one to a file that has no name any more,
 // closing it frees the file's blocks, which for a file of most of a gigabyte
-// takes a good part of a second: that is done on a thread of its own.
+// takes a good part of a second: that is done on a thread of its own, or here
+// where none can start.
 void CloseAside(int handle)
 {
     if (handle < 0)
         return;
     struct stat file {};
-    if (::fstat(handle, &file) == 0 && file.st_nlink == 0 && file.st_size > (qint64(16) << 20))
-        std::thread([handle] { ::close(handle); }).detach();
-    else
-        ::close(handle);
+    if (::fstat(handle, &file) == 0 && file.st_nlink == 0 && file.st_size > (qint64(16) << 20)
+        && RunAside([handle] { ::close(handle); }))
+        return;
+    ::close(handle);
 }
 
-std::mutex &FileSyncProbeMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::shared_ptr<const FileSyncProbe> &FileSyncProbeSlot()
-{
-    static std::shared_ptr<const FileSyncProbe> probe;
-    return probe;
-}
-
-// The probe as it is now: a sync thread keeps the one it began with, whatever a
-// test sets after.
-std::shared_ptr<const FileSyncProbe> CurrentFileSyncProbe()
-{
-    std::lock_guard lock(FileSyncProbeMutex());
-    return FileSyncProbeSlot();
-}
-
-// ::fsync, or the probe's error in its place.
-int SyncFileData(int handle, const FileSyncProbe *probe)
+// ::fsync of the file written to `path`, or the probe's error in its place.
+int SyncFileData(int handle, const QString &path, const FileWriteProbe *probe)
 {
     if (probe && probe->fsync) {
-        if (const int error = probe->fsync()) {
+        if (const int error = probe->fsync(path)) {
             errno = error;
             return -1;
         }
@@ -88,13 +117,15 @@ int SyncFileData(int handle, const FileSyncProbe *probe)
 
 }  // namespace
 
-void SetFileSyncProbe(FileSyncProbe probe)
+void SetFileWriteProbe(FileWriteProbe probe)
 {
-    auto made = probe.pieceBegins || probe.fsync || probe.threadEnds
-                    ? std::make_shared<const FileSyncProbe>(std::move(probe))
-                    : nullptr;
-    std::lock_guard lock(FileSyncProbeMutex());
-    FileSyncProbeSlot() = std::move(made);
+    const bool any = probe.temporary || probe.pieceBegins || probe.fsync || probe.threadEnds || probe.rename
+                     || probe.threadStarts;
+    auto made = any ? std::make_shared<const FileWriteProbe>(std::move(probe)) : nullptr;
+    ProbeSlot &slot = FileWriteProbeSlot();
+    std::lock_guard lock(slot.mutex);
+    slot.probe = std::move(made);
+    slot.set.store(any, std::memory_order_release);
 }
 
 QByteArray WriterTempTemplate(const QByteArray &target)
@@ -137,7 +168,10 @@ AtomicFile::AtomicFile(const QString &path) : path_(path)
 {
     const QByteArray target = QFile::encodeName(path);
     temp_ = WriterTempTemplate(target);
-    handle_ = ::mkstemp(temp_.data());
+    if (const int refused = ProbedError(&FileWriteProbe::temporary, path))
+        errno = refused;
+    else
+        handle_ = ::mkstemp(temp_.data());
     if (handle_ < 0) {
         // A missing folder is what the user has to see, not the file in it.
         const int reason = errno;
@@ -214,7 +248,7 @@ void AtomicFile::startWriteback()
 
 void AtomicFile::sync()
 {
-    if (!synced_ && SyncFileData(handle_, CurrentFileSyncProbe().get()) != 0)
+    if (!synced_ && SyncFileData(handle_, path_, CurrentFileWriteProbe().get()) != 0)
         fail(errno);
     synced_ = true;
 }
@@ -242,43 +276,42 @@ bool AtomicFile::syncUnless(const std::function<bool()> &stopped, const std::fun
     if (handle < 0)
         fail(errno);
     const qint64 size = size_;
-    try {
-        std::thread([progress, handle, size, probe = CurrentFileSyncProbe()] {
-            int error = 0;
-            for (qint64 from = 0; from < size; from += kSyncStep) {
-                {
-                    std::lock_guard lock(progress->mutex);
-                    if (progress->leftAlone)
-                        break;
-                }
-                if (probe && probe->pieceBegins)
-                    probe->pieceBegins(from);
-                // Only the data of this piece, which the fsync at the end then finds on
-                // the disk; a system that cannot wait for it leaves everything to the fsync.
-                ::sync_file_range(handle, from, std::min(kSyncStep, size - from),
-                                  SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
-                std::lock_guard lock(progress->mutex);
-                progress->synced = std::min(from + kSyncStep, size);
-                progress->changed.notify_all();
-            }
-            bool leftAlone = false;
+    const bool aside = RunAside([progress, handle, size, path = path_, probe = CurrentFileWriteProbe()] {
+        int error = 0;
+        for (qint64 from = 0; from < size; from += kSyncStep) {
             {
                 std::lock_guard lock(progress->mutex);
-                leftAlone = progress->leftAlone;
+                if (progress->leftAlone)
+                    break;
             }
-            if (!leftAlone && SyncFileData(handle, probe.get()) != 0)
-                error = errno;
-            ::close(handle);
-            {
-                std::lock_guard lock(progress->mutex);
-                progress->error = error;
-                progress->ended = true;
-                progress->changed.notify_all();
-            }
-            if (probe && probe->threadEnds)
-                probe->threadEnds();
-        }).detach();
-    } catch (const std::system_error &) {
+            if (probe && probe->pieceBegins)
+                probe->pieceBegins(from);
+            // Only the data of this piece, which the fsync at the end then finds on
+            // the disk; a system that cannot wait for it leaves everything to the fsync.
+            ::sync_file_range(handle, from, std::min(kSyncStep, size - from),
+                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+            std::lock_guard lock(progress->mutex);
+            progress->synced = std::min(from + kSyncStep, size);
+            progress->changed.notify_all();
+        }
+        bool leftAlone = false;
+        {
+            std::lock_guard lock(progress->mutex);
+            leftAlone = progress->leftAlone;
+        }
+        if (!leftAlone && SyncFileData(handle, path, probe.get()) != 0)
+            error = errno;
+        ::close(handle);
+        {
+            std::lock_guard lock(progress->mutex);
+            progress->error = error;
+            progress->ended = true;
+            progress->changed.notify_all();
+        }
+        if (probe && probe->threadEnds)
+            probe->threadEnds();
+    });
+    if (!aside) {
         ::close(handle);
         sync();  // no thread to be had: waited for here
         if (synced)
@@ -323,8 +356,9 @@ void AtomicFile::commit()
     // rename then only takes its name, and closing the handle after it frees the
     // blocks, aside when they are many.
     const int old = ::open(target.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (::rename(temp_.constData(), target.constData()) != 0) {
-        const int reason = errno;
+    const int refused = ProbedError(&FileWriteProbe::rename, path_);
+    if (refused || ::rename(temp_.constData(), target.constData()) != 0) {
+        const int reason = refused ? refused : errno;
         if (old >= 0)
             ::close(old);
         fail(reason);

@@ -91,7 +91,8 @@ public:
     // sync() where it was not done, then the rename over the target. The old
     // file is held through the rename and let go of after it: a big one's blocks
     // are then freed on a thread of its own, not in the rename (most of a second
-    // for a file of gigabytes).
+    // for a file of gigabytes), or here where no thread can start; either way
+    // the rename that took place is a success.
     void commit();
     // The same only where nothing stands at the target, in one step against any
     // other writer: false, with the temporary removed and what stands there
@@ -107,7 +108,7 @@ public:
     void removeTemporary();
     // Without commit(): closes the temporary, which can then no longer be written.
     // A big one whose name is gone is closed on a thread of its own (its blocks
-    // are freed then).
+    // are freed then), or here where no thread can start.
     void close();
 
     const QString &path() const { return path_; }
@@ -129,18 +130,28 @@ private:
     std::shared_ptr<GrowingFile> reader_;
 };
 
-// Tests only: what the thread that syncs an AtomicFile does (syncUnless's, or
-// the caller's in sync()), seen and changed. Every member may be empty; an empty
-// probe ends it.
-struct FileSyncProbe {
+// Tests only: what an AtomicFile asks of the system, seen and changed, each
+// step told the file it is for by the target's path. Every member may be empty;
+// an empty probe ends it. While none is set, a writer pays one atomic load for it.
+struct FileWriteProbe {
+    // Before the temporary beside `path` is made: 0 lets it be made, an errno
+    // fails it so.
+    std::function<int(const QString &path)> temporary;
     // Before each piece syncUnless waits for, with the byte it begins at.
     std::function<void(qint64 from)> pieceBegins;
-    // Before the fsync that ends a sync: 0 lets it run, an errno fails it so.
-    std::function<int()> fsync;
+    // Before the fsync that ends a sync (syncUnless's thread's, or the caller's
+    // in sync()): 0 lets it run, an errno fails it so.
+    std::function<int(const QString &path)> fsync;
     // syncUnless's thread, once it has let go of the file.
     std::function<void()> threadEnds;
+    // Before commit()'s rename over `path`: 0 lets it run, an errno fails it so.
+    std::function<int(const QString &path)> rename;
+    // Before a thread of the writer's own starts (syncUnless's, or the one that
+    // lets go of a big file): 0 lets it start, an errno fails the start as the
+    // system does where no thread can be had.
+    std::function<int()> threadStarts;
 };
-void SetFileSyncProbe(FileSyncProbe probe);
+void SetFileWriteProbe(FileWriteProbe probe);
 
 // Several AtomicFiles written on a thread of their own, so that the thread that
 // makes the bytes (a window's) never waits for the disk: blocks are handed over

@@ -1187,7 +1187,8 @@ TEST_F(EditionFixture, ALinkedOrMountedDataFolderIsRewrittenInPlace)
 // Every name of the writers' own form in the edition's own folders goes at the
 // next start; a file of any other name is the user's and stays, whenever it was
 // made or last changed (a run that ended without giving up the lock, a chmod, a
-// hard-link snapshot all change a file's status time).
+// hard-link snapshot all change a file's status time). In the exchange folder
+// only the main program's own go, in whatever case the file is spelt there.
 TEST_F(EditionFixture, TheNextStartRemovesTheWritersTemporaryFilesAndNoUsersFile)
 {
     const QStringList users = {"DaysData/A1001.rnd", "DaysData/C1301.rnd.tmpAbC123", "DaysData/notes.tmp",
@@ -1207,7 +1208,13 @@ TEST_F(EditionFixture, TheNextStartRemovesTheWritersTemporaryFilesAndNoUsersFile
                          QFile::encodeName(dir.filePath("snapshot/" + QFileInfo(name).fileName())).constData()),
                   0);
     }
-    WriteBytes(state.folders.KorselFolder + "/afdata240305.dat.tmp-tilm-Ab12Cd", "KorselV24 may be writing it");
+    const QString korsel = state.folders.KorselFolder + "/";
+    // KorselV24 may be writing the day quote file; the sheet is not the program's.
+    const QStringList korselKept = {"afdata.dat.tmpAbC123", "afdata240305.dat.tmp-tilm-Ab12Cd",
+                                    "Stocks.csv.tmp-tilm-Ab12Cd"};
+    const QStringList korselLeft = {"Asort.tmp-tilm-Xy12Zw", "allist.dat.tmp-tilm-Ab12Cd"};
+    for (const QString &name : korselKept + korselLeft)
+        WriteBytes(korsel + name, "x");
 
     ASSERT_TRUE(TakeStoreLock(state));
     TidyStore(state);
@@ -1215,5 +1222,5 @@ TEST_F(EditionFixture, TheNextStartRemovesTheWritersTemporaryFilesAndNoUsersFile
         EXPECT_FALSE(QFileInfo::exists(path(name))) << name.toStdString();
     for (const QString &name : users)
         EXPECT_TRUE(QFileInfo::exists(path(name))) << name.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(state.folders.KorselFolder + "/afdata240305.dat.tmp-tilm-Ab12Cd"));
+    EXPECT_EQ(QDir(korsel).entryList(QDir::Files), korselKept);
 }

@@ -12,6 +12,7 @@
 #include "input/tests/sample_drive.h"
 #include "core/tests/test_edition.h"
 #include "platform/errors.h"
+#include "platform/tests/sync_watch.h"
 #include "platform/textfile.h"
 
 #include <QDir>
@@ -22,7 +23,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
@@ -36,63 +36,26 @@
 using namespace tilm;
 using namespace tilm::testing;
 
+namespace {
+
 // The three steps of writing Days.dat through its temporary, failed as a full
-// disk fails them: this program's calls of the system's functions come here
-// first, and only Days.dat's temporary meets the fault chosen.
-namespace {
-
+// disk fails them, through the writers' probe: only Days.dat meets the fault
+// chosen, every other file is written.
 enum class DaysListStep { None, Temporary, Sync, Rename };
-DaysListStep failingDaysListStep = DaysListStep::None;
 
-bool IsDaysListTemporary(const char *path)
+FileWriteProbe FailingDaysList(DaysListStep failing)
 {
-    return path && std::strstr(path, "/Days.dat.tmp-tilm-");
+    const auto step = [failing](DaysListStep step) {
+        return [failing, step](const QString &path) {
+            return step == failing && QFileInfo(path).fileName() == QLatin1String("Days.dat") ? ENOSPC : 0;
+        };
+    };
+    FileWriteProbe probe;
+    probe.temporary = step(DaysListStep::Temporary);
+    probe.fsync = step(DaysListStep::Sync);
+    probe.rename = step(DaysListStep::Rename);
+    return probe;
 }
-
-template <typename F>
-F RealCall(const char *name)
-{
-    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
-}
-
-}  // namespace
-
-extern "C" int mkstemp(char *name)
-{
-    if (failingDaysListStep == DaysListStep::Temporary && IsDaysListTemporary(name)) {
-        errno = ENOSPC;
-        return -1;
-    }
-    static const auto real = RealCall<int (*)(char *)>("mkstemp");
-    return real(name);
-}
-
-extern "C" int fsync(int handle)
-{
-    if (failingDaysListStep == DaysListStep::Sync) {
-        char link[64], path[4096];
-        std::snprintf(link, sizeof link, "/proc/self/fd/%d", handle);
-        const ssize_t n = ::readlink(link, path, sizeof path - 1);
-        if (n > 0 && (path[n] = 0, IsDaysListTemporary(path))) {
-            errno = ENOSPC;
-            return -1;
-        }
-    }
-    static const auto real = RealCall<int (*)(int)>("fsync");
-    return real(handle);
-}
-
-extern "C" int rename(const char *from, const char *to) noexcept
-{
-    if (failingDaysListStep == DaysListStep::Rename && IsDaysListTemporary(from)) {
-        errno = ENOSPC;
-        return -1;
-    }
-    static const auto real = RealCall<int (*)(const char *, const char *)>("rename");
-    return real(from, to);
-}
-
-namespace {
 
 // Opens the input as the window does and runs it on the day text.
 DailyInputResult RunInput(ProgramState &state, const QStringList &dayText, bool trial, const QString &date = "240305")
@@ -692,8 +655,8 @@ TEST(DailyInput, AFailedInputRunAgainFilesTheDayOnce)
                 if (++seen == failAt)
                     throw PlatformError(QStringLiteral("書き込めません"));
             };
-            failingDaysListStep = fault.step;
             try {
+                const SyncProbed failing(FailingDaysList(fault.step));
                 RunInput(drive.state, whole.day, false);
                 ADD_FAILURE() << "the input did not fail";
             } catch (const PlatformError &e) {
@@ -713,7 +676,6 @@ TEST(DailyInput, AFailedInputRunAgainFilesTheDayOnce)
                         .arg(bars)))
                     << e.text().toStdString();
             }
-            failingDaysListStep = DaysListStep::None;
             drive.state.hooks.beforeInputWrite = {};
             EXPECT_EQ(dates.DateCount, count);
             EXPECT_EQ(InputDayPosition(dates), position);
@@ -753,6 +715,54 @@ QString SaidOfInput(ProgramState &state, Through through, const TypedDay &day, c
 }
 
 }  // namespace
+
+// A kill at any of the input's writes in the exchange folder, while the file is
+// synced and its temporary stands beside it, leaves nothing of the program's
+// there after the next start; a temporary of KorselV24's day quote file, which
+// may be under way while the program starts, stays.
+TEST(DailyInput, TheStartAfterAKillLeavesNoneOfTheInputsTemporariesInTheExchangeFolder)
+{
+    const SampleEditionOptions options = SampleDrive::Options(3, 300);
+    const auto inExchange = [](const SampleDrive &drive, const QString &path) {
+        return QFileInfo(path).absolutePath() == QFileInfo(drive.state.folders.KorselFolder).absoluteFilePath();
+    };
+    QStringList written;
+    {
+        SampleDrive drive(options);
+        FileWriteProbe probe;
+        probe.fsync = [&](const QString &path) {
+            if (inExchange(drive, path))
+                written.append(QFileInfo(path).fileName());
+            return 0;
+        };
+        const SyncProbed seen(std::move(probe));
+        RunInput(drive.state, drive.dayLines(false), false);
+    }
+    ASSERT_EQ(written, (QStringList{"afdata.dat", "Allist.dat"}));
+
+    for (const QString &name : written) {
+        SCOPED_TRACE(name.toStdString());
+        SampleDrive drive(options);
+        const QDir exchange(drive.state.folders.KorselFolder);
+        const QString korselV24s = QStringLiteral("afdata240305.dat.tmp-tilm-Ab12Cd");
+        WriteCp932Lines(exchange.filePath(korselV24s), {"being written"});
+        const int killed = InKilledProcess([&] {
+            FileWriteProbe probe;
+            probe.fsync = [&](const QString &path) {
+                if (inExchange(drive, path) && QFileInfo(path).fileName() == name)
+                    ::_exit(42);
+                return 0;
+            };
+            SetFileWriteProbe(std::move(probe));
+            RunInput(drive.state, drive.dayLines(false), false);
+        });
+        ASSERT_EQ(killed, 42);
+        const auto temporaries = [&] { return exchange.entryList({QStringLiteral("*.tmp-tilm-*")}, QDir::Files); };
+        ASSERT_EQ(temporaries().size(), 2) << temporaries().join(' ').toStdString();
+        drive.restarted();
+        EXPECT_EQ(temporaries(), QStringList{korselV24s});
+    }
+}
 
 // Every input is held to the calendar, before anything is written: a definitive
 // day the calendar holds, or one before its last date, would stand twice or out

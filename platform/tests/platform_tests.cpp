@@ -355,6 +355,50 @@ TEST(AtomicFiles, ACommitReplacesWhateverStandsAtTheTarget)
     EXPECT_EQ(ReadBytes(elsewhere), QByteArray("kept"));
 }
 
+// The handles this process holds open.
+qsizetype OpenHandles()
+{
+    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+}
+
+// Where no thread can be had (a limit on processes or memory), what a writer
+// would do on a thread of its own is done on the caller's: the sync, the close
+// of a big old file a commit replaced, which is still a success, and the close
+// of a big temporary dropped. Nothing is thrown and no handle stays open.
+TEST(AtomicFiles, WhereNoThreadCanStartTheWorkIsDoneOnTheCallersThread)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("Big.dat"));
+    const qint64 big = (qint64(16) << 20) + 1;  // over what is closed aside
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly) && old.resize(big));
+    }
+    std::atomic<int> refused{0};
+    FileWriteProbe probe;
+    probe.threadStarts = [&] {
+        ++refused;
+        return EAGAIN;
+    };
+    const SyncProbed probed(std::move(probe));
+    const qsizetype handles = OpenHandles();
+    {
+        AtomicFile file(target);
+        file.write(QByteArray("new"));
+        EXPECT_TRUE(file.syncUnless([] { return false; }));
+        EXPECT_NO_THROW(file.commit());
+        EXPECT_TRUE(file.committed());
+    }
+    EXPECT_EQ(ReadBytes(target), QByteArray("new"));
+    {
+        AtomicFile dropped(dir.filePath(QStringLiteral("Dropped.dat")));
+        dropped.write(QByteArray(qsizetype(big), 'x'));
+    }
+    EXPECT_EQ(refused.load(), 3);
+    EXPECT_EQ(OpenHandles(), handles);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Big.dat")});
+}
+
 
 // Every errno a user can meet on a file is said in words, naming the file, with
 // what the user can do where there is something; none is a bare number. One the

@@ -1,5 +1,5 @@
 #pragma once
-// A test's view of the thread that syncs an AtomicFile (SetFileSyncProbe): the
+// A test's view of the thread that syncs an AtomicFile (SetFileWriteProbe): the
 // pieces it began, its fsyncs and its end, with a gate that holds it at a piece
 // until the test lets it go on. The waits are hang guards of seconds, never a
 // bound on time.
@@ -38,9 +38,9 @@ struct SyncWatch {
     }
     // The probe: `heldAt` the piece whose start holds the thread (after `atHold`),
     // `fsyncError` what the fsync fails with (0: it runs).
-    FileSyncProbe probe(qint64 heldAt, const std::function<void()> &atHold, int fsyncError)
+    FileWriteProbe probe(qint64 heldAt, const std::function<void()> &atHold, int fsyncError)
     {
-        FileSyncProbe p;
+        FileWriteProbe p;
         p.pieceBegins = [this, heldAt, atHold](qint64 from) {
             {
                 std::lock_guard lock(mutex);
@@ -51,7 +51,7 @@ struct SyncWatch {
                 waitReleased();
             }
         };
-        p.fsync = [this, fsyncError] {
+        p.fsync = [this, fsyncError](const QString &) {
             std::lock_guard lock(mutex);
             ++fsyncs;
             return fsyncError;
@@ -67,8 +67,8 @@ struct SyncWatch {
 
 // The probe set for a scope; none after it, however the test ends.
 struct SyncProbed {
-    explicit SyncProbed(FileSyncProbe probe) { SetFileSyncProbe(std::move(probe)); }
-    ~SyncProbed() { SetFileSyncProbe({}); }
+    explicit SyncProbed(FileWriteProbe probe) { SetFileWriteProbe(std::move(probe)); }
+    ~SyncProbed() { SetFileWriteProbe({}); }
     SyncProbed(const SyncProbed &) = delete;
     SyncProbed &operator=(const SyncProbed &) = delete;
 };

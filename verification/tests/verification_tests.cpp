@@ -647,10 +647,10 @@ TEST_F(WholeHistory, AStopWhileTheFilesAreWrittenLeavesTheOldFiles)
         SyncWatch watch;
         Files stopped;
         {
-            FileSyncProbe probe = watch.probe(-1, {}, 0);
+            FileWriteProbe probe = watch.probe(-1, {}, 0);
             if (held) {
                 // The sync waits until the run has ended.
-                probe.fsync = [&watch] {
+                probe.fsync = [&watch](const QString &) {
                     watch.waitReleased();
                     return 0;
                 };
