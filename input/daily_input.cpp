@@ -24,12 +24,9 @@
 #include <QSet>
 #include <QLocale>
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
+#include <chrono>
 #include <limits>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -354,9 +351,9 @@ constexpr qint64 kKeptInputLimit = qint64(64) << 20;
 // program keeps: the file is taken as damaged, never shown (one line of
 // megabytes in the memo holds the window for minutes) nor carried in a message.
 constexpr qsizetype kKeptLineLimit = 1024;
-// How long a keeper or discarder waits for another's hold on the kept file,
+// How long a keeper or discarder waits for another's lock on the kept file,
 // which lasts the write of one small file.
-constexpr int kKeptHoldWaitMs = 3000;
+constexpr int kKeptLockWaitMs = 3000;
 // Looks at a kept file that others keep changing meanwhile before giving up.
 constexpr int kKeptLooks = 100;
 
@@ -386,6 +383,7 @@ struct KeptFile {
     Holds holds = Holds::Nothing;
     TypedDay day;
     int error = 0;
+    bool empty = false;  // a file of no bytes (Another)
 };
 
 // Reads the kept input at `path` once, without following a link or waiting on
@@ -408,6 +406,7 @@ KeptFile LookAtKeptFile(const QString &path)
     case PlainFile::Found::Read:
         break;
     }
+    kept.empty = file.bytes.isEmpty();
     // Written with CR LF; an editor may have made that LF.
     const QByteArray mark = kKeptMark.toLatin1();
     if (!file.bytes.startsWith(mark + "\r\n") && !file.bytes.startsWith(mark + "\n")) {
@@ -428,73 +427,41 @@ KeptFile LookAtKeptFile(const QString &path)
     return kept;
 }
 
-// The kept file held against every other keeper and discarder, of this program
-// or another: an exclusive flock of the file that stands at the path, taken and
-// then found to be still the one there. While it is held, what stands at the
-// path is changed by its holder alone; closing the handle lets it go.
-class KeptFileHold {
-public:
-    KeptFileHold() = default;
-    explicit KeptFileHold(int handle) : handle_(handle) {}
-    KeptFileHold(KeptFileHold &&other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
-    KeptFileHold &operator=(KeptFileHold &&other) noexcept
-    {
-        std::swap(handle_, other.handle_);
-        return *this;
-    }
-    ~KeptFileHold()
-    {
-        if (handle_ >= 0)
-            ::close(handle_);
-    }
-    bool held() const { return handle_ >= 0; }
-    int handle() const { return handle_; }
-
-private:
-    int handle_ = -1;
-};
-
-// Holds the regular file at `path`; holds nothing where none stands there or it
-// cannot be opened (the look at it says which). A file renamed over or removed
-// while its hold was waited for is let go and the one there now is held. Throws
-// PlatformError when another holder keeps it past kKeptHoldWaitMs, or when the
+// The kept file locked against every other keeper and discarder, of this
+// program or another (LockRegularFile): while the lock is held, what stands at
+// the path is changed by its holder alone. Locks nothing where no file stands
+// there or it cannot be opened (the look at it says which). Throws
+// PlatformError when another holder keeps it past kKeptLockWaitMs, or when the
 // file system cannot lock it.
-KeptFileHold HoldKeptFile(const QString &path)
+FileLock LockKeptFile(const QString &path)
 {
-    const QByteArray name = QFile::encodeName(path);
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        KeptFileHold hold(::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        struct stat opened {};
-        if (!hold.held() || ::fstat(hold.handle(), &opened) != 0 || !S_ISREG(opened.st_mode))
-            return {};
-        while (::flock(hold.handle(), LOCK_EX | LOCK_NB) != 0) {
-            if (errno == EINTR)
-                continue;
-            if (errno != EWOULDBLOCK)
-                ThrowFileErrno(path, errno);
-            if (waited.elapsed() > kKeptHoldWaitMs)
-                throw PlatformError(QStringLiteral("%1 は別のプログラムが書き換えている最中です。しばらく待ってから、もう一度操作してください")
-                                        .arg(path));
-            ::usleep(10000);
-        }
-        struct stat there {};
-        if (::lstat(name.constData(), &there) == 0 && SameFile(opened, there))
-            return hold;
-    }
+    FileLock lock = LockRegularFile(path, kKeptLockWaitMs);
+    if (lock.busy())
+        throw PlatformError(QStringLiteral("%1 は別のプログラムが書き換えている最中です。しばらく待ってから、もう一度操作してください")
+                                .arg(path));
+    return lock;
 }
 
-// The kept file at `path` looked at under its hold (HoldKeptFile): a file that
-// came meanwhile is held and looked at again, so a file found there is held.
-KeptFile LookAtHeldKeptFile(const QString &path, KeptFileHold &hold)
+// The kept file at `path` looked at under its lock (LockKeptFile): a file that
+// came meanwhile is locked and looked at again, so a file found there is locked.
+// An empty one may be a keeper's on a disk without links in the moment between
+// its making and its lock (CopyNoReplace): looked at again for as long as a
+// lock is waited for, before it is taken for the user's.
+KeptFile LookAtLockedKeptFile(const QString &path, FileLock &lock)
 {
-    for (int look = 1;; ++look) {
-        hold = HoldKeptFile(path);
+    QElapsedTimer waited;
+    waited.start();
+    for (int look = 1;;) {
+        lock = LockKeptFile(path);
         KeptFile there = LookAtKeptFile(path);
-        if (hold.held() || there.holds != KeptFile::Holds::Day)
+        if (there.empty && !waited.hasExpired(kKeptLockWaitMs)) {
+            lock = FileLock();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        if (lock.held() || there.holds != KeptFile::Holds::Day)
             return there;
-        if (look == kKeptLooks)
+        if (look++ == kKeptLooks)
             throw PlatformError(QStringLiteral("%1 が別のプログラムに書き換えられ続けています。しばらく待ってから、もう一度操作してください")
                                     .arg(path));
     }
@@ -587,8 +554,8 @@ QString KeepTypedDay(const ProgramState &state, const TypedDay &day, const Typed
         if (!KeptLinesFit(bytes))
             throw PlatformError(QStringLiteral("日付か内容に %1 バイトを超える行があり、日々の入力の行ではないためです").arg(kKeptLineLimit));
         for (int look = 1;; ++look) {
-            KeptFileHold hold;
-            const KeptFile there = LookAtHeldKeptFile(path, hold);
+            FileLock lock;
+            const KeptFile there = LookAtLockedKeptFile(path, lock);
             switch (there.holds) {
             case KeptFile::Holds::Nothing:
                 if (CreateKeptFile(path, bytes))
@@ -1046,7 +1013,7 @@ QString KeptDiscardQuestion(const ProgramState &state, const TypedDay &day)
     return QStringLiteral("控えた入力 (%1) の %2 を削除します。%3よろしいですか？").arg(DayWords(day), KeptInputPath(state), consequence);
 }
 
-bool KeptFileHolds(const ProgramState &state, const TypedDay &day)
+bool IsDayKept(const ProgramState &state, const TypedDay &day)
 {
     if (state.folders.RootFolder.isEmpty())
         return false;
@@ -1059,9 +1026,9 @@ void DropKeptInput(const ProgramState &state, const TypedDay &day)
     if (state.folders.RootFolder.isEmpty())
         return;
     const QString path = KeptInputPath(state);
-    // Held while it is removed, so that another keeper's day put in its place meanwhile is never the one removed.
-    KeptFileHold hold;
-    const KeptFile kept = LookAtHeldKeptFile(path, hold);
+    // Locked while it is removed, so that another keeper's day put in its place meanwhile is never the one removed.
+    FileLock lock;
+    const KeptFile kept = LookAtLockedKeptFile(path, lock);
     switch (kept.holds) {
     case KeptFile::Holds::Nothing:
     case KeptFile::Holds::Another:
@@ -1075,8 +1042,8 @@ void DropKeptInput(const ProgramState &state, const TypedDay &day)
             ThrowFileError(path, QStringLiteral("別の入力 (%1) が控えてあるため、削除しませんでした").arg(DayWords(kept.day)));
         break;
     }
-    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
-        ThrowFileErrno(path, errno);
+    if (const int error = RemoveEntry(path))
+        ThrowFileErrno(path, error);
 }
 
 }  // namespace tilm

@@ -161,7 +161,7 @@ QString KeptDiscardQuestion(const ProgramState &state, const TypedDay &day);
 // kept day in its place, that is the day the window shows as kept. False where
 // the file holds another day, is not the program's, or cannot be read (said by
 // KeptInput when the day is shown again).
-bool KeptFileHolds(const ProgramState &state, const TypedDay &day);
+bool IsDayKept(const ProgramState &state, const TypedDay &day);
 // Discards the kept day `day`: removes the kept file when it holds that day; a
 // file that is not the program's stays, and so does nothing. Throws
 // PlatformError, removing nothing, when the file holds another day, is damaged,

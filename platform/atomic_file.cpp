@@ -370,11 +370,22 @@ void AtomicFile::commit()
 bool AtomicFile::commitNew()
 {
     finishWriting();
-    const int error = MoveNoReplace(temp_, QFile::encodeName(path_));
+    const QByteArray target = QFile::encodeName(path_);
+    int error = MoveNoReplace(temp_, target);
+    if (IsNoLinkError(error))
+        error = CopyNoReplace(temp_, target);
     if (error == 0) {
         committed_ = true;
         return true;
     }
+    // Not a matter of rights, nor the system's English ("Too many links"): the
+    // disk's file system has none of the ways.
+    if (error == EMLINK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL)
+        throw PlatformError(QStringLiteral("%1 を作れません: このディスクのファイルシステムは、ほかのプログラムが同時に作ったファイルを"
+                                           "上書きせずに新しいファイルを作る方法に対応していません。"
+                                           "ext4 など別の形式のディスクを使ってください")
+                                .arg(path_),
+                            path_, error);
     if (error != EEXIST)
         fail(error);
     removeTemporary();

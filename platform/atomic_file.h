@@ -97,8 +97,10 @@ public:
     // The same only where nothing stands at the target, in one step against any
     // other writer: false, with the temporary removed and what stands there
     // untouched, when something does. A file system that cannot rename so gets
-    // the file by a second name (a link) instead; one that can do neither is an
-    // error, never a write over what another writer put there.
+    // the file by a second name (a link) instead, and one that can do neither
+    // (FAT, exFAT) a new file made where none stands and written under its lock
+    // (CopyNoReplace): never a write over what another writer put there. An error
+    // says its cause; a file system that offers none of the three ways is named so.
     bool commitNew();
     // sync(), then the temporary closed, so that many files can wait for their
     // commit() without holding a handle each; nothing more can be written.

@@ -37,7 +37,7 @@ struct ClosedAtEnd {
 // after a look.
 int NameNoReplace(const QByteArray &from, const QByteArray &to)
 {
-    if (const int error = MoveNoReplace(from, to); error != EPERM && error != ENOSYS && error != EOPNOTSUPP)
+    if (const int error = MoveNoReplace(from, to); !IsNoLinkError(error))
         return error;
     struct stat there {};
     if (::lstat(to.constData(), &there) == 0)

@@ -1,15 +1,64 @@
 #include "platform/posix_files.h"
 
+#include "platform/errors.h"
+
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
+#include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace tilm {
+
+namespace {
+
+std::mutex &NewNameProbeMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::shared_ptr<const NewNameProbe> &NewNameProbeSlot()
+{
+    static std::shared_ptr<const NewNameProbe> probe;
+    return probe;
+}
+
+// The probe's answer for one of its calls (`member`): 0 where none is set.
+int ProbedFailure(std::function<int()> NewNameProbe::*member)
+{
+    std::shared_ptr<const NewNameProbe> probe;
+    {
+        std::lock_guard lock(NewNameProbeMutex());
+        probe = NewNameProbeSlot();
+    }
+    return probe && (*probe).*member ? ((*probe).*member)() : 0;
+}
+
+// An exclusive flock of `handle`, waited for up to `waitMs` in short steps:
+// 0 when taken, EWOULDBLOCK when another holder kept it past the wait, else the errno.
+int LockHandle(int handle, int waitMs, const QElapsedTimer &waited)
+{
+    while (::flock(handle, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK || waited.elapsed() > waitMs)
+            return errno;
+        ::usleep(10000);
+    }
+    return 0;
+}
+
+}  // namespace
 
 std::optional<struct stat> LinkStat(const QString &path)
 {
@@ -110,16 +159,143 @@ bool SyncFolder(const QString &folder)
     return synced;
 }
 
+void SetNewNameProbe(NewNameProbe probe)
+{
+    auto made = probe.renameNoReplace || probe.link || probe.createNew
+                    ? std::make_shared<const NewNameProbe>(std::move(probe))
+                    : nullptr;
+    std::lock_guard lock(NewNameProbeMutex());
+    NewNameProbeSlot() = std::move(made);
+}
+
 int MoveNoReplace(const QByteArray &from, const QByteArray &to)
 {
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+    int error = ProbedFailure(&NewNameProbe::renameNoReplace);
+    if (!error && ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
         return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
+    error = error ? error : errno;
+    if (error != EINVAL && error != ENOSYS)
+        return error;
+    if (const int failed = ProbedFailure(&NewNameProbe::link))
+        return failed;
     if (::link(from.constData(), to.constData()) != 0)
         return errno;
     ::unlink(from.constData());
     return 0;
+}
+
+bool IsNoLinkError(int error)
+{
+    return error == EPERM || error == EMLINK || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+int CopyNoReplace(const QByteArray &from, const QByteArray &to)
+{
+    const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return errno;
+    struct stat source {};
+    if (::fstat(in, &source) != 0) {
+        const int error = errno;
+        ::close(in);
+        return error;
+    }
+    int out = -1;
+    if (const int failed = ProbedFailure(&NewNameProbe::createNew))
+        errno = failed;
+    else
+        out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, source.st_mode & 07777);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        return error;
+    }
+    // Locked at once; a reader that came in between holds it for a look only.
+    QElapsedTimer waited;
+    waited.start();
+    int error = LockHandle(out, 10000, waited);
+    std::vector<char> buffer(size_t(1) << 20);
+    for (qint64 at = 0; error == 0;) {
+        const qint64 got = ReadAt(in, at, buffer.data(), qint64(buffer.size()));
+        if (got < 0) {
+            error = errno;
+            break;
+        }
+        if (got == 0)
+            break;
+        for (qint64 done = 0; done < got && error == 0;) {
+            const ssize_t put = ::write(out, buffer.data() + done, size_t(got - done));
+            if (put < 0 && errno != EINTR)
+                error = errno;
+            else if (put > 0)
+                done += put;
+        }
+        at += got;
+    }
+    // The create's mode is cut by the umask: the source's bits are set again.
+    if (error == 0 && (::fchmod(out, source.st_mode & 07777) != 0 || ::fsync(out) != 0))
+        error = errno;
+    ::close(in);
+    if (error != 0) {
+        ::unlink(to.constData());  // still locked: no reader takes the half-made file for a whole one
+        ::close(out);
+        return error;
+    }
+    // A file system may report a failed write-back only at the close.
+    if (::close(out) != 0) {
+        error = errno;
+        ::unlink(to.constData());
+        return error;
+    }
+    ::unlink(from.constData());
+    return 0;
+}
+
+FileLock::FileLock(FileLock &&other) noexcept
+    : handle_(std::exchange(other.handle_, -1)), busy_(std::exchange(other.busy_, false))
+{
+}
+
+FileLock &FileLock::operator=(FileLock &&other) noexcept
+{
+    std::swap(handle_, other.handle_);
+    std::swap(busy_, other.busy_);
+    return *this;
+}
+
+FileLock::~FileLock()
+{
+    if (handle_ >= 0)
+        ::close(handle_);
+}
+
+FileLock LockRegularFile(const QString &path, int waitMs)
+{
+    const QByteArray name = QFile::encodeName(path);
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        FileLock lock;
+        lock.handle_ = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat opened {};
+        if (!lock.held() || ::fstat(lock.handle_, &opened) != 0 || !S_ISREG(opened.st_mode))
+            return {};
+        if (const int error = LockHandle(lock.handle_, waitMs, waited)) {
+            if (error != EWOULDBLOCK)
+                ThrowFileErrno(path, error);
+            FileLock busy;
+            busy.busy_ = true;
+            return busy;
+        }
+        struct stat there {};
+        if (::lstat(name.constData(), &there) == 0 && SameFile(opened, there))
+            return lock;
+    }
+}
+
+int RemoveEntry(const QString &path)
+{
+    return ::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT ? errno : 0;
 }
 
 }  // namespace tilm

@@ -2,12 +2,14 @@
 // The few POSIX file calls that Qt does not make: a look at an entry without
 // following a link, whether two entries are one file, the flags that keep an
 // entry from changing, a read at a place of an open file, a folder's changes made
-// durable, a small file read without following a link or waiting, and the file
-// system's times. Files are written through AtomicFile.
+// durable, a new file named without replacing another, a file's lock, a small
+// file read without following a link or waiting, and the file system's times.
+// Files are written through AtomicFile.
 #include <QByteArray>
 #include <QString>
 
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 
@@ -59,9 +61,72 @@ bool SyncFolder(const QString &folder);
 // step against any other writer: a rename that replaces nothing, else (a file
 // system that cannot rename so) a second name, a link, then `from`'s removed.
 // 0 when moved; EEXIST when something stands at `to`, which stays untouched;
-// else the errno, `from` then where it was (EPERM, EOPNOTSUPP or ENOSYS where
-// the file system can do neither, such as FAT).
+// else the errno, `from` then where it was (IsNoLinkError where the file system
+// can do neither, such as FAT or exFAT).
 int MoveNoReplace(const QByteArray &from, const QByteArray &to);
+
+// Whether a link's `error` says that the file system gives no file a second name
+// (FAT and exFAT, also through FUSE): EPERM, EMLINK, EOPNOTSUPP or ENOSYS. EPERM
+// is also a flag's or a folder's refusal; a way that needs no link then meets it
+// again and names it.
+bool IsNoLinkError(int error);
+
+// The third way of MoveNoReplace's, for a file system that has neither of its
+// two: the finished file `from` copied into a new file made at `to` by a create
+// that never takes an existing name (O_EXCL), locked (LockRegularFile's lock)
+// from just after it is made until `from`'s bytes and permissions are on the disk
+// in it; `from` is then removed. A reader that takes the lock before it reads sees
+// the file whole; an empty file it may still find in the moment between the
+// create and the lock. 0 when copied; EEXIST when something stands at `to`,
+// which stays untouched; else the errno, with the half-made file removed (under
+// its lock) and `from` where it was.
+int CopyNoReplace(const QByteArray &from, const QByteArray &to);
+
+// Tests only: the answers of the calls that give a new file its name, in place of
+// the system's. Each member, where set, is asked before its call: 0 lets the call
+// run, an errno fails it so (FAT through FUSE answers the rename EINVAL and the
+// link EPERM or EMLINK). An empty probe ends it.
+struct NewNameProbe {
+    std::function<int()> renameNoReplace;  // MoveNoReplace's rename
+    std::function<int()> link;             // MoveNoReplace's link
+    std::function<int()> createNew;        // CopyNoReplace's create
+};
+void SetNewNameProbe(NewNameProbe probe);
+
+// An exclusive lock (flock) of one file against every other holder, of this
+// program or another, through a handle of its own: let go when dropped.
+class FileLock {
+public:
+    FileLock() = default;
+    FileLock(FileLock &&other) noexcept;
+    FileLock &operator=(FileLock &&other) noexcept;
+    ~FileLock();
+    FileLock(const FileLock &) = delete;
+    FileLock &operator=(const FileLock &) = delete;
+
+    bool held() const { return handle_ >= 0; }
+    // Another holder kept the file past the wait: nothing is held.
+    bool busy() const { return busy_; }
+
+private:
+    friend FileLock LockRegularFile(const QString &path, int waitMs);
+    int handle_ = -1;
+    bool busy_ = false;
+};
+
+// Locks the regular file that stands at `path`, waiting up to `waitMs` for
+// another holder, and finds it still the one there: while the lock is held, what
+// stands at the path is changed by its holder alone (where every writer locks
+// it). A file renamed over or removed while its lock was waited for is let go
+// and the one there now is locked. Holds nothing where nothing stands there, no
+// regular file does or it cannot be opened (a look at it says which), and is
+// busy() where another holder kept it past the wait. Throws PlatformError when
+// the file system cannot lock it.
+FileLock LockRegularFile(const QString &path, int waitMs);
+
+// Removes the entry at `path` (a link itself, not what it names): 0 when it is
+// gone or none stood there, else the errno.
+int RemoveEntry(const QString &path);
 
 // What ReadPlainFile found.
 struct PlainFile {

@@ -12,6 +12,7 @@
 #include "input/tests/sample_drive.h"
 #include "core/tests/test_edition.h"
 #include "platform/errors.h"
+#include "platform/posix_files.h"
 #include "platform/tests/sync_watch.h"
 #include "platform/textfile.h"
 
@@ -19,7 +20,10 @@
 #include <QDirIterator>
 #include <QMap>
 #include <QProcess>
+#include <QScopeGuard>
+#include <array>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -1282,6 +1286,47 @@ TEST(DailyInput, AKeptLineOverTheBoundIsNamedDamagedAndNeverCarried)
     }
 }
 
+namespace {
+
+// Two programs on one drive, each with a day of its own to input.
+struct TwoInputs {
+    explicit TwoInputs(SampleDrive &drive)
+        : days{{false, QStringLiteral("240305"), drive.dayLines(false)}, {false, QStringLiteral("240306"), drive.dayLines(true)}}
+    {
+        for (ProgramState &state : states) {
+            state.host = &drive.host;
+            state.clock = &drive.clock;
+            state.folders = drive.state.folders;
+        }
+    }
+
+    // Both put their day in at the same moment: what each was told.
+    std::array<QString, 2> atOnce()
+    {
+        std::array<QString, 2> said;
+        std::latch start(2);
+        std::vector<std::thread> inputs;
+        for (int k : {0, 1}) {
+            inputs.emplace_back([&, k] {
+                start.arrive_and_wait();
+                try {
+                    InputTypedDay(states[k], days[k]);
+                } catch (const PlatformError &e) {
+                    said[k] = e.text();
+                }
+            });
+        }
+        for (std::thread &input : inputs)
+            input.join();
+        return said;
+    }
+
+    const TypedDay days[2];
+    ProgramState states[2];
+};
+
+}  // namespace
+
 // A second program, refused the edition another holds, says in its words that a
 // refused day is kept in KeptInput.txt, and keeps it there. Of two inputs refused
 // at the same moment, one day is kept and said kept, and the other is said not
@@ -1293,35 +1338,15 @@ TEST(DailyInput, OfTwoRefusalsAtOnceOneIsKeptAndTheOtherSaidNotKept)
     QProcess holder;
     ASSERT_EQ(HoldElsewhere(holder, drive), QString());
     const QString kept = KeptInputPath(drive.state);
-    const TypedDay days[2] = {{false, QStringLiteral("240305"), drive.dayLines(false)},
-                              {false, QStringLiteral("240306"), drive.dayLines(true)}};
-    ProgramState states[2];
-    for (ProgramState &state : states) {
-        state.host = &drive.host;
-        state.clock = &drive.clock;
-        state.folders = drive.state.folders;
-    }
+    TwoInputs two(drive);
+    const TypedDay(&days)[2] = two.days;
     const QString onlyReads = QStringLiteral("このプログラムはデータを読むだけで、書き込みはしません。ただし、受け付けられなかった日々の入力は、"
                                              "後で入力できるようにこのフォルダーの KeptInput.txt に控えます。");
     const QString keptWords = QStringLiteral(" の内容は ") + kept + QStringLiteral(" に控えました。");
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE(round);
         QFile::remove(kept);
-        QString said[2];
-        std::latch start(2);
-        std::vector<std::thread> keepers;
-        for (int k : {0, 1}) {
-            keepers.emplace_back([&, k] {
-                start.arrive_and_wait();
-                try {
-                    InputTypedDay(states[k], days[k]);
-                } catch (const PlatformError &e) {
-                    said[k] = e.text();
-                }
-            });
-        }
-        for (std::thread &keeper : keepers)
-            keeper.join();
+        const std::array<QString, 2> said = two.atOnce();
         const std::optional<TypedDay> inFile = KeptInput(drive.state);
         ASSERT_TRUE(inFile);
         const int k = *inFile == days[0] ? 0 : 1;
@@ -1338,6 +1363,85 @@ TEST(DailyInput, OfTwoRefusalsAtOnceOneIsKeptAndTheOtherSaidNotKept)
     }
     holder.kill();
     holder.waitForFinished(10000);
+}
+
+// On a disk whose file system has neither a rename that replaces nothing nor a
+// link (FAT or exFAT through FUSE: EINVAL, then EPERM or EMLINK), a refused day
+// is kept all the same, and discarded; of two kept at once exactly one is kept
+// and said kept. Where no way is left at all, the words name the disk's file
+// system, not the rights, and nothing is left.
+TEST(DailyInput, ARefusedDayIsKeptOnADiskWithoutLinks)
+{
+    const auto noProbe = qScopeGuard([] { SetNewNameProbe({}); });
+    const auto answer = [](int error) { return std::function<int()>([error] { return error; }); };
+    SampleDrive drive(SampleDrive::Options(2, 200));
+    ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
+    const QString kept = KeptInputPath(drive.state);
+    TwoInputs two(drive);
+    const TypedDay(&days)[2] = two.days;
+
+    SetNewNameProbe({answer(EINVAL), answer(EOPNOTSUPP), answer(EOPNOTSUPP)});
+    QString notKept;
+    try {
+        InputTypedDay(drive.state, days[0]);
+    } catch (const PlatformError &e) {
+        notKept = e.text();
+    }
+    EXPECT_TRUE(notKept.contains(QStringLiteral("の内容は控えられませんでした: ") + kept
+                                 + QStringLiteral(" を作れません: このディスクのファイルシステムは")))
+        << notKept.toStdString();
+    EXPECT_FALSE(notKept.contains(QStringLiteral("権限"))) << notKept.toStdString();
+    EXPECT_FALSE(QFile::exists(kept));
+
+    for (const int link : {EPERM, EMLINK}) {
+        SCOPED_TRACE(link);
+        SetNewNameProbe({answer(EINVAL), answer(link), {}});
+        for (int round = 0; round < 20; ++round) {
+            SCOPED_TRACE(round);
+            const std::array<QString, 2> texts = two.atOnce();
+            const std::optional<TypedDay> inFile = KeptInput(drive.state);
+            ASSERT_TRUE(inFile);
+            const int k = *inFile == days[0] ? 0 : 1;
+            ASSERT_EQ(*inFile, days[k]);
+            EXPECT_TRUE(texts[k].contains(QStringLiteral("の内容は ") + kept + QStringLiteral(" に控えました。"))) << texts[k].toStdString();
+            EXPECT_TRUE(texts[1 - k].contains(QStringLiteral("の内容は控えませんでした: 前に受け付けられなかった入力"))) << texts[1 - k].toStdString();
+            DropKeptInput(drive.state, days[k]);
+            ASSERT_FALSE(QFile::exists(kept));
+        }
+    }
+    EXPECT_EQ(QDir(drive.state.folders.RootFolder).entryList({QStringLiteral("*tmp-tilm*")}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// On such a disk the kept file is made first and locked just after: a keeper
+// that finds it empty in between looks again and finds the other keeper's day,
+// not a file of the user's.
+TEST(DailyInput, AKeptFileFoundEmptyIsLookedAtAgainAsOneBeingMade)
+{
+    SampleDrive drive(SampleDrive::Options(2, 200));
+    ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
+    const QString kept = KeptInputPath(drive.state);
+    TwoInputs two(drive);
+    EXPECT_THROW(InputTypedDay(drive.state, two.days[0]), PlatformError);
+    const QByteArray bytes = BytesOf(kept);
+    ASSERT_TRUE(QFile::remove(kept));
+    const int made = ::open(QFile::encodeName(kept).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    ASSERT_GE(made, 0);
+    std::thread maker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ::flock(made, LOCK_EX);
+        EXPECT_EQ(::write(made, bytes.constData(), size_t(bytes.size())), bytes.size());
+        ::close(made);
+    });
+    QString said;
+    try {
+        InputTypedDay(two.states[1], two.days[1]);
+    } catch (const PlatformError &e) {
+        said = e.text();
+    }
+    maker.join();
+    EXPECT_TRUE(said.contains(QStringLiteral("の内容は控えませんでした: 前に受け付けられなかった入力 (確定入力、日付 20240305) が ")))
+        << said.toStdString();
+    EXPECT_EQ(KeptInput(drive.state), std::optional<TypedDay>(two.days[0]));
 }
 
 // The discard question says what the discard leaves: a day the calendar holds

@@ -233,7 +233,7 @@ void TDaysInput::runInput(bool disableRun)
 // mended, in the kept day's place: that is the kept day 控えを破棄 now discards.
 void TDaysInput::followKeptFile(const TypedDay &typed)
 {
-    if (KeptFileHolds(state_, typed))
+    if (IsDayKept(state_, typed))
         keptDay_ = typed;
 }
 

@@ -28,6 +28,7 @@
 #include <functional>
 #include <mutex>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -397,6 +398,102 @@ TEST(AtomicFiles, WhereNoThreadCanStartTheWorkIsDoneOnTheCallersThread)
     EXPECT_EQ(refused.load(), 3);
     EXPECT_EQ(OpenHandles(), handles);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Big.dat")});
+}
+
+
+// A file system with neither a rename that replaces nothing nor a link (FAT and
+// exFAT through FUSE answer EINVAL, then EPERM or EMLINK) still gets a new file,
+// every byte with its mode and no temporary left, and never one over a file that
+// stands there. Where every way fails, the words say the cause: the file
+// system's lack, a full disk, or the rights where the create itself is refused.
+TEST(AtomicFiles, ANewFileIsMadeOnADiskWithoutLinksAndNeverOverAnother)
+{
+    QTemporaryDir dir;
+    const auto noProbe = qScopeGuard([] { SetNewNameProbe({}); });
+    const auto answer = [](int error) { return std::function<int()>([error] { return error; }); };
+    const auto makeNew = [](const QString &target, const QByteArray &bytes) {
+        AtomicFile file(target);
+        file.write(bytes);
+        return file.commitNew();
+    };
+    const QString elsewhere = dir.filePath(QStringLiteral("made by a rename"));
+    ASSERT_TRUE(makeNew(elsewhere, "a new file's mode"));
+    const auto leftInDir = [&] {
+        QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        left.removeOne(QStringLiteral("made by a rename"));
+        return left;
+    };
+    const struct {
+        int rename, link;
+    } disks[] = {{EINVAL, EPERM}, {EINVAL, EMLINK}, {ENOSYS, EOPNOTSUPP}};
+    for (const auto &disk : disks) {
+        SCOPED_TRACE(disk.link);
+        SetNewNameProbe({answer(disk.rename), answer(disk.link), {}});
+        const QString target = dir.filePath(QStringLiteral("new-%1").arg(disk.link));
+        ASSERT_TRUE(makeNew(target, QByteArray(3 << 20, 'n') + "end"));
+        EXPECT_EQ(ReadBytes(target), QByteArray(3 << 20, 'n') + "end");
+        EXPECT_EQ(QFileInfo(target).permissions(), QFileInfo(elsewhere).permissions());
+
+        EXPECT_FALSE(makeNew(target, "other"));
+        EXPECT_EQ(ReadBytes(target).right(3), QByteArray("end"));
+        QFile::remove(target);
+        EXPECT_EQ(leftInDir(), QStringList());
+    }
+
+    const QString target = dir.filePath(QStringLiteral("KeptInput.txt"));
+    const struct {
+        int create;
+        const char *words;
+    } failures[] = {
+        {EOPNOTSUPP, "このディスクのファイルシステムは"},
+        {EMLINK, "このディスクのファイルシステムは"},
+        {ENOSPC, "ディスクに空きがありません"},
+        {EACCES, "所有者とアクセス権を確かめてください"},
+    };
+    for (const auto &f : failures) {
+        SCOPED_TRACE(f.create);
+        SetNewNameProbe({answer(EINVAL), answer(EMLINK), answer(f.create)});
+        try {
+            makeNew(target, "day");
+            ADD_FAILURE() << "the file was said made";
+        } catch (const PlatformError &e) {
+            EXPECT_TRUE(e.text().startsWith(target)) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(QString::fromUtf8(f.words))) << e.text().toStdString();
+            EXPECT_FALSE(e.text().contains(QStringLiteral("エラー番号"))) << e.text().toStdString();
+            EXPECT_FALSE(e.text().contains(QStringLiteral("link"), Qt::CaseInsensitive)) << e.text().toStdString();
+        }
+        EXPECT_EQ(leftInDir(), QStringList());
+    }
+}
+
+// A file's lock waits for another holder only as long as it is told, and is
+// taken once the other lets go; nothing is locked where no regular file stands.
+TEST(FileLocks, ALockWaitsForAnotherHolderOnlyAsLongAsItIsTold)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("KeptInput.txt"));
+    WriteWhole(path, "day");
+    const int other = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    {
+        const FileLock busy = LockRegularFile(path, 30);
+        EXPECT_TRUE(busy.busy());
+        EXPECT_FALSE(busy.held());
+    }
+    ::close(other);
+    FileLock lock = LockRegularFile(path, 30);
+    EXPECT_TRUE(lock.held());
+    EXPECT_TRUE(LockRegularFile(path, 30).busy());
+    lock = FileLock();
+    EXPECT_TRUE(LockRegularFile(path, 30).held());
+
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString &nothing : {dir.filePath(QStringLiteral("absent")), fifo, dir.path()}) {
+        const FileLock none = LockRegularFile(nothing, 30);
+        EXPECT_FALSE(none.held() || none.busy()) << nothing.toStdString();
+    }
 }
 
 
