@@ -390,6 +390,77 @@ private slots:
         QCOMPARE(drive.host.messages.size(), 2);
     }
 
+    // A kept day's window judges the date as typed after データ読込 as before it: a
+    // day read for a date Days.dat holds cannot be run, the tip says why, and the
+    // kept date typed back runs again with no tip left over. That day, other
+    // lines than the kept ones under the kept day's date, would leave the kept
+    // day no way in: 実行 asks first. No writes nothing and keeps the kept day;
+    // Yes files the day and takes the kept file away, so the next Input shows
+    // no kept day. With TILM_SHOT set to a path the window holding the refused
+    // read day beside the kept one is saved there.
+    void aDayReadBesideTheKeptDayIsJudgedAsTyped()
+    {
+        SampleDrive drive(SampleDrive::Options(2, 200));
+        drive.clock.set(QDate(2024, 3, 8), QTime(17, 0));
+        const QStringList read = drive.dayLines(false);
+        drive.writeDayFile("240305", read);
+        BeginDailyInput(drive.state);
+        drive.state.dates.CurDay = InputDayPosition(drive.state.dates);
+        QVERIFY(ChooseInputDate(drive.state, false, "240305"));
+        InputTypedDay(drive.state, TypedDay{false, "240305", read});
+        QVERIFY(drive.stopARewriteOfTheDailyFolder("note"));
+        const TypedDay keptDay{false, "240306", drive.dayLines(true)};
+        QVERIFY_THROWS_EXCEPTION(PlatformError, InputTypedDay(drive.state, keptDay));
+        const QString kept = KeptInputPath(drive.state);
+
+        drive.host.messages.clear();
+        ProgramState next = drive.restarted();
+        {
+            TDaysInput window(next);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QTRY_COMPARE(drive.host.messages.size(), 1);
+            auto *edit = Control<QLineEdit>(window, "Edit1");
+            auto *run = Control<QPushButton>(window, "Button2");
+            const QString refusal = QStringLiteral("日付 20240305 は既に Days.dat の日番号 201 に入力されているため、もう一度は入力しません");
+            edit->selectAll();
+            QTest::keyClicks(edit, "240305");
+            QVERIFY(!run->isEnabled());
+            QCOMPARE(run->toolTip(), refusal);
+            QTest::mouseClick(Control<QPushButton>(window, "Button1"), Qt::LeftButton);
+            QCOMPARE(Control<QPlainTextEdit>(window, "Memo1")->toPlainText(), read.join('\n'));
+            QVERIFY(!run->isEnabled());
+            QCOMPARE(run->toolTip(), refusal);
+            if (const QByteArray shot = qgetenv("TILM_SHOT"); !shot.isEmpty())
+                window.grab().save(QString::fromLocal8Bit(shot));
+            edit->selectAll();
+            QTest::keyClicks(edit, "240306");
+            QVERIFY(run->isEnabled());
+            QCOMPARE(run->toolTip(), QString());
+
+            const QByteArray list = BytesOf(drive.daysList());
+            drive.host.answers = {false, true};
+            QTest::mouseClick(run, Qt::LeftButton);
+            QCOMPARE(drive.host.questions, QStringList{KeptDayOvertakenQuestion(next, keptDay, TypedDay{false, "240306", read})});
+            QVERIFY(window.isVisible());
+            QCOMPARE(BytesOf(drive.daysList()), list);
+            QCOMPARE(KeptInput(next), std::optional<TypedDay>(keptDay));
+            QTest::mouseClick(run, Qt::LeftButton);
+            QVERIFY(!window.isVisible());
+        }
+        QVERIFY(!QFile::exists(kept));
+        QCOMPARE(ReadCp932Lines(drive.daysList()).last().left(9), QStringLiteral("20240306,"));
+        QCOMPARE(drive.host.messages.size(), 1);
+
+        TDaysInput window(next);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!Control<QPushButton>(window, "DiscardKept")->isVisible());
+        QCOMPARE(Control<QLineEdit>(window, "Edit1")->text(), QStringLiteral("240308"));
+        QTest::qWait(50);
+        QCOMPARE(drive.host.messages.size(), 1);
+    }
+
     // Opened, the index making rebuilds the three index entries, shows the last
     // stock it summed and closes itself.
     void theIndexMakingRunsWhenOpenedAndCloses()
