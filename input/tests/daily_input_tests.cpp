@@ -1058,6 +1058,12 @@ TEST(DailyInput, ADayOfTheKeptDaysDateTakesTheKeptFileAway)
         ProgramState next = drive.restarted();
         const QString question = KeptDayOvertakenQuestion(next, c.kept, c.day);
         EXPECT_EQ(question.isEmpty(), !c.overtaken) << question.toStdString();
+        if (c.overtaken && !c.kept.trial)
+            EXPECT_EQ(question, QStringLiteral("この入力 (確定入力、日付 20240305) は、控えた入力 (確定入力、日付 20240305) と同じ日付の別の入力です。"
+                                               "入力するとこの日付は Days.dat に入り、控えは入力できなくなるため、")
+                                    + KeptInputPath(next)
+                                    + QStringLiteral(" を削除します。控えのほうを入力するときは「いいえ」を押し、「Input」を開き直してください。"
+                                                     "この入力を実行してよろしいですか？"));
         BeginDailyInput(next);
         next.dates.CurDay = InputDayPosition(next.dates);
         ASSERT_TRUE(ChooseInputDate(next, c.day.trial, c.day.dateText));
