@@ -884,9 +884,9 @@ QString KeptDayRefusal(const ProgramState &state, const TypedDay &day)
 
 namespace {
 
-// Once a day has gone in that the kept day was of, the kept file goes: left
-// behind, it would be shown as a day not yet input. A removal that fails is
-// told, and the input stands.
+// Once the kept day has gone in, or a day after which it never can, the kept
+// file goes: left behind, it would be shown again as a day to input. A removal
+// that fails is told, and the input stands.
 void DropKeptDayAfterInput(ProgramState &state, const TypedDay &kept)
 {
     try {
