@@ -944,6 +944,31 @@ QString CalendarRefusal(const ProgramState &state, const TypedDay &day)
     return word.way.isEmpty() ? word.why : word.why + QStringLiteral("。") + word.way;
 }
 
+namespace {
+
+// Once the kept day has gone in, or a day after which it never can, the kept
+// file goes: left behind, it would be shown again as a day to input. A removal
+// that fails is told, and the input stands.
+void DropKeptDayAfterInput(ProgramState &state, const TypedDay &kept)
+{
+    try {
+        DropKeptInput(state, kept);
+    } catch (const PlatformError &e) {
+        state.host->message(e.text() + QStringLiteral("\n入力は終わっています。この控えは次に「Input」を開いたときに「控えを破棄」で削除できます。"));
+    }
+}
+
+// Whether `day` going in leaves the calendar refusing the kept day for good: a
+// definitive day of the kept day's date, other than the kept day. A trial goes
+// under "nissoku", which the kept day still replaces.
+bool OvertakesKeptDay(const TypedDay &kept, const TypedDay &day)
+{
+    const QString date = CalendarDate(day.dateText);
+    return !day.trial && day != kept && !date.isEmpty() && date == CalendarDate(kept.dateText);
+}
+
+}  // namespace
+
 DailyInputResult InputKeptDay(ProgramState &state, const TypedDay &kept, const TypedDay &day, const InputProgress &progress)
 {
     if (const QString refusal = CalendarRefusal(state, day); !refusal.isEmpty()) {
@@ -959,13 +984,28 @@ DailyInputResult InputKeptDay(ProgramState &state, const TypedDay &kept, const T
         throw PlatformError(QStringLiteral("この入力 (%1) は入力しません: %2。").arg(DayWords(day), refusal) + way.arg(DayWords(kept)));
     }
     const DailyInputResult result = InputDay(state, day, &kept, progress);
-    // The day is in the store; a kept file left behind is shown as in it next time.
-    try {
-        DropKeptInput(state, kept);
-    } catch (const PlatformError &e) {
-        state.host->message(e.text() + QStringLiteral("\n入力は終わっています。この控えは次に「Input」を開いたときに「控えを破棄」で削除できます。"));
-    }
+    DropKeptDayAfterInput(state, kept);
     return result;
+}
+
+DailyInputResult InputBesideKeptDay(ProgramState &state, const TypedDay &kept, const TypedDay &day, const InputProgress &progress)
+{
+    if (day == kept)
+        return InputKeptDay(state, kept, day, progress);
+    const DailyInputResult result = InputTypedDay(state, day, progress);
+    if (OvertakesKeptDay(kept, day))
+        DropKeptDayAfterInput(state, kept);
+    return result;
+}
+
+QString KeptDayOvertakenQuestion(const ProgramState &state, const TypedDay &kept, const TypedDay &day)
+{
+    if (!OvertakesKeptDay(kept, day))
+        return {};
+    return QStringLiteral("この入力 (%1) は、控えた入力 (%2) と同じ日付の別の入力です。入力するとこの日付は Days.dat に入り、"
+                          "控えは入力できなくなるため、%3 を削除します。控えのほうを入力するときは「いいえ」を押し、"
+                          "「Input」を開き直してください。この入力を実行してよろしいですか？")
+        .arg(DayWords(day), DayWords(kept), KeptInputPath(state));
 }
 
 QString KeptInputPath(const ProgramState &state)

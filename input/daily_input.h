@@ -141,6 +141,22 @@ QString CalendarRefusal(const ProgramState &state, const TypedDay &day);
 DailyInputResult InputKeptDay(ProgramState &state, const TypedDay &kept, const TypedDay &day,
                               const InputProgress &progress = {});
 
+// The input of `day`, read or typed in the window while the kept day `kept`
+// waits there unshown. `day` equal to the kept day is the kept day, input as
+// InputKeptDay inputs it. Any other day goes in as InputTypedDay; where it is a
+// day after which the calendar never takes the kept day (KeptDayOvertakenQuestion,
+// which the window asks first), the kept file is then removed as when the kept
+// day itself goes in; else the kept day stays for its own input or discard.
+DailyInputResult InputBesideKeptDay(ProgramState &state, const TypedDay &kept, const TypedDay &day,
+                                    const InputProgress &progress = {});
+// What the window asks before it inputs `day` beside the kept day `kept`: a
+// definitive day of the kept day's date with other lines or another kind, after
+// which that date is in Days.dat and the kept day can never go in: that the kept
+// file is then removed, and how to input the kept day instead. Empty for a day
+// that leaves the kept day to go in later: the kept day itself, another date, a
+// trial.
+QString KeptDayOvertakenQuestion(const ProgramState &state, const TypedDay &kept, const TypedDay &day);
+
 // The file a refused input keeps the typed day in: "KeptInput.txt" in the
 // edition folder, CP932 lines: the program's mark, the kind ("試入力" or
 // "確定入力"), the date box, then the memo's lines. A file of that name without

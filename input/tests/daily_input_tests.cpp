@@ -1236,6 +1236,52 @@ TEST(DailyInput, ASecondRefusalAndAnotherDayLeaveTheKeptDay)
     EXPECT_TRUE(ReadCp932Lines(drive.daysList()).last().startsWith(QStringLiteral("20240306,")));
 }
 
+// A day input beside the kept day, not the kept day as shown: a definitive day
+// of the kept day's date leaves the calendar refusing the kept day for good, so
+// the window asks first and the kept file goes with the input. A trial, another
+// date, or the kept day itself read again leave the kept day to go in as
+// before (the last: it is the kept day, input).
+TEST(DailyInput, ADayOfTheKeptDaysDateTakesTheKeptFileAway)
+{
+    const SampleEditionOptions options = SampleDrive::Options(2, 200);
+    const QStringList keptLines = SampleDrive(options).dayLines(true);
+    const QStringList readLines = SampleDrive(options).dayLines(false);
+    struct Case {
+        const char *name;
+        TypedDay kept, day;
+        bool overtaken;  // asked first, and the kept file goes with the input
+    };
+    const Case cases[] = {
+        {"other lines", {false, "240305", keptLines}, {false, "240305", readLines}, true},
+        {"a definitive day over a kept trial", {true, "240305", keptLines}, {false, "240305", keptLines}, true},
+        {"a trial", {false, "240305", keptLines}, {true, "240305", readLines}, false},
+        {"another date", {false, "240306", keptLines}, {false, "240305", readLines}, false},
+        {"the kept day itself", {false, "240305", keptLines}, {false, "240305", keptLines}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SampleDrive drive(options);
+        ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
+        EXPECT_THROW(InputTypedDay(drive.state, c.kept), PlatformError);
+        ProgramState next = drive.restarted();
+        const QString question = KeptDayOvertakenQuestion(next, c.kept, c.day);
+        EXPECT_EQ(question.isEmpty(), !c.overtaken) << question.toStdString();
+        if (c.overtaken && !c.kept.trial)
+            EXPECT_EQ(question, QStringLiteral("この入力 (確定入力、日付 20240305) は、控えた入力 (確定入力、日付 20240305) と同じ日付の別の入力です。"
+                                               "入力するとこの日付は Days.dat に入り、控えは入力できなくなるため、")
+                                    + KeptInputPath(next)
+                                    + QStringLiteral(" を削除します。控えのほうを入力するときは「いいえ」を押し、「Input」を開き直してください。"
+                                                     "この入力を実行してよろしいですか？"));
+        BeginDailyInput(next);
+        next.dates.CurDay = InputDayPosition(next.dates);
+        ASSERT_TRUE(ChooseInputDate(next, c.day.trial, c.day.dateText));
+        InputBesideKeptDay(next, c.kept, c.day);
+        const bool keptDayGone = c.overtaken || c.day == c.kept;
+        EXPECT_EQ(KeptInput(next), keptDayGone ? std::nullopt : std::optional<TypedDay>(c.kept));
+        EXPECT_TRUE(ReadCp932Lines(drive.daysList()).last().startsWith(c.day.trial ? "nissoku," : "20240305,"));
+    }
+}
+
 // A kept file's lines are short. A crafted file of the program's form with one
 // line over the bound (in the date box's place or among the day's lines) is
 // named damaged and left as it is, by its reader, the next refused input and the

@@ -36,6 +36,26 @@ bool ShowAndRead(TDaysInput &window)
     return true;
 }
 
+// The day refused by the store (a rewrite stopped behind the lists read) and so
+// kept, then the input window of the program started again, shown with the kept
+// day and its notice. False when the day was not refused or the window not shown.
+bool ShowKeptAfterRestart(SampleDrive &drive, const TypedDay &day, std::optional<ProgramState> &next,
+                          std::optional<TDaysInput> &window)
+{
+    if (!drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")))
+        return false;
+    try {
+        InputTypedDay(drive.state, day);
+        return false;
+    } catch (const PlatformError &) {
+    }
+    drive.host.messages.clear();
+    next.emplace(drive.restarted());
+    window.emplace(*next);
+    window->show();
+    return QTest::qWaitForWindowExposed(&*window) && QTest::qWaitFor([&] { return drive.host.messages.size() == 1; });
+}
+
 }  // namespace
 
 class IndexWindowsTests : public QObject {
@@ -330,30 +350,25 @@ private slots:
             QCOMPARE(int(RecordsOf(drive.daily("")).size()), 201);
         }
 
-        drive.host.messages.clear();
         drive.clock.set(QDate(2024, 3, 6), QTime(17, 0));  // the next day has come
-        QVERIFY(drive.stopARewriteOfTheDailyFolder("note"));
-        QVERIFY_THROWS_EXCEPTION(PlatformError, InputTypedDay(drive.state, TypedDay{false, QStringLiteral("240306"), day}));
-        ProgramState next = drive.restarted();
-        TDaysInput window(next);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTRY_COMPARE(drive.host.messages.size(), 1);
-        auto *edit = Control<QLineEdit>(window, "Edit1");
-        auto *run = Control<QPushButton>(window, "Button2");
+        std::optional<ProgramState> next;
+        std::optional<TDaysInput> window;
+        QVERIFY(ShowKeptAfterRestart(drive, TypedDay{false, QStringLiteral("240306"), day}, next, window));
+        auto *edit = Control<QLineEdit>(*window, "Edit1");
+        auto *run = Control<QPushButton>(*window, "Button2");
         QCOMPARE(edit->text(), QStringLiteral("240306"));
         QVERIFY(run->isEnabled());
         edit->selectAll();
         QTest::keyClicks(edit, "240305");
         QVERIFY(!run->isEnabled());
         QVERIFY2(run->toolTip().startsWith(QStringLiteral("日付 20240305 は既に Days.dat の日番号 201 に")), qPrintable(run->toolTip()));
-        QVERIFY(Control<QPushButton>(window, "Button1")->isEnabled());
+        QVERIFY(Control<QPushButton>(*window, "Button1")->isEnabled());
         edit->selectAll();
         QTest::keyClicks(edit, "240306");
         QVERIFY(run->isEnabled());
         QTest::mouseClick(run, Qt::LeftButton);
-        QVERIFY(!window.isVisible());
-        QVERIFY(!QFile::exists(KeptInputPath(next)));
+        QVERIFY(!window->isVisible());
+        QVERIFY(!QFile::exists(KeptInputPath(*next)));
         QCOMPARE(ReadCp932Lines(drive.daysList()).last().left(9), QStringLiteral("20240306,"));
         QCOMPARE(int(RecordsOf(drive.daily("")).size()), 202);
     }
@@ -411,6 +426,71 @@ private slots:
         QCOMPARE(run->toolTip(), QStringLiteral("日付 20240306 は今日 (20240305) より後の日のため、まだ入力できません。"));
         if (const QByteArray shot = qgetenv("TILM_SHOT"); !shot.isEmpty())
             window.grab().save(QString::fromLocal8Bit(shot));
+    }
+
+    // A kept day's window judges the date as typed after データ読込 as before it: a
+    // day read for a date Days.dat holds cannot be run, the tip says why, and the
+    // kept date typed back runs again with no tip left over. That day, other
+    // lines than the kept ones under the kept day's date, would leave the kept
+    // day no way in: 実行 asks first. No writes nothing and keeps the kept day;
+    // Yes files the day and takes the kept file away, so the next Input shows
+    // no kept day. With TILM_SHOT set to a path the window holding the refused
+    // read day beside the kept one is saved there.
+    void aDayReadBesideTheKeptDayIsJudgedAsTyped()
+    {
+        SampleDrive drive(SampleDrive::Options(2, 200));
+        drive.clock.set(QDate(2024, 3, 8), QTime(17, 0));
+        const QStringList read = drive.dayLines(false);
+        drive.writeDayFile("240305", read);
+        BeginDailyInput(drive.state);
+        drive.state.dates.CurDay = InputDayPosition(drive.state.dates);
+        QVERIFY(ChooseInputDate(drive.state, false, "240305"));
+        InputTypedDay(drive.state, TypedDay{false, "240305", read});
+        const TypedDay keptDay{false, "240306", drive.dayLines(true)};
+        const QString kept = KeptInputPath(drive.state);
+        std::optional<ProgramState> next;
+        {
+            std::optional<TDaysInput> window;
+            QVERIFY(ShowKeptAfterRestart(drive, keptDay, next, window));
+            auto *edit = Control<QLineEdit>(*window, "Edit1");
+            auto *run = Control<QPushButton>(*window, "Button2");
+            const QString refusal = QStringLiteral("日付 20240305 は既に Days.dat の日番号 201 に入力されているため、もう一度は入力しません。");
+            edit->selectAll();
+            QTest::keyClicks(edit, "240305");
+            QVERIFY(!run->isEnabled());
+            QCOMPARE(run->toolTip(), refusal);
+            QTest::mouseClick(Control<QPushButton>(*window, "Button1"), Qt::LeftButton);
+            QCOMPARE(Control<QPlainTextEdit>(*window, "Memo1")->toPlainText(), read.join('\n'));
+            QVERIFY(!run->isEnabled());
+            QCOMPARE(run->toolTip(), refusal);
+            if (const QByteArray shot = qgetenv("TILM_SHOT"); !shot.isEmpty())
+                window->grab().save(QString::fromLocal8Bit(shot));
+            edit->selectAll();
+            QTest::keyClicks(edit, "240306");
+            QVERIFY(run->isEnabled());
+            QCOMPARE(run->toolTip(), QString());
+
+            const QByteArray list = BytesOf(drive.daysList());
+            drive.host.answers = {false, true};
+            QTest::mouseClick(run, Qt::LeftButton);
+            QCOMPARE(drive.host.questions, QStringList{KeptDayOvertakenQuestion(*next, keptDay, TypedDay{false, "240306", read})});
+            QVERIFY(window->isVisible());
+            QCOMPARE(BytesOf(drive.daysList()), list);
+            QCOMPARE(KeptInput(*next), std::optional<TypedDay>(keptDay));
+            QTest::mouseClick(run, Qt::LeftButton);
+            QVERIFY(!window->isVisible());
+        }
+        QVERIFY(!QFile::exists(kept));
+        QCOMPARE(ReadCp932Lines(drive.daysList()).last().left(9), QStringLiteral("20240306,"));
+        QCOMPARE(drive.host.messages.size(), 1);
+
+        TDaysInput window(*next);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!Control<QPushButton>(window, "DiscardKept")->isVisible());
+        QCOMPARE(Control<QLineEdit>(window, "Edit1")->text(), QStringLiteral("240308"));
+        QTest::qWait(50);
+        QCOMPARE(drive.host.messages.size(), 1);
     }
 
     // Opened, the index making rebuilds the three index entries, shows the last

@@ -89,7 +89,8 @@ void TDaysInput::showKeptInput()
     Memo1->setPlainText(keptDay_->dayText.join(QLatin1Char('\n')));
     discardKept_->show();
     keptShown_ = true;
-    judgeKeptRun();
+    dayHeld_ = true;
+    judgeRun();
     // Said once the window stands on screen with the day in it, which the words point at.
     QTimer::singleShot(0, this, [this, notice = KeptInputNotice(state_, *keptDay_)] { state_.host->message(notice); });
 }
@@ -107,6 +108,8 @@ void TDaysInput::discardKeptClick()
     if (keptShown_) {
         Memo1->clear();
         resetDay();
+    } else {
+        judgeRun();
     }
 }
 
@@ -117,9 +120,9 @@ void TDaysInput::resetDay()
     state_.dates.CurDay = InputDayPosition(state_.dates);
     Label2->setText(QString::number(state_.dates.CurDay));
     Button1->setEnabled(true);
-    Button2->setEnabled(false);
-    Button2->setToolTip(QString());
     keptShown_ = false;
+    dayHeld_ = false;
+    judgeRun();
 }
 
 // The day as the boxes and the memo hold it now.
@@ -128,20 +131,21 @@ TypedDay TDaysInput::typedDay() const
     return TypedDay{RadioButton1->isChecked(), Edit1->text(), Memo1->toPlainText().split(QLatin1Char('\n'))};
 }
 
-// While the kept day is shown, 実行 is what the calendar says of the day as the
-// boxes hold it: a date typed over the kept one is judged as typed, and putting
-// the kept date back brings 実行 back. The button's tip says why it is off.
-void TDaysInput::judgeKeptRun()
+// 実行 once the memo holds a day. While a kept day waits, the kept day shown
+// or a day read in its place, 実行 is what the calendar says of the day as the
+// boxes hold it, on every edit of the date: a date typed over the kept one is
+// judged as typed, and putting a date it takes back brings 実行 back. The
+// button's tip says why it is off, and nothing while it is on.
+void TDaysInput::judgeRun()
 {
-    const QString refusal = CalendarRefusal(state_, typedDay());
-    Button2->setEnabled(refusal.isEmpty());
+    const QString refusal = dayHeld_ && keptDay_ ? CalendarRefusal(state_, typedDay()) : QString();
+    Button2->setEnabled(dayHeld_ && refusal.isEmpty());
     Button2->setToolTip(refusal.isEmpty() ? QString() : refusal + QStringLiteral("。"));
 }
 
 void TDaysInput::Edit1Change()
 {
-    if (keptShown_)
-        judgeKeptRun();
+    judgeRun();
 }
 
 void TDaysInput::RadioButton1Click()
@@ -160,8 +164,9 @@ bool TDaysInput::loadDayText()
                       [this] { Memo1->setPlainText(ReadDayText(state_, Edit1->text()).join(QLatin1Char('\n'))); }))
         return false;
     Button1->setEnabled(false);
-    Button2->setEnabled(true);
     keptShown_ = false;
+    dayHeld_ = true;
+    judgeRun();
     return true;
 }
 
@@ -191,16 +196,26 @@ void TDaysInput::runInput(bool disableRun)
     state_.dates.CurDay = Label2->text().toInt(&ok);
     if (!ok || !ChooseInputDate(state_, RadioButton1->isChecked(), Edit1->text()))
         return;
+    const TypedDay typed = typedDay();
+    // A day read beside the kept one and put in under its date leaves the kept
+    // day no way in: its file goes with the input, once the user says so.
+    if (keptDay_ && !keptShown_) {
+        const QString question = KeptDayOvertakenQuestion(state_, *keptDay_, typed);
+        if (!question.isEmpty() && !state_.host->askYesNoTitled(question, QStringLiteral("実行"), false))
+            return;
+    }
     if (disableRun)
         Button2->setEnabled(false);
-    const TypedDay typed = typedDay();
     setRunning(true);
     const InputProgress progress = [this](int entry) { Memo1->setPlainText(QString::number(entry)); };
-    // Only the kept day itself, input, takes its file away; any other day leaves it kept.
+    // Only the kept day itself, input, takes its file away, or a day after which
+    // it can never go in; any other day leaves it kept.
     const bool kept = keptShown_;
     const bool ran = run_.run(*state_.host, [&] {
         if (kept)
             InputKeptDay(state_, *keptDay_, typed, progress);
+        else if (keptDay_)
+            InputBesideKeptDay(state_, *keptDay_, typed, progress);
         else
             InputTypedDay(state_, typed, progress);
     });
@@ -214,10 +229,7 @@ void TDaysInput::runInput(bool disableRun)
         state_.dates.CurDay = InputDayPosition(state_.dates);
         Label2->setText(QString::number(state_.dates.CurDay));
         Button1->setEnabled(true);
-        if (keptShown_)
-            judgeKeptRun();
-        else
-            Button2->setEnabled(true);
+        judgeRun();
         return;
     }
     state_.chain.InputCompleted = true;

@@ -4,7 +4,9 @@
 // the input (input/daily_input.h) and closes the window. In the automatic chain
 // its timer starts both by itself when RunStepAuto is 5. An input the store
 // refused was kept; opened by the user, the window shows it again, ready to run
-// where the calendar takes it, and 控えを破棄 discards it. An input that fails
+// where the calendar takes it, and 控えを破棄 discards it; a day read beside it
+// is judged by the calendar the same way, and one put in under the kept day's
+// date, which leaves the kept day no way in, asks first. An input that fails
 // leaves what was typed in the window, ready to run again.
 #include "platform/ui/long_run.h"
 
@@ -48,7 +50,7 @@ private:
     bool loadDayText();
     void showKeptInput();
     TypedDay typedDay() const;
-    void judgeKeptRun();
+    void judgeRun();
     void followKeptFile(const TypedDay &typed);
     void runInput(bool disableRun);
     void resetDay();
@@ -56,8 +58,9 @@ private:
 
     ProgramState &state_;
     bool activated_ = false;
-    std::optional<TypedDay> keptDay_;  // the kept day shown, until it is input or discarded
+    std::optional<TypedDay> keptDay_;  // the kept day the window showed, until it is input or discarded
     bool keptShown_ = false;           // the boxes and the memo hold it (no day read or kind chosen since)
+    bool dayHeld_ = false;             // the memo holds a day to run: the kept one or one read (no kind chosen since)
     LongRun run_;
 
     QLabel *Label1;
