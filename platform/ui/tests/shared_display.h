@@ -4,12 +4,17 @@
 // second program on it (paste_peer, TILM_PASTE_PEER), and a test function run
 // again as a child on that display, where its windows paste what the peer
 // copied. Include it in one source of a test program only.
+#include "platform/tests/report_lines.h"
+#include "platform/ui/clipboard.h"
+
 #include <QApplication>
+#include <QLocale>
 #include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTimer>
 #include <memory>
 
@@ -91,6 +96,20 @@ private:
 };
 #endif
 
+// This program learns of another program's new copy from the display's
+// notice of it, among its events (till then Qt keeps what it knew of the copy
+// before, or that there was none); a peer's notice has been sent by the time
+// it says it copied. For a test that pastes what a peer has just copied: its
+// events run till the copy is known (a hang guard of ten seconds).
+inline bool WaitForTheCopy(QClipboard::Mode mode)
+{
+    QTest::qWait(50);
+    QDeadlineTimer guard(10000);
+    while (!ClipboardHoldsText(mode) && !guard.hasExpired())
+        QTest::qWait(20);
+    return ClipboardHoldsText(mode);
+}
+
 // Set in the child that RunOnSharedDisplay starts.
 inline bool OnSharedDisplay()
 {
@@ -143,6 +162,15 @@ private:
     QTimer timer_;
     QStringList texts_;
 };
+
+// How the question before a long paste into a memo names the size of a report
+// of `lines` lines (ReportLines(lines, 40), the peer's copy).
+inline QString SizeOfReport(int lines)
+{
+    const QLocale japanese(QLocale::Japanese);
+    return QStringLiteral("%1 文字、%2 行").arg(japanese.toString(ReportLines(lines, 40).join(QLatin1Char('\n')).size()),
+                                              japanese.toString(lines));
+}
 
 }  // namespace tilm::testing
 
