@@ -47,6 +47,7 @@
 #include <thread>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QTextDocument>
 #include <QScrollBar>
@@ -652,11 +653,13 @@ private slots:
 
     // The standard pop-up menu of every field of a program, made after its
     // start, enables its paste item over a copied report without reading it;
-    // the item pastes what the field holds, a line edit reading no more.
+    // the item pastes what the field holds, a line edit reading no more (a
+    // memo's question before so long a paste answered はい).
     void noFieldsMenuReadsACopiedReport()
     {
         StartApplication(QStringLiteral("PlatformUiTests"));
         InstallCheckedPastes();
+        const BoxAnswers yes(QMessageBox::Yes);
         QCOMPARE(qApp->findChildren<QObject *>(QStringLiteral("CheckedPastes")).size(), 1);
         const CopiedReport report(25000);
         const PromisedText *promise = CopiedReport::promise();
@@ -693,7 +696,8 @@ private slots:
             bool shown = false, enabled = false;
             int readsShown = -1;
             QTimer::singleShot(0, [&] {
-                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                // A memo's question closes the menu, which then goes.
+                const QPointer<QMenu> menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
                 QAction *paste = nullptr;
                 for (QAction *item : menu ? menu->actions() : QList<QAction *>()) {
                     if (item->text().startsWith(QCoreApplication::translate("QLineEdit", "&Paste")) ||
