@@ -414,14 +414,7 @@ private slots:
     // the selection never read; a short selection goes in where the click was.
     void aLongSelectionOfAnotherProgramAsksBeforeItIsPasted()
     {
-        if (!OnSharedDisplay()) {
-            bool skipped = false;
-            const QString failed = RunOnSharedDisplay("aLongSelectionOfAnotherProgramAsksBeforeItIsPasted", &skipped);
-            if (skipped)
-                QSKIP("Xvfb is not installed (scripts/setup installs it): two programs need a display to share a clipboard");
-            QVERIFY2(failed.isEmpty(), qPrintable(failed));
-            return;
-        }
+        TILM_RUN_ON_A_SHARED_DISPLAY();
         InstallCheckedPastes();
         SampleDrive drive(SampleDrive::Options(2, 200));
         TDaysInput window(drive.state);

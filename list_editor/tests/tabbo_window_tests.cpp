@@ -753,14 +753,7 @@ private slots:
     // straight in.
     void aLongCopyOfAnotherProgramAsksBeforeItIsPasted()
     {
-        if (!OnSharedDisplay()) {
-            bool skipped = false;
-            const QString failed = RunOnSharedDisplay("aLongCopyOfAnotherProgramAsksBeforeItIsPasted", &skipped);
-            if (skipped)
-                QSKIP("Xvfb is not installed (scripts/setup installs it): two programs need a display to share a clipboard");
-            QVERIFY2(failed.isEmpty(), qPrintable(failed));
-            return;
-        }
+        TILM_RUN_ON_A_SHARED_DISPLAY();
         InstallCheckedPastes();
         Editor e;
         e.openKeep();

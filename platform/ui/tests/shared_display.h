@@ -139,6 +139,21 @@ inline QString RunOnSharedDisplay(const char *function, bool *skipped)
     return child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 ? QString() : said;
 }
 
+// Begins a test function whose windows paste what a peer copies: in the test
+// program's run it runs the function again as a child on a display of its own
+// and passes, fails or skips as the child did; in the child it goes on.
+#define TILM_RUN_ON_A_SHARED_DISPLAY()                                                                              \
+    do {                                                                                                              \
+        if (!tilm::testing::OnSharedDisplay()) {                                                                      \
+            bool skipped = false;                                                                                     \
+            const QString failed = tilm::testing::RunOnSharedDisplay(QTest::currentTestFunction(), &skipped);         \
+            if (skipped)                                                                                              \
+                QSKIP("Xvfb is not installed (scripts/setup installs it): two programs need a display to share a clipboard"); \
+            QVERIFY2(failed.isEmpty(), qPrintable(failed));                                                           \
+            return;                                                                                                   \
+        }                                                                                                             \
+    } while (false)
+
 // Answers each message box shown while it lives with `button`, keeping its
 // text (without the places a box's text may wrap at): on a display the boxes
 // of a paste are modal and hold up the test until answered.
