@@ -87,7 +87,7 @@ inline constexpr char kTextSizeFormat[] = "application/x-tilm-text-size";
 // The most characters a memo takes from a paste without asking first. The
 // memos are made for a day's quote lines or a list: every listed stock's line
 // of a day, or a master list, is some 4,000 lines and 300,000 characters, and a
-// memo takes a million in well under a second (some ten megabytes). A paste of
+// memo takes a million in a fraction of a second (some ten megabytes). A paste of
 // more asks, naming its size, whether it goes in; it then goes in a piece at a
 // time under a progress window whose 中止 leaves the memo as it was.
 inline constexpr qint64 kMemoPasteMost = 1000000;
@@ -99,9 +99,9 @@ bool ClipboardHoldsText(QClipboard::Mode mode = QClipboard::Clipboard);
 // Inserts the clipboard's text (or the selection's) at the memo's cursor, in
 // place of its selection; nothing without text. Its size is learnt first: of
 // a promise, or of another program of the suite's copy, from its size format;
-// of this program's own copy, from its text; of another program's, from the
-// bytes of its text/plain (UTF-8), fetched once and decoded only if the text
-// goes in. Up to kMemoPasteMost characters the text goes in at once; a longer
+// of this program's own copy (where the platform tells it is its own), from
+// its text; of any other copy, from the bytes of its text/plain (UTF-8),
+// fetched once and decoded only if the text goes in. Up to kMemoPasteMost characters the text goes in at once; a longer
 // one only after a question that names its characters and lines (いいえ
 // leaves the memo as it was and drops the bytes fetched), then a piece at a
 // time under a progress window (中止: the memo as it was, one undo step when
@@ -118,9 +118,9 @@ void PasteText(QLineEdit *field, QClipboard::Mode mode = QClipboard::Clipboard);
 // For every line edit, spin box, editable combo box and text widget of the
 // program, those made later too (StartApplication installs it once): the paste
 // keys and a middle click (a line edit's, an editable memo's) paste through
-// PasteText, and an editable
-// field's standard pop-up menu, the items Qt gives it, enables its paste item
-// from the clipboard's formats and pastes through PasteText.
+// PasteText, and an editable field's standard pop-up menu, the items Qt gives
+// it, enables its paste item from the clipboard's formats and pastes through
+// PasteText.
 void InstallCheckedPastes();
 
 }  // namespace tilm
