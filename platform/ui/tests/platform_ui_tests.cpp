@@ -7,7 +7,8 @@
 // shown; a memo shown from a file that has changed under it copies no other
 // lines, and a long copy is read only when it is pasted: no field's menu reads
 // it, a field reads no more of it than it holds, in this program or another of
-// the suite, and another program gets its UTF-8 bytes.
+// the suite, and another program gets its UTF-8 bytes; a paste into a memo of
+// more than it is made for asks first.
 #include "platform/errors.h"
 #include "platform/file_lines.h"
 #include "platform/host.h"
