@@ -560,7 +560,8 @@ QString PromisedText::part(qint64 at, qint64 most) const
         charactersRead_ += text.size();
         return text;
     } catch (const PlatformError &e) {
-        return e.text();  // what became of the rest of the text, in its place
+        // As textUpTo: the message in place of the text; a later piece ends the paste.
+        return at == 0 ? e.text() : QString();
     }
 }
 
