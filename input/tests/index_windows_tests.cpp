@@ -4,9 +4,12 @@
 #include "input/ui/days_input.h"
 #include "input/ui/index_making_window.h"
 #include "platform/errors.h"
+#include "platform/ui/clipboard.h"
+#include "platform/ui/tests/shared_display.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -506,6 +509,43 @@ private slots:
         QCOMPARE(Control<QLineEdit>(window, "Edit1")->text(), QStringLiteral("5"));
         QCOMPARE(int(RecordsOf(drive.daily("")).size()), 300);
         QVERIFY2(drive.host.messages.isEmpty(), qPrintable(drive.host.messages.join('\n')));
+    }
+
+    // The input window beside another program of the suite whose mouse
+    // selection holds a long report: a middle click in Memo1 asks first, naming
+    // its characters and lines, and いいえ leaves the day's lines as they were,
+    // the selection never read; a short selection goes in where the click was.
+    void aLongSelectionOfAnotherProgramAsksBeforeItIsPasted()
+    {
+        TILM_RUN_ON_A_SHARED_DISPLAY();
+        InstallCheckedPastes();
+        SampleDrive drive(SampleDrive::Options(2, 200));
+        TDaysInput window(drive.state);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *memo = Control<QPlainTextEdit>(window, "Memo1");
+        memo->setPlainText(drive.dayLines(true).join(QLatin1Char('\n')));
+        const QString day = memo->toPlainText();
+        const QPoint click(40, 5);
+        const BoxAnswers no(QMessageBox::No);
+        {
+            Peer selector(QString(), {QStringLiteral("select"), QStringLiteral("30000")});
+            QVERIFY(selector.next().startsWith(QStringLiteral("copied")));
+            QVERIFY(WaitForTheCopy(QClipboard::Selection));
+            QTest::mouseClick(memo->viewport(), Qt::MiddleButton, {}, click);
+            QCOMPARE(no.texts().size(), 1);
+            QVERIFY2(no.texts()[0].contains(SizeOfReport(30000)), qPrintable(no.texts()[0]));
+            QCOMPARE(memo->toPlainText(), day);
+            QCOMPARE(selector.ask("count"), QStringLiteral("read 0 0"));
+        }
+        Peer selector(QString(), {QStringLiteral("select"), QStringLiteral("3")});
+        QVERIFY(selector.next().startsWith(QStringLiteral("copied")));
+        QVERIFY(WaitForTheCopy(QClipboard::Selection));
+        const int at = memo->cursorForPosition(click).position();
+        QVERIFY(at > 0);
+        QTest::mouseClick(memo->viewport(), Qt::MiddleButton, {}, click);
+        QCOMPARE(no.texts().size(), 1);
+        QCOMPARE(memo->toPlainText(), QString(day).insert(at, ReportLines(3, 40).join(QLatin1Char('\n'))));
     }
 };
 

@@ -8,9 +8,12 @@
 #include "list_editor/ui/sort_asist.h"
 #include "list_editor/ui/tabbo_main.h"
 #include "platform/host.h"
+#include "platform/tests/report_lines.h"
 #include "platform/textfile.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/modal_answer.h"
 #include "platform/ui/qt_host.h"
+#include "platform/ui/tests/shared_display.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +26,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -38,6 +42,7 @@
 #include <optional>
 
 using namespace tilm;
+using namespace tilm::testing;
 
 namespace {
 
@@ -739,6 +744,50 @@ private slots:
         QCOMPARE(e.text(), QStringLiteral("defabc "));
         e.trigger("Cancel1");
         QCOMPARE(e.text(), QStringLiteral("def"));
+    }
+
+    // TabboV5 beside another program of the suite that copied a long report:
+    // Ctrl+V and 貼り付け in the memo ask first, naming the copy's characters
+    // and lines, and いいえ leaves the memo as it was, the copy never read; a
+    // copy made outside the suite is sized by its bytes; a short copy goes
+    // straight in.
+    void aLongCopyOfAnotherProgramAsksBeforeItIsPasted()
+    {
+        TILM_RUN_ON_A_SHARED_DISPLAY();
+        InstallCheckedPastes();
+        Editor e;
+        e.openKeep();
+        e.window.memo()->moveCursor(QTextCursor::End);
+        const QString kept = e.text();
+        const BoxAnswers no(QMessageBox::No);
+        const QString size = SizeOfReport(30000);
+        {
+            Peer copier(QString(), {QStringLiteral("copy"), QStringLiteral("30000")});
+            QVERIFY(copier.next().startsWith(QStringLiteral("copied")));
+            QVERIFY(WaitForTheCopy(QClipboard::Clipboard));
+            QTest::keyClick(e.window.memo(), Qt::Key_V, Qt::ControlModifier);
+            e.trigger("N1");
+            QCOMPARE(no.texts().size(), 2);
+            for (const QString &question : no.texts())
+                QVERIFY2(question.contains(size), qPrintable(question));
+            QCOMPARE(e.text(), kept);
+            QCOMPARE(copier.ask("count"), QStringLiteral("read 0 0"));
+        }
+        {
+            Peer outsider(QString(), {QStringLiteral("plain"), QStringLiteral("30000")});
+            QVERIFY(outsider.next().startsWith(QStringLiteral("copied")));
+            QVERIFY(WaitForTheCopy(QClipboard::Clipboard));
+            QTest::keyClick(e.window.memo(), Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(no.texts().size(), 3);
+            QVERIFY2(no.texts()[2].contains(size), qPrintable(no.texts()[2]));
+            QCOMPARE(e.text(), kept);
+        }
+        Peer copier(QString(), {QStringLiteral("copy"), QStringLiteral("100")});
+        QVERIFY(copier.next().startsWith(QStringLiteral("copied")));
+        QVERIFY(WaitForTheCopy(QClipboard::Clipboard));
+        QTest::keyClick(e.window.memo(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(no.texts().size(), 3);
+        QCOMPARE(e.text(), kept + ReportLines(100, 40).join(QLatin1Char('\n')));
     }
 
     void newFileAndOpenAskBeforeDroppingChanges()

@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 #include "platform/line_store.h"
 #include "platform/ordered_work.h"
+#include "platform/ui/qt_host.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -10,17 +11,24 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QStringDecoder>
 #include <QStyleHints>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace tilm {
@@ -47,6 +55,232 @@ QString TextAFieldTakes(QClipboard::Mode mode, qint64 most)
     return data->text().left(most);
 }
 
+// A memo's paste that asks first goes in pieces of about this many characters,
+// the window painted and 中止 looked at between two.
+constexpr qint64 kMemoPiece = qint64(1) << 20;
+
+// The size of a text, as a memo counts it: its characters (UTF-16 code units,
+// as a QString has them) and its lines (one more than its "\n").
+struct TextSize {
+    qint64 characters = 0;
+    qint64 lines = 0;
+};
+
+TextSize SizeOf(QStringView text)
+{
+    return {text.size(), text.isEmpty() ? 0 : text.count(QLatin1Char('\n')) + 1};
+}
+
+// The same of UTF-8 bytes, counted without decoding them: a byte that begins a
+// character begins a code unit, and one of a character past the basic plane
+// (four bytes) a second.
+TextSize SizeOfUtf8(QByteArrayView bytes)
+{
+    qint64 units = 0, newlines = 0;
+    for (const char c : bytes) {
+        const auto b = uchar(c);
+        units += ((b & 0xC0) != 0x80) + (b >= 0xF0);
+        newlines += b == '\n';
+    }
+    return {units, bytes.isEmpty() ? 0 : newlines + 1};
+}
+
+// "<characters> <lines>" of kTextSizeFormat; nothing where it says no size.
+std::optional<TextSize> ParsedSize(const QByteArray &format)
+{
+    const QList<QByteArray> words = format.trimmed().split(' ');
+    bool charactersOk = false, linesOk = false;
+    const TextSize size{words.value(0).toLongLong(&charactersOk), words.value(1).toLongLong(&linesOk)};
+    if (words.size() != 2 || !charactersOk || !linesOk || size.characters < 0 || size.lines < 0)
+        return std::nullopt;
+    return size;
+}
+
+// The clipboard's text (or the selection's) as a memo's paste takes it: its
+// size known before its text is read (PasteText's header says how), the text
+// then taken whole or a piece at a time. Valid while the clipboard's data is.
+class MemoPaste {
+public:
+    explicit MemoPaste(QClipboard::Mode mode)
+    {
+        QClipboard *clipboard = QApplication::clipboard();
+        data_ = clipboard->mimeData(mode);
+        if (!data_)
+            return;
+        const bool own = mode == QClipboard::Selection ? clipboard->ownsSelection() : clipboard->ownsClipboard();
+        if ((promise_ = qobject_cast<const PromisedText *>(data_))) {
+            size_ = {promise_->length(), promise_->lineCount()};
+        } else if (own) {
+            text_ = data_->text();
+            size_ = SizeOf(text_);
+        } else if (const auto said = data_->hasFormat(QLatin1String(kTextSizeFormat))
+                                         ? ParsedSize(data_->data(QLatin1String(kTextSizeFormat)))
+                                         : std::nullopt) {
+            size_ = *said;
+        } else {
+            fetch();
+            size_ = SizeOfUtf8(bytes_);
+        }
+    }
+
+    TextSize size() const { return size_; }
+
+    QString whole()
+    {
+        if (promise_)
+            return promise_->textUpTo(-1);
+        if (!text_.isNull())
+            return text_;
+        fetch();
+        return QString::fromUtf8(bytes_);
+    }
+
+    // The next piece of about `most` characters; empty at the end. A piece ends
+    // short of a "\r" or a surrogate whose pair may follow, so that no line's
+    // end and no character is cut in two (they begin the next piece).
+    QString next(qint64 most)
+    {
+        QString piece = std::exchange(held_, QString());
+        if (promise_) {
+            piece += promise_->part(at_, most);
+            at_ += most;
+        } else if (!text_.isNull()) {
+            piece += QStringView(text_).mid(at_, most);
+            at_ += most;
+        } else {
+            fetch();
+            const qint64 bytes = std::min(most, bytes_.size() - at_);
+            if (bytes > 0)
+                piece += decoder_.decode(QByteArrayView(bytes_).sliced(at_, bytes));
+            at_ += std::max<qint64>(bytes, 0);
+        }
+        const bool more = at_ < (promise_ || !text_.isNull() ? size_.characters : bytes_.size());
+        if (more && !piece.isEmpty() && (piece.back() == QLatin1Char('\r') || piece.back().isHighSurrogate())) {
+            held_ = piece.back();
+            piece.chop(1);
+        }
+        return piece;
+    }
+
+private:
+    // Another program's text/plain, as the bytes it sends (UTF-8), once.
+    void fetch()
+    {
+        if (!fetched_)
+            bytes_ = data_->data(QStringLiteral("text/plain"));
+        fetched_ = true;
+    }
+
+    const QMimeData *data_ = nullptr;
+    const PromisedText *promise_ = nullptr;
+    QString text_;
+    QByteArray bytes_;
+    bool fetched_ = false;
+    TextSize size_;
+    qint64 at_ = 0;
+    QString held_;
+    QStringDecoder decoder_{QStringDecoder::Utf8};
+};
+
+QString Counted(qint64 n)
+{
+    return QLocale(QLocale::Japanese).toString(n);
+}
+
+// Inserts a long text a piece at a time at the memo's cursor, in place of its
+// selection, under a progress window; its 中止 takes the pieces out again. The
+// whole paste is one undo step, as a short one is.
+template <typename Memo>
+void InsertInPieces(Memo *memo, MemoPaste &paste)
+{
+    const qint64 all = std::max<qint64>(paste.size().characters, 1);
+    const auto said = [all](qint64 done) {
+        return QStringLiteral("テキストを貼り付けています（%1 文字のうち %2 文字）。中止すると、メモは貼り付ける前に戻ります。")
+            .arg(Counted(all), Counted(done));
+    };
+    QPointer<Memo> alive(memo);
+    QPointer<QProgressDialog> progress = new QProgressDialog(said(0), QStringLiteral("中止"), 0, 1000, memo->window());
+    progress->setWindowTitle(QApplication::applicationName());
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setAutoClose(false);
+    progress->setAutoReset(false);
+    progress->setMinimumDuration(0);
+    progress->setValue(0);
+    QTextCursor cursor = memo->textCursor();
+    QTextDocument *document = memo->document();
+    const qint64 start = cursor.selectionStart();
+    const QString replaced = cursor.selectedText();
+    bool begun = false, stopped = false;
+    qint64 done = 0;
+    progress->show();
+    // 中止 is looked at before each piece: none goes in after it.
+    for (QString piece = paste.next(kMemoPiece); !piece.isEmpty(); piece = paste.next(kMemoPiece)) {
+        if (!progress || progress->wasCanceled()) {
+            stopped = true;
+            break;
+        }
+        if (begun)
+            cursor.joinPreviousEditBlock();
+        else
+            cursor.beginEditBlock();
+        begun = true;
+        cursor.insertText(piece);
+        cursor.endEditBlock();
+        done += piece.size();
+        if (progress) {
+            progress->setLabelText(said(done));
+            progress->setValue(int(std::min<qint64>(999, 1000 * done / all)));
+        }
+        if (!alive)
+            return;
+    }
+    delete progress;
+    if (stopped && begun && document->isUndoRedoEnabled()) {
+        document->undo(&cursor);
+        document->clearUndoRedoStacks(QTextDocument::RedoStack);
+    } else if (stopped && begun) {
+        cursor.setPosition(int(start));
+        cursor.setPosition(int(start + done), QTextCursor::KeepAnchor);
+        cursor.insertText(replaced);
+    }
+    memo->setTextCursor(cursor);
+    memo->ensureCursorVisible();
+}
+
+// A paste into a memo, as PasteText's header says.
+template <typename Memo>
+void PasteIntoMemo(Memo *memo, QClipboard::Mode mode)
+{
+    if (!memo || memo->isReadOnly() || !ClipboardHoldsText(mode))
+        return;
+    MemoPaste paste(mode);
+    const TextSize size = paste.size();
+    if (size.characters <= kMemoPasteMost) {
+        if (const QString text = paste.whole(); !text.isEmpty())
+            memo->insertPlainText(text);
+        return;
+    }
+    // A copy made while the question is open replaces the one asked about:
+    // a yes then pastes the one there now, asking again if it is long.
+    QPointer<Memo> alive(memo);
+    bool replaced = false;
+    const QMetaObject::Connection watch =
+        QObject::connect(QApplication::clipboard(), &QClipboard::changed, [&replaced, mode](QClipboard::Mode changed) {
+            replaced = replaced || changed == mode;
+        });
+    const bool wanted = QtHost(memo).askYesNoTitled(
+        QStringLiteral("貼り付けるテキストは %1 文字、%2 行あり、このメモで扱う大きさ（%3 文字まで）を超えます。"
+                       "貼り付けには時間とメモリーがかかります（途中で中止できます）。貼り付けますか？")
+            .arg(Counted(size.characters), Counted(size.lines), Counted(kMemoPasteMost)),
+        QApplication::applicationName(), false);
+    QObject::disconnect(watch);
+    if (!wanted || !alive)
+        return;
+    if (replaced)
+        return PasteIntoMemo(memo, mode);
+    InsertInPieces(memo, paste);
+}
+
 // The line edit a paste key or a middle click pastes into: the widget's own, a
 // spin box's or an editable combo box's.
 QLineEdit *FieldOf(QObject *widget)
@@ -58,6 +292,16 @@ QLineEdit *FieldOf(QObject *widget)
     if (auto *spin = qobject_cast<QAbstractSpinBox *>(widget))
         return spin->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
     return nullptr;
+}
+
+// The memo a middle click on this viewport pastes into, if it is editable.
+template <typename Memo>
+Memo *EditableMemoOf(QObject *viewport)
+{
+    auto *memo = viewport ? qobject_cast<Memo *>(viewport->parent()) : nullptr;
+    return memo && memo->viewport() == viewport && !memo->isReadOnly() && (memo->textInteractionFlags() & Qt::TextEditable)
+               ? memo
+               : nullptr;
 }
 
 // An item of a standard pop-up menu as Qt makes it: Qt's words in the context
@@ -206,14 +450,24 @@ public:
             return true;
         }
         case QEvent::MouseButtonRelease: {
-            // A middle click pastes the selection into a line edit, where the
-            // system has one.
-            QLineEdit *field = qobject_cast<QLineEdit *>(watched);
-            if (!field || field->isReadOnly() || static_cast<QMouseEvent *>(event)->button() != Qt::MiddleButton ||
-                !QApplication::clipboard()->supportsSelection())
+            // A middle click pastes the selection into a line edit, or into a
+            // memo where it clicked, where the system has one.
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() != Qt::MiddleButton || !QApplication::clipboard()->supportsSelection())
                 return false;
-            field->deselect();
-            PasteText(field, QClipboard::Selection);
+            auto *field = qobject_cast<QLineEdit *>(watched);
+            if (field && !field->isReadOnly()) {
+                field->deselect();
+                PasteText(field, QClipboard::Selection);
+            } else if (auto *plain = EditableMemoOf<QPlainTextEdit>(watched)) {
+                plain->setTextCursor(plain->cursorForPosition(mouse->position().toPoint()));
+                PasteText(plain, QClipboard::Selection);
+            } else if (auto *rich = EditableMemoOf<QTextEdit>(watched)) {
+                rich->setTextCursor(rich->cursorForPosition(mouse->position().toPoint()));
+                PasteText(rich, QClipboard::Selection);
+            } else {
+                return false;
+            }
             event->accept();
             return true;
         }
@@ -253,7 +507,7 @@ PromisedText::~PromisedText() = default;
 
 QStringList PromisedText::formats() const
 {
-    return {QStringLiteral("text/plain"), QLatin1String(kFieldTextFormat)};
+    return {QStringLiteral("text/plain"), QLatin1String(kFieldTextFormat), QLatin1String(kTextSizeFormat)};
 }
 
 bool PromisedText::hasFormat(const QString &type) const
@@ -266,6 +520,9 @@ QVariant PromisedText::retrieveData(const QString &type, QMetaType preferred) co
     // What a field of another program of the suite reads, in UTF-8.
     if (type == QLatin1String(kFieldTextFormat))
         return textUpTo(kFieldMost).toUtf8();
+    // Its size, said without reading it.
+    if (type == QLatin1String(kTextSizeFormat))
+        return QByteArray::number(length()) + ' ' + QByteArray::number(lineCount());
     if (type != QLatin1String("text/plain"))
         return {};
     // Another program asks for the bytes it is sent (UTF-8); this program for a
@@ -285,6 +542,26 @@ QString PromisedText::textUpTo(qint64 most) const
         return text;
     } catch (const PlatformError &e) {
         return e.text();
+    }
+}
+
+qint64 PromisedText::lineCount() const
+{
+    return length() == 0 ? 0 : lines_->place(to_).line - lines_->place(from_).line + 1;
+}
+
+QString PromisedText::part(qint64 at, qint64 most) const
+{
+    const qint64 from = std::clamp(from_ + at, from_, to_), to = std::clamp(from + most, from, to_);
+    if (at == 0)
+        ++reads_;
+    try {
+        QString text = lines_->text(from, to);
+        charactersRead_ += text.size();
+        return text;
+    } catch (const PlatformError &e) {
+        // As textUpTo: the message in place of the text; a later piece ends the paste.
+        return at == 0 ? e.text() : QString();
     }
 }
 
@@ -348,20 +625,14 @@ bool ClipboardHoldsText(QClipboard::Mode mode)
     return data && data->hasText();
 }
 
-void PasteText(QPlainTextEdit *memo)
+void PasteText(QPlainTextEdit *memo, QClipboard::Mode mode)
 {
-    if (!memo || memo->isReadOnly() || !ClipboardHoldsText())
-        return;
-    if (const QString text = QApplication::clipboard()->text(); !text.isEmpty())
-        memo->insertPlainText(text);
+    PasteIntoMemo(memo, mode);
 }
 
-void PasteText(QTextEdit *memo)
+void PasteText(QTextEdit *memo, QClipboard::Mode mode)
 {
-    if (!memo || memo->isReadOnly() || !ClipboardHoldsText())
-        return;
-    if (const QString text = QApplication::clipboard()->text(); !text.isEmpty())
-        memo->insertPlainText(text);
+    PasteIntoMemo(memo, mode);
 }
 
 void PasteText(QLineEdit *field, QClipboard::Mode mode)

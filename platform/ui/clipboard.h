@@ -6,8 +6,12 @@
 //
 // Copying a long text: the clipboard holds a promise of it (PromisedText),
 // which reads it only when a program asks for it. No field's pop-up menu reads
-// the clipboard's text, whichever program copied, and a field of any program of
-// the suite reads no more of it than the field holds (InstallCheckedPastes).
+// the clipboard's text, whichever program copied. A line edit reads no more of
+// a copy of the suite (a promise, here or in another program) than it holds;
+// another copy it reads whole and keeps what it holds. A memo asks before it
+// takes more than it is made for (kMemoPasteMost), and learns the size from the
+// copy's size format where the suite copied, without reading the text
+// (InstallCheckedPastes).
 #include <QClipboard>
 #include <QMimeData>
 #include <atomic>
@@ -34,21 +38,26 @@ class LineStore;
 // (QMimeData::data) and sends as they are: the lines are decoded on four
 // threads a piece at a time, straight from the file's bytes into the bytes
 // sent, with no QString of the whole text and no second copy of it. Beside the
-// text it offers its first kFieldMost characters under a format of the suite's
-// own (kFieldTextFormat): what a field of another program of the suite reads.
+// text it offers, under formats of the suite's own, its first kFieldMost
+// characters (kFieldTextFormat: what a field of another program of the suite
+// reads) and its size (kTextSizeFormat: what a memo asks about before a paste).
 class PromisedText : public QMimeData {
     Q_OBJECT
 public:
     PromisedText(std::unique_ptr<LineStore> lines, qint64 from, qint64 to);
     ~PromisedText() override;
-    // The characters the text has.
+    // The characters the text has, and its lines (one more than its "\n").
     qint64 length() const { return to_ - from_; }
+    qint64 lineCount() const;
     QStringList formats() const override;
     bool hasFormat(const QString &type) const override;
 
     // The first `most` characters of the text, read from its lines (all of
     // them when `most` is negative); a field reads no more than it holds.
     QString textUpTo(qint64 most) const;
+    // `most` characters of the text from its character `at`: a memo takes a
+    // long text a piece at a time. A piece from the start counts as a read.
+    QString part(qint64 at, qint64 most) const;
 
     // How often the text was read, and the characters read in all.
     int reads() const { return reads_; }
@@ -70,24 +79,48 @@ private:
 // offers that many beside the whole text, under a format of the suite's own.
 inline constexpr qint64 kFieldMost = 32767;
 inline constexpr char kFieldTextFormat[] = "application/x-tilm-field-text";
+// The size of a promise's text, "<characters> <lines>" in ASCII digits, under a
+// format of the suite's own: another program of the suite learns it without
+// reading the text.
+inline constexpr char kTextSizeFormat[] = "application/x-tilm-text-size";
+
+// The most characters a memo takes from a paste without asking first. The
+// memos are made for a day's quote lines or a list: every listed stock's line
+// of a day, or a master list, is some 4,000 lines and 300,000 characters, and a
+// memo takes a million in a fraction of a second (some ten megabytes). A paste of
+// more asks, naming its size, whether it goes in; it then goes in a piece at a
+// time under a progress window whose 中止 leaves the memo as it was.
+inline constexpr qint64 kMemoPasteMost = 1000000;
 
 // True while the clipboard holds text: the paste items are enabled only then.
 // Only the clipboard's formats are asked, never its text: another program's
 // copy is not read for it, nor a promise of text.
 bool ClipboardHoldsText(QClipboard::Mode mode = QClipboard::Clipboard);
-// Inserts the clipboard's text at the memo's cursor; nothing without text.
-void PasteText(QPlainTextEdit *memo);
-void PasteText(QTextEdit *memo);
-// Pastes into a line edit as Qt does, reading no more of the clipboard's text
-// than the field holds (its maxLength()): of a promise, or of another program
-// of the suite's copy, its first characters only.
+// Inserts the clipboard's text (or the selection's) at the memo's cursor, in
+// place of its selection; nothing without text. Its size is learnt first: of
+// a promise, or of another program of the suite's copy, from its size format;
+// of this program's own copy (where the platform tells it is its own), from
+// its text; of any other copy, from the bytes of its text/plain (UTF-8),
+// fetched once and decoded only if the text goes in. Up to kMemoPasteMost characters the text goes in at once; a longer
+// one only after a question that names its characters and lines (いいえ
+// leaves the memo as it was and drops the bytes fetched), then a piece at a
+// time under a progress window (中止: the memo as it was, one undo step when
+// whole).
+void PasteText(QPlainTextEdit *memo, QClipboard::Mode mode = QClipboard::Clipboard);
+void PasteText(QTextEdit *memo, QClipboard::Mode mode = QClipboard::Clipboard);
+// Pastes into a line edit as Qt does, up to its maxLength() characters. Of a
+// promise (this program's), or of another program of the suite's copy while
+// the field holds no more than kFieldMost, only those first characters are
+// read; any other copy is read whole (its text/plain, as Qt's paste reads it)
+// and cut to what the field holds.
 void PasteText(QLineEdit *field, QClipboard::Mode mode = QClipboard::Clipboard);
 
 // For every line edit, spin box, editable combo box and text widget of the
 // program, those made later too (StartApplication installs it once): the paste
-// keys and a line edit's middle click paste through PasteText, and an editable
-// field's standard pop-up menu, the items Qt gives it, enables its paste item
-// from the clipboard's formats and pastes through PasteText.
+// keys and a middle click (a line edit's, an editable memo's) paste through
+// PasteText, and an editable field's standard pop-up menu, the items Qt gives
+// it, enables its paste item from the clipboard's formats and pastes through
+// PasteText.
 void InstallCheckedPastes();
 
 }  // namespace tilm

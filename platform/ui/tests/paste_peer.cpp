@@ -5,17 +5,24 @@
 //   paste_peer copy LINES   copies a report of LINES lines from a memo shown
 //                           from its file, says "copied <characters>", then
 //                           answers "count" with "read <reads> <characters>"
-//                           (what its copy has been read for so far)
+//                           (what its copy, a promise, has been read for so
+//                           far; "plain" for a short copy, made as its text)
 //                           and "count selection" the same of the selection
 //                           a middle click pastes; "keys" selects from the
 //                           memo's start with Shift+Down, Shift+Right and
 //                           "all" with Ctrl+A, each saying "selected"
+//   paste_peer select LINES the same as the primary selection, a promise as a
+//                           mouse selection of the lines makes it
+//   paste_peer plain LINES  the same lines copied as a program outside the
+//                           suite copies, its text alone ("count": "plain")
 //   paste_peer paste        answers "menus" with "menus <a> <b>", whether the
 //                           paste item of a line edit's and a memo's standard
 //                           pop-up menu is enabled (1, 0; -1: none), and
 //                           "field" / "memo" with "<characters> <SHA-1>" of
-//                           what Ctrl+V put into an empty line edit / memo,
-//                           "middle" the same of a middle click in the line edit
+//                           what Ctrl+V put into an empty line edit / memo
+//                           (a memo's question before a long paste answered
+//                           はい), "middle" the same of a middle click in the
+//                           line edit
 //   paste_peer box TEXT     shows a message of TEXT (QtHost::message), says
 //                           "shown", then answers "seen" once it has seen
 //                           another program's copy, "copy" (its label's text
@@ -34,6 +41,7 @@
 #include "platform/ui/line_memo.h"
 #include "platform/ui/modal_answer.h"
 #include "platform/ui/qt_host.h"
+#include "platform/ui/tests/shared_display.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -69,7 +77,7 @@ QString Digest(const QString &text)
         QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex()));
 }
 
-int Copy(int lines)
+int Copy(const QString &how, int lines)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("report"));
@@ -78,12 +86,19 @@ int Copy(int lines)
     LineMemo memo;
     if (!ReadFileIntoStore(host, *memo.store(), path))
         return 1;
-    memo.selectAll();
-    memo.copy();
-    const auto *promise = qobject_cast<const PromisedText *>(QApplication::clipboard()->mimeData());
-    if (!promise)
+    QClipboard *clipboard = QApplication::clipboard();
+    const QClipboard::Mode mode = how == QLatin1String("select") ? QClipboard::Selection : QClipboard::Clipboard;
+    if (how == QLatin1String("plain")) {
+        clipboard->setText(memo.toPlainText());
+    } else if (mode == QClipboard::Selection) {
+        clipboard->setMimeData(new PromisedText(memo.store()->snapshot(), 0, memo.store()->length()), mode);
+    } else {
+        memo.selectAll();
+        memo.copy();
+    }
+    if (!clipboard->mimeData(mode) || !clipboard->mimeData(mode)->hasText())
         return 1;
-    Say(QStringLiteral("copied %1").arg(promise->length()));
+    Say(QStringLiteral("copied %1").arg(memo.store()->length()));
     // The copy is read while the events run: the other program's asks come as
     // events of the display.
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
@@ -101,9 +116,10 @@ int Copy(int lines)
             }
             return Say(QStringLiteral("selected"));
         }
-        const auto *now = qobject_cast<const PromisedText *>(QApplication::clipboard()->mimeData(
-            line == "count selection" ? QClipboard::Selection : QClipboard::Clipboard));
-        Say(now ? QStringLiteral("read %1 %2").arg(now->reads()).arg(now->charactersRead()) : QStringLiteral("lost"));
+        const QMimeData *now = clipboard->mimeData(line == "count selection" ? QClipboard::Selection : mode);
+        const auto *promise = qobject_cast<const PromisedText *>(now);
+        Say(promise ? QStringLiteral("read %1 %2").arg(promise->reads()).arg(promise->charactersRead())
+                    : now && now->hasText() ? QStringLiteral("plain") : QStringLiteral("lost"));
     });
     return QApplication::exec();
 }
@@ -150,6 +166,7 @@ int Paste()
             QWidget *into = line == "field" ? static_cast<QWidget *>(&field) : &memo;
             field.clear();
             memo.clear();
+            const testing::BoxAnswers yes(QMessageBox::Yes);
             QTest::keyClick(into, Qt::Key_V, Qt::ControlModifier);
             Say(Digest(line == "field" ? field.text() : memo.toPlainText()));
         } else {
@@ -215,25 +232,17 @@ int Box(const QString &text)
 
 }  // namespace
 
-// On a display, Qt's platform opens the session bus, whose library keeps a block
-// for the life of the process: the sanitized build's leak check would end every
-// run of this program with a report of it.
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libdbus-1.so";
-}
-
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     StartApplication(QStringLiteral("paste_peer"));
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() == 3 && args[1] == QLatin1String("copy"))
-        return Copy(args[2].toInt());
+    if (args.size() == 3 && QStringList{QStringLiteral("copy"), QStringLiteral("select"), QStringLiteral("plain")}.contains(args[1]))
+        return Copy(args[1], args[2].toInt());
     if (args.size() == 2 && args[1] == QLatin1String("paste"))
         return Paste();
     if (args.size() == 3 && args[1] == QLatin1String("box"))
         return Box(args[2]);
-    std::cerr << "usage: paste_peer copy LINES | paste_peer paste | paste_peer box TEXT" << std::endl;
+    std::cerr << "usage: paste_peer copy|select|plain LINES | paste_peer paste | paste_peer box TEXT" << std::endl;
     return 2;
 }

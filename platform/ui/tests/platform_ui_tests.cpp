@@ -7,7 +7,8 @@
 // shown; a memo shown from a file that has changed under it copies no other
 // lines, and a long copy is read only when it is pasted: no field's menu reads
 // it, a field reads no more of it than it holds, in this program or another of
-// the suite, and another program gets its UTF-8 bytes.
+// the suite, and another program gets its UTF-8 bytes; a paste into a memo of
+// more than it is made for asks first.
 #include "platform/errors.h"
 #include "platform/file_lines.h"
 #include "platform/host.h"
@@ -24,6 +25,7 @@
 #include "platform/ui/progress_line.h"
 #include "platform/ui/qt_host.h"
 #include "platform/ui/run_reporting.h"
+#include "platform/ui/tests/shared_display.h"
 #include "platform/ui/tests/window_placement.h"
 #include "platform/ui/window_slots.h"
 
@@ -46,6 +48,9 @@
 #include <thread>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QTextDocument>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTextEdit>
@@ -100,74 +105,6 @@ class AskedPromise : public PromisedText {
 public:
     using PromisedText::PromisedText;
     QVariant asked(QMetaType type) const { return retrieveData(QStringLiteral("text/plain"), type); }
-};
-
-// A display of its own (Xvfb), on which two programs share a clipboard; not
-// started where Xvfb is not installed.
-class SharedDisplay {
-public:
-    SharedDisplay()
-    {
-        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
-            return;
-        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                               QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                               QStringLiteral("tcp")});
-        QDeadlineTimer guard(30000);
-        while (!server_.canReadLine() && !guard.hasExpired() && server_.state() != QProcess::NotRunning)
-            server_.waitForReadyRead(100);
-        if (server_.canReadLine())
-            name_ = QLatin1Char(':') + QString::fromLatin1(server_.readLine().trimmed());
-    }
-    ~SharedDisplay()
-    {
-        server_.terminate();
-        server_.waitForFinished(10000);
-    }
-    // ":<n>", or empty when no display was started.
-    QString name() const { return name_; }
-
-private:
-    QProcess server_;
-    QString name_;
-};
-
-// Another program of the suite on that display (paste_peer), asked one line at
-// a time.
-class Peer {
-public:
-    Peer(const SharedDisplay &display, const QStringList &arguments)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), display.name());
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        process_.setProcessEnvironment(environment);
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QStringLiteral(TILM_PASTE_PEER), arguments);
-    }
-    ~Peer()
-    {
-        process_.closeWriteChannel();
-        if (!process_.waitForFinished(10000))
-            process_.kill();
-        process_.waitForFinished(10000);
-    }
-    // Its next line; empty when it has said none in a minute (a hang guard).
-    QString next()
-    {
-        QDeadlineTimer guard(60000);
-        while (!process_.canReadLine() && !guard.hasExpired() && process_.state() != QProcess::NotRunning)
-            process_.waitForReadyRead(100);
-        return process_.canReadLine() ? QString::fromUtf8(process_.readLine().trimmed()) : QString();
-    }
-    QString ask(const char *line)
-    {
-        process_.write(QByteArray(line) + '\n');
-        return next();
-    }
-
-private:
-    QProcess process_;
 };
 
 QString Digest(const QString &text)
@@ -717,11 +654,13 @@ private slots:
 
     // The standard pop-up menu of every field of a program, made after its
     // start, enables its paste item over a copied report without reading it;
-    // the item pastes what the field holds, a line edit reading no more.
+    // the item pastes what the field holds, a line edit reading no more (a
+    // memo's question before so long a paste answered はい).
     void noFieldsMenuReadsACopiedReport()
     {
         StartApplication(QStringLiteral("PlatformUiTests"));
         InstallCheckedPastes();
+        const BoxAnswers yes(QMessageBox::Yes);
         QCOMPARE(qApp->findChildren<QObject *>(QStringLiteral("CheckedPastes")).size(), 1);
         const CopiedReport report(25000);
         const PromisedText *promise = CopiedReport::promise();
@@ -758,7 +697,8 @@ private slots:
             bool shown = false, enabled = false;
             int readsShown = -1;
             QTimer::singleShot(0, [&] {
-                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                // A memo's question closes the menu, which then goes.
+                const QPointer<QMenu> menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
                 QAction *paste = nullptr;
                 for (QAction *item : menu ? menu->actions() : QList<QAction *>()) {
                     if (item->text().startsWith(QCoreApplication::translate("QLineEdit", "&Paste")) ||
@@ -900,7 +840,8 @@ private slots:
     // Two programs of the suite on one display, one of which copied a long
     // report: the other's field menus ask only whether there is text and read
     // none of it, Ctrl+V in its line edit reads what the field holds, and in its
-    // memo the whole text (the copy's reads are counted where it was made).
+    // memo, asked and answered はい, the whole text (the copy's reads are
+    // counted where it was made; its size is no read).
     void anotherProgramsCopyIsReadOnlyAsFarAsTheFieldHoldsIt()
     {
         const SharedDisplay display;
@@ -964,6 +905,83 @@ private slots:
         QCOMPARE(copier.ask("all"), QStringLiteral("selected"));
         QCOMPARE(copier.ask("count selection"), QStringLiteral("read 0 0"));  // a promise, not read to be offered
         QCOMPARE(paster.ask("middle"), Digest(text.left(kFieldMost)));
+    }
+
+    // A paste into a memo of more than it is made for asks first, naming its
+    // characters and lines: いいえ leaves the memo as it was; はい puts the text
+    // in a piece at a time as one undo step, a "\r\n" and a character across
+    // two pieces of bytes kept whole; 中止 once a piece is in takes it out, and
+    // nothing goes in after it. A paste up to the bound goes in without a word.
+    void aLongPasteIntoAMemoAsksFirst()
+    {
+        InstallCheckedPastes();
+        // ASCII lines up to a place in bytes, as another program sends them (UTF-8).
+        const auto fill = [](QString &text, qint64 upTo, char letter) {
+            while (text.size() + 100 <= upTo)
+                text += QString(99, QLatin1Char(letter)) + QLatin1Char('\n');
+            text += QString(upTo - text.size(), QLatin1Char(letter));
+        };
+        QString text;
+        const qint64 piece = qint64(1) << 20;  // the bytes of a paste's piece
+        fill(text, piece - 1, 'a');
+        text += QStringLiteral("\r\n");
+        fill(text, 2 * piece - 2, 'b');
+        text += QString::fromUtf8("\xF0\x9F\x93\x88\n銘柄");
+        const QString pasted = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        const QLocale japanese(QLocale::Japanese);
+        const QString size = QStringLiteral("%1 文字、%2 行").arg(japanese.toString(text.size()), japanese.toString(text.count(QLatin1Char('\n')) + 1));
+        const auto story = [&](auto &memo) {
+            memo.setPlainText(QStringLiteral("前後"));
+            QTextCursor at = memo.textCursor();
+            at.setPosition(1);
+            memo.setTextCursor(at);
+            memo.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&memo));
+            QApplication::clipboard()->setText(text);
+            {
+                const BoxAnswers no(QMessageBox::No);
+                QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
+                QCOMPARE(no.texts().size(), 1);
+                QVERIFY2(no.texts()[0].contains(size), qPrintable(no.texts()[0]));
+                QCOMPARE(memo.toPlainText(), QStringLiteral("前後"));
+                QVERIFY(!memo.document()->isUndoAvailable());
+            }
+            const BoxAnswers yes(QMessageBox::Yes);
+            qint64 addedAfterStop = -1;
+            QTimer stopper;
+            QObject::connect(&stopper, &QTimer::timeout, [&] {
+                auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+                if (progress && progress->value() > 0 && addedAfterStop < 0) {
+                    progress->cancel();
+                    addedAfterStop = 0;
+                }
+            });
+            const QMetaObject::Connection added = QObject::connect(memo.document(), &QTextDocument::contentsChange, [&](int, int, int n) {
+                if (addedAfterStop >= 0)
+                    addedAfterStop += n;
+            });
+            stopper.start(5);
+            QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
+            stopper.stop();
+            QObject::disconnect(added);
+            QCOMPARE(addedAfterStop, 0);
+            QCOMPARE(memo.toPlainText(), QStringLiteral("前後"));
+
+            QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(yes.texts().size(), 2);
+            QVERIFY(memo.toPlainText() == QStringLiteral("前") + pasted + QStringLiteral("後"));
+            memo.undo();
+            QCOMPARE(memo.toPlainText(), QStringLiteral("前後"));
+
+            QString most;
+            fill(most, kMemoPasteMost, 'c');
+            QApplication::clipboard()->setText(most);
+            QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(yes.texts().size(), 2);
+            QVERIFY(memo.toPlainText() == QStringLiteral("前") + most + QStringLiteral("後"));
+        };
+        QPlainTextEdit memo;
+        story(memo);
     }
 
     // Another program asks for the text as UTF-8 and is given those bytes, of any

@@ -13,6 +13,7 @@
 #include "platform/find_text.h"
 #include "platform/textfile.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/tests/shared_display.h"
 #include "platform/ui/line_memo.h"
 #include "platform/ui/modal_answer.h"
 #include "platform/ui/tests/window_placement.h"
@@ -395,6 +396,7 @@ private slots:
             const QString message = QStringLiteral("「検証」の「検証結果(％買)」で表示し直してください。") + changed;
             QVERIFY2(QApplication::clipboard()->text() == message, c.name);
             QPlainTextEdit field;
+            const BoxAnswers yes(QMessageBox::Yes);  // the promise's size asks first
             PasteText(&field);
             QVERIFY2(field.toPlainText() == message, c.name);
             QApplication::clipboard()->setText(QStringLiteral("kept"));

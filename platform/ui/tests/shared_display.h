@@ -1,0 +1,198 @@
+#pragma once
+// Two programs on one display share a clipboard (the system's clipboard is
+// shared only between processes): a display of its own (Xvfb), the suite's
+// second program on it (paste_peer, TILM_PASTE_PEER), and a test function run
+// again as a child on that display, where its windows paste what the peer
+// copied. Include it in one source of a test program only.
+#include "platform/tests/report_lines.h"
+#include "platform/ui/clipboard.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QDeadlineTimer>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+namespace tilm::testing {
+
+// A display of its own (Xvfb); not started where Xvfb is not installed.
+class SharedDisplay {
+public:
+    SharedDisplay()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            return;
+        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                               QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                                               QStringLiteral("tcp")});
+        QDeadlineTimer guard(30000);
+        while (!server_.canReadLine() && !guard.hasExpired() && server_.state() != QProcess::NotRunning)
+            server_.waitForReadyRead(100);
+        if (server_.canReadLine())
+            name_ = QLatin1Char(':') + QString::fromLatin1(server_.readLine().trimmed());
+    }
+    ~SharedDisplay()
+    {
+        server_.terminate();
+        server_.waitForFinished(10000);
+    }
+    // ":<n>", or empty when no display was started.
+    QString name() const { return name_; }
+
+private:
+    QProcess server_;
+    QString name_;
+};
+
+// The environment of a program of the suite on `display`.
+inline QProcessEnvironment OnDisplay(const QString &display)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    return environment;
+}
+
+#ifdef TILM_PASTE_PEER
+// Another program of the suite on that display (paste_peer), asked one line at
+// a time; on this program's own display where none is given.
+class Peer {
+public:
+    Peer(const QString &display, const QStringList &arguments)
+    {
+        process_.setProcessEnvironment(OnDisplay(display.isEmpty() ? qEnvironmentVariable("DISPLAY") : display));
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(QStringLiteral(TILM_PASTE_PEER), arguments);
+    }
+    Peer(const SharedDisplay &display, const QStringList &arguments) : Peer(display.name(), arguments) {}
+    ~Peer()
+    {
+        process_.closeWriteChannel();
+        if (!process_.waitForFinished(10000))
+            process_.kill();
+        process_.waitForFinished(10000);
+    }
+    // Its next line; empty when it has said none in a minute (a hang guard).
+    QString next()
+    {
+        QDeadlineTimer guard(60000);
+        while (!process_.canReadLine() && !guard.hasExpired() && process_.state() != QProcess::NotRunning)
+            process_.waitForReadyRead(100);
+        return process_.canReadLine() ? QString::fromUtf8(process_.readLine().trimmed()) : QString();
+    }
+    QString ask(const char *line)
+    {
+        process_.write(QByteArray(line) + '\n');
+        return next();
+    }
+
+private:
+    QProcess process_;
+};
+#endif
+
+// This program learns of another program's new copy from the display's
+// notice of it, among its events (till then Qt keeps what it knew of the copy
+// before, or that there was none); a peer's notice has been sent by the time
+// it says it copied. For a test that pastes what a peer has just copied: its
+// events run till the copy is known (a hang guard of ten seconds).
+inline bool WaitForTheCopy(QClipboard::Mode mode)
+{
+    QTest::qWait(50);
+    QDeadlineTimer guard(10000);
+    while (!ClipboardHoldsText(mode) && !guard.hasExpired())
+        QTest::qWait(20);
+    return ClipboardHoldsText(mode);
+}
+
+// Set in the child that RunOnSharedDisplay starts.
+inline bool OnSharedDisplay()
+{
+    return qEnvironmentVariableIsSet("TILM_ON_SHARED_DISPLAY");
+}
+
+// Runs the test function `function` of this test program again, as a child on
+// a display of its own; a QTest main runs the functions its arguments name.
+// What the child said when it failed; nothing when it passed, or when no
+// display could be started (`skipped` then).
+inline QString RunOnSharedDisplay(const char *function, bool *skipped)
+{
+    const SharedDisplay display;
+    *skipped = display.name().isEmpty();
+    if (*skipped)
+        return QString();
+    QProcessEnvironment environment = OnDisplay(display.name());
+    environment.insert(QStringLiteral("TILM_ON_SHARED_DISPLAY"), QStringLiteral("1"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(function)});
+    if (!child.waitForFinished(240000))  // a hang guard
+        child.kill();
+    child.waitForFinished(10000);
+    const QString said = QString::fromUtf8(child.readAll());
+    return child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 ? QString() : said;
+}
+
+// Begins a test function whose windows paste what a peer copies: in the test
+// program's run it runs the function again as a child on a display of its own
+// and passes, fails or skips as the child did; in the child it goes on.
+#define TILM_RUN_ON_A_SHARED_DISPLAY()                                                                              \
+    do {                                                                                                              \
+        if (!tilm::testing::OnSharedDisplay()) {                                                                      \
+            bool skipped = false;                                                                                     \
+            const QString failed = tilm::testing::RunOnSharedDisplay(QTest::currentTestFunction(), &skipped);         \
+            if (skipped)                                                                                              \
+                QSKIP("Xvfb is not installed (scripts/setup installs it): two programs need a display to share a clipboard"); \
+            QVERIFY2(failed.isEmpty(), qPrintable(failed));                                                           \
+            return;                                                                                                   \
+        }                                                                                                             \
+    } while (false)
+
+// Answers each message box shown while it lives with `button`, keeping its
+// text (without the places a box's text may wrap at): on a display the boxes
+// of a paste are modal and hold up the test until answered.
+class BoxAnswers {
+public:
+    explicit BoxAnswers(QMessageBox::StandardButton button)
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this, button] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || !box->button(button))
+                return;
+            texts_ << box->text().remove(QChar(0x200B));
+            box->button(button)->click();
+        });
+        timer_.start(10);
+    }
+    const QStringList &texts() const { return texts_; }
+    void clear() { texts_.clear(); }
+
+private:
+    QTimer timer_;
+    QStringList texts_;
+};
+
+// How the question before a long paste into a memo names the size of a report
+// of `lines` lines (ReportLines(lines, 40), the peer's copy).
+inline QString SizeOfReport(int lines)
+{
+    const QLocale japanese(QLocale::Japanese);
+    return QStringLiteral("%1 文字、%2 行").arg(japanese.toString(ReportLines(lines, 40).join(QLatin1Char('\n')).size()),
+                                              japanese.toString(lines));
+}
+
+}  // namespace tilm::testing
+
+// On a display, Qt's platform opens the session bus, whose library keeps a block
+// for the life of the process: the sanitized build's leak check would end every
+// run of a program on a display with a report of it.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so";
+}
