@@ -1166,6 +1166,7 @@ TEST(DailyInput, AKeptDayGoesInOnlyAfterTheLastDate)
         SCOPED_TRACE(c.name);
         SampleDrive drive(options);
         drive.clock.set(QDate(2024, 3, 7), QTime(17, 0));  // the days after the 5th input here have come
+        drive.clock.set(QDate(2024, 3, 7), QTime(17, 0));  // the days after the 5th input here have come
         SampleDrive source(options);
         if (c.receive) {
             RunInput(source.state, typed.dayText, false);
@@ -1261,17 +1262,19 @@ TEST(DailyInput, ADayOfTheKeptDaysDateTakesTheKeptFileAway)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SampleDrive drive(options);
+        drive.clock.set(QDate(2024, 3, 7), QTime(17, 0));  // the days after the 5th input here have come
         ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
         EXPECT_THROW(InputTypedDay(drive.state, c.kept), PlatformError);
         ProgramState next = drive.restarted();
         const QString question = KeptDayOvertakenQuestion(next, c.kept, c.day);
         EXPECT_EQ(question.isEmpty(), !c.overtaken) << question.toStdString();
-        if (c.overtaken && !c.kept.trial)
+        if (c.overtaken && !c.kept.trial) {
             EXPECT_EQ(question, QStringLiteral("この入力 (確定入力、日付 20240305) は、控えた入力 (確定入力、日付 20240305) と同じ日付の別の入力です。"
                                                "入力するとこの日付は Days.dat に入り、控えは入力できなくなるため、")
                                     + KeptInputPath(next)
                                     + QStringLiteral(" を削除します。控えのほうを入力するときは「いいえ」を押し、「Input」を開き直してください。"
                                                      "この入力を実行してよろしいですか？"));
+        }
         BeginDailyInput(next);
         next.dates.CurDay = InputDayPosition(next.dates);
         ASSERT_TRUE(ChooseInputDate(next, c.day.trial, c.day.dateText));
@@ -1421,6 +1424,7 @@ TEST(DailyInput, ARefusedDayIsKeptOnADiskWithoutLinks)
     const auto noProbe = qScopeGuard([] { SetNewNameProbe({}); });
     const auto answer = [](int error) { return std::function<int()>([error] { return error; }); };
     SampleDrive drive(SampleDrive::Options(2, 200));
+    drive.clock.set(QDate(2024, 3, 7), QTime(17, 0));  // the days after the 5th input here have come
     ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
     const QString kept = KeptInputPath(drive.state);
     TwoInputs two(drive);
@@ -1464,6 +1468,7 @@ TEST(DailyInput, ARefusedDayIsKeptOnADiskWithoutLinks)
 TEST(DailyInput, AKeptFileFoundEmptyIsLookedAtAgainAsOneBeingMade)
 {
     SampleDrive drive(SampleDrive::Options(2, 200));
+    drive.clock.set(QDate(2024, 3, 7), QTime(17, 0));  // the days after the 5th input here have come
     ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
     const QString kept = KeptInputPath(drive.state);
     TwoInputs two(drive);
