@@ -319,8 +319,9 @@ struct StagingTest : EditionFixture {
     QString saidAsAUser(const std::function<void()> &work) const
     {
         constexpr uid_t kNobody = 65534;
-        if (::geteuid() == 0)
+        if (::geteuid() == 0) {
             EXPECT_TRUE(shell(QStringLiteral("chown -R %1:%1 '%2'").arg(kNobody).arg(dir.path())));
+        }
         const QString told = dir.filePath("said");
         QFile::remove(told);
         const int status = InKilledProcess([&] {

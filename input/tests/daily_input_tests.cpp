@@ -1193,8 +1193,9 @@ TEST(DailyInput, AKeptDayGoesInOnlyAfterTheLastDate)
                                     + QStringLiteral("。この控えが不要なら「控えを破棄」で削除してください。"));
         }
         EXPECT_EQ(ChangedFiles(before, StoreOf(drive)), QStringList());
-        if (c.receive)
+        if (c.receive) {
             EXPECT_EQ(BytesOf(drive.daysList()), BytesOf(source.daysList()));
+        }
 
         // A trial of that day is held to the calendar too; of the next day it goes in.
         EXPECT_EQ(CalendarRefusal(next, TypedDay{true, typed.dateText, typed.dayText}), c.refusal);

@@ -288,8 +288,9 @@ TEST(DaysSubCalBar, MarketSignsAreTheSameOnAnyNumberOfContexts)
         EXPECT_EQ(parallel[i], serial[i]) << i;
         for (size_t r = 0; r < serial[i].size(); ++r) {
             const int32_t code = serial[i][r];
-            if (r + 1 < 130)
+            if (r + 1 < 130) {
                 EXPECT_TRUE(beforeTheChain.count(code)) << "bar " << r + 1 << " code " << code;
+            }
             if (firstGroup.count(code))
                 firstGroupSeen.insert(code);
         }

@@ -147,8 +147,9 @@ TEST(GridScheme, EveryChosenRowIsARunRelationAColourAndAtMostOneBand)
             const GridItem &band = items[row.at + 3];
             EXPECT_TRUE(band.kind == GridItem::Kind::Compare || band.kind == GridItem::Kind::Range) << head.code;
             EXPECT_TRUE(IsVar(band.lhs, variable.v)) << head.code;
-            if (band.kind == GridItem::Kind::Compare)
+            if (band.kind == GridItem::Kind::Compare) {
                 EXPECT_TRUE(band.op == Op::Less || band.op == Op::Greater) << head.code;
+            }
         }
     }
     EXPECT_EQ(given, 111);
@@ -182,11 +183,13 @@ TEST(GridScheme, NoTwoChosenRowsOfABlockHoldTogetherAndNoneComesBeforeAGivenRowO
             if (any.rule->rows->items[rows[g].at].chosen)
                 continue;
             const Quarter quarter = QuarterOfRow(rows[g]);
-            for (size_t r = first; r < g; ++r)
-                if (any.rule->rows->items[rows[r].at].chosen)
+            for (size_t r = first; r < g; ++r) {
+                if (any.rule->rows->items[rows[r].at].chosen) {
                     EXPECT_FALSE(QuarterOfRow(rows[r]) == quarter)
                         << any.rule->rows->items[rows[r].at].code << " before "
                         << any.rule->rows->items[rows[g].at].code;
+                }
+            }
         }
         first = end;
     }
