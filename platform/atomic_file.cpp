@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/posix_files.h"
+#include "platform/probe_slot.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -40,17 +41,9 @@ constexpr qint64 kWritebackStep = qint64(32) << 20;
 // second on a slow disk.
 constexpr qint64 kSyncStep = qint64(8) << 20;
 
-// The probe a test set, asked for by one atomic load while none is: a writer
-// pays no lock for it.
-struct ProbeSlot {
-    std::atomic<bool> set{false};
-    std::mutex mutex;
-    std::shared_ptr<const FileWriteProbe> probe;
-};
-
-ProbeSlot &FileWriteProbeSlot()
+ProbeSlot<FileWriteProbe> &FileWriteProbeSlot()
 {
-    static ProbeSlot slot;
+    static ProbeSlot<FileWriteProbe> slot;
     return slot;
 }
 
@@ -58,11 +51,7 @@ ProbeSlot &FileWriteProbeSlot()
 // test sets after.
 std::shared_ptr<const FileWriteProbe> CurrentFileWriteProbe()
 {
-    ProbeSlot &slot = FileWriteProbeSlot();
-    if (!slot.set.load(std::memory_order_acquire))
-        return nullptr;
-    std::lock_guard lock(slot.mutex);
-    return slot.probe;
+    return FileWriteProbeSlot().current();
 }
 
 // What the probe's `step` makes of the call on `path`: 0 lets it run, an errno fails it.
@@ -121,11 +110,7 @@ void SetFileWriteProbe(FileWriteProbe probe)
 {
     const bool any = probe.temporary || probe.pieceBegins || probe.fsync || probe.threadEnds || probe.rename
                      || probe.threadStarts;
-    auto made = any ? std::make_shared<const FileWriteProbe>(std::move(probe)) : nullptr;
-    ProbeSlot &slot = FileWriteProbeSlot();
-    std::lock_guard lock(slot.mutex);
-    slot.probe = std::move(made);
-    slot.set.store(any, std::memory_order_release);
+    FileWriteProbeSlot().set(any ? std::make_shared<const FileWriteProbe>(std::move(probe)) : nullptr);
 }
 
 QByteArray WriterTempTemplate(const QByteArray &target)

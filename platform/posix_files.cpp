@@ -1,6 +1,7 @@
 #include "platform/posix_files.h"
 
 #include "platform/errors.h"
+#include "platform/probe_slot.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
-#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,26 +21,16 @@ namespace tilm {
 
 namespace {
 
-std::mutex &NewNameProbeMutex()
+ProbeSlot<NewNameProbe> &NewNameProbeSlot()
 {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::shared_ptr<const NewNameProbe> &NewNameProbeSlot()
-{
-    static std::shared_ptr<const NewNameProbe> probe;
-    return probe;
+    static ProbeSlot<NewNameProbe> slot;
+    return slot;
 }
 
 // The probe's answer for one of its calls (`member`): 0 where none is set.
 int ProbedFailure(std::function<int()> NewNameProbe::*member)
 {
-    std::shared_ptr<const NewNameProbe> probe;
-    {
-        std::lock_guard lock(NewNameProbeMutex());
-        probe = NewNameProbeSlot();
-    }
+    const std::shared_ptr<const NewNameProbe> probe = NewNameProbeSlot().current();
     return probe && (*probe).*member ? ((*probe).*member)() : 0;
 }
 
@@ -161,11 +151,8 @@ bool SyncFolder(const QString &folder)
 
 void SetNewNameProbe(NewNameProbe probe)
 {
-    auto made = probe.renameNoReplace || probe.link || probe.createNew
-                    ? std::make_shared<const NewNameProbe>(std::move(probe))
-                    : nullptr;
-    std::lock_guard lock(NewNameProbeMutex());
-    NewNameProbeSlot() = std::move(made);
+    const bool any = probe.renameNoReplace || probe.link || probe.createNew;
+    NewNameProbeSlot().set(any ? std::make_shared<const NewNameProbe>(std::move(probe)) : nullptr);
 }
 
 int MoveNoReplace(const QByteArray &from, const QByteArray &to)

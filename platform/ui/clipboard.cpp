@@ -534,15 +534,7 @@ QVariant PromisedText::retrieveData(const QString &type, QMetaType preferred) co
 
 QString PromisedText::textUpTo(qint64 most) const
 {
-    const qint64 to = most < 0 ? to_ : std::min(to_, from_ + most);
-    ++reads_;
-    try {
-        QString text = lines_->text(from_, to);
-        charactersRead_ += text.size();
-        return text;
-    } catch (const PlatformError &e) {
-        return e.text();
-    }
+    return part(0, most < 0 ? length() : most);
 }
 
 qint64 PromisedText::lineCount() const
@@ -560,7 +552,8 @@ QString PromisedText::part(qint64 at, qint64 most) const
         charactersRead_ += text.size();
         return text;
     } catch (const PlatformError &e) {
-        // As textUpTo: the message in place of the text; a later piece ends the paste.
+        // The message in place of the text (a read from the start, textUpTo's too);
+        // a later piece ends the paste.
         return at == 0 ? e.text() : QString();
     }
 }
