@@ -232,15 +232,12 @@ void ReportSkipped(ProgramState &state, int i)
     state.host->message(UnreadableEntryMessage(state.registered, i));
 }
 
-// The day's row of entry i: moves the sideways line and writes it as record
-// CurDay; `written` counts the bar files the day's write was begun on (one that
-// failed may hold part of it).
-void WriteDayRow(ProgramState &state, CalcContext &ctx, int i, int &written)
+// The day's row of entry i: moves the sideways line and writes it as record CurDay.
+void WriteDayRow(ProgramState &state, CalcContext &ctx, int i)
 {
     ctx.CurBar = 2;
     UpdateSidewaysLine(ctx);
     BeforeWrite(state);
-    ++written;
     WriteStockBars(state, ctx, i, state.dates.CurDay, 2);
 }
 
@@ -269,7 +266,7 @@ private:
 
 // Step E: the day's bar of every entry but the last.
 void WriteDayBars(ProgramState &state, CalcContext &ctx, const QList<DayQuote> &rows, std::vector<bool> &skipped,
-                  const InputProgress &progress, int &written)
+                  const InputProgress &progress)
 {
     const RegisteredList &r = state.registered;
     QuoteFinder finder(rows);
@@ -294,7 +291,7 @@ void WriteDayBars(ProgramState &state, CalcContext &ctx, const QList<DayQuote> &
             ints[1] = ints[2] = ints[3] = ints[4] = 0;
             ctx.bars.BarVols[2][1] = 0;
         }
-        WriteDayRow(state, ctx, i, written);
+        WriteDayRow(state, ctx, i);
         state.host->processEvents();
     }
 }
@@ -329,11 +326,26 @@ IndexDaySums SumTheDay(ProgramState &state, CalcContext &ctx, std::vector<bool> 
     return sums;
 }
 
+// A sentence as the words show it, ended by its 。 (or a question's ？): the one
+// place where a text of another piece (a file's fault, a refusal) gets the end
+// it lacks before more words follow it, in a box or a tip.
+QString Finished(const QString &text)
+{
+    if (text.isEmpty() || text.endsWith(u'。') || text.endsWith(u'？'))
+        return text;
+    return text + u'。';
+}
+
 // What the calendar says of a day it does not take: why, and the way on where
 // the calendar itself must change first (else empty: the caller names its own).
+// `overtaken`: a real day the calendar holds comes after it, so it goes in
+// only once the days from there are taken out and input again after it.
 struct CalendarWord {
     QString why;
     QString way;
+    bool overtaken = false;
+    // The words as every box and tip shows them, each sentence ended.
+    QString rendered() const { return Finished(why) + Finished(way); }
 };
 // The calendar's word on a typed day (CalendarRefusal), and as the input throws it.
 CalendarWord CalendarWordOf(const ProgramState &state, const TypedDay &day);
@@ -503,7 +515,8 @@ bool DigitsOfAnotherLength(const QString &dateText)
 }
 
 // Why a date box names no day: it is empty, or not of the form it takes, which
-// the words then say (without the closing "。", as the calendar's words).
+// the words then say (the last sentence unended, as the calendar's `why`; the
+// box's own texts stand as they are when shown alone).
 QString DateBoxFault(const QString &dateText)
 {
     if (dateText.trimmed().isEmpty())
@@ -593,23 +606,27 @@ QString KeepTypedDay(const ProgramState &state, const TypedDay &day, const Typed
                        + QStringLiteral("は既に %1 に控えてあります。次に「Input」を開くとこの内容が表示されますので、「実行」を押して入力してください。")
                              .arg(path);
         }
-        return what + QStringLiteral("は控えられませんでした: %1\n入力し直すときは、もう一度「データ読込」から入力してください。").arg(e.text());
+        return what + QStringLiteral("は控えられませんでした: %1\n入力し直すときは、もう一度「データ読込」から入力してください。").arg(Finished(e.text()));
     }
 }
 
-// The input of a typed day; a refusal of the store keeps it (see KeepTypedDay).
+DailyInputResult InputCheckedDay(ProgramState &state, const QStringList &dayText, const InputProgress &progress);
+
+// The input of a typed day the calendar has taken (its caller asked it, once);
+// a refusal of the store keeps it (see KeepTypedDay).
 DailyInputResult InputDay(ProgramState &state, const TypedDay &day, const TypedDay *replacing, const InputProgress &progress)
 {
-    if (const CalendarWord word = CalendarWordOf(state, day); !word.why.isEmpty())
-        throw PlatformError(QStringLiteral("この入力 (%1) は入力しません: %2").arg(DayWords(day), WithTheWay(word)));
     // The refusal comes before anything is written, and the restart it may ask
     // for would lose what the window holds.
     try {
         RequireStoreWritable(state);
     } catch (const PlatformError &refusal) {
-        throw PlatformError(refusal.text() + QStringLiteral("\n\n") + KeepTypedDay(state, day, replacing));
+        throw PlatformError(Finished(refusal.text()) + QStringLiteral("\n\n") + KeepTypedDay(state, day, replacing));
     }
-    return afInput(state, day.dayText, progress);
+    // The date chosen for the input (ChooseInputDate) is the one the calendar judged.
+    if (state.input.InputDateText.trimmed() != (day.trial ? kTrialDate : CalendarDate(day.dateText)))
+        throw PlatformError(kBadInputMessage + QStringLiteral(": ") + state.input.InputDateText);
+    return InputCheckedDay(state, day.dayText, progress);
 }
 
 QString ShortestNumber(double value)
@@ -705,6 +722,16 @@ int CalendarPositionOf(const DateList &dates, const QString &date)
     return 0;
 }
 
+// The calendar's last real date not after `today` (yyyymmdd); empty where every one is after it.
+QString LastDateNotAfter(const DateList &dates, const QString &today)
+{
+    for (int p = dates.LastRealDay; p >= 1; --p) {
+        if (const QString date = dates.DateTexts.value(p).trimmed(); date <= today)
+            return date;
+    }
+    return {};
+}
+
 // Why the calendar does not take a day of this date (yyyymmdd) on `today`
 // (yyyymmdd): it is in Days.dat already, after today, or before the last date
 // there. Empty `why` when it goes after it. `way` is the step on where the
@@ -720,12 +747,15 @@ CalendarWord CalendarDateRefusal(const DateList &dates, const QString &date, con
     const QString last = dates.DateTexts.value(dates.LastRealDay).trimmed();
     if (dates.LastRealDay < 1 || date >= last)
         return {};
-    if (last > today)
+    // Days after today taken out let in only a date after every day that has
+    // come: before one of those it stays out of order.
+    if (last > today && date > LastDateNotAfter(dates, today))
         return {QStringLiteral("日付 %1 は Days.dat の最後の日 %2 より前ですが、その %2 は今日 (%3) より後の、まだ来ていない日です").arg(date, last, today),
-                QStringLiteral("%1 を Days.dat から取り除くには、「Input」を閉じて「Others」の「日番号」を開き、「新日番号」に「現在日番号」より 1 少ない数を入れて"
-                               "「変換」を押してください (今日より後の日がなくなるまで繰り返します)")
+                QStringLiteral("今日の日付はこのコンピューターの時計によります。時計の日付が違っているときは、先に時計を合わせてください。"
+                               "時計が正しければ、%1 を Days.dat から取り除くには、「Input」を閉じて「Others」の「日番号」を開き、"
+                               "「新日番号」に「現在日番号」より 1 少ない数を入れて「変換」を押してください (今日より後の日がなくなるまで繰り返します)")
                     .arg(last)};
-    return {QStringLiteral("日付 %1 は Days.dat の最後の日 %2 より前のため、入力すると日付の順が崩れます").arg(date, last), {}};
+    return {QStringLiteral("日付 %1 は Days.dat の最後の日 %2 より前のため、入力すると日付の順が崩れます").arg(date, last), {}, true};
 }
 
 // Today's date by the program's clock (yyyymmdd); the system's where none is installed.
@@ -742,8 +772,8 @@ const QString kCheckTheDate = QStringLiteral("日付を確かめて、入力す�
 QString WithTheWay(const CalendarWord &word)
 {
     if (word.way.isEmpty())
-        return word.why + QStringLiteral("。") + kCheckTheDate;
-    return word.why + QStringLiteral("。") + word.way + QStringLiteral("。その後でこの日をもう一度「データ読込」から入力してください。");
+        return word.rendered() + kCheckTheDate;
+    return word.rendered() + QStringLiteral("その後でこの日をもう一度「データ読込」から入力してください。");
 }
 
 // The calendar in memory before the input changed it (its count, its last real
@@ -782,9 +812,8 @@ void PutTheCalendarBack(ProgramState &state, const CalendarBefore &before)
 }
 
 // What the box says after such an error: what Days.dat holds and what the next
-// input does; of the bar files only where the day's write was begun on one
-// (`barsWritten`).
-QString RetryWords(const ProgramState &state, const QString &date, int barsWritten)
+// input does; of the bar files only where their writes had begun (`barsBegun`).
+QString RetryWords(const ProgramState &state, const QString &date, bool barsBegun)
 {
     const DateList &dates = state.dates;
     const QString day = date.startsWith(kTrialDate) ? QStringLiteral("この試入力の日") : QStringLiteral("日付 %1").arg(date);
@@ -792,7 +821,7 @@ QString RetryWords(const ProgramState &state, const QString &date, int barsWritt
         return QStringLiteral("%1 は Days.dat に入っていません。Days.dat を読み直せなかったため、原因を取り除いてから"
                               "「Input」を開き直し、もう一度入力してください。")
             .arg(day);
-    const QString bars = barsWritten > 0 ? QStringLiteral("銘柄のファイルに書き込んだこの日の分は、次の入力で同じ日番号 %1 に書き直されるため、"
+    const QString bars = barsBegun ? QStringLiteral("銘柄のファイルに書き込んだこの日の分は、次の入力で同じ日番号 %1 に書き直されるため、"
                                                           "二度入ることはありません。")
                                                .arg(InputDayPosition(dates))
                                          : QStringLiteral("銘柄のファイルにはまだこの日の分を書き込んでいません。");
@@ -803,12 +832,17 @@ QString RetryWords(const ProgramState &state, const QString &date, int barsWritt
         .arg(bars);
 }
 
-// Steps A (afdata.dat) to I and H: the day's writes, on the position CurDay.
-void WriteTheDay(ProgramState &state, QList<DayQuote> &rows, DailyInputResult &result, const InputProgress &progress,
-                 int &barsWritten)
+// How far the day's writes got: the error that ended them (none when all were
+// made), and whether the bar files' writes had begun by then.
+struct DayWrites {
+    std::exception_ptr error;
+    bool barsBegun = false;
+};
+
+// Steps A (afdata.dat), B and D: the exchange folder's file and the lists.
+void WriteTheLists(ProgramState &state, QList<DayQuote> &rows, DailyInputResult &result)
 {
     DateList &dates = state.dates;
-    CalcContext &ctx = state.calc;
     const int day = dates.CurDay;
     BeforeWrite(state);
     WriteAfData(state, rows);
@@ -820,12 +854,20 @@ void WriteTheDay(ProgramState &state, QList<DayQuote> &rows, DailyInputResult &r
     result.newMaster = AddNewMasterStocks(state, rows);
     if (RegistersNewStocks(state.folders.EditionName))
         result.registered = RegisterNewStocks(state);
+}
+
+// Steps E to I and H: the bar files, then the date list.
+void WriteTheBars(ProgramState &state, const QList<DayQuote> &rows, DailyInputResult &result, const InputProgress &progress)
+{
+    DateList &dates = state.dates;
+    CalcContext &ctx = state.calc;
+    const int day = dates.CurDay;
 
     // E and F: the two passes over every entry but the all-stock average. The chart
     // shows volumes after an input.
     state.chart.ChartVolumeColumn = 1;
     std::vector<bool> skipped(state.registered.StockCount + 1, false);
-    WriteDayBars(state, ctx, rows, skipped, progress, barsWritten);
+    WriteDayBars(state, ctx, rows, skipped, progress);
     const IndexDaySums sums = SumTheDay(state, ctx, skipped, progress);
     result.contributing = sums.contributing;
     result.middleSigns = sums.middle;
@@ -835,7 +877,7 @@ void WriteTheDay(ProgramState &state, QList<DayQuote> &rows, DailyInputResult &r
     const int n = state.registered.StockCount;
     if (LoadDayRows(state, ctx, n)) {
         SetAverageRow(ctx, 2, sums);
-        WriteDayRow(state, ctx, n, barsWritten);
+        WriteDayRow(state, ctx, n);
     } else {
         ReportSkipped(state, n);
         skipped[n] = true;
@@ -854,7 +896,6 @@ void WriteTheDay(ProgramState &state, QList<DayQuote> &rows, DailyInputResult &r
         ctx.VolRef(2, 3) = sums.middle;
         ctx.VolRef(2, 4) = sums.high;
         BeforeWrite(state);
-        ++barsWritten;
         WriteStockBars(state, ctx, i, day, 2);
     }
 
@@ -873,11 +914,28 @@ void WriteTheDay(ProgramState &state, QList<DayQuote> &rows, DailyInputResult &r
     result.skipped = int(std::count(skipped.begin(), skipped.end(), true));
 }
 
+// The day's writes, on the position CurDay; says how far they got.
+DayWrites WriteTheDay(ProgramState &state, QList<DayQuote> &rows, DailyInputResult &result, const InputProgress &progress)
+{
+    DayWrites writes;
+    try {
+        WriteTheLists(state, rows, result);
+        writes.barsBegun = true;
+        WriteTheBars(state, rows, result, progress);
+    } catch (...) {
+        writes.error = std::current_exception();
+    }
+    return writes;
+}
+
 }  // namespace
 
-DailyInputResult afInput(ProgramState &state, const QStringList &dayText, const InputProgress &progress)
+namespace {
+
+// The input once the store and the calendar have taken the day, each asked once
+// by the way in (afInput, InputDay).
+DailyInputResult InputCheckedDay(ProgramState &state, const QStringList &dayText, const InputProgress &progress)
 {
-    RequireStoreWritable(state);
     DateList &dates = state.dates;
     // Without the whole daily date list the day's position is unknown: writing it
     // would put records at a made-up place in every bar file. Without the whole
@@ -887,37 +945,50 @@ DailyInputResult afInput(ProgramState &state, const QStringList &dayText, const 
     const int day = dates.CurDay;
     if (day < 1 || day != InputDayPosition(dates))
         throw PlatformError(kBadInputMessage + QStringLiteral(": %1").arg(day));
-    // A date the calendar holds, or one before its last, would stand twice or out
-    // of order in the calendar and in every bar file; one after today has no
-    // quotes yet, and filed it would refuse every real day after. A trial goes under
-    // "nissoku" at the position after the last date (or over the trial bar).
-    if (const QString date = state.input.InputDateText.trimmed(); !date.startsWith(kTrialDate)) {
-        if (const CalendarWord word = CalendarDateRefusal(dates, date, TodayOf(state)); !word.why.isEmpty())
-            throw PlatformError(WithTheWay(word));
-    }
     DailyInputResult result;
-    CalcContext &ctx = state.calc;
-    ctx.CurBar = 2;
+    state.calc.CurBar = 2;
 
     // A: parse; nothing is written before every line has been read.
     QList<DayQuote> rows = ParseDayText(*state.host, dayText);
     result.rows = int(rows.size());
     const CalendarBefore before = NoteCalendar(dates, day);
-    int barsWritten = 0;
+    const DayWrites writes = WriteTheDay(state, rows, result, progress);
+    if (!writes.error)
+        return result;
+    PutTheCalendarBack(state, before);
     try {
-        WriteTheDay(state, rows, result, progress, barsWritten);
+        std::rethrow_exception(writes.error);
     } catch (const PlatformError &e) {
-        PutTheCalendarBack(state, before);
-        throw PlatformError(e.text() + QStringLiteral("\n\n") + RetryWords(state, state.input.InputDateText, barsWritten));
-    } catch (...) {
-        PutTheCalendarBack(state, before);
-        throw;
+        throw PlatformError(Finished(e.text()) + QStringLiteral("\n\n") + RetryWords(state, state.input.InputDateText, writes.barsBegun));
     }
-    return result;
+}
+
+// The refusal of a typed day the calendar does not take, as the window's 実行 says it.
+[[noreturn]] void ThrowTypedRefusal(const TypedDay &day, const CalendarWord &word)
+{
+    throw PlatformError(QStringLiteral("この入力 (%1) は入力しません: %2").arg(DayWords(day), WithTheWay(word)));
+}
+
+}  // namespace
+
+DailyInputResult afInput(ProgramState &state, const QStringList &dayText, const InputProgress &progress)
+{
+    RequireStoreWritable(state);
+    // A date the calendar holds, or one before its last, would stand twice or out
+    // of order in the calendar and in every bar file; one after today has no
+    // quotes yet, and filed it would refuse every real day after. A trial goes under
+    // "nissoku" at the position after the last date (or over the trial bar).
+    if (const QString date = state.input.InputDateText.trimmed(); !date.startsWith(kTrialDate)) {
+        if (const CalendarWord word = CalendarDateRefusal(state.dates, date, TodayOf(state)); !word.why.isEmpty())
+            throw PlatformError(WithTheWay(word));
+    }
+    return InputCheckedDay(state, dayText, progress);
 }
 
 DailyInputResult InputTypedDay(ProgramState &state, const TypedDay &day, const InputProgress &progress)
 {
+    if (const CalendarWord word = CalendarWordOf(state, day); !word.why.isEmpty())
+        ThrowTypedRefusal(day, word);
     return InputDay(state, day, nullptr, progress);
 }
 
@@ -940,13 +1011,12 @@ CalendarWord CalendarWordOf(const ProgramState &state, const TypedDay &day)
 
 QString CalendarRefusal(const ProgramState &state, const TypedDay &day)
 {
-    const CalendarWord word = CalendarWordOf(state, day);
-    return word.way.isEmpty() ? word.why : word.why + QStringLiteral("。") + word.way;
+    return CalendarWordOf(state, day).rendered();
 }
 
 namespace {
 
-// Once the kept day has gone in, or a day after which it never can, the kept
+// Once the kept day has gone in, or a day of its date in its place, the kept
 // file goes: left behind, it would be shown again as a day to input. A removal
 // that fails is told, and the input stands.
 void DropKeptDayAfterInput(ProgramState &state, const TypedDay &kept)
@@ -954,34 +1024,72 @@ void DropKeptDayAfterInput(ProgramState &state, const TypedDay &kept)
     try {
         DropKeptInput(state, kept);
     } catch (const PlatformError &e) {
-        state.host->message(e.text() + QStringLiteral("\n入力は終わっています。この控えは次に「Input」を開いたときに「控えを破棄」で削除できます。"));
+        state.host->message(Finished(e.text()) + QStringLiteral("\n入力は終わっています。この控えは次に「Input」を開いたときに「控えを破棄」で削除できます。"));
     }
 }
 
-// Whether `day` going in leaves the calendar refusing the kept day for good: a
-// definitive day of the kept day's date, other than the kept day. A trial goes
-// under "nissoku", which the kept day still replaces.
+// Whether `day` going in leaves the calendar refusing the kept day: a
+// definitive day of the kept day's date or a later one, other than the kept
+// day. A trial goes under "nissoku", which the kept day still replaces; a day
+// before it leaves it to go in after.
 bool OvertakesKeptDay(const TypedDay &kept, const TypedDay &day)
 {
     const QString date = CalendarDate(day.dateText);
-    return !day.trial && day != kept && !date.isEmpty() && date == CalendarDate(kept.dateText);
+    const QString keptDate = CalendarDate(kept.dateText);
+    return !day.trial && day != kept && !date.isEmpty() && !keptDate.isEmpty() && date >= keptDate;
+}
+
+// A day of the kept day's own date takes its place in the calendar for good:
+// the kept day then goes with that day's input. After a later one it still goes
+// in by the way KeptInputNotice names, and stays kept.
+bool TakesKeptDaysPlace(const TypedDay &kept, const TypedDay &day)
+{
+    return OvertakesKeptDay(kept, day) && CalendarDate(day.dateText) == CalendarDate(kept.dateText);
+}
+
+// How a kept day the calendar has overtaken still goes in: the days from the
+// first after its date taken out of Days.dat (日番号's 変換, one at a time), the
+// kept day, then those days again.
+QString OvertakenKeptDayWay(const DateList &dates, const QString &keptDate)
+{
+    int first = 1;
+    while (first < dates.LastRealDay && dates.DateTexts.value(first).trimmed() <= keptDate)
+        ++first;
+    const QString from = dates.DateTexts.value(first).trimmed();
+    const QString to = dates.DateTexts.value(dates.LastRealDay).trimmed();
+    return QStringLiteral("この控えを入力するには、「Input」を閉じて「Others」の「日番号」を開き、「新日番号」に「現在日番号」より 1 少ない数を入れて"
+                          "「変換」を押すことを「現在日番号」が %1 になるまで繰り返し、%2 を Days.dat から取り除きます。"
+                          "次に「Input」を開いてこの控えを「実行」で入力し、取り除いた日をもう一度「データ読込」から入力してください。")
+        .arg(first - 1)
+        .arg(from == to ? from : QStringLiteral("%1 から %2 までの日").arg(from, to));
+}
+
+// What a kept day the calendar refuses (`word`) can still do, and its discard.
+QString KeptDayWayOn(const ProgramState &state, const TypedDay &kept, const CalendarWord &word)
+{
+    const QString discard = QStringLiteral("不要なら「控えを破棄」で削除してください。");
+    if (word.overtaken)
+        return OvertakenKeptDayWay(state.dates, CalendarDate(kept.dateText)) + discard;
+    if (!word.way.isEmpty())
+        return QStringLiteral("その後で「Input」を開き直すと、この控えを入力できます。") + discard;
+    return QStringLiteral("この控えは入力できません。") + discard;
 }
 
 }  // namespace
 
 DailyInputResult InputKeptDay(ProgramState &state, const TypedDay &kept, const TypedDay &day, const InputProgress &progress)
 {
-    if (const QString refusal = CalendarRefusal(state, day); !refusal.isEmpty()) {
+    if (const CalendarWord word = CalendarWordOf(state, day); !word.why.isEmpty()) {
         // The date or the kind typed over the kept day's is what the calendar
         // refuses: the kept day may still go in as it was kept.
         const bool edited = day.trial != kept.trial || day.dateText != kept.dateText;
         if (!edited)
-            throw PlatformError(QStringLiteral("控えた入力 (%1) は入力しません: %2。この控えが不要なら「控えを破棄」で削除してください。")
-                                    .arg(DayWords(day), refusal));
+            throw PlatformError(QStringLiteral("控えた入力 (%1) は入力しません: ").arg(DayWords(day)) + word.rendered()
+                                + KeptDayWayOn(state, kept, word));
         const QString way = CalendarRefusal(state, kept).isEmpty()
                                 ? QStringLiteral("控えた入力 (%1) を入力するには、日付と入力の種類を控えのとおりに戻してから「実行」を押してください。")
                                 : QStringLiteral("控えた入力 (%1) も入力できません。不要なら「控えを破棄」で削除してください。");
-        throw PlatformError(QStringLiteral("この入力 (%1) は入力しません: %2。").arg(DayWords(day), refusal) + way.arg(DayWords(kept)));
+        throw PlatformError(QStringLiteral("この入力 (%1) は入力しません: ").arg(DayWords(day)) + word.rendered() + way.arg(DayWords(kept)));
     }
     const DailyInputResult result = InputDay(state, day, &kept, progress);
     DropKeptDayAfterInput(state, kept);
@@ -993,7 +1101,7 @@ DailyInputResult InputBesideKeptDay(ProgramState &state, const TypedDay &kept, c
     if (day == kept)
         return InputKeptDay(state, kept, day, progress);
     const DailyInputResult result = InputTypedDay(state, day, progress);
-    if (OvertakesKeptDay(kept, day))
+    if (TakesKeptDaysPlace(kept, day))
         DropKeptDayAfterInput(state, kept);
     return result;
 }
@@ -1002,10 +1110,26 @@ QString KeptDayOvertakenQuestion(const ProgramState &state, const TypedDay &kept
 {
     if (!OvertakesKeptDay(kept, day))
         return {};
-    return QStringLiteral("この入力 (%1) は、控えた入力 (%2) と同じ日付の別の入力です。入力するとこの日付は Days.dat に入り、"
-                          "控えは入力できなくなるため、%3 を削除します。控えのほうを入力するときは「いいえ」を押し、"
-                          "「Input」を開き直してください。この入力を実行してよろしいですか？")
-        .arg(DayWords(day), DayWords(kept), KeptInputPath(state));
+    const QString ask = QStringLiteral("「いいえ」を押し、「Input」を開き直してください。この入力を実行してよろしいですか？");
+    if (TakesKeptDaysPlace(kept, day))
+        return QStringLiteral("この入力 (%1) は、控えた入力 (%2) と同じ日付の別の入力です。入力するとこの日付は Days.dat に入り、"
+                              "控えは入力できなくなるため、%3 を削除します。控えのほうを入力するときは")
+                   .arg(DayWords(day), DayWords(kept), KeptInputPath(state))
+               + ask;
+    return QStringLiteral("この入力 (%1) は、控えた入力 (%2) より後の日付です。入力すると控えはそのままでは入力できなくなり、"
+                          "入力するにはこの日を Days.dat から取り除いてからになります。控えのほうを先に入力するときは")
+               .arg(DayWords(day), DayWords(kept))
+           + ask;
+}
+
+QString KeptDayStopsTheChain(const ProgramState &state, const TypedDay &kept, const TypedDay &day)
+{
+    if (!OvertakesKeptDay(kept, day))
+        return {};
+    return QStringLiteral("自動の入力を止めました: 前回受け付けられなかった入力 (%1) が %2 に控えてあり、この日 (%3) を先に入力すると、"
+                          "控えはそのままでは入力できなくなるためです。「Input」を開くと控えが表示されますので、入力するか「控えを破棄」で削除してから、"
+                          "この日を「データ読込」から入力してください。")
+        .arg(DayWords(kept), KeptInputPath(state), DayWords(day));
 }
 
 QString KeptInputPath(const ProgramState &state)
@@ -1035,8 +1159,8 @@ std::optional<TypedDay> KeptInput(const ProgramState &state)
 QString KeptInputNotice(const ProgramState &state, const TypedDay &day)
 {
     const QString shown = QStringLiteral("前回受け付けられなかった入力 (%1) を %2 から表示しています。").arg(DayWords(day), KeptInputPath(state));
-    if (const QString refusal = CalendarRefusal(state, day); !refusal.isEmpty())
-        return shown + refusal + QStringLiteral("。この控えは入力できません。不要なら「控えを破棄」で削除してください。");
+    if (const CalendarWord word = CalendarWordOf(state, day); !word.why.isEmpty())
+        return shown + word.rendered() + KeptDayWayOn(state, day, word);
     return shown
            + QStringLiteral("この内容で入力するには「実行」を押してください。入力が終わると、この控えは削除されます。"
                             "不要なら「控えを破棄」で削除できます。");

@@ -123,11 +123,12 @@ DailyInputResult InputTypedDay(ProgramState &state, const TypedDay &day, const I
 // already, or before the last date there (put in, the day would stand twice, or
 // out of order, in the calendar and in every bar file), or after today by the
 // program's clock (no quotes exist for a day that has not come). Where the
-// calendar's own last date is after today, a day before it is refused with the
-// way to take that date out. The same of a trial whose date box names such a
-// day. Empty when it goes in: a day after the last date and not after today, at
-// the position after it (or over the trial bar), and a trial whose date box
-// names no date.
+// calendar's own last date is after today, a day after every date that has come
+// is refused with the way to take the later dates out, beside a word that the
+// computer's date may be wrong. The same of a trial whose date box names such a
+// day. Each sentence ended by its 。, as a box and a tip show it. Empty when it
+// goes in: a day after the last date and not after today, at the position after
+// it (or over the trial bar), and a trial whose date box names no date.
 QString CalendarRefusal(const ProgramState &state, const TypedDay &day);
 
 // The input of the kept day `kept` as the window holds it when 実行 is pressed
@@ -144,18 +145,24 @@ DailyInputResult InputKeptDay(ProgramState &state, const TypedDay &kept, const T
 // The input of `day`, read or typed in the window while the kept day `kept`
 // waits there unshown. `day` equal to the kept day is the kept day, input as
 // InputKeptDay inputs it. Any other day goes in as InputTypedDay; where it is a
-// day after which the calendar never takes the kept day (KeptDayOvertakenQuestion,
-// which the window asks first), the kept file is then removed as when the kept
-// day itself goes in; else the kept day stays for its own input or discard.
+// definitive day of the kept day's date (KeptDayOvertakenQuestion, which the
+// window asks first), the kept file is then removed as when the kept day itself
+// goes in; else the kept day stays for its own input or discard (after a later
+// day, by the way KeptInputNotice names).
 DailyInputResult InputBesideKeptDay(ProgramState &state, const TypedDay &kept, const TypedDay &day,
                                     const InputProgress &progress = {});
-// What the window asks before it inputs `day` beside the kept day `kept`: a
-// definitive day of the kept day's date with other lines or another kind, after
-// which that date is in Days.dat and the kept day can never go in: that the kept
-// file is then removed, and how to input the kept day instead. Empty for a day
-// that leaves the kept day to go in later: the kept day itself, another date, a
-// trial.
+// What the window asks before it inputs `day` beside the kept day `kept` (No,
+// its default, inputs nothing): a definitive day of the kept day's date or a
+// later one, after which the calendar refuses the kept day as it stands. Of its
+// date, other lines or another kind: that the kept file is then removed; of a
+// later date, that the kept day then goes in only after that day is taken out;
+// both how to input the kept day first. Empty for a day that leaves the kept day
+// to go in later: the kept day itself, an earlier date, a trial.
 QString KeptDayOvertakenQuestion(const ProgramState &state, const TypedDay &kept, const TypedDay &day);
+// What the automatic chain says where it stops before inputting `day` because
+// the kept day `kept` waits and `day` would overtake it (as KeptDayOvertakenQuestion
+// judges); empty where the chain goes on.
+QString KeptDayStopsTheChain(const ProgramState &state, const TypedDay &kept, const TypedDay &day);
 
 // The file a refused input keeps the typed day in: "KeptInput.txt" in the
 // edition folder, CP932 lines: the program's mark, the kind ("試入力" or
@@ -168,7 +175,9 @@ QString KeptInputPath(const ProgramState &state);
 // it cannot be read (the cause in words) or is damaged.
 std::optional<TypedDay> KeptInput(const ProgramState &state);
 // What the window says when it shows the kept day again: how to input it, or
-// why the calendar does not take it (CalendarRefusal), and how to discard it.
+// why the calendar does not take it (CalendarRefusal) and what then brings it
+// in: the calendar's own way, or after later days filed, those days taken out
+// with 日番号's 変換 and input again after it; and how to discard it.
 QString KeptInputNotice(const ProgramState &state, const TypedDay &day);
 // What the window asks before it discards the kept day `day`: that the day is
 // then not input, or where Days.dat holds it already.

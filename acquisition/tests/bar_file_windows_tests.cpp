@@ -203,9 +203,16 @@ private slots:
         QCOMPARE(d.host.messages.size(), 1);
         QVERIFY(window.isVisible());
         window.Edit2->setText(QString::number(count - 1));
+        const QString dropped = d.state.dates.DateTexts[count].trimmed();
         click(&window, "Button1");
         QVERIFY(!window.isVisible());
         QCOMPARE(ReadCp932Lines(d.daysList()).first(), QString::number(count - 1));
+        // 変換 says what it did.
+        QCOMPARE(d.host.messages.size(), 2);
+        QCOMPARE(d.host.messages[1], QStringLiteral("Days.dat から日番号 %1 の %2 を取り除きました。Days.dat は日番号 %3 までになり、次の入力は日番号 %1 に入ります。")
+                                         .arg(count)
+                                         .arg(dropped)
+                                         .arg(count - 1));
     }
 
     void blankingClearsTheCodeFieldOnceDone()

@@ -127,13 +127,22 @@ void TDaysOthersDaysNo::Edit2Change()
 
 void TDaysOthersDaysNo::Button1Click()
 {
+    const DateList &d = state_.dates;
+    const int position = d.DateCount;
+    const QString date = d.DateTexts.value(position).trimmed();
     bool dropped = false;
     if (!runWork([&] { dropped = DropLastDate(state_, Edit2->text()); }))
         return;
-    if (dropped)
-        close();
-    else
+    if (!dropped) {
         Edit2->setText(QStringLiteral("失敗"));
+        return;
+    }
+    // Said before the window goes, so that a user taking several days out sees each go.
+    state_.host->message(QStringLiteral("Days.dat から日番号 %1 の %2 を取り除きました。Days.dat は日番号 %3 までになり、次の入力は日番号 %1 に入ります。")
+                             .arg(position)
+                             .arg(date)
+                             .arg(d.DateCount));
+    close();
 }
 
 // ---------------------------------------------------------------- TDaysOthersDataClear

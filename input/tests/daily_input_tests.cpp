@@ -84,6 +84,12 @@ bool SameRecord(const TBarRecord &a, const TBarRecord &b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+// Sets the program's clock to a day when the days after the 5th input here have come.
+void LetTheNextDaysCome(SampleDrive &drive)
+{
+    drive.clock.set(QDate(2024, 3, 7), QTime(17, 0));
+}
+
 }  // namespace
 
 // A trial input appends one record to every file and "nissoku" to Days.dat; the
@@ -666,7 +672,7 @@ TEST(DailyInput, AFailedInputRunAgainFilesTheDayOnce)
             } catch (const PlatformError &e) {
                 const QString cause = fault.step == DaysListStep::None ? QStringLiteral("書き込めません")
                                                                        : FileErrnoText(drive.daysList(), ENOSPC);
-                EXPECT_TRUE(e.text().startsWith(cause + QStringLiteral("\n\n"))) << e.text().toStdString();
+                EXPECT_TRUE(e.text().startsWith(cause + QStringLiteral("。\n\n"))) << e.text().toStdString();
                 // The bar files come after Mei.dat, the fourth write; over a trial
                 // bar, whose input registered the new stock, after Allist.dat.
                 const QString bars = fault.write > 0 && fault.write <= (overTrial ? 2 : 4)
@@ -777,14 +783,19 @@ TEST(DailyInput, TheStartAfterAKillLeavesNoneOfTheInputsTemporariesInTheExchange
 TEST(DailyInput, EveryInputIsHeldToTheCalendar)
 {
     SampleDrive drive(SampleDrive::Options(3, 300));
-    drive.clock.set(QDate(2024, 3, 7), QTime(17, 0));  // the days after the 5th input here have come
+    LetTheNextDaysCome(drive);
     const QStringList lines = drive.dayLines(false);
     // The generated calendar is of 1983 and 1984; Tuesday 2024-03-05 goes in at 301.
     RunInput(drive.state, lines, false);
     const QString inIt = QStringLiteral("日付 20240305 は既に Days.dat の日番号 301 に入力されているため、もう一度は入力しません");
     const QString before = QStringLiteral("日付 20240302 は Days.dat の最後の日 20240305 より前のため、入力すると日付の順が崩れます");
     const QString check = QStringLiteral("。日付を確かめて、入力する日のデータを「データ読込」から読み込んでください。");
-    const QString discard = QStringLiteral("。この控えが不要なら「控えを破棄」で削除してください。");
+    const QString notIn = QStringLiteral("。この控えは入力できません。不要なら「控えを破棄」で削除してください。");
+    // Overtaken by the 5th, a kept day says how it still goes in.
+    const QString wayIn = QStringLiteral("。この控えを入力するには、「Input」を閉じて「Others」の「日番号」を開き、「新日番号」に「現在日番号」より 1 少ない数を入れて"
+                                         "「変換」を押すことを「現在日番号」が 300 になるまで繰り返し、20240305 を Days.dat から取り除きます。"
+                                         "次に「Input」を開いてこの控えを「実行」で入力し、取り除いた日をもう一度「データ読込」から入力してください。"
+                                         "不要なら「控えを破棄」で削除してください。");
     struct Case {
         const char *name;
         Through through;
@@ -802,9 +813,9 @@ TEST(DailyInput, EveryInputIsHeldToTheCalendar)
         {"a trial of a day in", Through::Typed, typed(true, "240305"), {},
          QStringLiteral("この入力 (試入力、日付 20240305) は入力しません: ") + inIt + check},
         {"a kept trial of a day in", Through::Kept, typed(true, "240305"), {},
-         QStringLiteral("控えた入力 (試入力、日付 20240305) は入力しません: ") + inIt + discard},
+         QStringLiteral("控えた入力 (試入力、日付 20240305) は入力しません: ") + inIt + notIn},
         {"a kept trial of a day before", Through::Kept, typed(true, "240302"), {},
-         QStringLiteral("控えた入力 (試入力、日付 20240302) は入力しません: ") + before + discard},
+         QStringLiteral("控えた入力 (試入力、日付 20240302) は入力しません: ") + before + wayIn},
         {"a kept day's date typed over", Through::Kept, typed(false, "240305"), typed(false, "240306"),
          QStringLiteral("この入力 (確定入力、日付 20240305) は入力しません: ") + inIt
              + QStringLiteral("。控えた入力 (確定入力、日付 20240306) を入力するには、日付と入力の種類を控えのとおりに戻してから「実行」を押してください。")},
@@ -863,7 +874,7 @@ TEST(DailyInput, NoDayAfterTodayGoesIn)
          QStringLiteral("この入力 (試入力、日付 20250305) は入力しません: ") + after("20250305") + check},
         {"a kept day to come", Through::Kept, typed(false, "250305"),
          QStringLiteral("控えた入力 (確定入力、日付 20250305) は入力しません: ") + after("20250305")
-             + QStringLiteral("。この控えが不要なら「控えを破棄」で削除してください。")},
+             + QStringLiteral("。この控えは入力できません。不要なら「控えを破棄」で削除してください。")},
     };
     const QMap<QString, QByteArray> store = StoreOf(drive);
     for (const Case &c : cases) {
@@ -879,16 +890,72 @@ TEST(DailyInput, NoDayAfterTodayGoesIn)
     drive.clock.set(QDate(2024, 3, 5), QTime(17, 0));
     const QString lastAhead =
         QStringLiteral("日付 20240305 は Days.dat の最後の日 20240306 より前ですが、その 20240306 は今日 (20240305) より後の、まだ来ていない日です。"
-                       "20240306 を Days.dat から取り除くには、「Input」を閉じて「Others」の「日番号」を開き、「新日番号」に「現在日番号」より 1 少ない数を入れて"
-                       "「変換」を押してください (今日より後の日がなくなるまで繰り返します)");
+                       "今日の日付はこのコンピューターの時計によります。時計の日付が違っているときは、先に時計を合わせてください。"
+                       "時計が正しければ、20240306 を Days.dat から取り除くには、「Input」を閉じて「Others」の「日番号」を開き、"
+                       "「新日番号」に「現在日番号」より 1 少ない数を入れて「変換」を押してください (今日より後の日がなくなるまで繰り返します)。");
     EXPECT_EQ(CalendarRefusal(drive.state, typed(false, "240305")), lastAhead);
     const QMap<QString, QByteArray> filed = StoreOf(drive);
     EXPECT_EQ(SaidOfInput(drive.state, Through::Typed, typed(false, "240305"), {}),
               QStringLiteral("この入力 (確定入力、日付 20240305) は入力しません: ") + lastAhead
-                  + QStringLiteral("。その後でこの日をもう一度「データ読込」から入力してください。"));
+                  + QStringLiteral("その後でこの日をもう一度「データ読込」から入力してください。"));
     EXPECT_EQ(ChangedFiles(filed, StoreOf(drive)), QStringList());
     ASSERT_EQ(SaidOfInput(drive.state, Through::Typed, typed(true, ""), {}), QString());
     EXPECT_TRUE(ReadCp932Lines(drive.daysList())[302].startsWith(QStringLiteral("nissoku,")));
+}
+
+// Where the calendar's last date is after today, taking the dates after today
+// out lets in only a date after every day that has come: the way out is offered
+// there alone, with a word on the computer's clock, and followed it lets the
+// day in. A date before a real day stays out of order, and is told so without it.
+TEST(DailyInput, TheWayOutIsOfferedOnlyWhereItLeadsIn)
+{
+    SampleDrive drive(SampleDrive::Options(3, 300));
+    const QStringList lines = drive.dayLines(false);
+    LetTheNextDaysCome(drive);
+    RunInput(drive.state, lines, false, QStringLiteral("240305"));
+    drive.clock.set(QDate(2024, 3, 8), QTime(17, 0));
+    RunInput(drive.state, lines, false, QStringLiteral("240308"));
+    LetTheNextDaysCome(drive);  // the clock set back a day
+    const QString clockWord = QStringLiteral("今日の日付はこのコンピューターの時計によります。");
+    struct Case {
+        const char *date;
+        bool wayOut;
+    };
+    for (const Case c : {Case{"240304", false}, Case{"240306", true}}) {
+        SCOPED_TRACE(c.date);
+        const QString refusal = CalendarRefusal(drive.state, TypedDay{false, QString::fromLatin1(c.date), lines});
+        EXPECT_EQ(refusal.contains(QStringLiteral("「変換」")), c.wayOut) << refusal.toStdString();
+        EXPECT_EQ(refusal.contains(clockWord), c.wayOut) << refusal.toStdString();
+        EXPECT_TRUE(refusal.endsWith(QStringLiteral("。"))) << refusal.toStdString();
+    }
+
+    // 変換 as the way says: 20240308 out.
+    drive.state.dates.DateCount = drive.state.dates.LastRealDay = 301;
+    SaveDateList(drive.state);
+    EXPECT_EQ(CalendarRefusal(drive.state, TypedDay{false, QStringLiteral("240304"), lines}),
+              QStringLiteral("日付 20240304 は Days.dat の最後の日 20240305 より前のため、入力すると日付の順が崩れます。"));
+    EXPECT_EQ(SaidOfInput(drive.state, Through::Typed, TypedDay{false, QStringLiteral("240306"), lines}, {}), QString());
+}
+
+// A failed input's box is of whole sentences: the cause, of whatever disk, ends
+// with its 。 before the words on what Days.dat holds.
+TEST(DailyInput, AFailedInputsWordsEndEverySentence)
+{
+    for (const int error : {EROFS, EIO, ENOSPC}) {
+        SCOPED_TRACE(error);
+        SampleDrive drive(SampleDrive::Options(3, 300));
+        FileWriteProbe probe;
+        probe.temporary = [&](const QString &path) { return QFileInfo(path).fileName() == QLatin1String("Days.dat") ? error : 0; };
+        const SyncProbed failing(std::move(probe));
+        try {
+            RunInput(drive.state, drive.dayLines(false), false);
+            ADD_FAILURE() << "the input did not fail";
+        } catch (const PlatformError &e) {
+            for (const QString &paragraph : e.text().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                EXPECT_TRUE(paragraph.endsWith(QStringLiteral("。"))) << paragraph.toStdString();
+            EXPECT_TRUE(e.text().startsWith(FileErrnoText(drive.daysList(), error) + QStringLiteral("。\n\n"))) << e.text().toStdString();
+        }
+    }
 }
 
 // After a failed input the words say what the bar files hold: where the input
@@ -909,7 +976,7 @@ TEST(DailyInput, AFailureBeforeTheBarFilesSaysNoneTookTheDay)
             RunInput(drive.state, day, false);
             ADD_FAILURE() << "the input did not fail";
         } catch (const PlatformError &e) {
-            EXPECT_EQ(e.text(), QStringLiteral("書き込めません\n\n日付 20240305 は Days.dat に入っていません (Days.dat は日番号 300 までのままです)。"
+            EXPECT_EQ(e.text(), QStringLiteral("書き込めません。\n\n日付 20240305 は Days.dat に入っていません (Days.dat は日番号 300 までのままです)。"
                                                "銘柄のファイルにはまだこの日の分を書き込んでいません。"
                                                "原因を取り除いてから、もう一度「実行」を押してください。"));
         }
@@ -1012,7 +1079,7 @@ TEST(DailyInput, ARefusedInputKeepsWhatWasTypedForTheRestart)
     QMap<QString, QByteArray> expected = StoreOf(reference);
 
     SampleDrive drive(options);
-    drive.clock.set(QDate(2024, 3, 7), QTime(17, 0));  // the days after the 5th input here have come
+    LetTheNextDaysCome(drive);
     ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("first")));
     const QString kept = KeptInputPath(drive.state);
     const QString note = QFileInfo(drive.daysList()).path() + QStringLiteral("/Note.txt");
@@ -1060,7 +1127,7 @@ TEST(DailyInput, ARefusedInputKeepsWhatWasTypedForTheRestart)
         ADD_FAILURE() << "the input was let through";
     } catch (const PlatformError &e) {
         EXPECT_TRUE(e.text().endsWith(QStringLiteral("の内容は控えられませんでした: ") + kept
-                                      + QStringLiteral(": このプログラムのファイルではないため、書き換えません\n入力し直すときは、もう一度「データ読込」から入力してください。")))
+                                      + QStringLiteral(": このプログラムのファイルではないため、書き換えません。\n入力し直すときは、もう一度「データ読込」から入力してください。")))
             << e.text().toStdString();
     }
     DropKeptInput(next, typed);
@@ -1086,7 +1153,7 @@ TEST(DailyInput, ARefusedInputKeepsWhatWasTypedForTheRestart)
 TEST(DailyInput, AKeptFileThatCannotBeReadSaysWhyAndStays)
 {
     SampleDrive drive(SampleDrive::Options(2, 200));
-    drive.clock.set(QDate(2024, 3, 7), QTime(17, 0));  // the days after the 5th input here have come
+    LetTheNextDaysCome(drive);
     ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
     const TypedDay typed{false, QStringLiteral("240305"), drive.dayLines(false)};
     EXPECT_THROW(InputTypedDay(drive.state, typed), PlatformError);
@@ -1119,7 +1186,7 @@ TEST(DailyInput, AKeptFileThatCannotBeReadSaysWhyAndStays)
                                               "読めるようにしてから、もう一度「Input」を開いてください。"));
     EXPECT_EQ(said[2], cause + QStringLiteral("。読めないため、控えを削除しませんでした"));
     EXPECT_TRUE(said[3].endsWith(QStringLiteral("の内容は控えられませんでした: ") + cause
-                                 + QStringLiteral("。読めないため、書き換えません\n入力し直すときは、もう一度「データ読込」から入力してください。")))
+                                 + QStringLiteral("。読めないため、書き換えません。\n入力し直すときは、もう一度「データ読込」から入力してください。")))
         << said[3].toStdString();
     EXPECT_EQ(BytesOf(kept), bytes);
 }
@@ -1155,18 +1222,23 @@ TEST(DailyInput, AKeptDayGoesInOnlyAfterTheLastDate)
         const char *name;
         bool receive;  // the day comes with a receive finished at the restart, else 240306 is input first
         QString refusal;
+        QString wayOn;  // what the kept day can still do
     };
     const Case cases[] = {
         {"the receive brings the day", true,
-         QStringLiteral("日付 20240305 は既に Days.dat の日番号 301 に入力されているため、もう一度は入力しません")},
+         QStringLiteral("日付 20240305 は既に Days.dat の日番号 301 に入力されているため、もう一度は入力しません。"),
+         QStringLiteral("この控えは入力できません。不要なら「控えを破棄」で削除してください。")},
         {"a later day goes in first", false,
-         QStringLiteral("日付 20240305 は Days.dat の最後の日 20240306 より前のため、入力すると日付の順が崩れます")},
+         QStringLiteral("日付 20240305 は Days.dat の最後の日 20240306 より前のため、入力すると日付の順が崩れます。"),
+         QStringLiteral("この控えを入力するには、「Input」を閉じて「Others」の「日番号」を開き、「新日番号」に「現在日番号」より 1 少ない数を入れて"
+                        "「変換」を押すことを「現在日番号」が 300 になるまで繰り返し、20240306 を Days.dat から取り除きます。"
+                        "次に「Input」を開いてこの控えを「実行」で入力し、取り除いた日をもう一度「データ読込」から入力してください。"
+                        "不要なら「控えを破棄」で削除してください。")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SampleDrive drive(options);
-        drive.clock.set(QDate(2024, 3, 7), QTime(17, 0));  // the days after the 5th input here have come
-        drive.clock.set(QDate(2024, 3, 7), QTime(17, 0));  // the days after the 5th input here have come
+        LetTheNextDaysCome(drive);
         SampleDrive source(options);
         if (c.receive) {
             RunInput(source.state, typed.dayText, false);
@@ -1184,13 +1256,12 @@ TEST(DailyInput, AKeptDayGoesInOnlyAfterTheLastDate)
         const QMap<QString, QByteArray> before = StoreOf(drive);
         BeginDailyInput(next);
         EXPECT_EQ(CalendarRefusal(next, typed), c.refusal);
-        EXPECT_TRUE(KeptInputNotice(next, typed).contains(c.refusal + QStringLiteral("。この控えは入力できません。")));
+        EXPECT_TRUE(KeptInputNotice(next, typed).endsWith(c.refusal + c.wayOn)) << KeptInputNotice(next, typed).toStdString();
         try {
             InputTheKeptDay(next);
             ADD_FAILURE() << "the kept day went in";
         } catch (const PlatformError &e) {
-            EXPECT_EQ(e.text(), QStringLiteral("控えた入力 (確定入力、日付 20240305) は入力しません: ") + c.refusal
-                                    + QStringLiteral("。この控えが不要なら「控えを破棄」で削除してください。"));
+            EXPECT_EQ(e.text(), QStringLiteral("控えた入力 (確定入力、日付 20240305) は入力しません: ") + c.refusal + c.wayOn);
         }
         EXPECT_EQ(ChangedFiles(before, StoreOf(drive)), QStringList());
         if (c.receive) {
@@ -1200,6 +1271,19 @@ TEST(DailyInput, AKeptDayGoesInOnlyAfterTheLastDate)
         // A trial of that day is held to the calendar too; of the next day it goes in.
         EXPECT_EQ(CalendarRefusal(next, TypedDay{true, typed.dateText, typed.dayText}), c.refusal);
         EXPECT_EQ(CalendarRefusal(next, TypedDay{true, QStringLiteral("240307"), typed.dayText}), QString());
+
+        // The way in, followed (日番号's 変換 takes the last date out): the kept
+        // day goes in, then the later day again, each in its place.
+        if (!c.receive) {
+            next.dates.DateCount = next.dates.LastRealDay = 300;
+            SaveDateList(next);
+            InputTheKeptDay(next);
+            RunInput(next, typed.dayText, false, QStringLiteral("240306"));
+            const QStringList list = ReadCp932Lines(drive.daysList());
+            EXPECT_TRUE(list[301].startsWith(QStringLiteral("20240305,")) && list[302].startsWith(QStringLiteral("20240306,")))
+                << list.mid(300).join(' ').toStdString();
+            EXPECT_FALSE(QFile::exists(kept));
+        }
     }
 }
 
@@ -1209,7 +1293,7 @@ TEST(DailyInput, AKeptDayGoesInOnlyAfterTheLastDate)
 TEST(DailyInput, ASecondRefusalAndAnotherDayLeaveTheKeptDay)
 {
     SampleDrive drive(SampleDrive::Options(3, 300));
-    drive.clock.set(QDate(2024, 3, 7), QTime(17, 0));  // the days after the 5th input here have come
+    LetTheNextDaysCome(drive);
     ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
     const QString kept = KeptInputPath(drive.state);
     const TypedDay first{false, QStringLiteral("240306"), drive.dayLines(false)};
@@ -1239,10 +1323,11 @@ TEST(DailyInput, ASecondRefusalAndAnotherDayLeaveTheKeptDay)
 }
 
 // A day input beside the kept day, not the kept day as shown: a definitive day
-// of the kept day's date leaves the calendar refusing the kept day for good, so
-// the window asks first and the kept file goes with the input. A trial, another
-// date, or the kept day itself read again leave the kept day to go in as
-// before (the last: it is the kept day, input).
+// of the kept day's date or a later one leaves the calendar refusing the kept
+// day, so the window asks first. Of its date the kept file goes with the input;
+// after a later one it stays, to go in by the way its notice names. A trial, an
+// earlier date, or the kept day itself read again leave the kept day to go in
+// as before (the last: it is the kept day, input).
 TEST(DailyInput, ADayOfTheKeptDaysDateTakesTheKeptFileAway)
 {
     const SampleEditionOptions options = SampleDrive::Options(2, 200);
@@ -1251,37 +1336,41 @@ TEST(DailyInput, ADayOfTheKeptDaysDateTakesTheKeptFileAway)
     struct Case {
         const char *name;
         TypedDay kept, day;
-        bool overtaken;  // asked first, and the kept file goes with the input
+        bool overtaken;  // asked first
+        bool keptGone;   // the kept file goes with the input
     };
     const Case cases[] = {
-        {"other lines", {false, "240305", keptLines}, {false, "240305", readLines}, true},
-        {"a definitive day over a kept trial", {true, "240305", keptLines}, {false, "240305", keptLines}, true},
-        {"a trial", {false, "240305", keptLines}, {true, "240305", readLines}, false},
-        {"another date", {false, "240306", keptLines}, {false, "240305", readLines}, false},
-        {"the kept day itself", {false, "240305", keptLines}, {false, "240305", keptLines}, false},
+        {"other lines", {false, "240305", keptLines}, {false, "240305", readLines}, true, true},
+        {"a definitive day over a kept trial", {true, "240305", keptLines}, {false, "240305", keptLines}, true, true},
+        {"a later date", {false, "240304", keptLines}, {false, "240305", readLines}, true, false},
+        {"a later date over a kept trial", {true, "240304", keptLines}, {false, "240305", readLines}, true, false},
+        {"a trial", {false, "240305", keptLines}, {true, "240305", readLines}, false, false},
+        {"an earlier date", {false, "240306", keptLines}, {false, "240305", readLines}, false, false},
+        {"a trial without a date kept", {true, "", keptLines}, {false, "240305", readLines}, false, false},
+        {"the kept day itself", {false, "240305", keptLines}, {false, "240305", keptLines}, false, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SampleDrive drive(options);
-        drive.clock.set(QDate(2024, 3, 7), QTime(17, 0));  // the days after the 5th input here have come
+        LetTheNextDaysCome(drive);
         ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
         EXPECT_THROW(InputTypedDay(drive.state, c.kept), PlatformError);
         ProgramState next = drive.restarted();
         const QString question = KeptDayOvertakenQuestion(next, c.kept, c.day);
         EXPECT_EQ(question.isEmpty(), !c.overtaken) << question.toStdString();
-        if (c.overtaken && !c.kept.trial) {
+        if (c.keptGone && c.overtaken && !c.kept.trial) {
             EXPECT_EQ(question, QStringLiteral("この入力 (確定入力、日付 20240305) は、控えた入力 (確定入力、日付 20240305) と同じ日付の別の入力です。"
                                                "入力するとこの日付は Days.dat に入り、控えは入力できなくなるため、")
                                     + KeptInputPath(next)
                                     + QStringLiteral(" を削除します。控えのほうを入力するときは「いいえ」を押し、「Input」を開き直してください。"
                                                      "この入力を実行してよろしいですか？"));
         }
+        EXPECT_EQ(KeptDayStopsTheChain(next, c.kept, c.day).isEmpty(), !c.overtaken);
         BeginDailyInput(next);
         next.dates.CurDay = InputDayPosition(next.dates);
         ASSERT_TRUE(ChooseInputDate(next, c.day.trial, c.day.dateText));
         InputBesideKeptDay(next, c.kept, c.day);
-        const bool keptDayGone = c.overtaken || c.day == c.kept;
-        EXPECT_EQ(KeptInput(next), keptDayGone ? std::nullopt : std::optional<TypedDay>(c.kept));
+        EXPECT_EQ(KeptInput(next), c.keptGone ? std::nullopt : std::optional<TypedDay>(c.kept));
         EXPECT_TRUE(ReadCp932Lines(drive.daysList()).last().startsWith(c.day.trial ? "nissoku," : "20240305,"));
     }
 }
@@ -1384,7 +1473,7 @@ struct TwoInputs {
 TEST(DailyInput, OfTwoRefusalsAtOnceOneIsKeptAndTheOtherSaidNotKept)
 {
     SampleDrive drive(SampleDrive::Options(2, 200));
-    drive.clock.set(QDate(2024, 3, 7), QTime(17, 0));  // the days after the 5th input here have come
+    LetTheNextDaysCome(drive);
     QProcess holder;
     ASSERT_EQ(HoldElsewhere(holder, drive), QString());
     const QString kept = KeptInputPath(drive.state);
@@ -1425,7 +1514,7 @@ TEST(DailyInput, ARefusedDayIsKeptOnADiskWithoutLinks)
     const auto noProbe = qScopeGuard([] { SetNewNameProbe({}); });
     const auto answer = [](int error) { return std::function<int()>([error] { return error; }); };
     SampleDrive drive(SampleDrive::Options(2, 200));
-    drive.clock.set(QDate(2024, 3, 7), QTime(17, 0));  // the days after the 5th input here have come
+    LetTheNextDaysCome(drive);
     ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
     const QString kept = KeptInputPath(drive.state);
     TwoInputs two(drive);
@@ -1469,7 +1558,7 @@ TEST(DailyInput, ARefusedDayIsKeptOnADiskWithoutLinks)
 TEST(DailyInput, AKeptFileFoundEmptyIsLookedAtAgainAsOneBeingMade)
 {
     SampleDrive drive(SampleDrive::Options(2, 200));
-    drive.clock.set(QDate(2024, 3, 7), QTime(17, 0));  // the days after the 5th input here have come
+    LetTheNextDaysCome(drive);
     ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
     const QString kept = KeptInputPath(drive.state);
     TwoInputs two(drive);
@@ -1529,7 +1618,7 @@ TEST(DailyInput, ACaseVariantOfARegisteredCodeIsNotRegistered)
     SampleEditionOptions options = SampleDrive::Options(4, 300);
     options.editionName = "TilmI";
     SampleDrive drive(options);
-    drive.clock.set(QDate(2024, 3, 7), QTime(17, 0));  // the days after the 5th input here have come
+    LetTheNextDaysCome(drive);
     QStringList day = drive.dayLines(false);
     day.append(DayQuoteLine("130A", "Abc", 800, 820, 790, 810, 50, false, "T2"));
     ASSERT_EQ(RunInput(drive.state, day, false).registered, 1);

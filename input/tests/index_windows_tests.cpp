@@ -169,6 +169,31 @@ private slots:
         QCOMPARE(int(RecordsOf(drive.daily("998407")).size()), 201);
     }
 
+    // While a kept day waits, the chain's day, which would leave it no plain way
+    // in, is not input: the chain stops with a word, the window closes with the
+    // input not completed, and nothing is written; the kept day stays.
+    void theChainStopsWhileAKeptDayWaits()
+    {
+        SampleDrive drive(SampleDrive::Options(2, 200));
+        drive.writeDayFile("240305", drive.dayLines(false));
+        QVERIFY(drive.stopARewriteOfTheDailyFolder("note"));
+        const TypedDay keptDay{false, QStringLiteral("240304"), drive.dayLines(true)};
+        QVERIFY_THROWS_EXCEPTION(PlatformError, InputTypedDay(drive.state, keptDay));
+        ProgramState next = drive.restarted();
+        drive.host.messages.clear();
+        const QByteArray list = BytesOf(drive.daysList());
+        next.chain.RunStepAuto = 5;
+        TDaysInput window(next);
+        window.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 30000);  // a hang guard
+        QCOMPARE(next.chain.RunStepAuto, 6);
+        QVERIFY(!next.chain.InputCompleted);
+        QCOMPARE(drive.host.messages,
+                 QStringList{KeptDayStopsTheChain(next, keptDay, TypedDay{false, "240305", drive.dayLines(false)})});
+        QCOMPARE(BytesOf(drive.daysList()), list);
+        QCOMPARE(KeptInput(next), std::optional<TypedDay>(keptDay));
+    }
+
     // An input the store refuses until the program is started again keeps what
     // was typed and says where; started again, the window shows it as typed with
     // a word on what it is, and 実行 inputs it and drops the kept file.
@@ -218,15 +243,17 @@ private slots:
         QVERIFY(ReadCp932Lines(drive.exchange("Allist.dat")).last().startsWith("Y,130A,"));
     }
 
-    // Only the kept day itself, input or discarded, takes its file away: another
-    // day read and input in the window that showed it leaves it kept. Shown again,
-    // a kept day older than the calendar's last date cannot be run; 控えを破棄
-    // (asked first) discards it. With TILM_SHOT set to a path the window showing
-    // that kept day is saved there.
+    // A kind chosen while the kept day is shown keeps it shown, its kind typed
+    // over. A later day read and run in the window that showed it asks first:
+    // No (the default) changes nothing; Yes files it and the kept day stays.
+    // Shown again, that kept day cannot be run and says how it still goes in;
+    // 控えを破棄 (asked first) discards it. With TILM_SHOT set to a path the
+    // window showing that kept day is saved there.
     void aKeptDayStaysUntilItIsInputOrDiscarded()
     {
         SampleDrive drive(SampleDrive::Options(2, 200));
-        drive.writeDayFile("240305", drive.dayLines(false));
+        const QStringList read = drive.dayLines(false);
+        drive.writeDayFile("240305", read);
         QVERIFY(drive.stopARewriteOfTheDailyFolder("note"));
         const TypedDay day{false, QStringLiteral("240304"), drive.dayLines(true)};
         QVERIFY_THROWS_EXCEPTION(PlatformError, InputTypedDay(drive.state, day));
@@ -238,17 +265,36 @@ private slots:
             TDaysInput window(next);
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
-            QCOMPARE(Control<QLineEdit>(window, "Edit1")->text(), QStringLiteral("240304"));
+            auto *edit = Control<QLineEdit>(window, "Edit1");
+            auto *memo = Control<QPlainTextEdit>(window, "Memo1");
+            auto *run = Control<QPushButton>(window, "Button2");
+            QCOMPARE(edit->text(), QStringLiteral("240304"));
             QVERIFY(Control<QPushButton>(window, "DiscardKept")->isVisible());
-            QVERIFY(Control<QPushButton>(window, "Button2")->isEnabled());
-            QTest::mouseClick(Control<QRadioButton>(window, "RadioButton1"), Qt::LeftButton);
-            QTest::mouseClick(Control<QRadioButton>(window, "RadioButton2"), Qt::LeftButton);
+            QVERIFY(run->isEnabled());
+            for (const char *kind : {"RadioButton1", "RadioButton2"}) {
+                QTest::mouseClick(Control<QRadioButton>(window, kind), Qt::LeftButton);
+                QCOMPARE(edit->text(), QStringLiteral("240304"));
+                QCOMPARE(memo->toPlainText(), day.dayText.join('\n'));
+                QVERIFY(run->isEnabled());
+                QVERIFY(Control<QPushButton>(window, "DiscardKept")->isVisible());
+            }
+
+            edit->selectAll();
+            QTest::keyClicks(edit, "240305");
             QTest::mouseClick(Control<QPushButton>(window, "Button1"), Qt::LeftButton);
-            QTest::mouseClick(Control<QPushButton>(window, "Button2"), Qt::LeftButton);
+            const QByteArray list = BytesOf(drive.daysList());
+            drive.host.answers = {false};
+            QTest::mouseClick(run, Qt::LeftButton);
+            QCOMPARE(drive.host.questions, QStringList{KeptDayOvertakenQuestion(next, day, TypedDay{false, "240305", read})});
+            QVERIFY(window.isVisible());
+            QCOMPARE(BytesOf(drive.daysList()), list);
+            QCOMPARE(KeptInput(next), std::optional<TypedDay>(day));
+            QTest::mouseClick(run, Qt::LeftButton);
             QVERIFY(!window.isVisible());
         }
         QCOMPARE(ReadCp932Lines(drive.daysList()).last().left(9), QStringLiteral("20240305,"));
         QVERIFY(QFile::exists(kept));
+        drive.host.questions.clear();
 
         drive.host.messages.clear();
         TDaysInput window(next);
@@ -261,6 +307,8 @@ private slots:
         QVERIFY(discard->isVisible());
         QTRY_COMPARE(drive.host.messages.size(), 1);
         QVERIFY2(drive.host.messages[0].contains(QStringLiteral("日付 20240304 は Days.dat の最後の日 20240305 より前のため")),
+                 qPrintable(drive.host.messages[0]));
+        QVERIFY2(drive.host.messages[0].contains(QStringLiteral("「現在日番号」が 200 になるまで繰り返し、20240305 を Days.dat から取り除きます")),
                  qPrintable(drive.host.messages[0]));
         if (const QByteArray shot = qgetenv("TILM_SHOT"); !shot.isEmpty())
             window.grab().save(QString::fromLocal8Bit(shot));

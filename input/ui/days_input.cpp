@@ -71,19 +71,22 @@ void TDaysInput::onActivate()
     RunReporting(*state_.host, [this] { BeginDailyInput(state_); });
     resetDay();
     (DefinitiveByDefault(*state_.clock) ? RadioButton2 : RadioButton1)->setChecked(true);
-    // The chain inputs the day it has just read; a kept input waits for the user.
-    if (state_.chain.RunStepAuto != 5)
-        RunReporting(*state_.host, [this] { showKeptInput(); });
+    // The chain inputs the day it has just read; a kept input waits for the user
+    // (the chain looks at it when it has read its day).
+    if (state_.chain.RunStepAuto != 5) {
+        RunReporting(*state_.host, [this] {
+            if (const std::optional<TypedDay> kept = KeptInput(state_))
+                showKeptInput(*kept);
+        });
+    }
     Timer1->start();
 }
 
 // What a refused input kept, back on screen as it was typed: 実行 inputs it where
 // the calendar takes it, データ読込 reads a day file instead, 控えを破棄 discards it.
-void TDaysInput::showKeptInput()
+void TDaysInput::showKeptInput(const TypedDay &kept)
 {
-    keptDay_ = KeptInput(state_);
-    if (!keptDay_)
-        return;
+    keptDay_ = kept;
     (keptDay_->trial ? RadioButton1 : RadioButton2)->setChecked(true);
     Edit1->setText(keptDay_->dateText);
     Memo1->setPlainText(keptDay_->dayText.join(QLatin1Char('\n')));
@@ -140,7 +143,7 @@ void TDaysInput::judgeRun()
 {
     const QString refusal = dayHeld_ && keptDay_ ? CalendarRefusal(state_, typedDay()) : QString();
     Button2->setEnabled(dayHeld_ && refusal.isEmpty());
-    Button2->setToolTip(refusal.isEmpty() ? QString() : refusal + QStringLiteral("。"));
+    Button2->setToolTip(refusal);
 }
 
 void TDaysInput::Edit1Change()
@@ -148,14 +151,24 @@ void TDaysInput::Edit1Change()
     judgeRun();
 }
 
+// A kind chosen while the kept day is shown is the kept day's kind typed over,
+// judged as a date typed over is; else the day must be read again.
+void TDaysInput::kindClicked()
+{
+    if (keptShown_)
+        judgeRun();
+    else
+        resetDay();
+}
+
 void TDaysInput::RadioButton1Click()
 {
-    resetDay();
+    kindClicked();
 }
 
 void TDaysInput::RadioButton2OnClick()
 {
-    resetDay();
+    kindClicked();
 }
 
 bool TDaysInput::loadDayText()
@@ -186,8 +199,24 @@ void TDaysInput::Timer1Timer()
         return;
     state_.chain.RunStepAuto = 6;
     Timer1->stop();
-    if (loadDayText())
-        runInput(false);
+    if (!loadDayText())
+        return;
+    // A kept day waits: the chain's day, put in first, may leave it no plain way
+    // in. The chain stops there with a word and the window closes, the input not
+    // completed; the next Input shows the kept day. A kept file that cannot be
+    // read stops it too (said by its reader), the day left read in the window.
+    std::optional<TypedDay> kept;
+    if (!RunReporting(*state_.host, [&] { kept = KeptInput(state_); }))
+        return;
+    if (kept) {
+        if (const QString stop = KeptDayStopsTheChain(state_, *kept, typedDay()); !stop.isEmpty()) {
+            state_.host->message(stop);
+            reject();
+            return;
+        }
+        keptDay_ = kept;
+    }
+    runInput(false);
 }
 
 void TDaysInput::runInput(bool disableRun)
@@ -197,8 +226,8 @@ void TDaysInput::runInput(bool disableRun)
     if (!ok || !ChooseInputDate(state_, RadioButton1->isChecked(), Edit1->text()))
         return;
     const TypedDay typed = typedDay();
-    // A day read beside the kept one and put in under its date leaves the kept
-    // day no way in: its file goes with the input, once the user says so.
+    // A day read beside the kept one and put in under its date or a later one
+    // leaves the kept day no plain way in: the user says so first.
     if (keptDay_ && !keptShown_) {
         const QString question = KeptDayOvertakenQuestion(state_, *keptDay_, typed);
         if (!question.isEmpty() && !state_.host->askYesNoTitled(question, QStringLiteral("実行"), false))
@@ -208,8 +237,8 @@ void TDaysInput::runInput(bool disableRun)
         Button2->setEnabled(false);
     setRunning(true);
     const InputProgress progress = [this](int entry) { Memo1->setPlainText(QString::number(entry)); };
-    // Only the kept day itself, input, takes its file away, or a day after which
-    // it can never go in; any other day leaves it kept.
+    // Only the kept day itself, input, takes its file away, or a day of its date
+    // in its place; any other day leaves it kept.
     const bool kept = keptShown_;
     const bool ran = run_.run(*state_.host, [&] {
         if (kept)

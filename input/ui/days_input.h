@@ -6,8 +6,9 @@
 // refused was kept; opened by the user, the window shows it again, ready to run
 // where the calendar takes it, and 控えを破棄 discards it; a day read beside it
 // is judged by the calendar the same way, and one put in under the kept day's
-// date, which leaves the kept day no way in, asks first. An input that fails
-// leaves what was typed in the window, ready to run again.
+// date or a later one, which leaves the kept day no plain way in, asks first; the
+// automatic chain stops before such a day with a word. An input that
+// fails leaves what was typed in the window, ready to run again.
 #include "platform/ui/long_run.h"
 
 #include "input/daily_input.h"
@@ -48,7 +49,8 @@ protected:
 
 private:
     bool loadDayText();
-    void showKeptInput();
+    void showKeptInput(const TypedDay &kept);
+    void kindClicked();
     TypedDay typedDay() const;
     void judgeRun();
     void followKeptFile(const TypedDay &typed);
