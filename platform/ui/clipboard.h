@@ -85,12 +85,11 @@ inline constexpr char kFieldTextFormat[] = "application/x-tilm-field-text";
 inline constexpr char kTextSizeFormat[] = "application/x-tilm-text-size";
 
 // The most characters (UTF-16 units, as a QString counts them) a memo takes
-// from a paste or a drop. The memos are made for a day's quote lines or a list:
-// every listed stock's line of a day, or a master list, is some 4,000 lines and
-// 300,000 characters, and a memo takes a million in a fraction of a second (some
-// ten megabytes) and gives it back with one undo as quickly. A longer text goes
-// in nowhere: the memo says its size and the way to take it in parts or from a
-// file.
+// from a paste or a drop (PasteText). The memos are made for a day's quote
+// lines or a list: every listed stock's line of a day, or a master list, is
+// some 4,000 lines and 300,000 characters, and a memo takes a million in a
+// fraction of a second (some ten megabytes) and gives it back with one undo as
+// quickly.
 inline constexpr qint64 kMemoPasteMost = 1000000;
 
 // True while the clipboard holds text: the paste items are enabled only then.

@@ -917,7 +917,8 @@ private slots:
     // changed says so and pastes nothing. A copy made while the word is up
     // changes nothing. No question is asked. A drag over the memo reads
     // nothing; a long text dropped is refused unread, a short one goes in where
-    // it is dropped.
+    // it is dropped. With TILM_SHOT set to a path the word on a text too long
+    // is saved there.
     void aPasteIntoAMemoTakesTheWholeTextOrNoneAndSaysWhy()
     {
         TILM_ALSO_ON_A_SHARED_DISPLAY();
@@ -958,8 +959,13 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(&memo));
             memo.document()->clearUndoRedoStacks();
             const auto unchanged = [&] { return memo.toPlainText() == QStringLiteral("前後") && !memo.document()->isUndoAvailable(); };
-            // A copy made by this program while a word is up.
-            BoxAnswers ok(QMessageBox::Ok, [clipboard] { clipboard->setText(QStringLiteral("後のコピー")); });
+            // A copy made by this program while a word is up; with TILM_SHOT set
+            // to a path the first word is saved there.
+            BoxAnswers ok(QMessageBox::Ok, [clipboard, shot = QString::fromLocal8Bit(qgetenv("TILM_SHOT"))] {
+                if (!shot.isEmpty() && !QFile::exists(shot))
+                    QApplication::activeModalWidget()->grab().save(shot);
+                clipboard->setText(QStringLiteral("後のコピー"));
+            });
             const BoxAnswers yes(QMessageBox::Yes);
 
             clipboard->setText(tooMany);
