@@ -949,6 +949,8 @@ private slots:
         const QString shortText = ReportLines(300, 40).join(QLatin1Char('\n'));
         CopiedReport report(25000);
         QVERIFY(report.text.size() > kMemoPasteMost);
+        LineMemo &reportMemo = report.memo;
+        const qint64 reportLength = report.text.size();
 
         const auto story = [&](auto &memo) {
             memo.setPlainText(QStringLiteral("前後"));
@@ -975,8 +977,8 @@ private slots:
             QVERIFY(ok.texts()[0].contains(QStringLiteral("ファイル")));
             QVERIFY(unchanged());
 
-            report.memo.selectAll();
-            report.memo.copy();
+            reportMemo.selectAll();
+            reportMemo.copy();
             const PromisedText *promise = CopiedReport::promise();
             QVERIFY(promise);
             QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);  // the promise gone with the copy made meanwhile
@@ -986,7 +988,7 @@ private slots:
             QCOMPARE(clipboard->text(), QStringLiteral("後のコピー"));
             if (OnSharedDisplay()) {
                 // The selection a middle click pastes, this program's own.
-                clipboard->setMimeData(new PromisedText(report.memo.store()->snapshot(), 0, report.text.size()), QClipboard::Selection);
+                clipboard->setMimeData(new PromisedText(reportMemo.store()->snapshot(), 0, reportLength), QClipboard::Selection);
                 promise = qobject_cast<const PromisedText *>(clipboard->mimeData(QClipboard::Selection));
                 QVERIFY(promise);
                 QTest::mouseClick(memo.viewport(), Qt::MiddleButton, {}, QPoint(5, 5));
@@ -1032,7 +1034,7 @@ private slots:
 
             // A drop: a drag over the memo reads nothing, a long text dropped
             // is refused unread, a short one goes in where it is dropped.
-            const PromisedText dragged(report.memo.store()->snapshot(), 0, report.text.size());
+            const PromisedText dragged(reportMemo.store()->snapshot(), 0, reportLength);
             const QPoint over(memo.viewport()->width() / 2, 5);
             const auto drop = [&](const QMimeData *data) {
                 QDragEnterEvent enter(over, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, {});
