@@ -540,7 +540,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(!Control<QPushButton>(window, "DiscardKept")->isVisible());
         QCOMPARE(Control<QLineEdit>(window, "Edit1")->text(), QStringLiteral("240308"));
-        QTest::qWait(50);
+        // What the window posted when shown has run once a call posted after it has.
+        bool posted = false;
+        QMetaObject::invokeMethod(&window, [&posted] { posted = true; }, Qt::QueuedConnection);
+        QTRY_VERIFY(posted);
         QCOMPARE(drive.host.messages.size(), 1);
     }
 
@@ -560,10 +563,10 @@ private slots:
     }
 
     // The input window beside another program of the suite whose mouse
-    // selection holds a long report: a middle click in Memo1 asks first, naming
-    // its characters and lines, and いいえ leaves the day's lines as they were,
+    // selection holds a long report: a middle click in Memo1 pastes nothing and
+    // says so, naming its characters and lines, the day's lines as they were and
     // the selection never read; a short selection goes in where the click was.
-    void aLongSelectionOfAnotherProgramAsksBeforeItIsPasted()
+    void aLongSelectionOfAnotherProgramIsNotPastedAndSaysWhy()
     {
         TILM_RUN_ON_A_SHARED_DISPLAY();
         InstallCheckedPastes();
@@ -575,24 +578,24 @@ private slots:
         memo->setPlainText(drive.dayLines(true).join(QLatin1Char('\n')));
         const QString day = memo->toPlainText();
         const QPoint click(40, 5);
-        const BoxAnswers no(QMessageBox::No);
+        const BoxAnswers ok(QMessageBox::Ok);
         {
             Peer selector(QString(), {QStringLiteral("select"), QStringLiteral("30000")});
             QVERIFY(selector.next().startsWith(QStringLiteral("copied")));
-            QVERIFY(WaitForTheCopy(QClipboard::Selection));
+            QVERIFY(WaitForTheCopy(selector, QClipboard::Selection));
             QTest::mouseClick(memo->viewport(), Qt::MiddleButton, {}, click);
-            QCOMPARE(no.texts().size(), 1);
-            QVERIFY2(no.texts()[0].contains(SizeOfReport(30000)), qPrintable(no.texts()[0]));
+            QCOMPARE(ok.texts().size(), 1);
+            QVERIFY2(ok.texts()[0].contains(SizeOfReport(30000)), qPrintable(ok.texts()[0]));
             QCOMPARE(memo->toPlainText(), day);
             QCOMPARE(selector.ask("count"), QStringLiteral("read 0 0"));
         }
         Peer selector(QString(), {QStringLiteral("select"), QStringLiteral("3")});
         QVERIFY(selector.next().startsWith(QStringLiteral("copied")));
-        QVERIFY(WaitForTheCopy(QClipboard::Selection));
+        QVERIFY(WaitForTheCopy(selector, QClipboard::Selection));
         const int at = memo->cursorForPosition(click).position();
         QVERIFY(at > 0);
         QTest::mouseClick(memo->viewport(), Qt::MiddleButton, {}, click);
-        QCOMPARE(no.texts().size(), 1);
+        QCOMPARE(ok.texts().size(), 1);
         QCOMPARE(memo->toPlainText(), QString(day).insert(at, ReportLines(3, 40).join(QLatin1Char('\n'))));
     }
 };

@@ -747,11 +747,11 @@ private slots:
     }
 
     // TabboV5 beside another program of the suite that copied a long report:
-    // Ctrl+V and 貼り付け in the memo ask first, naming the copy's characters
-    // and lines, and いいえ leaves the memo as it was, the copy never read; a
-    // copy made outside the suite is sized by its bytes; a short copy goes
-    // straight in.
-    void aLongCopyOfAnotherProgramAsksBeforeItIsPasted()
+    // Ctrl+V and 貼り付け in the memo paste nothing and say so, naming the copy's
+    // characters and lines, the memo as it was and the copy never read; a copy
+    // made outside the suite is sized by its bytes; a short copy goes straight
+    // in.
+    void aLongCopyOfAnotherProgramIsNotPastedAndSaysWhy()
     {
         TILM_RUN_ON_A_SHARED_DISPLAY();
         InstallCheckedPastes();
@@ -759,34 +759,34 @@ private slots:
         e.openKeep();
         e.window.memo()->moveCursor(QTextCursor::End);
         const QString kept = e.text();
-        const BoxAnswers no(QMessageBox::No);
+        const BoxAnswers ok(QMessageBox::Ok);
         const QString size = SizeOfReport(30000);
         {
             Peer copier(QString(), {QStringLiteral("copy"), QStringLiteral("30000")});
             QVERIFY(copier.next().startsWith(QStringLiteral("copied")));
-            QVERIFY(WaitForTheCopy(QClipboard::Clipboard));
+            QVERIFY(WaitForTheCopy(copier, QClipboard::Clipboard));
             QTest::keyClick(e.window.memo(), Qt::Key_V, Qt::ControlModifier);
             e.trigger("N1");
-            QCOMPARE(no.texts().size(), 2);
-            for (const QString &question : no.texts())
-                QVERIFY2(question.contains(size), qPrintable(question));
+            QCOMPARE(ok.texts().size(), 2);
+            for (const QString &word : ok.texts())
+                QVERIFY2(word.contains(size), qPrintable(word));
             QCOMPARE(e.text(), kept);
             QCOMPARE(copier.ask("count"), QStringLiteral("read 0 0"));
         }
         {
             Peer outsider(QString(), {QStringLiteral("plain"), QStringLiteral("30000")});
             QVERIFY(outsider.next().startsWith(QStringLiteral("copied")));
-            QVERIFY(WaitForTheCopy(QClipboard::Clipboard));
+            QVERIFY(WaitForTheCopy(outsider, QClipboard::Clipboard));
             QTest::keyClick(e.window.memo(), Qt::Key_V, Qt::ControlModifier);
-            QCOMPARE(no.texts().size(), 3);
-            QVERIFY2(no.texts()[2].contains(size), qPrintable(no.texts()[2]));
+            QCOMPARE(ok.texts().size(), 3);
+            QVERIFY2(ok.texts()[2].contains(size), qPrintable(ok.texts()[2]));
             QCOMPARE(e.text(), kept);
         }
         Peer copier(QString(), {QStringLiteral("copy"), QStringLiteral("100")});
         QVERIFY(copier.next().startsWith(QStringLiteral("copied")));
-        QVERIFY(WaitForTheCopy(QClipboard::Clipboard));
+        QVERIFY(WaitForTheCopy(copier, QClipboard::Clipboard));
         QTest::keyClick(e.window.memo(), Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(no.texts().size(), 3);
+        QCOMPARE(ok.texts().size(), 3);
         QCOMPARE(e.text(), kept + ReportLines(100, 40).join(QLatin1Char('\n')));
     }
 

@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QLineEdit>
@@ -17,12 +18,10 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QPointer>
-#include <QProgressDialog>
-#include <QStringDecoder>
 #include <QStyleHints>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -54,10 +53,6 @@ QString TextAFieldTakes(QClipboard::Mode mode, qint64 most)
         return QString::fromUtf8(data->data(QLatin1String(kFieldTextFormat))).left(most);
     return data->text().left(most);
 }
-
-// A memo's paste that asks first goes in pieces of about this many characters,
-// the window painted and 中止 looked at between two.
-constexpr qint64 kMemoPiece = qint64(1) << 20;
 
 // The size of a text, as a memo counts it: its characters (UTF-16 code units,
 // as a QString has them) and its lines (one more than its "\n").
@@ -96,155 +91,64 @@ std::optional<TextSize> ParsedSize(const QByteArray &format)
     return size;
 }
 
-// The clipboard's text (or the selection's) as a memo's paste takes it: its
-// size known before its text is read (PasteText's header says how), the text
-// then taken whole or a piece at a time. Valid while the clipboard's data is.
-class MemoPaste {
-public:
-    explicit MemoPaste(QClipboard::Mode mode)
-    {
-        QClipboard *clipboard = QApplication::clipboard();
-        data_ = clipboard->mimeData(mode);
-        if (!data_)
-            return;
-        const bool own = mode == QClipboard::Selection ? clipboard->ownsSelection() : clipboard->ownsClipboard();
-        if ((promise_ = qobject_cast<const PromisedText *>(data_))) {
-            size_ = {promise_->length(), promise_->lineCount()};
-        } else if (own) {
-            text_ = data_->text();
-            size_ = SizeOf(text_);
-        } else if (const auto said = data_->hasFormat(QLatin1String(kTextSizeFormat))
-                                         ? ParsedSize(data_->data(QLatin1String(kTextSizeFormat)))
-                                         : std::nullopt) {
-            size_ = *said;
-        } else {
-            fetch();
-            size_ = SizeOfUtf8(bytes_);
-        }
-    }
-
-    TextSize size() const { return size_; }
-
-    QString whole()
-    {
-        if (promise_)
-            return promise_->textUpTo(-1);
-        if (!text_.isNull())
-            return text_;
-        fetch();
-        return QString::fromUtf8(bytes_);
-    }
-
-    // The next piece of about `most` characters; empty at the end. A piece ends
-    // short of a "\r" or a surrogate whose pair may follow, so that no line's
-    // end and no character is cut in two (they begin the next piece).
-    QString next(qint64 most)
-    {
-        QString piece = std::exchange(held_, QString());
-        if (promise_) {
-            piece += promise_->part(at_, most);
-            at_ += most;
-        } else if (!text_.isNull()) {
-            piece += QStringView(text_).mid(at_, most);
-            at_ += most;
-        } else {
-            fetch();
-            const qint64 bytes = std::min(most, bytes_.size() - at_);
-            if (bytes > 0)
-                piece += decoder_.decode(QByteArrayView(bytes_).sliced(at_, bytes));
-            at_ += std::max<qint64>(bytes, 0);
-        }
-        const bool more = at_ < (promise_ || !text_.isNull() ? size_.characters : bytes_.size());
-        if (more && !piece.isEmpty() && (piece.back() == QLatin1Char('\r') || piece.back().isHighSurrogate())) {
-            held_ = piece.back();
-            piece.chop(1);
-        }
-        return piece;
-    }
-
-private:
-    // Another program's text/plain, as the bytes it sends (UTF-8), once.
-    void fetch()
-    {
-        if (!fetched_)
-            bytes_ = data_->data(QStringLiteral("text/plain"));
-        fetched_ = true;
-    }
-
-    const QMimeData *data_ = nullptr;
-    const PromisedText *promise_ = nullptr;
-    QString text_;
-    QByteArray bytes_;
-    bool fetched_ = false;
-    TextSize size_;
-    qint64 at_ = 0;
-    QString held_;
-    QStringDecoder decoder_{QStringDecoder::Utf8};
-};
-
 QString Counted(qint64 n)
 {
     return QLocale(QLocale::Japanese).toString(n);
 }
 
-// Inserts a long text a piece at a time at the memo's cursor, in place of its
-// selection, under a progress window; its 中止 takes the pieces out again. The
-// whole paste is one undo step, as a short one is.
-template <typename Memo>
-void InsertInPieces(Memo *memo, MemoPaste &paste)
+// What a memo takes of a copy or a drop: the whole text, or none and the words
+// that say why.
+struct MemoTake {
+    QString text;
+    QString refusal;
+};
+
+MemoTake TooLongForAMemo(TextSize size)
 {
-    const qint64 all = std::max<qint64>(paste.size().characters, 1);
-    const auto said = [all](qint64 done) {
-        return QStringLiteral("テキストを貼り付けています（%1 文字のうち %2 文字）。中止すると、メモは貼り付ける前に戻ります。")
-            .arg(Counted(all), Counted(done));
-    };
-    QPointer<Memo> alive(memo);
-    QPointer<QProgressDialog> progress = new QProgressDialog(said(0), QStringLiteral("中止"), 0, 1000, memo->window());
-    progress->setWindowTitle(QApplication::applicationName());
-    progress->setWindowModality(Qt::WindowModal);
-    progress->setAutoClose(false);
-    progress->setAutoReset(false);
-    progress->setMinimumDuration(0);
-    progress->setValue(0);
-    QTextCursor cursor = memo->textCursor();
-    QTextDocument *document = memo->document();
-    const qint64 start = cursor.selectionStart();
-    const QString replaced = cursor.selectedText();
-    bool begun = false, stopped = false;
-    qint64 done = 0;
-    progress->show();
-    // 中止 is looked at before each piece: none goes in after it.
-    for (QString piece = paste.next(kMemoPiece); !piece.isEmpty(); piece = paste.next(kMemoPiece)) {
-        if (!progress || progress->wasCanceled()) {
-            stopped = true;
-            break;
+    return {QString(), QStringLiteral("貼り付けるテキストは %1 文字、%2 行あり、このメモで扱える大きさ（%3 文字まで）を超えるため、"
+                                      "貼り付けませんでした。%3 文字以内に分けて貼り付けるか、テキストをファイルに保存し、"
+                                      "そのファイルを開いて読み込んでください。")
+                           .arg(Counted(size.characters), Counted(size.lines), Counted(kMemoPasteMost))};
+}
+
+// The text of `data` as a memo takes it (PasteText's header says how); `own`:
+// the data is this program's, its text at hand.
+MemoTake TextAMemoTakes(const QMimeData &data, bool own)
+{
+    if (const auto *promise = qobject_cast<const PromisedText *>(&data)) {
+        if (promise->length() > kMemoPasteMost)
+            return TooLongForAMemo({promise->length(), promise->lineCount()});
+        try {
+            return {promise->readText(), QString()};
+        } catch (const PlatformError &e) {
+            return {QString(), e.text() + QStringLiteral("。テキストは貼り付けませんでした。")};
         }
-        if (begun)
-            cursor.joinPreviousEditBlock();
-        else
-            cursor.beginEditBlock();
-        begun = true;
-        cursor.insertText(piece);
-        cursor.endEditBlock();
-        done += piece.size();
-        if (progress) {
-            progress->setLabelText(said(done));
-            progress->setValue(int(std::min<qint64>(999, 1000 * done / all)));
-        }
-        if (!alive)
-            return;
     }
-    delete progress;
-    if (stopped && begun && document->isUndoRedoEnabled()) {
-        document->undo(&cursor);
-        document->clearUndoRedoStacks(QTextDocument::RedoStack);
-    } else if (stopped && begun) {
-        cursor.setPosition(int(start));
-        cursor.setPosition(int(start + done), QTextCursor::KeepAnchor);
-        cursor.insertText(replaced);
+    if (own) {
+        QString text = data.text();
+        if (text.size() > kMemoPasteMost)
+            return TooLongForAMemo(SizeOf(text));
+        return {std::move(text), QString()};
     }
-    memo->setTextCursor(cursor);
-    memo->ensureCursorVisible();
+    const std::optional<TextSize> said = data.hasFormat(QLatin1String(kTextSizeFormat))
+                                             ? ParsedSize(data.data(QLatin1String(kTextSizeFormat)))
+                                             : std::nullopt;
+    if (said && said->characters > kMemoPasteMost)
+        return TooLongForAMemo(*said);
+    const QByteArray bytes = data.data(QStringLiteral("text/plain"));
+    const TextSize size = SizeOfUtf8(bytes);
+    if (bytes.isEmpty() && (!said || said->characters > 0))
+        return {QString(), QStringLiteral("コピー元のプログラムがテキストを時間内に渡さなかったため、貼り付けませんでした"
+                                          "（大きなテキストや忙しいコンピューターでは間に合わないことがあります）。"
+                                          "コピー元でもう一度コピーしてから貼り付けるか、テキストをファイルに保存し、"
+                                          "そのファイルを開いて読み込んでください。")};
+    if (said && size.characters != said->characters)
+        return {QString(), QStringLiteral("コピーしたテキストが貼り付けまでの間に変わったため（コピー元のファイルが"
+                                          "変更された場合など）、貼り付けませんでした。コピー元でもう一度コピーしてから"
+                                          "貼り付けてください。")};
+    if (size.characters > kMemoPasteMost)
+        return TooLongForAMemo(size);
+    return {QString::fromUtf8(bytes), QString()};
 }
 
 // A paste into a memo, as PasteText's header says.
@@ -253,32 +157,43 @@ void PasteIntoMemo(Memo *memo, QClipboard::Mode mode)
 {
     if (!memo || memo->isReadOnly() || !ClipboardHoldsText(mode))
         return;
-    MemoPaste paste(mode);
-    const TextSize size = paste.size();
-    if (size.characters <= kMemoPasteMost) {
-        if (const QString text = paste.whole(); !text.isEmpty())
-            memo->insertPlainText(text);
-        return;
+    QClipboard *clipboard = QApplication::clipboard();
+    const MemoTake take = TextAMemoTakes(*clipboard->mimeData(mode),
+                                         mode == QClipboard::Selection ? clipboard->ownsSelection() : clipboard->ownsClipboard());
+    if (!take.refusal.isEmpty())
+        QtHost(memo).message(take.refusal);
+    else if (!take.text.isEmpty())
+        memo->insertPlainText(take.text);
+}
+
+// A text dragged over a memo from elsewhere (another field, window or
+// program) is taken on its formats alone (Qt's own drag reads the whole text
+// at the drag's entry and at every move over the memo), and dropped goes in
+// where it is dropped, as a paste does; the message of a refused one is shown
+// once the drop has ended. A drag within the memo is Qt's (its own text, moved
+// or copied). False where the drag is not a text for the memo.
+template <typename Memo>
+bool DropIntoMemo(Memo *memo, QDropEvent *drop)
+{
+    const QMimeData *data = drop->mimeData();
+    QObject *source = drop->source();
+    if (!memo->acceptDrops() || !data || !data->hasText() || source == memo || source == memo->viewport())
+        return false;
+    if (drop->type() != QEvent::Drop) {
+        drop->acceptProposedAction();
+        return true;
     }
-    // A copy made while the question is open replaces the one asked about:
-    // a yes then pastes the one there now, asking again if it is long.
-    QPointer<Memo> alive(memo);
-    bool replaced = false;
-    const QMetaObject::Connection watch =
-        QObject::connect(QApplication::clipboard(), &QClipboard::changed, [&replaced, mode](QClipboard::Mode changed) {
-            replaced = replaced || changed == mode;
-        });
-    const bool wanted = QtHost(memo).askYesNoTitled(
-        QStringLiteral("貼り付けるテキストは %1 文字、%2 行あり、このメモで扱う大きさ（%3 文字まで）を超えます。"
-                       "貼り付けには時間とメモリーがかかります（途中で中止できます）。貼り付けますか？")
-            .arg(Counted(size.characters), Counted(size.lines), Counted(kMemoPasteMost)),
-        QApplication::applicationName(), false);
-    QObject::disconnect(watch);
-    if (!wanted || !alive)
-        return;
-    if (replaced)
-        return PasteIntoMemo(memo, mode);
-    InsertInPieces(memo, paste);
+    const MemoTake take = TextAMemoTakes(*data, source != nullptr);
+    if (!take.refusal.isEmpty()) {
+        drop->ignore();
+        QTimer::singleShot(0, memo, [memo, refusal = take.refusal] { QtHost(memo).message(refusal); });
+        return true;
+    }
+    memo->setTextCursor(memo->cursorForPosition(drop->position().toPoint()));
+    memo->insertPlainText(take.text);
+    memo->setFocus(Qt::MouseFocusReason);
+    drop->acceptProposedAction();
+    return true;
 }
 
 // The line edit a paste key or a middle click pastes into: the widget's own, a
@@ -471,6 +386,16 @@ public:
             event->accept();
             return true;
         }
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop: {
+            auto *drop = static_cast<QDropEvent *>(event);
+            if (auto *plain = EditableMemoOf<QPlainTextEdit>(watched))
+                return DropIntoMemo(plain, drop);
+            if (auto *rich = EditableMemoOf<QTextEdit>(watched))
+                return DropIntoMemo(rich, drop);
+            return false;
+        }
         default: return false;
         }
     }
@@ -534,28 +459,29 @@ QVariant PromisedText::retrieveData(const QString &type, QMetaType preferred) co
 
 QString PromisedText::textUpTo(qint64 most) const
 {
-    return part(0, most < 0 ? length() : most);
+    try {
+        return read(most);
+    } catch (const PlatformError &e) {
+        return e.text();  // the message in place of the text
+    }
+}
+
+QString PromisedText::readText() const
+{
+    return read(-1);
+}
+
+QString PromisedText::read(qint64 most) const
+{
+    ++reads_;
+    QString text = lines_->text(from_, most < 0 ? to_ : std::min(to_, from_ + most));
+    charactersRead_ += text.size();
+    return text;
 }
 
 qint64 PromisedText::lineCount() const
 {
     return length() == 0 ? 0 : lines_->place(to_).line - lines_->place(from_).line + 1;
-}
-
-QString PromisedText::part(qint64 at, qint64 most) const
-{
-    const qint64 from = std::clamp(from_ + at, from_, to_), to = std::clamp(from + most, from, to_);
-    if (at == 0)
-        ++reads_;
-    try {
-        QString text = lines_->text(from, to);
-        charactersRead_ += text.size();
-        return text;
-    } catch (const PlatformError &e) {
-        // The message in place of the text (a read from the start, textUpTo's too);
-        // a later piece ends the paste.
-        return at == 0 ? e.text() : QString();
-    }
 }
 
 QByteArray PromisedText::utf8() const

@@ -8,10 +8,8 @@
 // which reads it only when a program asks for it. No field's pop-up menu reads
 // the clipboard's text, whichever program copied. A line edit reads no more of
 // a copy of the suite (a promise, here or in another program) than it holds;
-// another copy it reads whole and keeps what it holds. A memo asks before it
-// takes more than it is made for (kMemoPasteMost), and learns the size from the
-// copy's size format where the suite copied, without reading the text
-// (InstallCheckedPastes).
+// another copy it reads whole and keeps what it holds. A memo takes a text
+// whole or not at all (PasteText says when).
 #include <QClipboard>
 #include <QMimeData>
 #include <atomic>
@@ -53,11 +51,12 @@ public:
     bool hasFormat(const QString &type) const override;
 
     // The first `most` characters of the text, read from its lines (all of
-    // them when `most` is negative); a field reads no more than it holds.
+    // them when `most` is negative); a field reads no more than it holds. Lines
+    // of a saved file that has changed give the message that says so.
     QString textUpTo(qint64 most) const;
-    // `most` characters of the text from its character `at`: a memo takes a
-    // long text a piece at a time. A piece from the start counts as a read.
-    QString part(qint64 at, qint64 most) const;
+    // The whole text, read from its lines; throws PlatformError where they lie
+    // in a saved file that has changed: a memo's paste takes nothing then.
+    QString readText() const;
 
     // How often the text was read, and the characters read in all.
     int reads() const { return reads_; }
@@ -67,6 +66,7 @@ protected:
     QVariant retrieveData(const QString &type, QMetaType preferred) const override;
 
 private:
+    QString read(qint64 most) const;
     QByteArray utf8() const;
 
     std::unique_ptr<LineStore> lines_;
@@ -84,12 +84,12 @@ inline constexpr char kFieldTextFormat[] = "application/x-tilm-field-text";
 // reading the text.
 inline constexpr char kTextSizeFormat[] = "application/x-tilm-text-size";
 
-// The most characters a memo takes from a paste without asking first. The
-// memos are made for a day's quote lines or a list: every listed stock's line
-// of a day, or a master list, is some 4,000 lines and 300,000 characters, and a
-// memo takes a million in a fraction of a second (some ten megabytes). A paste of
-// more asks, naming its size, whether it goes in; it then goes in a piece at a
-// time under a progress window whose 中止 leaves the memo as it was.
+// The most characters (UTF-16 units, as a QString counts them) a memo takes
+// from a paste or a drop (PasteText). The memos are made for a day's quote
+// lines or a list: every listed stock's line of a day, or a master list, is
+// some 4,000 lines and 300,000 characters, and a memo takes a million in a
+// fraction of a second (some ten megabytes) and gives it back with one undo as
+// quickly.
 inline constexpr qint64 kMemoPasteMost = 1000000;
 
 // True while the clipboard holds text: the paste items are enabled only then.
@@ -97,15 +97,17 @@ inline constexpr qint64 kMemoPasteMost = 1000000;
 // copy is not read for it, nor a promise of text.
 bool ClipboardHoldsText(QClipboard::Mode mode = QClipboard::Clipboard);
 // Inserts the clipboard's text (or the selection's) at the memo's cursor, in
-// place of its selection; nothing without text. Its size is learnt first: of
-// a promise, or of another program of the suite's copy, from its size format;
-// of this program's own copy (where the platform tells it is its own), from
-// its text; of any other copy, from the bytes of its text/plain (UTF-8),
-// fetched once and decoded only if the text goes in. Up to kMemoPasteMost characters the text goes in at once; a longer
-// one only after a question that names its characters and lines (いいえ
-// leaves the memo as it was and drops the bytes fetched), then a piece at a
-// time under a progress window (中止: the memo as it was, one undo step when
-// whole).
+// place of its selection, whole as one undo step, or inserts nothing and says
+// why in a message box over the memo; nothing without text. The size is learnt
+// before any text is read where it can be: of a promise, its own; of another
+// program of the suite's copy, the size it offers (kTextSizeFormat); of this
+// program's own copy, its text. Any other copy's text/plain (UTF-8) is fetched
+// once and counted, decoded only if it goes in. More than kMemoPasteMost
+// characters go in nowhere; a promise whose file has changed gives its message;
+// a fetch that comes back empty (the copying program did not answer within
+// Qt's wait) or other than the size offered (the copy changed) is said, never
+// pasted. The text is read and inserted with no events run between, so a copy
+// made meanwhile changes nothing: the box comes after.
 void PasteText(QPlainTextEdit *memo, QClipboard::Mode mode = QClipboard::Clipboard);
 void PasteText(QTextEdit *memo, QClipboard::Mode mode = QClipboard::Clipboard);
 // Pastes into a line edit as Qt does, up to its maxLength() characters. Of a
@@ -118,9 +120,10 @@ void PasteText(QLineEdit *field, QClipboard::Mode mode = QClipboard::Clipboard);
 // For every line edit, spin box, editable combo box and text widget of the
 // program, those made later too (StartApplication installs it once): the paste
 // keys and a middle click (a line edit's, an editable memo's) paste through
-// PasteText, and an editable field's standard pop-up menu, the items Qt gives
-// it, enables its paste item from the clipboard's formats and pastes through
-// PasteText.
+// PasteText, an editable field's standard pop-up menu, the items Qt gives it,
+// enables its paste item from the clipboard's formats and pastes through
+// PasteText, and a text dropped on an editable memo from elsewhere goes in at
+// the drop as a paste does, or not at all with the message why.
 void InstallCheckedPastes();
 
 }  // namespace tilm

@@ -59,7 +59,8 @@ public:
     // text (PromisedText), read from the lines only when it is pasted, so a copy
     // of millions of lines takes no time and holds no text. A file changed under
     // the lines read now is said through the host, and the clipboard stays as it
-    // was; one changed before a promise is kept pastes the message that says so.
+    // was; one changed before a promise is pasted gives the message that says so
+    // (a memo's paste shows it and takes nothing).
     void copy() const;
     // Where a copy's error is said: the program's host (without one, a message
     // box over the memo).

@@ -10,19 +10,25 @@
 //                           and "count selection" the same of the selection
 //                           a middle click pastes; "keys" selects from the
 //                           memo's start with Shift+Down, Shift+Right and
-//                           "all" with Ctrl+A, each saying "selected"
+//                           "all" with Ctrl+A, each saying "selected";
+//                           "change" rewrites a byte of the report's file in
+//                           place, saying "changed"
 //   paste_peer select LINES the same as the primary selection, a promise as a
 //                           mouse selection of the lines makes it
 //   paste_peer plain LINES  the same lines copied as a program outside the
 //                           suite copies, its text alone ("count": "plain")
+//   ... LINES slow          the same, but the copy (a promise, of any size,
+//                           where the suite copies) hands its text to another
+//                           program only after the line "answer" (then says
+//                           "answered"): a copier slower than Qt's wait
 //   paste_peer paste        answers "menus" with "menus <a> <b>", whether the
 //                           paste item of a line edit's and a memo's standard
 //                           pop-up menu is enabled (1, 0; -1: none), and
 //                           "field" / "memo" with "<characters> <SHA-1>" of
-//                           what Ctrl+V put into an empty line edit / memo
-//                           (a memo's question before a long paste answered
-//                           はい), "middle" the same of a middle click in the
-//                           line edit
+//                           what Ctrl+V put into an empty line edit / memo,
+//                           followed by " | <text>" of each message box the
+//                           paste showed (answered OK), "middle" the same of
+//                           a middle click in the line edit
 //   paste_peer box TEXT     shows a message of TEXT (QtHost::message), says
 //                           "shown", then answers "seen" once it has seen
 //                           another program's copy, "copy" (its label's text
@@ -77,7 +83,32 @@ QString Digest(const QString &text)
         QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex()));
 }
 
-int Copy(const QString &how, int lines)
+// Another program's ask for the text, as the system passes it on: answered
+// only after the line "answer" on the input.
+void AnswerWhenTold(const QString &type, QMetaType preferred)
+{
+    if (type != QLatin1String("text/plain") || preferred.id() != QMetaType::QByteArray)
+        return;
+    std::string line;
+    while (std::getline(std::cin, line) && line != "answer") {
+    }
+    Say(QStringLiteral("answered"));
+}
+
+template <typename Copied>
+class SlowCopy : public Copied {
+public:
+    using Copied::Copied;
+
+protected:
+    QVariant retrieveData(const QString &type, QMetaType preferred) const override
+    {
+        AnswerWhenTold(type, preferred);
+        return Copied::retrieveData(type, preferred);
+    }
+};
+
+int Copy(const QString &how, int lines, bool slow)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("report"));
@@ -88,10 +119,17 @@ int Copy(const QString &how, int lines)
         return 1;
     QClipboard *clipboard = QApplication::clipboard();
     const QClipboard::Mode mode = how == QLatin1String("select") ? QClipboard::Selection : QClipboard::Clipboard;
-    if (how == QLatin1String("plain")) {
+    const qint64 length = memo.store()->length();
+    if (slow && how == QLatin1String("plain")) {
+        auto *data = new SlowCopy<QMimeData>;
+        data->setText(memo.toPlainText());
+        clipboard->setMimeData(data);
+    } else if (slow) {
+        clipboard->setMimeData(new SlowCopy<PromisedText>(memo.store()->snapshot(), 0, length), mode);
+    } else if (how == QLatin1String("plain")) {
         clipboard->setText(memo.toPlainText());
     } else if (mode == QClipboard::Selection) {
-        clipboard->setMimeData(new PromisedText(memo.store()->snapshot(), 0, memo.store()->length()), mode);
+        clipboard->setMimeData(new PromisedText(memo.store()->snapshot(), 0, length), mode);
     } else {
         memo.selectAll();
         memo.copy();
@@ -106,6 +144,11 @@ int Copy(const QString &how, int lines)
         std::string line;
         if (!std::getline(std::cin, line) || line == "quit")
             return QApplication::quit();
+        if (line == "change") {
+            QFile file(path);
+            const bool changed = file.open(QIODevice::ReadWrite) && file.seek(file.size() / 2) && file.write("x") == 1;
+            return Say(changed ? QStringLiteral("changed") : QStringLiteral("unchanged"));
+        }
         if (line == "keys" || line == "all") {
             if (line == "keys") {
                 QTest::keyClick(&memo, Qt::Key_Home, Qt::ControlModifier);
@@ -166,9 +209,10 @@ int Paste()
             QWidget *into = line == "field" ? static_cast<QWidget *>(&field) : &memo;
             field.clear();
             memo.clear();
-            const testing::BoxAnswers yes(QMessageBox::Yes);
+            const testing::BoxAnswers ok(QMessageBox::Ok);
             QTest::keyClick(into, Qt::Key_V, Qt::ControlModifier);
-            Say(Digest(line == "field" ? field.text() : memo.toPlainText()));
+            QStringList said{Digest(line == "field" ? field.text() : memo.toPlainText())};
+            Say((said + ok.texts()).join(QStringLiteral(" | ")));
         } else {
             Say(QStringLiteral("unknown"));
         }
@@ -237,12 +281,13 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     StartApplication(QStringLiteral("paste_peer"));
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() == 3 && QStringList{QStringLiteral("copy"), QStringLiteral("select"), QStringLiteral("plain")}.contains(args[1]))
-        return Copy(args[1], args[2].toInt());
+    const bool slow = args.size() == 4 && args[3] == QLatin1String("slow");
+    if ((args.size() == 3 || slow) && QStringList{QStringLiteral("copy"), QStringLiteral("select"), QStringLiteral("plain")}.contains(args[1]))
+        return Copy(args[1], args[2].toInt(), slow);
     if (args.size() == 2 && args[1] == QLatin1String("paste"))
         return Paste();
     if (args.size() == 3 && args[1] == QLatin1String("box"))
         return Box(args[2]);
-    std::cerr << "usage: paste_peer copy|select|plain LINES | paste_peer paste | paste_peer box TEXT" << std::endl;
+    std::cerr << "usage: paste_peer copy|select|plain LINES [slow] | paste_peer paste | paste_peer box TEXT" << std::endl;
     return 2;
 }

@@ -7,8 +7,8 @@
 // shown; a memo shown from a file that has changed under it copies no other
 // lines, and a long copy is read only when it is pasted: no field's menu reads
 // it, a field reads no more of it than it holds, in this program or another of
-// the suite, and another program gets its UTF-8 bytes; a paste into a memo of
-// more than it is made for asks first.
+// the suite, and another program gets its UTF-8 bytes; a paste into a memo
+// takes the whole text or none and says why.
 #include "platform/errors.h"
 #include "platform/file_lines.h"
 #include "platform/host.h"
@@ -49,7 +49,6 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QProgressDialog>
 #include <QTextDocument>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -654,13 +653,13 @@ private slots:
 
     // The standard pop-up menu of every field of a program, made after its
     // start, enables its paste item over a copied report without reading it;
-    // the item pastes what the field holds, a line edit reading no more (a
-    // memo's question before so long a paste answered はい).
+    // the item pastes what the field holds, a line edit reading no more, a memo
+    // nothing of so long a text (it says so).
     void noFieldsMenuReadsACopiedReport()
     {
         StartApplication(QStringLiteral("PlatformUiTests"));
         InstallCheckedPastes();
-        const BoxAnswers yes(QMessageBox::Yes);
+        const BoxAnswers ok(QMessageBox::Ok);
         QCOMPARE(qApp->findChildren<QObject *>(QStringLiteral("CheckedPastes")).size(), 1);
         const CopiedReport report(25000);
         const PromisedText *promise = CopiedReport::promise();
@@ -685,8 +684,8 @@ private slots:
                  return box;
              },
              itsLineEdit, held},
-            {"plain text", [] { return new QPlainTextEdit; }, itsViewport, report.text},
-            {"rich text", [] { return new QTextEdit; }, itsViewport, report.text},
+            {"plain text", [] { return new QPlainTextEdit; }, itsViewport, QStringLiteral("")},
+            {"rich text", [] { return new QTextEdit; }, itsViewport, QStringLiteral("")},
         };
         for (const Kind &kind : kinds) {
             const std::unique_ptr<QWidget> field(kind.make());
@@ -724,6 +723,7 @@ private slots:
             QVERIFY2(FieldText(field.get()) == kind.pasted, kind.name);
             QVERIFY2(promise->charactersRead() - characters == kind.pasted.size(), kind.name);
         }
+        QCOMPARE(ok.texts().size(), 2);  // the memos'
     }
 
     // An editable field's standard pop-up menu is the one Qt shows, item by
@@ -840,8 +840,8 @@ private slots:
     // Two programs of the suite on one display, one of which copied a long
     // report: the other's field menus ask only whether there is text and read
     // none of it, Ctrl+V in its line edit reads what the field holds, and in its
-    // memo, asked and answered はい, the whole text (the copy's reads are
-    // counted where it was made; its size is no read).
+    // memo none, saying why (the copy's reads are counted where it was made;
+    // its size is no read).
     void anotherProgramsCopyIsReadOnlyAsFarAsTheFieldHoldsIt()
     {
         const SharedDisplay display;
@@ -855,8 +855,9 @@ private slots:
         QCOMPARE(copier.ask("count"), QStringLiteral("read 0 0"));
         QCOMPARE(paster.ask("field"), Digest(text.left(kFieldMost)));
         QCOMPARE(copier.ask("count"), QStringLiteral("read 1 %1").arg(kFieldMost));
-        QCOMPARE(paster.ask("memo"), Digest(text));
-        QCOMPARE(copier.ask("count"), QStringLiteral("read 2 %1").arg(kFieldMost + text.size()));
+        const QString memo = paster.ask("memo");
+        QVERIFY2(memo.startsWith(Digest(QString()) + QStringLiteral(" | ")) && memo.contains(SizeOfReport(25000)), qPrintable(memo));
+        QCOMPARE(copier.ask("count"), QStringLiteral("read 1 %1").arg(kFieldMost));
     }
 
     // A message box open in one program while another copies a long report:
@@ -907,29 +908,50 @@ private slots:
         QCOMPARE(paster.ask("middle"), Digest(text.left(kFieldMost)));
     }
 
-    // A paste into a memo of more than it is made for asks first, naming its
-    // characters and lines: いいえ leaves the memo as it was; はい puts the text
-    // in a piece at a time as one undo step, a "\r\n" and a character across
-    // two pieces of bytes kept whole; 中止 once a piece is in takes it out, and
-    // nothing goes in after it. A paste up to the bound goes in without a word.
-    void aLongPasteIntoAMemoAsksFirst()
+    // A paste into a memo, by keys, menu, middle click or a drop, of this
+    // program's copy (on a display its own, offscreen as another program's) or
+    // another program's: up to kMemoPasteMost characters the whole text goes in
+    // as one undo step, a "\r\n" and a character past the basic plane whole; a
+    // longer text, a promise of one unread, goes in nowhere and the word names
+    // its characters and lines and the way out; a promise whose file has
+    // changed says so and pastes nothing. A copy made while the word is up
+    // changes nothing. No question is asked. A drag over the memo reads
+    // nothing; a long text dropped is refused unread, a short one goes in where
+    // it is dropped. With TILM_SHOT set to a path the word on a text too long
+    // is saved there.
+    void aPasteIntoAMemoTakesTheWholeTextOrNoneAndSaysWhy()
     {
+        TILM_ALSO_ON_A_SHARED_DISPLAY();
         InstallCheckedPastes();
-        // ASCII lines up to a place in bytes, as another program sends them (UTF-8).
-        const auto fill = [](QString &text, qint64 upTo, char letter) {
-            while (text.size() + 100 <= upTo)
-                text += QString(99, QLatin1Char(letter)) + QLatin1Char('\n');
-            text += QString(upTo - text.size(), QLatin1Char(letter));
+        QClipboard *clipboard = QApplication::clipboard();
+        // ASCII lines up to a length, a "\r\n" and a character of four UTF-8 bytes among them.
+        const auto filled = [](qint64 length) {
+            QString text = QStringLiteral("\r\n") + QString::fromUtf8("\xF0\x9F\x93\x88\n銘柄");
+            while (text.size() + 100 <= length)
+                text += QString(99, QLatin1Char('a')) + QLatin1Char('\n');
+            return text + QString(length - text.size(), QLatin1Char('b'));
         };
-        QString text;
-        const qint64 piece = qint64(1) << 20;  // the bytes of a paste's piece
-        fill(text, piece - 1, 'a');
-        text += QStringLiteral("\r\n");
-        fill(text, 2 * piece - 2, 'b');
-        text += QString::fromUtf8("\xF0\x9F\x93\x88\n銘柄");
-        const QString pasted = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        const QString most = filled(kMemoPasteMost), tooMany = filled(kMemoPasteMost + 1);
         const QLocale japanese(QLocale::Japanese);
-        const QString size = QStringLiteral("%1 文字、%2 行").arg(japanese.toString(text.size()), japanese.toString(text.count(QLatin1Char('\n')) + 1));
+        const auto sizeOf = [&](const QString &text) {
+            return QStringLiteral("%1 文字、%2 行").arg(japanese.toString(text.size()), japanese.toString(text.count(QLatin1Char('\n')) + 1));
+        };
+        const QString limit = QStringLiteral("（%1 文字まで）").arg(japanese.toString(kMemoPasteMost));
+        // The report's file under a short promise (of this program, as a copy of
+        // a part of it would be if short copies were promises too).
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("short"));
+        WriteCp932Lines(path, ReportLines(300, 40));
+        RecordingHost host;
+        LineStore shortStore;
+        shortStore.setShownAgain(QStringLiteral("「検証」の「検証結果(％買)」で表示し直してください"));
+        QVERIFY(ReadFileIntoStore(host, shortStore, path));
+        const QString shortText = ReportLines(300, 40).join(QLatin1Char('\n'));
+        CopiedReport report(25000);
+        QVERIFY(report.text.size() > kMemoPasteMost);
+        LineMemo &reportMemo = report.memo;
+        const qint64 reportLength = report.text.size();
+
         const auto story = [&](auto &memo) {
             memo.setPlainText(QStringLiteral("前後"));
             QTextCursor at = memo.textCursor();
@@ -937,51 +959,154 @@ private slots:
             memo.setTextCursor(at);
             memo.show();
             QVERIFY(QTest::qWaitForWindowExposed(&memo));
-            QApplication::clipboard()->setText(text);
-            {
-                const BoxAnswers no(QMessageBox::No);
-                QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
-                QCOMPARE(no.texts().size(), 1);
-                QVERIFY2(no.texts()[0].contains(size), qPrintable(no.texts()[0]));
-                QCOMPARE(memo.toPlainText(), QStringLiteral("前後"));
-                QVERIFY(!memo.document()->isUndoAvailable());
-            }
+            memo.document()->clearUndoRedoStacks();
+            const auto unchanged = [&] { return memo.toPlainText() == QStringLiteral("前後") && !memo.document()->isUndoAvailable(); };
+            // A copy made by this program while a word is up; with TILM_SHOT set
+            // to a path the first word is saved there.
+            BoxAnswers ok(QMessageBox::Ok, [clipboard, shot = QString::fromLocal8Bit(qgetenv("TILM_SHOT"))] {
+                if (!shot.isEmpty() && !QFile::exists(shot))
+                    QApplication::activeModalWidget()->grab().save(shot);
+                clipboard->setText(QStringLiteral("後のコピー"));
+            });
             const BoxAnswers yes(QMessageBox::Yes);
-            qint64 addedAfterStop = -1;
-            QTimer stopper;
-            QObject::connect(&stopper, &QTimer::timeout, [&] {
-                auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
-                if (progress && progress->value() > 0 && addedAfterStop < 0) {
-                    progress->cancel();
-                    addedAfterStop = 0;
-                }
-            });
-            const QMetaObject::Connection added = QObject::connect(memo.document(), &QTextDocument::contentsChange, [&](int, int, int n) {
-                if (addedAfterStop >= 0)
-                    addedAfterStop += n;
-            });
-            stopper.start(5);
-            QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
-            stopper.stop();
-            QObject::disconnect(added);
-            QCOMPARE(addedAfterStop, 0);
-            QCOMPARE(memo.toPlainText(), QStringLiteral("前後"));
 
+            clipboard->setText(tooMany);
             QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
-            QCOMPARE(yes.texts().size(), 2);
+            QCOMPARE(ok.texts().size(), 1);
+            QVERIFY2(ok.texts()[0].contains(sizeOf(tooMany)) && ok.texts()[0].contains(limit), qPrintable(ok.texts()[0]));
+            QVERIFY(ok.texts()[0].contains(QStringLiteral("ファイル")));
+            QVERIFY(unchanged());
+
+            reportMemo.selectAll();
+            reportMemo.copy();
+            const PromisedText *promise = CopiedReport::promise();
+            QVERIFY(promise);
+            QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);  // the promise gone with the copy made meanwhile
+            QCOMPARE(ok.texts().size(), 2);
+            QVERIFY2(ok.texts()[1].contains(SizeOfReport(25000)), qPrintable(ok.texts()[1]));
+            QVERIFY(unchanged());
+            QCOMPARE(clipboard->text(), QStringLiteral("後のコピー"));
+            if (OnSharedDisplay()) {
+                // The selection a middle click pastes, this program's own.
+                clipboard->setMimeData(new PromisedText(reportMemo.store()->snapshot(), 0, reportLength), QClipboard::Selection);
+                promise = qobject_cast<const PromisedText *>(clipboard->mimeData(QClipboard::Selection));
+                QVERIFY(promise);
+                QTest::mouseClick(memo.viewport(), Qt::MiddleButton, {}, QPoint(5, 5));
+                QCOMPARE(ok.texts().size(), 3);
+                QVERIFY2(ok.texts()[2].contains(SizeOfReport(25000)), qPrintable(ok.texts()[2]));
+                QVERIFY(unchanged());
+                QCOMPARE(promise->reads(), 0);
+                memo.setTextCursor(at);  // the click put the cursor where it was
+            }
+            ok.clear();
+
+            // A short promise goes in whole with one read; once its file has
+            // changed it pastes nothing and says so.
+            auto *shortPromise = new PromisedText(shortStore.snapshot(), 0, shortText.size());
+            clipboard->setMimeData(shortPromise);
+            QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
+            QVERIFY2(memo.toPlainText() == QStringLiteral("前") + shortText + QStringLiteral("後"), qPrintable(memo.toPlainText().left(80) + QStringLiteral(" ... ") + memo.toPlainText().right(80)));
+            QCOMPARE(shortPromise->reads(), 1);
+            memo.undo();
+            QVERIFY(memo.toPlainText() == QStringLiteral("前後"));
+            memo.document()->clearUndoRedoStacks();
+            {
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::ReadWrite) && file.seek(file.size() / 2) && file.write("x") == 1);
+            }
+            QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(ok.texts().size(), 1);
+            QVERIFY2(ok.texts()[0].startsWith(QStringLiteral("「検証」の「検証結果(％買)」で表示し直してください。")) && ok.texts()[0].contains(ChangedFileMessage(path)), qPrintable(ok.texts()[0]));
+            QVERIFY(unchanged());
+            WriteCp932Lines(path, ReportLines(300, 40));  // for the next memo's story
+            shortStore.clear();
+            QVERIFY(ReadFileIntoStore(host, shortStore, path));
+            ok.clear();
+
+            // The most a memo takes goes in whole, one undo step.
+            clipboard->setText(most);
+            QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
+            QVERIFY(ok.texts().isEmpty());
+            const QString pasted = QString(most).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
             QVERIFY(memo.toPlainText() == QStringLiteral("前") + pasted + QStringLiteral("後"));
             memo.undo();
-            QCOMPARE(memo.toPlainText(), QStringLiteral("前後"));
+            QVERIFY(unchanged());
 
-            QString most;
-            fill(most, kMemoPasteMost, 'c');
-            QApplication::clipboard()->setText(most);
-            QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
-            QCOMPARE(yes.texts().size(), 2);
-            QVERIFY(memo.toPlainText() == QStringLiteral("前") + most + QStringLiteral("後"));
+            // A drop: a drag over the memo reads nothing, a long text dropped
+            // is refused unread, a short one goes in where it is dropped.
+            const PromisedText dragged(reportMemo.store()->snapshot(), 0, reportLength);
+            const QPoint over(memo.viewport()->width() / 2, 5);
+            const auto drop = [&](const QMimeData *data) {
+                QDragEnterEvent enter(over, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, {});
+                QApplication::sendEvent(memo.viewport(), &enter);
+                QDragMoveEvent move(over, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, {});
+                QApplication::sendEvent(memo.viewport(), &move);
+                QDropEvent dropped(over, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, {});
+                QApplication::sendEvent(memo.viewport(), &dropped);
+            };
+            drop(&dragged);
+            QTRY_COMPARE(ok.texts().size(), 1);
+            QVERIFY2(ok.texts()[0].contains(SizeOfReport(25000)), qPrintable(ok.texts()[0]));
+            QCOMPARE(dragged.reads(), 0);
+            QVERIFY(unchanged());
+            QMimeData shortDrag;
+            shortDrag.setText(QStringLiteral("7203"));
+            const int dropAt = memo.cursorForPosition(over).position();
+            drop(&shortDrag);
+            QCOMPARE(memo.toPlainText(), QStringLiteral("前後").insert(dropAt, QStringLiteral("7203")));
+            QCOMPARE(ok.texts().size(), 1);
+            QVERIFY(yes.texts().isEmpty());
+            memo.hide();
         };
+        QPlainTextEdit plain;
+        story(plain);
+        QTextEdit rich;
+        rich.setAcceptRichText(false);
+        story(rich);
+    }
+
+    // This program beside another of the suite on one display, pasting into
+    // its memo what the other copied, each short enough for a memo: a copier
+    // that does not hand its text over within Qt's wait (made slow until told)
+    // pastes nothing and says so, a copy of the suite or one made outside it; a
+    // promise of the suite goes in whole by a middle click, and once its file
+    // has changed (its text then other than the size it offers) pastes nothing
+    // and says so.
+    void anotherProgramsCopyIsTakenWholeOrNotAtAllWithAWord()
+    {
+        TILM_RUN_ON_A_SHARED_DISPLAY();
+        InstallCheckedPastes();
         QPlainTextEdit memo;
-        story(memo);
+        memo.setPlainText(QStringLiteral("前後"));
+        memo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&memo));
+        const QString kept = memo.toPlainText();
+        BoxAnswers ok(QMessageBox::Ok);
+        for (const char *how : {"copy", "plain"}) {
+            Peer slow(QString(), {QString::fromLatin1(how), QStringLiteral("100"), QStringLiteral("slow")});
+            QVERIFY(slow.next().startsWith(QStringLiteral("copied")));
+            QVERIFY(WaitForTheCopy(slow, QClipboard::Clipboard));
+            ok.clear();
+            QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
+            QVERIFY2(ok.texts().size() == 1 && ok.texts()[0].contains(QStringLiteral("時間内に渡さなかった")),
+                     qPrintable(how + QStringLiteral(": ") + ok.texts().join(QLatin1Char('|'))));
+            QCOMPARE(memo.toPlainText(), kept);
+            QCOMPARE(slow.ask("answer"), QStringLiteral("answered"));
+        }
+        ok.clear();
+        Peer selector(QString(), {QStringLiteral("select"), QStringLiteral("100")});
+        QVERIFY(selector.next().startsWith(QStringLiteral("copied")));
+        QVERIFY(WaitForTheCopy(selector, QClipboard::Selection));
+        memo.moveCursor(QTextCursor::End);
+        QTest::mouseClick(memo.viewport(), Qt::MiddleButton, {}, memo.cursorRect().center());
+        const QString pasted = memo.toPlainText();
+        QVERIFY(pasted.size() > kept.size());
+        QCOMPARE(pasted.mid(pasted.indexOf(ReportLines(1, 40)[0])), ReportLines(100, 40).join(QLatin1Char('\n')));
+        QVERIFY(ok.texts().isEmpty());
+        QCOMPARE(selector.ask("change"), QStringLiteral("changed"));
+        QTest::mouseClick(memo.viewport(), Qt::MiddleButton, {}, memo.cursorRect().center());
+        QVERIFY2(ok.texts().size() == 1 && ok.texts()[0].contains(QStringLiteral("変わった")), qPrintable(ok.texts().join(QLatin1Char('|'))));
+        QCOMPARE(memo.toPlainText(), pasted);
     }
 
     // Another program asks for the text as UTF-8 and is given those bytes, of any

@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 namespace tilm::testing {
@@ -65,6 +66,10 @@ class Peer {
 public:
     Peer(const QString &display, const QStringList &arguments)
     {
+        // This program's notices of new copies from the peer's start on.
+        if (QGuiApplication::clipboard())
+            watch_ = QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed,
+                                      [this](QClipboard::Mode mode) { ++notices_[mode == QClipboard::Selection]; });
         process_.setProcessEnvironment(OnDisplay(display.isEmpty() ? qEnvironmentVariable("DISPLAY") : display));
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start(QStringLiteral(TILM_PASTE_PEER), arguments);
@@ -72,6 +77,7 @@ public:
     Peer(const SharedDisplay &display, const QStringList &arguments) : Peer(display.name(), arguments) {}
     ~Peer()
     {
+        QObject::disconnect(watch_);
         process_.closeWriteChannel();
         if (!process_.waitForFinished(10000))
             process_.kill();
@@ -91,24 +97,28 @@ public:
         return next();
     }
 
+    // How many notices of a new copy (`mode`'s) this program has had since the
+    // peer started.
+    int notices(QClipboard::Mode mode) const { return notices_[mode == QClipboard::Selection]; }
+
 private:
     QProcess process_;
+    QMetaObject::Connection watch_;
+    int notices_[2] = {0, 0};
 };
-#endif
 
 // This program learns of another program's new copy from the display's
 // notice of it, among its events (till then Qt keeps what it knew of the copy
 // before, or that there was none); a peer's notice has been sent by the time
-// it says it copied. For a test that pastes what a peer has just copied: its
-// events run till the copy is known (a hang guard of ten seconds).
-inline bool WaitForTheCopy(QClipboard::Mode mode)
+// it says it copied. For a test that pastes what the peer has just copied: its
+// events run till a notice has come since the peer started, and the copy holds
+// text (a hang guard of ten seconds). A notice that an earlier peer's copy went
+// with it leaves no copy of text till the new one's.
+inline bool WaitForTheCopy(const Peer &peer, QClipboard::Mode mode)
 {
-    QTest::qWait(50);
-    QDeadlineTimer guard(10000);
-    while (!ClipboardHoldsText(mode) && !guard.hasExpired())
-        QTest::qWait(20);
-    return ClipboardHoldsText(mode);
+    return QTest::qWaitFor([&] { return peer.notices(mode) > 0 && ClipboardHoldsText(mode); }, 10000);
 }
+#endif
 
 // Set in the child that RunOnSharedDisplay starts.
 inline bool OnSharedDisplay()
@@ -154,18 +164,35 @@ inline QString RunOnSharedDisplay(const char *function, bool *skipped)
         }                                                                                                             \
     } while (false)
 
+// Begins a test function that runs both in the test program's run (offscreen,
+// where the program owns no copy) and, first, as a child on a display of its
+// own, where the program's own copy is its own as on a desktop; the function
+// tells the two apart by OnSharedDisplay(). Where no display can be started
+// only the first run is made.
+#define TILM_ALSO_ON_A_SHARED_DISPLAY()                                                                             \
+    do {                                                                                                              \
+        if (!tilm::testing::OnSharedDisplay()) {                                                                      \
+            bool skipped = false;                                                                                     \
+            const QString failed = tilm::testing::RunOnSharedDisplay(QTest::currentTestFunction(), &skipped);         \
+            QVERIFY2(failed.isEmpty(), qPrintable(failed));                                                           \
+        }                                                                                                             \
+    } while (false)
+
 // Answers each message box shown while it lives with `button`, keeping its
 // text (without the places a box's text may wrap at): on a display the boxes
-// of a paste are modal and hold up the test until answered.
+// of a paste are modal and hold up the test until answered. `meanwhile` runs
+// while each box is up, before it is answered.
 class BoxAnswers {
 public:
-    explicit BoxAnswers(QMessageBox::StandardButton button)
+    explicit BoxAnswers(QMessageBox::StandardButton button, std::function<void()> meanwhile = {})
     {
-        QObject::connect(&timer_, &QTimer::timeout, [this, button] {
+        QObject::connect(&timer_, &QTimer::timeout, [this, button, meanwhile] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box || !box->isVisible() || !box->button(button))
                 return;
             texts_ << box->text().remove(QChar(0x200B));
+            if (meanwhile)
+                meanwhile();
             box->button(button)->click();
         });
         timer_.start(10);

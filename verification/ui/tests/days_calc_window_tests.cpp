@@ -395,10 +395,9 @@ private slots:
             c.rewrite(Bytes(path));
             const QString message = QStringLiteral("「検証」の「検証結果(％買)」で表示し直してください。") + changed;
             QVERIFY2(QApplication::clipboard()->text() == message, c.name);
-            QPlainTextEdit field;
-            const BoxAnswers yes(QMessageBox::Yes);  // the promise's size asks first
+            QLineEdit field;  // a memo takes no copy this long
             PasteText(&field);
-            QVERIFY2(field.toPlainText() == message, c.name);
+            QVERIFY2(field.text() == message, c.name);
             QApplication::clipboard()->setText(QStringLiteral("kept"));
             memo.setSelection(lines.position(1), lines.width(1));
             QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
