@@ -13,6 +13,7 @@
 #include "core/tests/test_edition.h"
 #include "platform/errors.h"
 #include "platform/posix_files.h"
+#include "platform/tests/no_links_disk.h"
 #include "platform/tests/sync_watch.h"
 #include "platform/textfile.h"
 
@@ -1423,7 +1424,6 @@ TEST(DailyInput, OfTwoRefusalsAtOnceOneIsKeptAndTheOtherSaidNotKept)
 TEST(DailyInput, ARefusedDayIsKeptOnADiskWithoutLinks)
 {
     const auto noProbe = qScopeGuard([] { SetNewNameProbe({}); });
-    const auto answer = [](int error) { return std::function<int()>([error] { return error; }); };
     SampleDrive drive(SampleDrive::Options(2, 200));
     drive.clock.set(QDate(2024, 3, 7), QTime(17, 0));  // the days after the 5th input here have come
     ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
@@ -1431,7 +1431,7 @@ TEST(DailyInput, ARefusedDayIsKeptOnADiskWithoutLinks)
     TwoInputs two(drive);
     const TypedDay(&days)[2] = two.days;
 
-    SetNewNameProbe({answer(EINVAL), answer(EOPNOTSUPP), answer(EOPNOTSUPP)});
+    SetNewNameProbe(NoLinks(EINVAL, EOPNOTSUPP, EOPNOTSUPP));
     QString notKept;
     try {
         InputTypedDay(drive.state, days[0]);
@@ -1446,7 +1446,7 @@ TEST(DailyInput, ARefusedDayIsKeptOnADiskWithoutLinks)
 
     for (const int link : {EPERM, EMLINK}) {
         SCOPED_TRACE(link);
-        SetNewNameProbe({answer(EINVAL), answer(link), {}});
+        SetNewNameProbe(NoLinks(EINVAL, link));
         for (int round = 0; round < 20; ++round) {
             SCOPED_TRACE(round);
             const std::array<QString, 2> texts = two.atOnce();

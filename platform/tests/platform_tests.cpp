@@ -10,6 +10,7 @@
 #include "platform/textfile.h"
 #include "platform/tests/file_size_limit.h"
 #include "platform/tests/loopback_server.h"
+#include "platform/tests/no_links_disk.h"
 #include "platform/tests/sync_watch.h"
 
 #include <QDir>
@@ -410,7 +411,6 @@ TEST(AtomicFiles, ANewFileIsMadeOnADiskWithoutLinksAndNeverOverAnother)
 {
     QTemporaryDir dir;
     const auto noProbe = qScopeGuard([] { SetNewNameProbe({}); });
-    const auto answer = [](int error) { return std::function<int()>([error] { return error; }); };
     const auto makeNew = [](const QString &target, const QByteArray &bytes) {
         AtomicFile file(target);
         file.write(bytes);
@@ -428,7 +428,7 @@ TEST(AtomicFiles, ANewFileIsMadeOnADiskWithoutLinksAndNeverOverAnother)
     } disks[] = {{EINVAL, EPERM}, {EINVAL, EMLINK}, {ENOSYS, EOPNOTSUPP}};
     for (const auto &disk : disks) {
         SCOPED_TRACE(disk.link);
-        SetNewNameProbe({answer(disk.rename), answer(disk.link), {}});
+        SetNewNameProbe(NoLinks(disk.rename, disk.link));
         const QString target = dir.filePath(QStringLiteral("new-%1").arg(disk.link));
         ASSERT_TRUE(makeNew(target, QByteArray(3 << 20, 'n') + "end"));
         EXPECT_EQ(ReadBytes(target), QByteArray(3 << 20, 'n') + "end");
@@ -452,7 +452,7 @@ TEST(AtomicFiles, ANewFileIsMadeOnADiskWithoutLinksAndNeverOverAnother)
     };
     for (const auto &f : failures) {
         SCOPED_TRACE(f.create);
-        SetNewNameProbe({answer(EINVAL), answer(EMLINK), answer(f.create)});
+        SetNewNameProbe(NoLinks(EINVAL, EMLINK, f.create));
         try {
             makeNew(target, "day");
             ADD_FAILURE() << "the file was said made";
