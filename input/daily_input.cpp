@@ -739,7 +739,7 @@ void WriteAfData(const ProgramState &state, const QList<DayQuote> &rows)
                                  ShortestNumber(q.price), ShortestNumber(q.volume)}
                          .join(QLatin1Char(',')));
     }
-    WriteCp932Lines(ResolvePath(state.folders.KorselFolder, QStringLiteral("afdata.dat")), lines);
+    WriteCp932Lines(ResolvePath(state.folders.KorselFolder, exchange::AfData), lines);
 }
 
 namespace {

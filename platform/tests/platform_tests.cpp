@@ -466,6 +466,27 @@ TEST(AtomicFiles, ANewFileIsMadeOnADiskWithoutLinksAndNeverOverAnother)
     }
 }
 
+// On such a disk the new file is made a moment before its lock: one that
+// another writer put in its place meanwhile (a keeper that took an empty file
+// for a dead writer's) is that writer's, neither written into nor removed, and
+// the new file is said not made.
+TEST(AtomicFiles, ANewFileReplacedBeforeItsLockIsLeftToTheOneThatReplacedIt)
+{
+    QTemporaryDir dir;
+    const auto noProbe = qScopeGuard([] { SetNewNameProbe({}); });
+    const QString target = dir.filePath(QStringLiteral("KeptInput.txt"));
+    const QString other = dir.filePath(QStringLiteral("other"));
+    WriteWhole(other, "another writer's");
+    NewNameProbe probe = NoLinks(EINVAL, EPERM);
+    probe.lockNew = [&] { return ::rename(QFile::encodeName(other).constData(), QFile::encodeName(target).constData()) == 0 ? 0 : errno; };
+    SetNewNameProbe(std::move(probe));
+    AtomicFile file(target);
+    file.write("mine");
+    EXPECT_FALSE(file.commitNew());
+    EXPECT_EQ(ReadBytes(target), "another writer's");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("KeptInput.txt")});
+}
+
 // A file's lock waits for another holder only as long as it is told, and is
 // taken once the other lets go; nothing is locked where no regular file stands.
 TEST(FileLocks, ALockWaitsForAnotherHolderOnlyAsLongAsItIsTold)
