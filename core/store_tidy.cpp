@@ -22,12 +22,12 @@ int RemoveWriterTempFiles(const QString &folder, const QStringList &targets)
         const QString target = name.left(name.size() - WriterTempTemplate({}).size());
         if (!targets.isEmpty() && !targets.contains(target, Qt::CaseInsensitive))
             continue;
-        // Held only while it is removed: a writer that locks it then finds it gone and makes another.
+        // Held while it is removed: a writer that locks it then finds it gone and makes another.
         const QString path = dir.filePath(name);
         const FileLock lock = LockRegularFile(path, 0);
-        if (lock.busy() || (!lock.held() && lock.error() == 0))
-            continue;  // a writer's under way, or gone meanwhile
-        if (RemoveEntry(path) == 0)
+        if (lock.busy())
+            continue;  // a writer's, being written
+        if (LinkStat(path) && RemoveEntry(path) == 0)
             ++removed;
     }
     return removed;

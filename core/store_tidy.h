@@ -12,7 +12,7 @@ struct ProgramState;
 // Removes the writers' temporary files in `folder` (not below it): the files of
 // their form ("<name>.tmp-tilm-XXXXXX"), which only the program makes; a file of
 // any other name is the user's. One a writer holds under its lock is being
-// written (MakeWriterTemp) and stays; one the file system cannot lock goes. Where
+// written (MakeWriterTemp) and stays; one that cannot be opened or locked goes. Where
 // `targets` are named, only the temporaries of those files (in any case).
 // Returns how many were removed.
 int RemoveWriterTempFiles(const QString &folder, const QStringList &targets = {});

@@ -343,9 +343,10 @@ QString WithTheWay(const CalendarWord &word);
 // its last, written after every other, by which a reader knows it whole (on a
 // disk without links the file is made at its name and written there, and a
 // keeper ended meanwhile leaves it cut), and the two kinds as the window's
-// buttons name them. A file of the previous version has the mark before it
-// without the end line: it is read as it was, whole as that version left it on
-// every disk but FAT and exFAT, and a day kept again is written with the end.
+// buttons name them. The previous version's files have the mark before this
+// one and no end line: they are read as they were (that version put them in
+// place whole on every disk but FAT and exFAT), and a day kept again is written
+// in this form.
 const QString kKeptMark = QStringLiteral("tilm kept input 2");
 const QString kKeptEnd = QStringLiteral("tilm kept input end");
 const QString kKeptMarkWithoutEnd = QStringLiteral("tilm kept input 1");
