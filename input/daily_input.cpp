@@ -483,8 +483,8 @@ FileLock LockKeptFile(const QString &path)
 // found there is locked. An empty one may be a keeper's on a disk without links
 // in the moment between its making and its lock (CopyNoReplace): looked at
 // again for as long as a lock is waited for. A half-made file still found under
-// the lock is then a keeper's that was ended while it wrote: no keeper writes
-// one without holding its lock.
+// the lock is then a keeper's that was ended while it wrote (no keeper writes
+// one without holding its lock), or a whole one cut since.
 KeptFile LookAtLockedKeptFile(const QString &path, FileLock &lock)
 {
     QElapsedTimer waited;
@@ -620,9 +620,15 @@ QString KeepTypedDay(const ProgramState &state, const TypedDay &day, const Typed
                                         "この日をもう一度「データ読込」から入力してください。")
                              .arg(DayWords(there.day), path);
             case KeptFile::Holds::HalfMade:
-                // Found under its lock: a keeper ended while it wrote left it, with no day in it.
-                WriteFileAtomically(path, bytes);
-                return kept;
+                // Found empty under its lock, past the wait for a keeper between its
+                // create and its lock: one ended before its first byte left it, with
+                // nothing in it to keep. A cut one holds part of a day, perhaps a
+                // whole one an editor cut: named, never written over.
+                if (there.empty) {
+                    WriteFileAtomically(path, bytes);
+                    return kept;
+                }
+                ThrowFileError(path, kHalfMadeKeptFile + QStringLiteral("、書き換えません。このファイルは削除してかまいません"));
             case KeptFile::Holds::Damaged:
                 ThrowFileError(path, QStringLiteral("控えた入力が壊れているため、書き換えません。このファイルは削除してかまいません"));
             case KeptFile::Holds::Another:

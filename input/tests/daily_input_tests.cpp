@@ -1519,9 +1519,10 @@ TEST(DailyInput, AKeptFileFoundEmptyIsLookedAtAgainAsOneBeingMade)
 // On such a disk a keeper ended at any moment of the kept file's making (a
 // kill, a crash, a pulled disk: before its lock, before its first piece, or
 // between two pieces of a day longer than one) leaves a file at the kept name
-// that is no whole kept day. After the next start it is never shown as a day,
-// and the next refused day is kept in its place, on the same disk.
-TEST(DailyInput, AKeptFileCutByAKillIsNeverShownAndTheNextRefusedDayTakesItsPlace)
+// that is no whole kept day. After the next start it is never shown as a day:
+// an empty one is taken for the dead keeper's and the next refused day is kept
+// in its place, a cut one is named with the way to remove it and stays.
+TEST(DailyInput, AKeptFileLeftByAKilledKeeperIsNeverShownAndAnEmptyOneTakesTheNextDay)
 {
     const auto noProbe = qScopeGuard([] { SetNewNameProbe({}); });
     SampleDrive drive(SampleDrive::Options(2, 200));
@@ -1555,6 +1556,7 @@ TEST(DailyInput, AKeptFileCutByAKillIsNeverShownAndTheNextRefusedDayTakesItsPlac
         ASSERT_EQ(ended, 42);
         ASSERT_EQ(QFileInfo(kept).size(), std::max<qint64>(kill.killedAt, 0));
 
+        const QByteArray left = BytesOf(kept);
         ProgramState next = drive.restarted();
         if (kill.killedAt > 0) {
             try {
@@ -1575,8 +1577,16 @@ TEST(DailyInput, AKeptFileCutByAKillIsNeverShownAndTheNextRefusedDayTakesItsPlac
             said = e.text();
         }
         SetNewNameProbe({});
-        EXPECT_TRUE(said.contains(QStringLiteral("の内容は ") + kept + QStringLiteral(" に控えました。"))) << said.toStdString();
-        EXPECT_EQ(KeptInput(next), std::optional<TypedDay>(nextDay));
+        if (kill.killedAt > 0) {
+            EXPECT_TRUE(said.contains(QStringLiteral("の内容は控えられませんでした: ") + kept
+                                      + QStringLiteral(": 控えた入力を書き込む途中で止まった、完全でない控えのため、書き換えません。"
+                                                       "このファイルは削除してかまいません\n")))
+                << said.toStdString();
+            EXPECT_EQ(BytesOf(kept), left);
+        } else {
+            EXPECT_TRUE(said.contains(QStringLiteral("の内容は ") + kept + QStringLiteral(" に控えました。"))) << said.toStdString();
+            EXPECT_EQ(KeptInput(next), std::optional<TypedDay>(nextDay));
+        }
     }
     EXPECT_EQ(QDir(drive.state.folders.RootFolder).entryList({QStringLiteral("*tmp-tilm*")}, QDir::Files | QDir::Hidden), QStringList());
 }
