@@ -227,18 +227,20 @@ int CopyNoReplace(const QByteArray &from, const QByteArray &to)
     // A reader that found the file empty past its wait took it for a dead
     // writer's and put its own in its place: that one is not this copy's to
     // write into or remove.
-    struct stat made {};
-    struct stat there {};
-    if (error == 0 && (::fstat(out, &made) != 0 || ::lstat(to.constData(), &there) != 0 || !SameFile(made, there))) {
-        ::close(in);
-        ::close(out);
-        return EEXIST;
-    }
-    if (error == 0)
+    const auto stillMade = [&] {
+        struct stat made {};
+        struct stat there {};
+        return ::fstat(out, &made) == 0 && ::lstat(to.constData(), &there) == 0 && SameFile(made, there);
+    };
+    if (error == 0 && !stillMade())
+        error = EEXIST;
+    else if (error == 0)
         error = CopyFileContent(in, out);
     ::close(in);
     if (error != 0) {
-        ::unlink(to.constData());  // still locked: no reader takes the half-made file for a whole one
+        // Under its lock where it was taken: no reader takes the half-made file for a whole one.
+        if (error != EEXIST && stillMade())
+            ::unlink(to.constData());
         ::close(out);
         return error;
     }

@@ -2,8 +2,9 @@
 // The few POSIX file calls that Qt does not make: a look at an entry without
 // following a link, whether two entries are one file, the flags that keep an
 // entry from changing, a read at a place of an open file, a folder's changes made
-// durable, a new file named without replacing another, a file's lock, a small
-// file read without following a link or waiting, and the file system's times.
+// durable, a new file named without replacing another, a file's bytes copied
+// into another, a file's lock, a small file read without following a link or
+// waiting, and the file system's times.
 // Files are written through AtomicFile.
 #include <QByteArray>
 #include <QString>

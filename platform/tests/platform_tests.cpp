@@ -786,6 +786,15 @@ TEST(FileMove, NeverReplacesAFileWhateverTheCaseOfItsName)
     EXPECT_EQ(ReadBytes(dir.filePath(QStringLiteral("moved.dat"))), "new");
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("new.dat"))));
 
+    // On a disk without links too, the name taken by a rename after a look.
+    {
+        const auto noProbe = qScopeGuard([] { SetNewNameProbe({}); });
+        SetNewNameProbe(NoLinks(EINVAL, EPERM));
+        EXPECT_TRUE(MoveFileNoReplace(dir.filePath(QStringLiteral("moved.dat")), dir.filePath(QStringLiteral("again.dat"))));
+        EXPECT_TRUE(MoveFileNoReplace(dir.filePath(QStringLiteral("again.dat")), dir.filePath(QStringLiteral("moved.dat"))));
+        EXPECT_EQ(ReadBytes(dir.filePath(QStringLiteral("moved.dat"))), "new");
+    }
+
     // Across file systems the file is copied and the source removed.
     QTemporaryDir other(QStringLiteral("/dev/shm/tilm-move-XXXXXX"));
     if (!other.isValid() || QStorageInfo(other.path()).device() == QStorageInfo(dir.path()).device())
