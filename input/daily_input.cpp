@@ -628,7 +628,7 @@ QString KeepTypedDay(const ProgramState &state, const TypedDay &day, const Typed
                     WriteFileAtomically(path, bytes);
                     return kept;
                 }
-                ThrowFileError(path, kHalfMadeKeptFile + QStringLiteral("、書き換えません。このファイルは削除してかまいません"));
+                ThrowFileError(path, kHalfMadeKeptFile + QStringLiteral("、書き換えません。このファイルは削除してかまいません。"));
             case KeptFile::Holds::Damaged:
                 ThrowFileError(path, QStringLiteral("控えた入力が壊れているため、書き換えません。このファイルは削除してかまいません"));
             case KeptFile::Holds::Another:

@@ -1580,7 +1580,7 @@ TEST(DailyInput, AKeptFileLeftByAKilledKeeperIsNeverShownAndAnEmptyOneTakesTheNe
         if (kill.killedAt > 0) {
             EXPECT_TRUE(said.contains(QStringLiteral("の内容は控えられませんでした: ") + kept
                                       + QStringLiteral(": 控えた入力を書き込む途中で止まった、完全でない控えのため、書き換えません。"
-                                                       "このファイルは削除してかまいません\n")))
+                                                       "このファイルは削除してかまいません。\n")))
                 << said.toStdString();
             EXPECT_EQ(BytesOf(kept), left);
         } else {
