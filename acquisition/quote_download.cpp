@@ -399,7 +399,7 @@ QuoteRunEnd Today_KabuData(ProgramState &state, HttpClient &http, QuoteWindow wi
         boxes.addProgress(shown.join(separator));
     WriteQuotedDayQuoteFile(dayPath, rows, regional);
     if (window != QuoteWindow::Y2)
-        WriteCp932Lines(ResolvePath(state.folders.KorselFolder, QStringLiteral("joujouhaisi.csv")), failures);
+        WriteCp932Lines(ResolvePath(state.folders.KorselFolder, exchange::DownloadFailures), failures);
     if (state.chain.RunStepAuto == 2)
         state.chain.RunStepAuto = 3;
     return QuoteRunEnd::Written;

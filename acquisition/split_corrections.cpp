@@ -206,7 +206,7 @@ QStringList ScanForSplits(ProgramState &state, bool whole, int threads)
     QStringList memo{QString()};
     if (!report.isEmpty()) {
         const QStringList file = QStringList{QString()} + report;
-        WriteCp932Lines(ResolvePath(state.folders.KorselFolder, QStringLiteral("joujouhaisi2.csv")), file);
+        WriteCp932Lines(ResolvePath(state.folders.KorselFolder, exchange::SplitFailures), file);
         const QStringList sorted = SortTextLines(file);
         memo.append(QStringLiteral("分割・併合の可能性のある銘柄を検索しました。"));
         for (qsizetype k = 1; k < sorted.size(); ++k)

@@ -57,7 +57,7 @@ QString StockMasterPath(const ProgramState &state)
 QString AllistPath(const ProgramState &state)
 {
     // One spelling for reading and writing; an existing "allist.dat" is found all the same.
-    return ResolvePath(state.folders.KorselFolder, QStringLiteral("Allist.dat"));
+    return ResolvePath(state.folders.KorselFolder, exchange::Allist);
 }
 
 bool LoadStockMaster(ProgramState &state)

@@ -6,16 +6,11 @@
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
+#include "platform/posix_files.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace tilm {
-
-const QStringList kMainProgramExchangeFiles = {
-    QStringLiteral("afdata.dat"),    QStringLiteral("Allist.dat"),      QStringLiteral("Asort"),
-    QStringLiteral("DComplete.txt"), QStringLiteral("joujouhaisi.csv"), QStringLiteral("joujouhaisi2.csv"),
-};
 
 int RemoveWriterTempFiles(const QString &folder, const QStringList &targets)
 {
@@ -27,7 +22,12 @@ int RemoveWriterTempFiles(const QString &folder, const QStringList &targets)
         const QString target = name.left(name.size() - WriterTempTemplate({}).size());
         if (!targets.isEmpty() && !targets.contains(target, Qt::CaseInsensitive))
             continue;
-        if (QFile::remove(dir.filePath(name)))
+        // Held while it is removed: a writer that locks it then finds it gone and makes another.
+        const QString path = dir.filePath(name);
+        const FileLock lock = LockRegularFile(path, 0);
+        if (lock.busy())
+            continue;  // a writer's, being written
+        if (LinkStat(path) && RemoveEntry(path) == 0)
             ++removed;
     }
     return removed;
@@ -73,7 +73,7 @@ void TidyStore(const ProgramState &state)
     for (const QString &folder : folders)
         RemoveWriterTempFiles(folder);
     if (!f.KorselFolder.isEmpty())
-        RemoveWriterTempFiles(f.KorselFolder, kMainProgramExchangeFiles);
+        RemoveWriterTempFiles(f.KorselFolder, exchange::MainProgramFiles);
     QStringList parts;
     if (!report.unfinished.isEmpty())
         parts.append(QStringLiteral("前回中断したデータの書き換えを終えられませんでした。データを書き換える処理の前と次の起動のときに、もう一度試みます。"

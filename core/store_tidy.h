@@ -9,19 +9,12 @@ namespace tilm {
 
 struct ProgramState;
 
-// The files the main program writes in the exchange folder: the input's
-// afdata.dat, the master list, the ranking, the download's and the split
-// correction's lists of failures, and the hand-off marker. KorselV24 writes
-// Allist.dat and DComplete.txt too, before it starts the main program, and the
-// day quote file afdata<yymmdd>.dat, which the download windows write as well:
-// that one may be under way in KorselV24 while the main program starts, so its
-// temporary is never taken for the main program's.
-extern const QStringList kMainProgramExchangeFiles;
-
 // Removes the writers' temporary files in `folder` (not below it): the files of
 // their form ("<name>.tmp-tilm-XXXXXX"), which only the program makes; a file of
-// any other name is the user's. Where `targets` are named, only the temporaries
-// of those files (in any case). Returns how many were removed.
+// any other name is the user's. One a writer holds under its lock is being
+// written (MakeWriterTemp) and stays; one that cannot be opened or locked goes. Where
+// `targets` are named, only the temporaries of those files (in any case).
+// Returns how many were removed.
 int RemoveWriterTempFiles(const QString &folder, const QStringList &targets = {});
 
 // What the user does about a data folder named `folderName` (DaysData, WeekData,
@@ -34,7 +27,7 @@ QString DamagedRewriteAdvice(const QString &folderName);
 // of DaysData, WeekData and MonthData and removes the writers' temporary files in
 // the edition's own folders (the edition folder, Zaimu, Divin and the three data
 // folders). In the exchange folder, which KorselV24 shares, only the temporaries
-// of the files the main program writes there go (kMainProgramExchangeFiles). Throws
+// of the files the main program writes there go (exchange::MainProgramFiles). Throws
 // PlatformError listing, in Japanese, what it could not finish or remove, and
 // the folders of a half rewritten look that are not the program's with what to
 // do about their data folder, once it has done the rest.

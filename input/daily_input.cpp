@@ -352,8 +352,16 @@ CalendarWord CalendarWordOf(const ProgramState &state, const TypedDay &day);
 QString WithTheWay(const CalendarWord &word);
 
 // The kept input's first line, by which the program knows the file as its own,
-// and the two kinds as the window's buttons name them.
-const QString kKeptMark = QStringLiteral("tilm kept input 1");
+// its last, written after every other, by which a reader knows it whole (on a
+// disk without links the file is made at its name and written there, and a
+// keeper ended meanwhile leaves it cut), and the two kinds as the window's
+// buttons name them. The previous version's files have the mark before this
+// one and no end line: they are read as they were (that version put them in
+// place whole on every disk but FAT and exFAT), and a day kept again is written
+// in this form.
+const QString kKeptMark = QStringLiteral("tilm kept input 2");
+const QString kKeptEnd = QStringLiteral("tilm kept input end");
+const QString kKeptMarkWithoutEnd = QStringLiteral("tilm kept input 1");
 const QString kTrialCaption = QStringLiteral("試入力");
 const QString kDefinitiveCaption = QStringLiteral("確定入力");
 // Far more than a day of the whole market (about 4,000 lines of under 100 bytes).
@@ -388,6 +396,8 @@ struct KeptFile {
     enum class Holds {
         Nothing,     // no file
         Day,         // the program's kept day, `day`
+        HalfMade,    // a kept file not whole: empty, a beginning of the mark, or the mark
+                     // without the end line (a keeper writes it now, or was ended while it wrote)
         Damaged,     // the program's mark over a rest that is no kept day
         Another,     // not the program's (no mark, a link, a folder, ...): the user's
         Unreadable,  // cannot be read: `error` tells why
@@ -395,8 +405,26 @@ struct KeptFile {
     Holds holds = Holds::Nothing;
     TypedDay day;
     int error = 0;
-    bool empty = false;  // a file of no bytes (Another)
+    bool empty = false;  // a file of no bytes (HalfMade)
 };
+
+// Whether the first line of `bytes` is `line` (ended by CR LF, or LF as an editor may leave it).
+bool FirstLineIs(const QByteArray &bytes, const QString &line)
+{
+    const QByteArray latin = line.toLatin1();
+    return bytes.startsWith(latin + "\r\n") || bytes.startsWith(latin + "\n");
+}
+
+// Whether the last line of `bytes` (its line end, if any, aside) is `line`.
+bool LastLineIs(QByteArray bytes, const QString &line)
+{
+    if (bytes.endsWith('\n'))
+        bytes.chop(1);
+    if (bytes.endsWith('\r'))
+        bytes.chop(1);
+    const qsizetype from = std::max(bytes.lastIndexOf('\n'), bytes.lastIndexOf('\r')) + 1;
+    return bytes.mid(from) == line.toLatin1();
+}
 
 // Reads the kept input at `path` once, without following a link or waiting on
 // what stands there; the mark is checked on the bytes that are then decoded.
@@ -420,8 +448,12 @@ KeptFile LookAtKeptFile(const QString &path)
     }
     kept.empty = file.bytes.isEmpty();
     // Written with CR LF; an editor may have made that LF.
-    const QByteArray mark = kKeptMark.toLatin1();
-    if (!file.bytes.startsWith(mark + "\r\n") && !file.bytes.startsWith(mark + "\n")) {
+    const bool ended = FirstLineIs(file.bytes, kKeptMark);
+    if ((ended && !LastLineIs(file.bytes, kKeptEnd)) || (kKeptMark.toLatin1() + "\r\n").startsWith(file.bytes)) {
+        kept.holds = KeptFile::Holds::HalfMade;
+        return kept;
+    }
+    if (!ended && !FirstLineIs(file.bytes, kKeptMarkWithoutEnd)) {
         kept.holds = KeptFile::Holds::Another;
         return kept;
     }
@@ -429,8 +461,10 @@ KeptFile LookAtKeptFile(const QString &path)
         kept.holds = KeptFile::Holds::Damaged;
         return kept;
     }
-    const QStringList lines = SplitLines(DecodeCp932(file.bytes));
-    if (lines.size() < 3 || lines[0] != kKeptMark || (lines[1] != kTrialCaption && lines[1] != kDefinitiveCaption)) {
+    QStringList lines = SplitLines(DecodeCp932(file.bytes));
+    if (ended)
+        lines.removeLast();
+    if (lines.size() < 3 || (lines[1] != kTrialCaption && lines[1] != kDefinitiveCaption)) {
         kept.holds = KeptFile::Holds::Damaged;
         return kept;
     }
@@ -448,6 +482,8 @@ KeptFile LookAtKeptFile(const QString &path)
 FileLock LockKeptFile(const QString &path)
 {
     FileLock lock = LockRegularFile(path, kKeptLockWaitMs);
+    if (lock.error() != 0)
+        ThrowFileErrno(path, lock.error());
     if (lock.busy())
         throw PlatformError(QStringLiteral("%1 は別のプログラムが書き換えている最中です。しばらく待ってから、もう一度操作してください")
                                 .arg(path));
@@ -455,10 +491,12 @@ FileLock LockKeptFile(const QString &path)
 }
 
 // The kept file at `path` looked at under its lock (LockKeptFile): a file that
-// came meanwhile is locked and looked at again, so a file found there is locked.
-// An empty one may be a keeper's on a disk without links in the moment between
-// its making and its lock (CopyNoReplace): looked at again for as long as a
-// lock is waited for, before it is taken for the user's.
+// came meanwhile is locked and looked at again, so a day or a half-made file
+// found there is locked. An empty one may be a keeper's on a disk without links
+// in the moment between its making and its lock (CopyNoReplace): looked at
+// again for as long as a lock is waited for. A half-made file still found under
+// the lock is then a keeper's that was ended while it wrote (no keeper writes
+// one without holding its lock), or a whole one cut since.
 KeptFile LookAtLockedKeptFile(const QString &path, FileLock &lock)
 {
     QElapsedTimer waited;
@@ -471,7 +509,7 @@ KeptFile LookAtLockedKeptFile(const QString &path, FileLock &lock)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             continue;
         }
-        if (lock.held() || there.holds != KeptFile::Holds::Day)
+        if (lock.held() || (there.holds != KeptFile::Holds::Day && there.holds != KeptFile::Holds::HalfMade))
             return there;
         if (look++ == kKeptLooks)
             throw PlatformError(QStringLiteral("%1 が別のプログラムに書き換えられ続けています。しばらく待ってから、もう一度操作してください")
@@ -479,10 +517,17 @@ KeptFile LookAtLockedKeptFile(const QString &path, FileLock &lock)
     }
 }
 
-// A kept file of the program's that cannot be read or is damaged: the cause in
-// words and the way on; the file stays as it is.
+// What a half-made kept file is, as the words that leave it name it.
+const QString kHalfMadeKeptFile = QStringLiteral("控えた入力を書き込む途中で止まった、完全でない控えのため");
+
+// A kept file of the program's that cannot be read, is damaged or half-made:
+// the cause in words and the way on; the file stays as it is.
 [[noreturn]] void ThrowKeptFileFault(const QString &path, const KeptFile &kept)
 {
+    if (kept.holds == KeptFile::Holds::HalfMade)
+        ThrowFileError(path, kHalfMadeKeptFile
+                                 + QStringLiteral("表示しません。このファイルは削除してかまいません。"
+                                                  "受け付けられなかった日は、もう一度「データ読込」から入力してください。"));
     if (kept.holds == KeptFile::Holds::Unreadable)
         throw PlatformError(FileErrnoText(path, kept.error)
                             + QStringLiteral("。控えた入力を読めないため表示できません。控えはそのまま残してあります。"
@@ -563,7 +608,8 @@ QString KeepTypedDay(const ProgramState &state, const TypedDay &day, const Typed
     try {
         if (state.folders.RootFolder.isEmpty())
             throw PlatformError(QStringLiteral("エディションのフォルダーがありません"));
-        const QByteArray bytes = EncodeCp932Lines(QStringList{kKeptMark, KindCaption(day), day.dateText} + day.dayText).bytes;
+        const QByteArray bytes =
+            EncodeCp932Lines(QStringList{kKeptMark, KindCaption(day), day.dateText} + day.dayText + QStringList{kKeptEnd}).bytes;
         if (!KeptLinesFit(bytes))
             throw PlatformError(QStringLiteral("日付か内容に %1 バイトを超える行があり、日々の入力の行ではないためです").arg(kKeptLineLimit));
         for (int look = 1;; ++look) {
@@ -586,6 +632,16 @@ QString KeepTypedDay(const ProgramState &state, const TypedDay &day, const Typed
                                         "プログラムを起動し直した後、「Input」を開いてその控えを入力するか破棄してから、"
                                         "この日をもう一度「データ読込」から入力してください。")
                              .arg(DayWords(there.day), path);
+            case KeptFile::Holds::HalfMade:
+                // Found empty under its lock, past the wait for a keeper between its
+                // create and its lock: one ended before its first byte left it, with
+                // nothing in it to keep. A cut one holds part of a day, perhaps a
+                // whole one an editor cut: named, never written over.
+                if (there.empty) {
+                    WriteFileAtomically(path, bytes);
+                    return kept;
+                }
+                ThrowFileError(path, kHalfMadeKeptFile + QStringLiteral("、書き換えません。このファイルは削除してかまいません。"));
             case KeptFile::Holds::Damaged:
                 ThrowFileError(path, QStringLiteral("控えた入力が壊れているため、書き換えません。このファイルは削除してかまいません"));
             case KeptFile::Holds::Another:
@@ -707,7 +763,7 @@ void WriteAfData(const ProgramState &state, const QList<DayQuote> &rows)
                                  ShortestNumber(q.price), ShortestNumber(q.volume)}
                          .join(QLatin1Char(',')));
     }
-    WriteCp932Lines(ResolvePath(state.folders.KorselFolder, QStringLiteral("afdata.dat")), lines);
+    WriteCp932Lines(ResolvePath(state.folders.KorselFolder, exchange::AfData), lines);
 }
 
 namespace {
@@ -1142,13 +1198,16 @@ std::optional<TypedDay> KeptInput(const ProgramState &state)
     if (state.folders.RootFolder.isEmpty())
         return std::nullopt;
     const QString path = KeptInputPath(state);
-    const KeptFile kept = LookAtKeptFile(path);
+    // Under its lock, so that a day another keeper is writing is never taken for a half-made one.
+    FileLock lock;
+    const KeptFile kept = LookAtLockedKeptFile(path, lock);
     switch (kept.holds) {
     case KeptFile::Holds::Nothing:
     case KeptFile::Holds::Another:
         return std::nullopt;
     case KeptFile::Holds::Day:
         return kept.day;
+    case KeptFile::Holds::HalfMade:
     case KeptFile::Holds::Damaged:
     case KeptFile::Holds::Unreadable:
         break;
@@ -1199,6 +1258,8 @@ void DropKeptInput(const ProgramState &state, const TypedDay &day)
         return;
     case KeptFile::Holds::Unreadable:
         throw PlatformError(FileErrnoText(path, kept.error) + QStringLiteral("。読めないため、控えを削除しませんでした"));
+    case KeptFile::Holds::HalfMade:
+        ThrowFileError(path, kHalfMadeKeptFile + QStringLiteral("、削除しませんでした。このファイルは削除してかまいません。"));
     case KeptFile::Holds::Damaged:
         ThrowFileError(path, QStringLiteral("控えた入力が壊れているため、削除しませんでした。このファイルは削除してかまいません。"));
     case KeptFile::Holds::Day:

@@ -225,7 +225,7 @@ InstallOutcome InstallLayout(const InstallerEdition &edition, const QString &ins
     for (const QString &name : shipped.remaining(QStringLiteral("A*.rnd")))
         shipped.move(name, daysData, name);
     const QList<std::pair<QString, QString>> named = {
-        {QStringLiteral("Allist.dat"), exchange},
+        {exchange::Allist, exchange},
         {QStringLiteral("Days.dat"), daysData},
         {QStringLiteral("Divination"), zaimu},
         {QStringLiteral("nehabaseigenhyo"), zaimu},

@@ -18,8 +18,8 @@ namespace tilm::korsel {
 namespace {
 
 const QString kSheetName = QStringLiteral("Stocks.csv");
-const QString kMasterName = QStringLiteral("Allist.dat");
-const QString kMarkerName = QStringLiteral("DComplete.txt");
+const QString &kMasterName = exchange::Allist;
+const QString &kMarkerName = exchange::DComplete;
 
 // The sheet's fields read are 1 to 13 (code, name, market, price, open, high,
 // low, volume); the master list has six.

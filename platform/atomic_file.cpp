@@ -32,6 +32,11 @@ mode_t DefaultFileMode()
     return mode;
 }
 
+// A writer's temporary is made anew at most so many times when a tidy takes it
+// before its lock, which the tidy holds only while it removes the file.
+constexpr int kWriterTempTries = 100;
+constexpr int kWriterTempLockWaitMs = 1000;
+
 // A writer dropped waits this long for its thread before leaving it to end alone.
 constexpr int kJoinMs = 50;
 
@@ -54,21 +59,13 @@ std::shared_ptr<const FileWriteProbe> CurrentFileWriteProbe()
     return FileWriteProbeSlot().current();
 }
 
-// What the probe's `step` makes of the call on `path`: 0 lets it run, an errno fails it.
-int ProbedError(const std::function<int(const QString &)> FileWriteProbe::*step, const QString &path)
-{
-    const auto probe = CurrentFileWriteProbe();
-    return probe && (*probe.*step) ? (*probe.*step)(path) : 0;
-}
-
 // Runs `work` on a thread of its own, left to end alone; false, with nothing run,
 // where no thread can be had (a limit on processes or memory): the caller then
 // does the work itself.
 bool RunAside(std::function<void()> work)
 {
     try {
-        const auto probe = CurrentFileWriteProbe();
-        if (const int error = probe && probe->threadStarts ? probe->threadStarts() : 0)
+        if (const int error = FileWriteProbeSlot().answer(&FileWriteProbe::threadStarts))
             throw std::system_error(error, std::generic_category());
         std::thread(std::move(work)).detach();
         return true;
@@ -124,6 +121,20 @@ bool IsWriterTempName(const QString &name)
     return form.match(name).hasMatch();
 }
 
+int MakeWriterTemp(const QByteArray &target, QByteArray &temp, FileLock &lock)
+{
+    for (int made = 1;; ++made) {
+        temp = WriterTempTemplate(target);
+        const int handle = ::mkostemp(temp.data(), O_CLOEXEC);
+        if (handle < 0)
+            return -1;
+        lock = LockRegularFile(QFile::decodeName(temp), kWriterTempLockWaitMs);
+        if (lock.held() || lock.error() != 0 || made == kWriterTempTries)
+            return handle;
+        ::close(handle);  // taken away, or about to be, by a tidy
+    }
+}
+
 GrowingFile::GrowingFile(int handle) : handle_(::dup(handle)) {}
 
 GrowingFile::~GrowingFile()
@@ -153,10 +164,10 @@ AtomicFile::AtomicFile(const QString &path) : path_(path)
 {
     const QByteArray target = QFile::encodeName(path);
     temp_ = WriterTempTemplate(target);
-    if (const int refused = ProbedError(&FileWriteProbe::temporary, path))
+    if (const int refused = FileWriteProbeSlot().answer(&FileWriteProbe::temporary, path))
         errno = refused;
     else
-        handle_ = ::mkstemp(temp_.data());
+        handle_ = MakeWriterTemp(target, temp_, tempLock_);
     if (handle_ < 0) {
         // A missing folder is what the user has to see, not the file in it.
         const int reason = errno;
@@ -202,6 +213,7 @@ void AtomicFile::removeTemporary()
     if (!committed_ && !removed_)
         ::unlink(temp_.constData());
     removed_ = true;
+    tempLock_ = FileLock();
 }
 
 void AtomicFile::write(const char *data, qsizetype size)
@@ -335,13 +347,13 @@ bool AtomicFile::syncUnless(const std::function<bool()> &stopped, const std::fun
 
 void AtomicFile::commit()
 {
-    finishWriting();
+    closeWritten();
     const QByteArray target = QFile::encodeName(path_);
     // The old file held by a handle that neither reads nor follows a link: the
     // rename then only takes its name, and closing the handle after it frees the
     // blocks, aside when they are many.
     const int old = ::open(target.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    const int refused = ProbedError(&FileWriteProbe::rename, path_);
+    const int refused = FileWriteProbeSlot().answer(&FileWriteProbe::rename, path_);
     if (refused || ::rename(temp_.constData(), target.constData()) != 0) {
         const int reason = refused ? refused : errno;
         if (old >= 0)
@@ -349,17 +361,19 @@ void AtomicFile::commit()
         fail(reason);
     }
     committed_ = true;
+    tempLock_ = FileLock();
     CloseAside(old);
 }
 
 bool AtomicFile::commitNew()
 {
-    finishWriting();
+    closeWritten();
     const QByteArray target = QFile::encodeName(path_);
     int error = MoveNoReplace(temp_, target);
     if (IsNoLinkError(error))
         error = CopyNoReplace(temp_, target);
     if (error == 0) {
+        tempLock_ = FileLock();
         committed_ = true;
         return true;
     }
@@ -378,6 +392,12 @@ bool AtomicFile::commitNew()
 }
 
 void AtomicFile::finishWriting()
+{
+    closeWritten();
+    tempLock_ = FileLock();
+}
+
+void AtomicFile::closeWritten()
 {
     if (handle_ < 0) {
         // Closed by close() before its bytes were on the disk: never renamed.

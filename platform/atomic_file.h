@@ -4,6 +4,8 @@
 // the start-up tidying of the edition removes after a crash) and take the
 // target's name only once every byte has reached the disk. Until then the old
 // file stays as it was, whatever happens to the program or the disk.
+#include "platform/posix_files.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -38,6 +40,14 @@ QByteArray WriterTempTemplate(const QByteArray &target);
 // Whether a file name (without folder) has that form.
 bool IsWriterTempName(const QString &name);
 
+// A writer's temporary for `target`, made at a name of WriterTempTemplate's
+// (`temp` then holds it) and locked (LockRegularFile's lock, kept in `lock`)
+// from just after its making, so that the start's tidy, which removes only a
+// temporary it can lock, never takes one that is being written. One the tidy
+// took in the moment before its lock is made anew; a file system that cannot
+// lock gets it without the lock. Its open handle, or -1 with errno telling why.
+int MakeWriterTemp(const QByteArray &target, QByteArray &temp, FileLock &lock);
+
 // A reader of a file that is still being written: it reads through a handle of
 // its own, so what it read stays readable after the file was renamed over its
 // target or removed, until the last reader is dropped. written() is how far the
@@ -63,9 +73,10 @@ private:
     std::atomic<qint64> written_{0};
 };
 
-// One file written through a temporary beside it. The new file keeps the old
-// one's permissions (a new one gets what the umask allows). Every failure throws
-// PlatformError naming the target; a missing folder is named itself.
+// One file written through a temporary beside it (MakeWriterTemp's, held under
+// its lock until it takes the target's name or is removed). The new file keeps
+// the old one's permissions (a new one gets what the umask allows). Every
+// failure throws PlatformError naming the target; a missing folder is named itself.
 class AtomicFile {
 public:
     explicit AtomicFile(const QString &path);
@@ -102,8 +113,10 @@ public:
     // (CopyNoReplace): never a write over what another writer put there. An error
     // says its cause; a file system that offers none of the three ways is named so.
     bool commitNew();
-    // sync(), then the temporary closed, so that many files can wait for their
-    // commit() without holding a handle each; nothing more can be written.
+    // sync(), then the temporary closed and its lock let go of, so that many
+    // files can wait for their commit() without holding a handle each (a
+    // start's tidy of that folder meanwhile may then take it); nothing more can
+    // be written.
     void finishWriting();
     // Without commit(): removes the temporary's name now, even while another
     // thread still writes to it (the destructor does it too).
@@ -121,9 +134,12 @@ public:
 
 private:
     [[noreturn]] void fail(int error);
+    // sync(), then the temporary closed; its lock stays.
+    void closeWritten();
 
     QString path_;
     QByteArray temp_;
+    FileLock tempLock_;
     int handle_ = -1;
     qint64 size_ = 0;
     qint64 writebackFrom_ = 0;

@@ -31,10 +31,13 @@ struct ClosedAtEnd {
     }
 };
 
-// Gives the finished temporary `from` the name `to` unless something stands
-// there: in one step where the file system can (a rename that replaces nothing),
-// else by a hard link, else (a file system with neither, such as FAT) by a rename
-// after a look.
+// Gives the file `from` the name `to` unless something stands there: in one
+// step where the file system can (MoveNoReplace: a rename that replaces
+// nothing, else a hard link), else (a file system with neither, such as FAT) by
+// a rename after a look, which a file another writer puts there between the two
+// is renamed over: copying a data file once more (CopyNoReplace) would double
+// the time of a folder's rewrite on such a disk, whose folders no other writer
+// shares.
 int NameNoReplace(const QByteArray &from, const QByteArray &to)
 {
     if (const int error = MoveNoReplace(from, to); !IsNoLinkError(error))
@@ -61,31 +64,14 @@ void CopyFileNoReplace(const QString &source, const QString &target)
     if (!S_ISREG(from.st_mode))
         throw PlatformError(QStringLiteral("%1 は普通のファイルではないため、コピーできません。ファイルそのものを置いてから、もう一度実行してください")
                                 .arg(source));
-    QByteArray temp = WriterTempTemplate(QFile::encodeName(target));
-    ClosedAtEnd out{::mkostemp(temp.data(), O_CLOEXEC)};
+    QByteArray temp;
+    FileLock held;
+    ClosedAtEnd out{MakeWriterTemp(QFile::encodeName(target), temp, held)};
     if (out.fd < 0)
         ThrowFileErrno(target, errno);
     const auto removeTemp = qScopeGuard([&] { ::unlink(temp.constData()); });
-    std::vector<char> buffer(size_t(1) << 20);
-    for (;;) {
-        const ssize_t got = ::read(in.fd, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            ThrowFileErrno(source, errno);
-        if (got == 0)
-            break;
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(out.fd, buffer.data() + done, size_t(got - done));
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put < 0)
-                ThrowFileErrno(target, errno);
-            done += put;
-        }
-    }
-    if (::fchmod(out.fd, from.st_mode & 07777) != 0 || ::fsync(out.fd) != 0)
-        ThrowFileErrno(target, errno);
+    if (const int error = CopyFileContent(in.fd, out.fd))
+        ThrowFileErrno(target, error);
     // A file system may report a failed write-back only at the close.
     const int closed = ::close(std::exchange(out.fd, -1));
     if (closed != 0)
@@ -108,11 +94,10 @@ bool MoveFileNoReplace(const QString &source, const QString &target)
         return false;
     if (::stat(QFile::encodeName(to.path()).constData(), &folder) != 0)
         return false;
-    // QFile::rename refuses an existing target itself (a no-replace rename where
-    // the file system has one), so a file appearing between the check above and
-    // the move is not overwritten either.
+    // A file appearing between the check above and the move is not overwritten
+    // either, but on a file system without links (NameNoReplace).
     if (from.st_dev == folder.st_dev)
-        return QFile::rename(source, target);
+        return NameNoReplace(sourceName, QFile::encodeName(target)) == 0;
     try {
         CopyFileNoReplace(source, target);
     } catch (const PlatformError &) {

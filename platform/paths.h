@@ -21,6 +21,21 @@ inline const QString Korsel = QStringLiteral("Korsel");
 inline const QString TradeRecord = QStringLiteral("TradeRecord.dat");
 }  // namespace names
 
+// The files written to the exchange folder (ExchangeFolder()), by the main
+// program and by KorselV24: their writers and the start's tidy name them here.
+namespace exchange {
+inline const QString AfData = QStringLiteral("afdata.dat");                // the day the input put in, for the other programs
+inline const QString Allist = QStringLiteral("Allist.dat");                // the master list
+inline const QString Asort = QStringLiteral("Asort");                      // the ranking
+inline const QString DComplete = QStringLiteral("DComplete.txt");          // the hand-off marker of KorselV24 and the main program
+inline const QString DownloadFailures = QStringLiteral("joujouhaisi.csv");  // the download's failures
+inline const QString SplitFailures = QStringLiteral("joujouhaisi2.csv");    // the split correction's
+// The main program's, whose killed writers' temporaries its start removes. The
+// day quote file afdata<yymmdd>.dat, which KorselV24 and the download windows
+// write, is not among them: KorselV24 may be writing it while the main program starts.
+inline const QStringList MainProgramFiles = {AfData, Allist, Asort, DComplete, DownloadFailures, SplitFailures};
+}  // namespace exchange
+
 // The root of the "drive": $TILM_DRIVE, else the home folder. No trailing slash.
 QString DriveRoot();
 // DriveRoot()/<edition>

@@ -1,6 +1,5 @@
 #include "platform/posix_files.h"
 
-#include "platform/errors.h"
 #include "platform/probe_slot.h"
 
 #include <QElapsedTimer>
@@ -25,13 +24,6 @@ ProbeSlot<NewNameProbe> &NewNameProbeSlot()
 {
     static ProbeSlot<NewNameProbe> slot;
     return slot;
-}
-
-// The probe's answer for one of its calls (`member`): 0 where none is set.
-int ProbedFailure(std::function<int()> NewNameProbe::*member)
-{
-    const std::shared_ptr<const NewNameProbe> probe = NewNameProbeSlot().current();
-    return probe && (*probe).*member ? ((*probe).*member)() : 0;
 }
 
 // An exclusive flock of `handle`, waited for up to `waitMs` in short steps:
@@ -151,19 +143,19 @@ bool SyncFolder(const QString &folder)
 
 void SetNewNameProbe(NewNameProbe probe)
 {
-    const bool any = probe.renameNoReplace || probe.link || probe.createNew;
+    const bool any = probe.renameNoReplace || probe.link || probe.createNew || probe.lockNew || probe.copyPiece;
     NewNameProbeSlot().set(any ? std::make_shared<const NewNameProbe>(std::move(probe)) : nullptr);
 }
 
 int MoveNoReplace(const QByteArray &from, const QByteArray &to)
 {
-    int error = ProbedFailure(&NewNameProbe::renameNoReplace);
+    int error = NewNameProbeSlot().answer(&NewNameProbe::renameNoReplace);
     if (!error && ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
         return 0;
     error = error ? error : errno;
     if (error != EINVAL && error != ENOSYS)
         return error;
-    if (const int failed = ProbedFailure(&NewNameProbe::link))
+    if (const int failed = NewNameProbeSlot().answer(&NewNameProbe::link))
         return failed;
     if (::link(from.constData(), to.constData()) != 0)
         return errno;
@@ -174,6 +166,35 @@ int MoveNoReplace(const QByteArray &from, const QByteArray &to)
 bool IsNoLinkError(int error)
 {
     return error == EPERM || error == EMLINK || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+int CopyFileContent(int in, int out)
+{
+    struct stat source {};
+    if (::fstat(in, &source) != 0)
+        return errno;
+    std::vector<char> buffer(static_cast<size_t>(kCopyPiece));
+    for (qint64 at = 0;;) {
+        const qint64 got = ReadAt(in, at, buffer.data(), kCopyPiece);
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            break;
+        if (const int failed = NewNameProbeSlot().answer(&NewNameProbe::copyPiece, at))
+            return failed;
+        for (qint64 done = 0; done < got;) {
+            const ssize_t put = ::write(out, buffer.data() + done, size_t(got - done));
+            if (put < 0 && errno != EINTR)
+                return errno;
+            if (put > 0)
+                done += put;
+        }
+        at += got;
+    }
+    // A create's mode is cut by the umask: the source's bits are set again.
+    if (::fchmod(out, source.st_mode & 07777) != 0 || ::fsync(out) != 0)
+        return errno;
+    return 0;
 }
 
 int CopyNoReplace(const QByteArray &from, const QByteArray &to)
@@ -188,7 +209,7 @@ int CopyNoReplace(const QByteArray &from, const QByteArray &to)
         return error;
     }
     int out = -1;
-    if (const int failed = ProbedFailure(&NewNameProbe::createNew))
+    if (const int failed = NewNameProbeSlot().answer(&NewNameProbe::createNew))
         errno = failed;
     else
         out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, source.st_mode & 07777);
@@ -200,31 +221,26 @@ int CopyNoReplace(const QByteArray &from, const QByteArray &to)
     // Locked at once; a reader that came in between holds it for a look only.
     QElapsedTimer waited;
     waited.start();
-    int error = LockHandle(out, 10000, waited);
-    std::vector<char> buffer(size_t(1) << 20);
-    for (qint64 at = 0; error == 0;) {
-        const qint64 got = ReadAt(in, at, buffer.data(), qint64(buffer.size()));
-        if (got < 0) {
-            error = errno;
-            break;
-        }
-        if (got == 0)
-            break;
-        for (qint64 done = 0; done < got && error == 0;) {
-            const ssize_t put = ::write(out, buffer.data() + done, size_t(got - done));
-            if (put < 0 && errno != EINTR)
-                error = errno;
-            else if (put > 0)
-                done += put;
-        }
-        at += got;
-    }
-    // The create's mode is cut by the umask: the source's bits are set again.
-    if (error == 0 && (::fchmod(out, source.st_mode & 07777) != 0 || ::fsync(out) != 0))
-        error = errno;
+    int error = NewNameProbeSlot().answer(&NewNameProbe::lockNew);
+    if (error == 0)
+        error = LockHandle(out, kNewFileLockWaitMs, waited);
+    // A reader that found the file empty past its wait took it for a dead
+    // writer's and put its own in its place: that one is not this copy's to
+    // write into or remove.
+    const auto stillMade = [&] {
+        struct stat made {};
+        struct stat there {};
+        return ::fstat(out, &made) == 0 && ::lstat(to.constData(), &there) == 0 && SameFile(made, there);
+    };
+    if (error == 0 && !stillMade())
+        error = EEXIST;
+    else if (error == 0)
+        error = CopyFileContent(in, out);
     ::close(in);
     if (error != 0) {
-        ::unlink(to.constData());  // still locked: no reader takes the half-made file for a whole one
+        // Under its lock where it was taken: no reader takes the half-made file for a whole one.
+        if (error != EEXIST && stillMade())
+            ::unlink(to.constData());
         ::close(out);
         return error;
     }
@@ -239,7 +255,8 @@ int CopyNoReplace(const QByteArray &from, const QByteArray &to)
 }
 
 FileLock::FileLock(FileLock &&other) noexcept
-    : handle_(std::exchange(other.handle_, -1)), busy_(std::exchange(other.busy_, false))
+    : handle_(std::exchange(other.handle_, -1)), busy_(std::exchange(other.busy_, false)),
+      error_(std::exchange(other.error_, 0))
 {
 }
 
@@ -247,6 +264,7 @@ FileLock &FileLock::operator=(FileLock &&other) noexcept
 {
     std::swap(handle_, other.handle_);
     std::swap(busy_, other.busy_);
+    std::swap(error_, other.error_);
     return *this;
 }
 
@@ -268,11 +286,10 @@ FileLock LockRegularFile(const QString &path, int waitMs)
         if (!lock.held() || ::fstat(lock.handle_, &opened) != 0 || !S_ISREG(opened.st_mode))
             return {};
         if (const int error = LockHandle(lock.handle_, waitMs, waited)) {
-            if (error != EWOULDBLOCK)
-                ThrowFileErrno(path, error);
-            FileLock busy;
-            busy.busy_ = true;
-            return busy;
+            FileLock failed;
+            failed.busy_ = error == EWOULDBLOCK;
+            failed.error_ = error == EWOULDBLOCK ? 0 : error;
+            return failed;
         }
         struct stat there {};
         if (::lstat(name.constData(), &there) == 0 && SameFile(opened, there))

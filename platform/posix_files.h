@@ -2,8 +2,9 @@
 // The few POSIX file calls that Qt does not make: a look at an entry without
 // following a link, whether two entries are one file, the flags that keep an
 // entry from changing, a read at a place of an open file, a folder's changes made
-// durable, a new file named without replacing another, a file's lock, a small
-// file read without following a link or waiting, and the file system's times.
+// durable, a new file named without replacing another, a file's bytes copied
+// into another, a file's lock, a small file read without following a link or
+// waiting, and the file system's times.
 // Files are written through AtomicFile.
 #include <QByteArray>
 #include <QString>
@@ -71,25 +72,44 @@ int MoveNoReplace(const QByteArray &from, const QByteArray &to);
 // again and names it.
 bool IsNoLinkError(int error);
 
+// Copies the bytes of the regular file open as `in`, from its start, into the
+// empty file open as `out`, a piece of kCopyPiece at a time (never the whole file
+// in memory), then gives `out` `in`'s permission bits and waits until all of it
+// is on the disk: 0, else the errno. The one copy of a file's bytes, for
+// CopyNoReplace and for a copy through a writer's temporary (CopyFileNoReplace).
+constexpr qint64 kCopyPiece = qint64(1) << 20;
+int CopyFileContent(int in, int out);
+
+// How long CopyNoReplace waits for its new file's lock, which a reader may
+// hold for a look in the moment between the create and the lock.
+constexpr int kNewFileLockWaitMs = 10000;
+
 // The third way of MoveNoReplace's, for a file system that has neither of its
-// two: the finished file `from` copied into a new file made at `to` by a create
-// that never takes an existing name (O_EXCL), locked (LockRegularFile's lock)
-// from just after it is made until `from`'s bytes and permissions are on the disk
-// in it; `from` is then removed. A reader that takes the lock before it reads sees
-// the file whole; an empty file it may still find in the moment between the
-// create and the lock. 0 when copied; EEXIST when something stands at `to`,
-// which stays untouched; else the errno, with the half-made file removed (under
-// its lock) and `from` where it was.
+// two: the finished file `from` copied (CopyFileContent) into a new file made at
+// `to` by a create that never takes an existing name (O_EXCL), locked
+// (LockRegularFile's lock) from just after it is made until `from`'s bytes and
+// permissions are on the disk in it; `from` is then removed. A reader that
+// takes the lock before it reads sees the file whole; an empty file it may
+// still find in the moment between the create and the lock, and a process
+// ended in between (a kill, a pulled disk) leaves the file as far as it got:
+// a file that two programs read must tell its whole form (an end of its own)
+// to be told from one cut short. 0 when copied; EEXIST when something stands
+// at `to`, which stays untouched (also one put there in place of the new file
+// before its lock); else the errno, with the half-made file removed (under its
+// lock) and `from` where it was.
 int CopyNoReplace(const QByteArray &from, const QByteArray &to);
 
 // Tests only: the answers of the calls that give a new file its name, in place of
 // the system's. Each member, where set, is asked before its call: 0 lets the call
 // run, an errno fails it so (FAT through FUSE answers the rename EINVAL and the
-// link EPERM or EMLINK). An empty probe ends it.
+// link EPERM or EMLINK). A test ends the process in one to stand for a kill. An
+// empty probe ends it.
 struct NewNameProbe {
     std::function<int()> renameNoReplace;  // MoveNoReplace's rename
     std::function<int()> link;             // MoveNoReplace's link
     std::function<int()> createNew;        // CopyNoReplace's create
+    std::function<int()> lockNew;          // CopyNoReplace's lock, just after the create
+    std::function<int(qint64 copied)> copyPiece;  // CopyFileContent's write of each piece, told the bytes before it
 };
 void SetNewNameProbe(NewNameProbe probe);
 
@@ -107,11 +127,14 @@ public:
     bool held() const { return handle_ >= 0; }
     // Another holder kept the file past the wait: nothing is held.
     bool busy() const { return busy_; }
+    // The errno of a file system that cannot lock the file: nothing is held.
+    int error() const { return error_; }
 
 private:
     friend FileLock LockRegularFile(const QString &path, int waitMs);
     int handle_ = -1;
     bool busy_ = false;
+    int error_ = 0;
 };
 
 // Locks the regular file that stands at `path`, waiting up to `waitMs` for
@@ -119,9 +142,9 @@ private:
 // stands at the path is changed by its holder alone (where every writer locks
 // it). A file renamed over or removed while its lock was waited for is let go
 // and the one there now is locked. Holds nothing where nothing stands there, no
-// regular file does or it cannot be opened (a look at it says which), and is
-// busy() where another holder kept it past the wait. Throws PlatformError when
-// the file system cannot lock it.
+// regular file does or it cannot be opened (a look at it says which), is busy()
+// where another holder kept it past the wait, and has the error() where the file
+// system cannot lock it.
 FileLock LockRegularFile(const QString &path, int waitMs);
 
 // Removes the entry at `path` (a link itself, not what it names): 0 when it is

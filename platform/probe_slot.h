@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace tilm {
 
@@ -26,6 +27,16 @@ public:
             return nullptr;
         std::lock_guard lock(mutex_);
         return probe_;
+    }
+
+    // What the probe's `step` answers for its call, `args` passed on: 0 (the
+    // call runs) where no probe or no such step is set, else an errno that
+    // fails the call so.
+    template <typename Step, typename... Args>
+    int answer(Step Probe::*step, Args &&...args) const
+    {
+        const std::shared_ptr<const Probe> probe = current();
+        return probe && (*probe).*step ? ((*probe).*step)(std::forward<Args>(args)...) : 0;
     }
 
 private:

@@ -75,7 +75,7 @@ bool TakesHandOffInput(const QString &editionName)
 
 void TakeHandOff(ProgramState &state, const ChainWindows &windows)
 {
-    const QString path = ResolvePath(state.folders.KorselFolder, QStringLiteral("DComplete.txt"));
+    const QString path = ResolvePath(state.folders.KorselFolder, exchange::DComplete);
     const QString marker = ReadTextValue(*state.host, path);
     WriteTextValue(QStringLiteral("DownloadNonComplete"), path);
     if (marker != QLatin1String("DownloadComplete") || !TakesHandOffInput(state.folders.EditionName))

@@ -112,7 +112,7 @@ QStringList PriorityFromRanking(ProgramState &state, TradeSide side, const Progr
 
 QString AsortPath(const ProgramState &state)
 {
-    return ResolvePath(state.folders.KorselFolder, QStringLiteral("Asort"));
+    return ResolvePath(state.folders.KorselFolder, exchange::Asort);
 }
 
 QString RankingTitle(const ProgramState &state, TradeSide side)

@@ -9,6 +9,7 @@
 #include "core/store_tidy.h"
 
 #include "core/store_lock.h"
+#include "platform/atomic_file.h"
 #include "platform/file_digest.h"
 #include "platform/posix_files.h"
 #include "core/tests/store_faults.h"
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -1224,4 +1226,24 @@ TEST_F(EditionFixture, TheNextStartRemovesTheWritersTemporaryFilesAndNoUsersFile
     for (const QString &name : users)
         EXPECT_TRUE(QFileInfo::exists(path(name))) << name.toStdString();
     EXPECT_EQ(QDir(korsel).entryList(QDir::Files), korselKept);
+}
+
+// A start while another program writes one of the main program's files in the
+// exchange folder (KorselV24 its master list or marker, another edition's
+// program its input) leaves that writer's temporary, which it holds under its
+// lock: the writer then puts its file in place, never told that it is missing.
+TEST_F(EditionFixture, TheStartLeavesATemporaryAWriterIsWritingInTheExchangeFolder)
+{
+    std::vector<std::unique_ptr<AtomicFile>> writers;
+    for (const QString &name : exchange::MainProgramFiles) {
+        writers.push_back(std::make_unique<AtomicFile>(ResolvePath(state.folders.KorselFolder, name)));
+        writers.back()->write(name.toUtf8());
+    }
+    ASSERT_TRUE(TakeStoreLock(state));
+    TidyStore(state);
+    for (const std::unique_ptr<AtomicFile> &writer : writers) {
+        SCOPED_TRACE(writer->path().toStdString());
+        EXPECT_NO_THROW(writer->commit());
+        EXPECT_EQ(ReadBytes(writer->path()), QFileInfo(writer->path()).fileName().toUtf8());
+    }
 }

@@ -13,6 +13,7 @@
 #include "core/tests/test_edition.h"
 #include "platform/errors.h"
 #include "platform/posix_files.h"
+#include "platform/tests/no_links_disk.h"
 #include "platform/tests/sync_watch.h"
 #include "platform/textfile.h"
 
@@ -31,7 +32,9 @@
 #include <functional>
 #include <grp.h>
 #include <latch>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -1512,7 +1515,6 @@ TEST(DailyInput, OfTwoRefusalsAtOnceOneIsKeptAndTheOtherSaidNotKept)
 TEST(DailyInput, ARefusedDayIsKeptOnADiskWithoutLinks)
 {
     const auto noProbe = qScopeGuard([] { SetNewNameProbe({}); });
-    const auto answer = [](int error) { return std::function<int()>([error] { return error; }); };
     SampleDrive drive(SampleDrive::Options(2, 200));
     LetTheNextDaysCome(drive);
     ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
@@ -1520,7 +1522,7 @@ TEST(DailyInput, ARefusedDayIsKeptOnADiskWithoutLinks)
     TwoInputs two(drive);
     const TypedDay(&days)[2] = two.days;
 
-    SetNewNameProbe({answer(EINVAL), answer(EOPNOTSUPP), answer(EOPNOTSUPP)});
+    SetNewNameProbe(NoLinks(EINVAL, EOPNOTSUPP, EOPNOTSUPP));
     QString notKept;
     try {
         InputTypedDay(drive.state, days[0]);
@@ -1535,7 +1537,7 @@ TEST(DailyInput, ARefusedDayIsKeptOnADiskWithoutLinks)
 
     for (const int link : {EPERM, EMLINK}) {
         SCOPED_TRACE(link);
-        SetNewNameProbe({answer(EINVAL), answer(link), {}});
+        SetNewNameProbe(NoLinks(EINVAL, link));
         for (int round = 0; round < 20; ++round) {
             SCOPED_TRACE(round);
             const std::array<QString, 2> texts = two.atOnce();
@@ -1554,7 +1556,9 @@ TEST(DailyInput, ARefusedDayIsKeptOnADiskWithoutLinks)
 
 // On such a disk the kept file is made first and locked just after: a keeper
 // that finds it empty in between looks again and finds the other keeper's day,
-// not a file of the user's.
+// not a file of the user's. The other keeper locks and writes its day only once
+// the first has looked at the empty file (opened it and let go of it, as the
+// file's watch tells), so the test never passes on a look that came too late.
 TEST(DailyInput, AKeptFileFoundEmptyIsLookedAtAgainAsOneBeingMade)
 {
     SampleDrive drive(SampleDrive::Options(2, 200));
@@ -1567,8 +1571,22 @@ TEST(DailyInput, AKeptFileFoundEmptyIsLookedAtAgainAsOneBeingMade)
     ASSERT_TRUE(QFile::remove(kept));
     const int made = ::open(QFile::encodeName(kept).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     ASSERT_GE(made, 0);
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(kept).constData(), IN_CLOSE_NOWRITE), 0);
+    bool seenEmpty = false;
     std::thread maker([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // A look is the lock's handle and the read's, each let go of: two closes of a reader.
+        char events[4096];
+        for (int closes = 0; closes < 2;) {
+            pollfd ready{watch, POLLIN, 0};
+            if (::poll(&ready, 1, 20000) != 1)
+                break;  // a hang guard: the keeper never looked
+            const ssize_t got = ::read(watch, events, sizeof events);
+            for (ssize_t at = 0; at < got; at += ssize_t(sizeof(inotify_event)) + reinterpret_cast<inotify_event *>(events + at)->len)
+                ++closes;
+            seenEmpty = closes >= 2;
+        }
         ::flock(made, LOCK_EX);
         EXPECT_EQ(::write(made, bytes.constData(), size_t(bytes.size())), bytes.size());
         ::close(made);
@@ -1580,9 +1598,97 @@ TEST(DailyInput, AKeptFileFoundEmptyIsLookedAtAgainAsOneBeingMade)
         said = e.text();
     }
     maker.join();
+    ::close(watch);
+    EXPECT_TRUE(seenEmpty);
     EXPECT_TRUE(said.contains(QStringLiteral("の内容は控えませんでした: 前に受け付けられなかった入力 (確定入力、日付 20240305) が ")))
         << said.toStdString();
     EXPECT_EQ(KeptInput(drive.state), std::optional<TypedDay>(two.days[0]));
+}
+
+// On such a disk a keeper ended at any moment of the kept file's making (a
+// kill, a crash, a pulled disk: before its lock, before its first piece, or
+// between two pieces of a day longer than one) leaves a file at the kept name
+// that is no whole kept day. After the next start it is never shown as a day:
+// an empty one is taken for the dead keeper's and the next refused day is kept
+// in its place, a cut one is named with the way to remove it and stays.
+TEST(DailyInput, AKeptFileLeftByAKilledKeeperIsNeverShownAndAnEmptyOneTakesTheNextDay)
+{
+    const auto noProbe = qScopeGuard([] { SetNewNameProbe({}); });
+    SampleDrive drive(SampleDrive::Options(2, 200));
+    drive.clock.set(QDate(2024, 3, 7), QTime(17, 0));  // the days after the 5th input here have come
+    const QString kept = KeptInputPath(drive.state);
+    QStringList longDay;
+    while (longDay.size() * 40 < kCopyPiece * 3 / 2)
+        longDay.append(QStringLiteral("%1,Abc,800,820,790,810,50").arg(1300 + longDay.size() % 8000));
+    const TypedDay cut{false, QStringLiteral("240305"), longDay};
+    const TypedDay nextDay{false, QStringLiteral("240306"), drive.dayLines(true)};
+    const struct {
+        const char *name;
+        qint64 killedAt;  // the bytes copied when the keeper is ended; -1: before the lock
+    } kills[] = {{"before the lock", -1}, {"before the first piece", 0}, {"between two pieces", kCopyPiece}};
+    for (const auto &kill : kills) {
+        SCOPED_TRACE(kill.name);
+        QFile::remove(kept);
+        ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("refuses")));
+        const int ended = InKilledProcess([&] {
+            NewNameProbe probe = NoLinks(EINVAL, EPERM);
+            const auto killed = [&](qint64 copied) {
+                if (copied == kill.killedAt)
+                    ::_exit(42);
+                return 0;
+            };
+            probe.lockNew = [killed] { return killed(-1); };
+            probe.copyPiece = killed;
+            SetNewNameProbe(std::move(probe));
+            InputTypedDay(drive.state, cut);
+        });
+        ASSERT_EQ(ended, 42);
+        ASSERT_EQ(QFileInfo(kept).size(), std::max<qint64>(kill.killedAt, 0));
+
+        const QByteArray left = BytesOf(kept);
+        ProgramState next = drive.restarted();
+        if (kill.killedAt > 0) {
+            try {
+                KeptInput(next);
+                ADD_FAILURE() << "a cut kept file was shown";
+            } catch (const PlatformError &e) {
+                EXPECT_EQ(e.text(), kept + QStringLiteral(": 控えた入力を書き込む途中で止まった、完全でない控えのため表示しません。"
+                                                          "このファイルは削除してかまいません。受け付けられなかった日は、"
+                                                          "もう一度「データ読込」から入力してください。"));
+            }
+        }
+        ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("refuses again")));
+        SetNewNameProbe(NoLinks(EINVAL, EPERM));
+        QString said;
+        try {
+            InputTypedDay(next, nextDay);
+        } catch (const PlatformError &e) {
+            said = e.text();
+        }
+        SetNewNameProbe({});
+        if (kill.killedAt > 0) {
+            EXPECT_TRUE(said.contains(QStringLiteral("の内容は控えられませんでした: ") + kept
+                                      + QStringLiteral(": 控えた入力を書き込む途中で止まった、完全でない控えのため、書き換えません。"
+                                                       "このファイルは削除してかまいません。\n")))
+                << said.toStdString();
+            EXPECT_EQ(BytesOf(kept), left);
+        } else {
+            EXPECT_TRUE(said.contains(QStringLiteral("の内容は ") + kept + QStringLiteral(" に控えました。"))) << said.toStdString();
+            EXPECT_EQ(KeptInput(next), std::optional<TypedDay>(nextDay));
+        }
+    }
+    EXPECT_EQ(QDir(drive.state.folders.RootFolder).entryList({QStringLiteral("*tmp-tilm*")}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A kept file of the previous version, which ends without the end line, is
+// shown as the day it holds: a user who upgrades with a day kept finds it there.
+TEST(DailyInput, AKeptFileOfThePreviousVersionIsShownAsItWasKept)
+{
+    SampleDrive drive(SampleDrive::Options(2, 200));
+    const TypedDay day{true, QStringLiteral("240305"), drive.dayLines(false)};
+    WriteCp932Lines(KeptInputPath(drive.state), QStringList{QStringLiteral("tilm kept input 1"), QStringLiteral("試入力"), day.dateText} + day.dayText);
+    EXPECT_EQ(KeptInput(drive.state), std::optional<TypedDay>(day));
+    EXPECT_TRUE(IsDayKept(drive.state, day));
 }
 
 // The discard question says what the discard leaves: a day the calendar holds

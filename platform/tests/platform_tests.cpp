@@ -10,6 +10,7 @@
 #include "platform/textfile.h"
 #include "platform/tests/file_size_limit.h"
 #include "platform/tests/loopback_server.h"
+#include "platform/tests/no_links_disk.h"
 #include "platform/tests/sync_watch.h"
 
 #include <QDir>
@@ -410,7 +411,6 @@ TEST(AtomicFiles, ANewFileIsMadeOnADiskWithoutLinksAndNeverOverAnother)
 {
     QTemporaryDir dir;
     const auto noProbe = qScopeGuard([] { SetNewNameProbe({}); });
-    const auto answer = [](int error) { return std::function<int()>([error] { return error; }); };
     const auto makeNew = [](const QString &target, const QByteArray &bytes) {
         AtomicFile file(target);
         file.write(bytes);
@@ -428,7 +428,7 @@ TEST(AtomicFiles, ANewFileIsMadeOnADiskWithoutLinksAndNeverOverAnother)
     } disks[] = {{EINVAL, EPERM}, {EINVAL, EMLINK}, {ENOSYS, EOPNOTSUPP}};
     for (const auto &disk : disks) {
         SCOPED_TRACE(disk.link);
-        SetNewNameProbe({answer(disk.rename), answer(disk.link), {}});
+        SetNewNameProbe(NoLinks(disk.rename, disk.link));
         const QString target = dir.filePath(QStringLiteral("new-%1").arg(disk.link));
         ASSERT_TRUE(makeNew(target, QByteArray(3 << 20, 'n') + "end"));
         EXPECT_EQ(ReadBytes(target), QByteArray(3 << 20, 'n') + "end");
@@ -452,7 +452,7 @@ TEST(AtomicFiles, ANewFileIsMadeOnADiskWithoutLinksAndNeverOverAnother)
     };
     for (const auto &f : failures) {
         SCOPED_TRACE(f.create);
-        SetNewNameProbe({answer(EINVAL), answer(EMLINK), answer(f.create)});
+        SetNewNameProbe(NoLinks(EINVAL, EMLINK, f.create));
         try {
             makeNew(target, "day");
             ADD_FAILURE() << "the file was said made";
@@ -464,6 +464,27 @@ TEST(AtomicFiles, ANewFileIsMadeOnADiskWithoutLinksAndNeverOverAnother)
         }
         EXPECT_EQ(leftInDir(), QStringList());
     }
+}
+
+// On such a disk the new file is made a moment before its lock: one that
+// another writer put in its place meanwhile (a keeper that took an empty file
+// for a dead writer's) is that writer's, neither written into nor removed, and
+// the new file is said not made.
+TEST(AtomicFiles, ANewFileReplacedBeforeItsLockIsLeftToTheOneThatReplacedIt)
+{
+    QTemporaryDir dir;
+    const auto noProbe = qScopeGuard([] { SetNewNameProbe({}); });
+    const QString target = dir.filePath(QStringLiteral("KeptInput.txt"));
+    const QString other = dir.filePath(QStringLiteral("other"));
+    WriteWhole(other, "another writer's");
+    NewNameProbe probe = NoLinks(EINVAL, EPERM);
+    probe.lockNew = [&] { return ::rename(QFile::encodeName(other).constData(), QFile::encodeName(target).constData()) == 0 ? 0 : errno; };
+    SetNewNameProbe(std::move(probe));
+    AtomicFile file(target);
+    file.write("mine");
+    EXPECT_FALSE(file.commitNew());
+    EXPECT_EQ(ReadBytes(target), "another writer's");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("KeptInput.txt")});
 }
 
 // A file's lock waits for another holder only as long as it is told, and is
@@ -764,6 +785,15 @@ TEST(FileMove, NeverReplacesAFileWhateverTheCaseOfItsName)
     EXPECT_TRUE(MoveFileNoReplace(dir.filePath(QStringLiteral("new.dat")), dir.filePath(QStringLiteral("moved.dat"))));
     EXPECT_EQ(ReadBytes(dir.filePath(QStringLiteral("moved.dat"))), "new");
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("new.dat"))));
+
+    // On a disk without links too, the name taken by a rename after a look.
+    {
+        const auto noProbe = qScopeGuard([] { SetNewNameProbe({}); });
+        SetNewNameProbe(NoLinks(EINVAL, EPERM));
+        EXPECT_TRUE(MoveFileNoReplace(dir.filePath(QStringLiteral("moved.dat")), dir.filePath(QStringLiteral("again.dat"))));
+        EXPECT_TRUE(MoveFileNoReplace(dir.filePath(QStringLiteral("again.dat")), dir.filePath(QStringLiteral("moved.dat"))));
+        EXPECT_EQ(ReadBytes(dir.filePath(QStringLiteral("moved.dat"))), "new");
+    }
 
     // Across file systems the file is copied and the source removed.
     QTemporaryDir other(QStringLiteral("/dev/shm/tilm-move-XXXXXX"));
