@@ -1390,6 +1390,49 @@ TEST(DailyInput, ADayOfTheKeptDaysDateTakesTheKeptFileAway)
     }
 }
 
+// A kept day stands in the way of every input that would overtake it, wherever
+// and whenever it was kept: an input that did not let it pass (the window's,
+// its day read before the kept day came, or afInput itself) is refused before
+// anything is written, with the words why and the way on. Let pass (the
+// window's question answered Yes), the day goes in and the kept day stays for
+// its own input by the way back.
+TEST(DailyInput, AKeptDayIsNeverPassedUnasked)
+{
+    SampleDrive drive(SampleDrive::Options(2, 200));
+    LetTheNextDaysCome(drive);
+    ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
+    const TypedDay keptDay{false, QStringLiteral("240304"), drive.dayLines(true)};
+    EXPECT_THROW(InputTypedDay(drive.state, keptDay), PlatformError);
+    ProgramState next = drive.restarted();
+    const TypedDay day{false, QStringLiteral("240305"), drive.dayLines(false)};
+    BeginDailyInput(next);
+    next.dates.CurDay = InputDayPosition(next.dates);
+    ASSERT_TRUE(ChooseInputDate(next, day.trial, day.dateText));
+    const QString words = QStringLiteral("入力を止めました: 前回受け付けられなかった入力 (確定入力、日付 20240304) が ") + KeptInputPath(next)
+                          + QStringLiteral(" に控えてあり、この日 (確定入力、日付 20240305) を先に入力すると、控えはそのままでは入力できなくなるためです。"
+                                           "「Input」を開くと控えが表示されますので、入力するか「控えを破棄」で削除してから、"
+                                           "この日を「データ読込」から入力してください。");
+    const QMap<QString, QByteArray> store = StoreOf(drive);
+    const std::pair<const char *, std::function<void()>> inputs[] = {
+        {"the window's", [&] { InputTypedDay(next, day); }},
+        {"afInput", [&] { afInput(next, day.dayText); }},
+    };
+    for (const auto &[name, input] : inputs) {
+        SCOPED_TRACE(name);
+        try {
+            input();
+            ADD_FAILURE() << "the day passed the kept day";
+        } catch (const PlatformError &e) {
+            EXPECT_EQ(e.text(), words);
+        }
+        EXPECT_EQ(ChangedFiles(store, StoreOf(drive)), QStringList());
+    }
+
+    InputTypedDay(next, day, keptDay);
+    EXPECT_TRUE(ReadCp932Lines(drive.daysList()).last().startsWith(QStringLiteral("20240305,")));
+    EXPECT_EQ(KeptInput(next), std::optional<TypedDay>(keptDay));
+}
+
 // A kept file's lines are short. A crafted file of the program's form with one
 // line over the bound (in the date box's place or among the day's lines) is
 // named damaged and left as it is, by its reader, the next refused input and the
@@ -1700,15 +1743,86 @@ TEST(DailyInput, AKeptFileLeftByAKilledKeeperIsNeverShownAndAnEmptyOneTakesTheNe
     EXPECT_EQ(QDir(drive.state.folders.RootFolder).entryList({QStringLiteral("*tmp-tilm*")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
-// A kept file of the previous version, which ends without the end line, is
-// shown as the day it holds: a user who upgrades with a day kept finds it there.
-TEST(DailyInput, AKeptFileOfThePreviousVersionIsShownAsItWasKept)
+// A kept file is read as the user left it: around a whole day, blank lines and
+// white space, a note or the zeros a crash leaves after the end line, an
+// editor's UTF-8 with its byte order mark and line ends of any kind are taken
+// as they are, and the day is shown, held against the next refused day and
+// discarded as its day. A file of the previous version, which ends without the
+// end line, is shown as the day it holds where its last line ends; one cut in
+// its last line (a close of 512 cut to 5) is named, and so is one whose end
+// line an edit took away, with what is true of each and the way on; the next
+// refused day never writes over either.
+TEST(DailyInput, AKeptFileIsReadAsTheUserLeftIt)
 {
     SampleDrive drive(SampleDrive::Options(2, 200));
-    const TypedDay day{true, QStringLiteral("240305"), drive.dayLines(false)};
-    WriteCp932Lines(KeptInputPath(drive.state), QStringList{QStringLiteral("tilm kept input 1"), QStringLiteral("試入力"), day.dateText} + day.dayText);
-    EXPECT_EQ(KeptInput(drive.state), std::optional<TypedDay>(day));
-    EXPECT_TRUE(IsDayKept(drive.state, day));
+    LetTheNextDaysCome(drive);
+    ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
+    const TypedDay day{false, QStringLiteral("240305"), drive.dayLines(false)};
+    const TypedDay another{false, QStringLiteral("240306"), drive.dayLines(true)};
+    EXPECT_THROW(InputTypedDay(drive.state, day), PlatformError);
+    const QString kept = KeptInputPath(drive.state);
+    const QByteArray written = BytesOf(kept);
+    const QByteArray end = "tilm kept input end\r\n";
+    ASSERT_TRUE(written.endsWith(end));
+    const QByteArray body = written.chopped(end.size());
+    const QByteArray previous =
+        EncodeCp932Lines(QStringList{QStringLiteral("tilm kept input 1"), QStringLiteral("確定入力"), day.dateText} + day.dayText).bytes;
+    ASSERT_TRUE(previous.endsWith(",T1\r\n"));  // the last line ends with its volume and market
+    const auto replaced = [](QByteArray bytes, const char *from, const char *to) { return bytes.replace(from, to); };
+    const QString unended = QStringLiteral(": 最後の行「tilm kept input end」がなく、控えた入力が全部そろっているか確かめられないため、%1。"
+                                           "書き込みの途中で止まったか、編集でその行がなくなったものです。"
+                                           "全部そろっていれば、最後に「tilm kept input end」の1行を書き足すと表示されます。"
+                                           "不要ならこのファイルは削除してかまいません。");
+    const QString cut = QStringLiteral(": 以前の版の控えで、最後の行が行の終わりなしに途中で切れているため、%1。"
+                                       "最後の行がそろっていれば、その行の終わりで改行すると表示されます。不要ならこのファイルは削除してかまいません。");
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        QString fault;  // empty: shown as the day; else the words, %1 what was not done
+    };
+    const Case cases[] = {
+        {"a blank line after the end line", written + "\r\n", {}},
+        {"a note after the end line", written + EncodeCp932(QStringLiteral("月曜に入力すること\r\n")), {}},
+        {"white space around the end line", body + "  tilm kept input end \t\r\n", {}},
+        {"zeros after the end line", written + QByteArray(4096, '\0'), {}},
+        {"an editor's UTF-8 with its byte order mark", "\xEF\xBB\xBF" + DecodeCp932(written).toUtf8(), {}},
+        {"line ends of CR alone", replaced(written, "\r\n", "\r"), {}},
+        {"line ends of LF after blank lines", "\n \n" + replaced(written, "\r\n", "\n"), {}},
+        {"the previous version's file", previous, {}},
+        {"the end line taken away", body, unended},
+        {"the previous version's file cut in its last number", previous.left(previous.lastIndexOf(",T1") - 2), cut},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileAtomically(kept, c.bytes);
+        QString refused;
+        try {
+            InputTypedDay(drive.state, another);
+        } catch (const PlatformError &e) {
+            refused = e.text();
+        }
+        EXPECT_EQ(BytesOf(kept), c.bytes);
+        if (c.fault.isEmpty()) {
+            EXPECT_EQ(KeptInput(drive.state), std::optional<TypedDay>(day));
+            EXPECT_TRUE(IsDayKept(drive.state, day));
+            EXPECT_TRUE(refused.contains(QStringLiteral("の内容は控えませんでした: 前に受け付けられなかった入力 (確定入力、日付 20240305) が ")))
+                << refused.toStdString();
+            DropKeptInput(drive.state, day);
+            EXPECT_FALSE(QFile::exists(kept));
+            continue;
+        }
+        try {
+            KeptInput(drive.state);
+            ADD_FAILURE() << "shown";
+        } catch (const PlatformError &e) {
+            EXPECT_EQ(e.text(), kept + c.fault.arg(QStringLiteral("表示しません")));
+        }
+        EXPECT_FALSE(IsDayKept(drive.state, day));
+        EXPECT_TRUE(refused.contains(QStringLiteral("の内容は控えられませんでした: ") + kept + c.fault.arg(QStringLiteral("書き換えません"))))
+            << refused.toStdString();
+        EXPECT_THROW(DropKeptInput(drive.state, day), PlatformError);
+        EXPECT_EQ(BytesOf(kept), c.bytes);
+    }
 }
 
 // The discard question says what the discard leaves: a day the calendar holds
