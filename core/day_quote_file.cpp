@@ -15,9 +15,14 @@
 
 namespace tilm {
 
+QString DayQuoteFileName(const QString &yymmdd)
+{
+    return QStringLiteral("afdata") + yymmdd + QStringLiteral(".dat");
+}
+
 QString DayQuoteFileName(const QDate &day)
 {
-    return QStringLiteral("afdata") + day.toString(QStringLiteral("yyMMdd")) + QStringLiteral(".dat");
+    return DayQuoteFileName(day.toString(QStringLiteral("yyMMdd")));
 }
 
 bool IsDayQuoteNumber(const QString &text)

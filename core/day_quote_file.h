@@ -11,7 +11,9 @@
 
 namespace tilm {
 
-// "afdata" + yymmdd + ".dat" for the given day.
+// "afdata" + yymmdd + ".dat": the one place the name is made, for a day or a
+// date box's text.
+QString DayQuoteFileName(const QString &yymmdd);
 QString DayQuoteFileName(const QDate &day);
 
 // A number as fields 3 to 7 may hold it: decimal digits with an optional

@@ -32,7 +32,7 @@ struct ProgramState;
 
 // The one file a program refused the edition still writes into its folder: the
 // daily input the store refused, kept for the input after a restart
-// (input/daily_input.h), which the refusal's words name.
+// (input/kept_input.h), which the refusal's words name.
 inline const QString kKeptInputName = QStringLiteral("KeptInput.txt");
 
 // The lock file of the edition: "<edition folder>/<edition name>.lock".

@@ -1,33 +1,25 @@
 #include "input/daily_input.h"
-#include "core/store_lock.h"
 
-#include "core/bar_files.h"
 #include "calc/bar_loaders.h"
-#include "core/calc_context.h"
 #include "calc/calc_driver.h"
+#include "core/bar_files.h"
+#include "core/calc_context.h"
 #include "core/date_list.h"
 #include "core/helpers.h"
 #include "core/index_sums.h"
 #include "core/program_state.h"
 #include "core/stock_lists.h"
-#include "platform/atomic_file.h"
+#include "core/store_lock.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/paths.h"
-#include "platform/posix_files.h"
 #include "platform/textfile.h"
 
 #include <QDate>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QSet>
 #include <QLocale>
+#include <QSet>
 #include <algorithm>
-#include <chrono>
-#include <limits>
-#include <thread>
-#include <utility>
 #include <vector>
 
 namespace tilm {
@@ -232,13 +224,25 @@ void ReportSkipped(ProgramState &state, int i)
     state.host->message(UnreadableEntryMessage(state.registered, i));
 }
 
+// How far the day's writes got: whether a bar file holds the day's record yet.
+struct DayWrites {
+    bool barsWritten = false;
+};
+
+// Row 2 of the tables as record `p` of entry i.
+void WriteDayRecord(ProgramState &state, CalcContext &ctx, int i, int p, DayWrites &writes)
+{
+    BeforeWrite(state);
+    if (WriteStockBars(state, ctx, i, p, 2))
+        writes.barsWritten = true;
+}
+
 // The day's row of entry i: moves the sideways line and writes it as record CurDay.
-void WriteDayRow(ProgramState &state, CalcContext &ctx, int i)
+void WriteDayRow(ProgramState &state, CalcContext &ctx, int i, DayWrites &writes)
 {
     ctx.CurBar = 2;
     UpdateSidewaysLine(ctx);
-    BeforeWrite(state);
-    WriteStockBars(state, ctx, i, state.dates.CurDay, 2);
+    WriteDayRecord(state, ctx, i, state.dates.CurDay, writes);
 }
 
 // The row of the day text with this code, searched from after the last match and
@@ -266,7 +270,7 @@ private:
 
 // Step E: the day's bar of every entry but the last.
 void WriteDayBars(ProgramState &state, CalcContext &ctx, const QList<DayQuote> &rows, std::vector<bool> &skipped,
-                  const InputProgress &progress)
+                  const InputProgress &progress, DayWrites &writes)
 {
     const RegisteredList &r = state.registered;
     QuoteFinder finder(rows);
@@ -291,7 +295,7 @@ void WriteDayBars(ProgramState &state, CalcContext &ctx, const QList<DayQuote> &
             ints[1] = ints[2] = ints[3] = ints[4] = 0;
             ctx.bars.BarVols[2][1] = 0;
         }
-        WriteDayRow(state, ctx, i);
+        WriteDayRow(state, ctx, i, writes);
         state.host->processEvents();
     }
 }
@@ -326,447 +330,196 @@ IndexDaySums SumTheDay(ProgramState &state, CalcContext &ctx, std::vector<bool> 
     return sums;
 }
 
-// A sentence as the words show it, ended by its 。 (or a question's ？): the one
-// place where a text of another piece (a file's fault, a refusal) gets the end
-// it lacks before more words follow it, in a box or a tip.
-QString Finished(const QString &text)
+// The calendar in memory before the input changed it (its count, its last real
+// day and the day's position), put back when the input ends with an error: the
+// day is in Days.dat only once that is written, last.
+struct CalendarBefore {
+    int32_t dateCount = 0, lastRealDay = 0, day = 0;
+    QString text, kind;
+    int32_t traded = 0;
+};
+
+CalendarBefore NoteCalendar(const DateList &dates, int32_t day)
 {
-    if (text.isEmpty() || text.endsWith(u'。') || text.endsWith(u'？'))
-        return text;
-    return text + u'。';
+    return {dates.DateCount, dates.LastRealDay, day, dates.DateTexts.value(day), dates.DateKinds.value(day),
+            day < int(dates.TradedCount.size()) ? dates.TradedCount[day] : 0};
+}
+
+// After an input that ended with an error the program holds what the disk holds:
+// the calendar as before (and read again, in case the disk took more than the
+// error says) and the two lists read again, so that the next input, from the
+// same window or another, writes the same position and adds what is missing.
+void PutTheCalendarBack(ProgramState &state, const CalendarBefore &before)
+{
+    DateList &dates = state.dates;
+    dates.DateCount = before.dateCount;
+    dates.LastRealDay = before.lastRealDay;
+    if (before.day < int(dates.DateTexts.size())) {
+        dates.DateTexts[before.day] = before.text;
+        dates.DateKinds[before.day] = before.kind;
+        dates.TradedCount[before.day] = before.traded;
+    }
+    LoadDateList(state);
+    LoadStockMaster(state);
+    LoadAllist(state);
+    dates.CurDay = InputDayPosition(dates);
+}
+
+// What the box says after such an error: what Days.dat holds and what the next
+// input does, and whether a bar file holds the day's record (`barsWritten`).
+QString RetryWords(const ProgramState &state, const QString &date, bool barsWritten)
+{
+    const DateList &dates = state.dates;
+    const QString day = date.startsWith(kTrialDate) ? QStringLiteral("この試入力の日") : QStringLiteral("日付 %1").arg(date);
+    if (!dates.ListRead)
+        return QStringLiteral("%1 は Days.dat に入っていません。Days.dat を読み直せなかったため、原因を取り除いてから"
+                              "「Input」を開き直し、もう一度入力してください。")
+            .arg(day);
+    const QString bars = barsWritten ? QStringLiteral("銘柄のファイルに書き込んだこの日の分は、次の入力で同じ日番号 %1 に書き直されるため、"
+                                                      "二度入ることはありません。")
+                                           .arg(InputDayPosition(dates))
+                                     : QStringLiteral("銘柄のファイルにはまだこの日の分を書き込んでいません。");
+    return QStringLiteral("%1 は Days.dat に入っていません (Days.dat は日番号 %2 までのままです)。%3"
+                          "原因を取り除いてから、もう一度「実行」を押してください。")
+        .arg(day)
+        .arg(dates.DateCount)
+        .arg(bars);
+}
+
+// Steps A (afdata.dat), B and D: the exchange folder's file and the lists.
+void WriteTheLists(ProgramState &state, QList<DayQuote> &rows, DailyInputResult &result)
+{
+    DateList &dates = state.dates;
+    const int day = dates.CurDay;
+    BeforeWrite(state);
+    WriteAfData(state, rows);
+    if (int(dates.DateTexts.size()) <= day + 1)
+        dates.resize(day + 11);
+    dates.DateTexts[day] = state.input.InputDateText;
+
+    // B and D: the lists.
+    result.newMaster = AddNewMasterStocks(state, rows);
+    if (RegistersNewStocks(state.folders.EditionName))
+        result.registered = RegisterNewStocks(state);
+}
+
+// Steps E to I and H: the bar files, then the date list.
+void WriteTheBars(ProgramState &state, const QList<DayQuote> &rows, DailyInputResult &result, const InputProgress &progress,
+                  DayWrites &writes)
+{
+    DateList &dates = state.dates;
+    CalcContext &ctx = state.calc;
+    const int day = dates.CurDay;
+
+    // E and F: the two passes over every entry but the all-stock average. The chart
+    // shows volumes after an input.
+    state.chart.ChartVolumeColumn = 1;
+    std::vector<bool> skipped(state.registered.StockCount + 1, false);
+    WriteDayBars(state, ctx, rows, skipped, progress, writes);
+    const IndexDaySums sums = SumTheDay(state, ctx, skipped, progress);
+    result.contributing = sums.contributing;
+    result.middleSigns = sums.middle;
+    result.highSigns = sums.high;
+
+    // G: the all-stock average.
+    const int n = state.registered.StockCount;
+    if (LoadDayRows(state, ctx, n)) {
+        SetAverageRow(ctx, 2, sums);
+        WriteDayRow(state, ctx, n, writes);
+    } else {
+        ReportSkipped(state, n);
+        skipped[n] = true;
+    }
+
+    // I: the two index series keep their prices and get the mean volume and the counts.
+    for (int i : {n - 1, n - 2}) {
+        if (i < 1 || skipped[i] || LoadStockBars(state, ctx, i, day, 2) == 0) {
+            if (i >= 1 && !skipped[i]) {
+                ReportSkipped(state, i);
+                skipped[i] = true;
+            }
+            continue;
+        }
+        ctx.VolRef(2, 1) = double(RoundHalfAway(sums.volume / sums.divisor()));
+        ctx.VolRef(2, 3) = sums.middle;
+        ctx.VolRef(2, 4) = sums.high;
+        WriteDayRecord(state, ctx, i, day, writes);
+    }
+
+    // H, last: the date list takes the day only once every bar file and index
+    // entry holds it, so an input that ends early leaves the day out of the list
+    // and the next input writes the same position again. A new position's kind is
+    // written empty and reads as "1".
+    if (day > dates.DateCount)
+        dates.DateKinds[day] = QString();
+    dates.DateCount = day;
+    dates.TradedCount[day] = sums.contributing;
+    BeforeWrite(state);
+    SaveDateList(state);
+    LoadDateList(state);
+    dates.CurDay = day;
+    result.skipped = int(std::count(skipped.begin(), skipped.end(), true));
+}
+
+// The day's writes, on the position CurDay. Throws where one fails; `writes`
+// then says how far they got.
+void WriteTheDay(ProgramState &state, QList<DayQuote> &rows, DailyInputResult &result, const InputProgress &progress,
+                 DayWrites &writes)
+{
+    WriteTheLists(state, rows, result);
+    WriteTheBars(state, rows, result, progress, writes);
+}
+
+// afInput's steps once the day's way in has let it in (the store, the calendar
+// and the kept day each asked once): the parse, then the day's writes; where a
+// write fails, the calendar put back and the words on what the store holds.
+DailyInputResult RunInputSteps(ProgramState &state, const QStringList &dayText, const InputProgress &progress)
+{
+    DateList &dates = state.dates;
+    // Without the whole daily date list the day's position is unknown: writing it
+    // would put records at a made-up place in every bar file. Without the whole
+    // registered list the day would reach no bar file while the date list grows.
+    RequireDailyDateList(state, QStringLiteral("入力"));
+    RequireWholeRegisteredList(state, QStringLiteral("入力"));
+    const int day = dates.CurDay;
+    if (day < 1 || day != InputDayPosition(dates))
+        throw PlatformError(kBadInputMessage + QStringLiteral(": %1").arg(day));
+    DailyInputResult result;
+    state.calc.CurBar = 2;
+
+    // A: parse; nothing is written before every line has been read.
+    QList<DayQuote> rows = ParseDayText(*state.host, dayText);
+    result.rows = int(rows.size());
+    const CalendarBefore before = NoteCalendar(dates, day);
+    DayWrites writes;
+    try {
+        WriteTheDay(state, rows, result, progress, writes);
+    } catch (const PlatformError &e) {
+        PutTheCalendarBack(state, before);
+        throw PlatformError(Finished(e.text()) + QStringLiteral("\n\n") + RetryWords(state, state.input.InputDateText, writes.barsWritten));
+    } catch (...) {
+        PutTheCalendarBack(state, before);
+        throw;
+    }
+    return result;
 }
 
 // What the calendar says of a day it does not take: why, and the way on where
 // the calendar itself must change first (else empty: the caller names its own).
-// `overtaken`: a real day the calendar holds comes after it, so it goes in
-// only once the days from there are taken out and input again after it.
+// `laterDaysIn`: real days the calendar holds come after it, so it goes in only
+// once they are taken out, and they are input again after it.
 struct CalendarWord {
     QString why;
     QString way;
-    bool overtaken = false;
+    bool laterDaysIn = false;
     // The words as every box and tip shows them, each sentence ended.
     QString rendered() const { return Finished(why) + Finished(way); }
 };
-// The calendar's word on a typed day (CalendarRefusal), and as the input throws it.
-CalendarWord CalendarWordOf(const ProgramState &state, const TypedDay &day);
-QString WithTheWay(const CalendarWord &word);
 
-// The kept input's first line, by which the program knows the file as its own,
-// its last, written after every other, by which a reader knows it whole (on a
-// disk without links the file is made at its name and written there, and a
-// keeper ended meanwhile leaves it cut), and the two kinds as the window's
-// buttons name them. The previous version's files have the mark before this
-// one and no end line: they are read as they were (that version put them in
-// place whole on every disk but FAT and exFAT), and a day kept again is written
-// in this form.
-const QString kKeptMark = QStringLiteral("tilm kept input 2");
-const QString kKeptEnd = QStringLiteral("tilm kept input end");
-const QString kKeptMarkWithoutEnd = QStringLiteral("tilm kept input 1");
-const QString kTrialCaption = QStringLiteral("試入力");
-const QString kDefinitiveCaption = QStringLiteral("確定入力");
-// Far more than a day of the whole market (about 4,000 lines of under 100 bytes).
-constexpr qint64 kKeptInputLimit = qint64(64) << 20;
-// A line of the kept file is short: a day quote line is under a hundred bytes,
-// and so are the mark, the kind and the date box. A longer one is no line the
-// program keeps: the file is taken as damaged, never shown (one line of
-// megabytes in the memo holds the window for minutes) nor carried in a message.
-constexpr qsizetype kKeptLineLimit = 1024;
-// How long a keeper or discarder waits for another's lock on the kept file,
-// which lasts the write of one small file.
-constexpr int kKeptLockWaitMs = 3000;
-// Looks at a kept file that others keep changing meanwhile before giving up.
-constexpr int kKeptLooks = 100;
-
-// Whether every line of `bytes` (ended by CR, LF or both) is within the bound.
-bool KeptLinesFit(const QByteArray &bytes)
-{
-    qsizetype start = 0;
-    for (qsizetype at = 0; at < bytes.size(); ++at) {
-        if (bytes[at] != '\r' && bytes[at] != '\n')
-            continue;
-        if (at - start > kKeptLineLimit)
-            return false;
-        start = at + 1;
-    }
-    return bytes.size() - start <= kKeptLineLimit;
-}
-
-// What stands where a refused input is kept.
-struct KeptFile {
-    enum class Holds {
-        Nothing,     // no file
-        Day,         // the program's kept day, `day`
-        HalfMade,    // a kept file not whole: empty, a beginning of the mark, or the mark
-                     // without the end line (a keeper writes it now, or was ended while it wrote)
-        Damaged,     // the program's mark over a rest that is no kept day
-        Another,     // not the program's (no mark, a link, a folder, ...): the user's
-        Unreadable,  // cannot be read: `error` tells why
-    };
-    Holds holds = Holds::Nothing;
-    TypedDay day;
-    int error = 0;
-    bool empty = false;  // a file of no bytes (HalfMade)
-};
-
-// Whether the first line of `bytes` is `line` (ended by CR LF, or LF as an editor may leave it).
-bool FirstLineIs(const QByteArray &bytes, const QString &line)
-{
-    const QByteArray latin = line.toLatin1();
-    return bytes.startsWith(latin + "\r\n") || bytes.startsWith(latin + "\n");
-}
-
-// Whether the last line of `bytes` (its line end, if any, aside) is `line`.
-bool LastLineIs(QByteArray bytes, const QString &line)
-{
-    if (bytes.endsWith('\n'))
-        bytes.chop(1);
-    if (bytes.endsWith('\r'))
-        bytes.chop(1);
-    const qsizetype from = std::max(bytes.lastIndexOf('\n'), bytes.lastIndexOf('\r')) + 1;
-    return bytes.mid(from) == line.toLatin1();
-}
-
-// Reads the kept input at `path` once, without following a link or waiting on
-// what stands there; the mark is checked on the bytes that are then decoded.
-KeptFile LookAtKeptFile(const QString &path)
-{
-    KeptFile kept;
-    PlainFile file = ReadPlainFile(path, kKeptInputLimit);
-    switch (file.found) {
-    case PlainFile::Found::Missing:
-        return kept;
-    case PlainFile::Found::Unreadable:
-        kept.holds = KeptFile::Holds::Unreadable;
-        kept.error = file.error;
-        return kept;
-    case PlainFile::Found::NotAFile:
-    case PlainFile::Found::TooLarge:
-        kept.holds = KeptFile::Holds::Another;
-        return kept;
-    case PlainFile::Found::Read:
-        break;
-    }
-    kept.empty = file.bytes.isEmpty();
-    // Written with CR LF; an editor may have made that LF.
-    const bool ended = FirstLineIs(file.bytes, kKeptMark);
-    if ((ended && !LastLineIs(file.bytes, kKeptEnd)) || (kKeptMark.toLatin1() + "\r\n").startsWith(file.bytes)) {
-        kept.holds = KeptFile::Holds::HalfMade;
-        return kept;
-    }
-    if (!ended && !FirstLineIs(file.bytes, kKeptMarkWithoutEnd)) {
-        kept.holds = KeptFile::Holds::Another;
-        return kept;
-    }
-    if (!KeptLinesFit(file.bytes)) {
-        kept.holds = KeptFile::Holds::Damaged;
-        return kept;
-    }
-    QStringList lines = SplitLines(DecodeCp932(file.bytes));
-    if (ended)
-        lines.removeLast();
-    if (lines.size() < 3 || (lines[1] != kTrialCaption && lines[1] != kDefinitiveCaption)) {
-        kept.holds = KeptFile::Holds::Damaged;
-        return kept;
-    }
-    kept.holds = KeptFile::Holds::Day;
-    kept.day = TypedDay{lines[1] == kTrialCaption, lines[2], lines.mid(3)};
-    return kept;
-}
-
-// The kept file locked against every other keeper and discarder, of this
-// program or another (LockRegularFile): while the lock is held, what stands at
-// the path is changed by its holder alone. Locks nothing where no file stands
-// there or it cannot be opened (the look at it says which). Throws
-// PlatformError when another holder keeps it past kKeptLockWaitMs, or when the
-// file system cannot lock it.
-FileLock LockKeptFile(const QString &path)
-{
-    FileLock lock = LockRegularFile(path, kKeptLockWaitMs);
-    if (lock.error() != 0)
-        ThrowFileErrno(path, lock.error());
-    if (lock.busy())
-        throw PlatformError(QStringLiteral("%1 は別のプログラムが書き換えている最中です。しばらく待ってから、もう一度操作してください")
-                                .arg(path));
-    return lock;
-}
-
-// The kept file at `path` looked at under its lock (LockKeptFile): a file that
-// came meanwhile is locked and looked at again, so a day or a half-made file
-// found there is locked. An empty one may be a keeper's on a disk without links
-// in the moment between its making and its lock (CopyNoReplace): looked at
-// again for as long as a lock is waited for. A half-made file still found under
-// the lock is then a keeper's that was ended while it wrote (no keeper writes
-// one without holding its lock), or a whole one cut since.
-KeptFile LookAtLockedKeptFile(const QString &path, FileLock &lock)
-{
-    QElapsedTimer waited;
-    waited.start();
-    for (int look = 1;;) {
-        lock = LockKeptFile(path);
-        KeptFile there = LookAtKeptFile(path);
-        if (there.empty && !waited.hasExpired(kKeptLockWaitMs)) {
-            lock = FileLock();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            continue;
-        }
-        if (lock.held() || (there.holds != KeptFile::Holds::Day && there.holds != KeptFile::Holds::HalfMade))
-            return there;
-        if (look++ == kKeptLooks)
-            throw PlatformError(QStringLiteral("%1 が別のプログラムに書き換えられ続けています。しばらく待ってから、もう一度操作してください")
-                                    .arg(path));
-    }
-}
-
-// What a half-made kept file is, as the words that leave it name it.
-const QString kHalfMadeKeptFile = QStringLiteral("控えた入力を書き込む途中で止まった、完全でない控えのため");
-
-// A kept file of the program's that cannot be read, is damaged or half-made:
-// the cause in words and the way on; the file stays as it is.
-[[noreturn]] void ThrowKeptFileFault(const QString &path, const KeptFile &kept)
-{
-    if (kept.holds == KeptFile::Holds::HalfMade)
-        ThrowFileError(path, kHalfMadeKeptFile
-                                 + QStringLiteral("表示しません。このファイルは削除してかまいません。"
-                                                  "受け付けられなかった日は、もう一度「データ読込」から入力してください。"));
-    if (kept.holds == KeptFile::Holds::Unreadable)
-        throw PlatformError(FileErrnoText(path, kept.error)
-                            + QStringLiteral("。控えた入力を読めないため表示できません。控えはそのまま残してあります。"
-                                             "読めるようにしてから、もう一度「Input」を開いてください。"));
-    ThrowFileError(path, QStringLiteral("控えた入力が壊れているため表示できません。このファイルは削除してかまいません。"));
-}
-
-QString KindCaption(const TypedDay &day)
-{
-    return day.trial ? kTrialCaption : kDefinitiveCaption;
-}
-
-bool AllDigits(const QString &text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
-// The date of a date box (yymmdd) as the calendar holds it (yyyymmdd); empty
-// when the box holds no such date.
-QString CalendarDate(const QString &dateText)
-{
-    return dateText.size() == 6 && AllDigits(dateText) ? QStringLiteral("20") + dateText : QString();
-}
-
-// Digits that are not six: a date perhaps (20261216), but not of the form the
-// date box takes, and the name of a day quote file no one makes.
-bool DigitsOfAnotherLength(const QString &dateText)
-{
-    return !dateText.isEmpty() && dateText.size() != 6 && AllDigits(dateText);
-}
-
-// Why a date box names no day: it is empty, or not of the form it takes, which
-// the words then say (the last sentence unended, as the calendar's `why`; the
-// box's own texts stand as they are when shown alone).
-QString DateBoxFault(const QString &dateText)
-{
-    if (dateText.trimmed().isEmpty())
-        return kNoDateMessage;
-    if (DigitsOfAnotherLength(dateText))
-        return QStringLiteral("日付の欄の %1 は yymmdd の形ではありません。日付は年・月・日を2桁ずつ並べた6桁 (例: 2026年12月16日は 261216) で入力してください")
-            .arg(dateText);
-    return kBadInputMessage + QStringLiteral(": ") + dateText;
-}
-
-// The kind and the date box of a typed day, as the messages name it: the date in
-// the calendar's form, which the words on the calendar use too.
-QString DayWords(const TypedDay &day)
-{
-    if (day.dateText.isEmpty())
-        return KindCaption(day);
-    const QString date = CalendarDate(day.dateText);
-    return QStringLiteral("%1、日付 %2").arg(KindCaption(day), date.isEmpty() ? day.dateText : date);
-}
-
-// Puts the kept file at `path` where none stands, in one step against another
-// keeper: false when one stands there now.
-bool CreateKeptFile(const QString &path, const QByteArray &bytes)
-{
-    AtomicFile file(path);
-    file.write(bytes);
-    return file.commitNew();
-}
-
-// Keeps the typed day for the input after a restart; says where, or why it could
-// not. A day the program keeps already stays, unless it is this day or the one
-// `replacing` (the kept day being input again, its lines perhaps mended): one
-// kept day is shown and input at a time, and a day written over would be lost.
-// The look and the write are one step against every other keeper, so a day said
-// kept is the one in the file: of two kept at once, the second is said not kept.
-QString KeepTypedDay(const ProgramState &state, const TypedDay &day, const TypedDay *replacing)
-{
-    const QString path = KeptInputPath(state);
-    const QString what = QStringLiteral("入力しようとした日 (%1) の内容").arg(DayWords(day));
-    const QString kept = what
-                         + QStringLiteral("は %1 に控えました。プログラムを起動し直した後など、次に「Input」を開くとこの内容が表示されますので、"
-                                          "「実行」を押して入力してください。")
-                               .arg(path);
-    try {
-        if (state.folders.RootFolder.isEmpty())
-            throw PlatformError(QStringLiteral("エディションのフォルダーがありません"));
-        const QByteArray bytes =
-            EncodeCp932Lines(QStringList{kKeptMark, KindCaption(day), day.dateText} + day.dayText + QStringList{kKeptEnd}).bytes;
-        if (!KeptLinesFit(bytes))
-            throw PlatformError(QStringLiteral("日付か内容に %1 バイトを超える行があり、日々の入力の行ではないためです").arg(kKeptLineLimit));
-        for (int look = 1;; ++look) {
-            FileLock lock;
-            const KeptFile there = LookAtLockedKeptFile(path, lock);
-            switch (there.holds) {
-            case KeptFile::Holds::Nothing:
-                if (CreateKeptFile(path, bytes))
-                    return kept;
-                break;  // another keeper's day came first: looked at again
-            case KeptFile::Holds::Day:
-                if (there.day == day)
-                    return kept;
-                if (replacing && there.day == *replacing) {
-                    WriteFileAtomically(path, bytes);
-                    return kept;
-                }
-                return what
-                       + QStringLiteral("は控えませんでした: 前に受け付けられなかった入力 (%1) が %2 に控えてあり、それを残すためです。\n"
-                                        "プログラムを起動し直した後、「Input」を開いてその控えを入力するか破棄してから、"
-                                        "この日をもう一度「データ読込」から入力してください。")
-                             .arg(DayWords(there.day), path);
-            case KeptFile::Holds::HalfMade:
-                // Found empty under its lock, past the wait for a keeper between its
-                // create and its lock: one ended before its first byte left it, with
-                // nothing in it to keep. A cut one holds part of a day, perhaps a
-                // whole one an editor cut: named, never written over.
-                if (there.empty) {
-                    WriteFileAtomically(path, bytes);
-                    return kept;
-                }
-                ThrowFileError(path, kHalfMadeKeptFile + QStringLiteral("、書き換えません。このファイルは削除してかまいません。"));
-            case KeptFile::Holds::Damaged:
-                ThrowFileError(path, QStringLiteral("控えた入力が壊れているため、書き換えません。このファイルは削除してかまいません"));
-            case KeptFile::Holds::Another:
-                ThrowFileError(path, QStringLiteral("このプログラムのファイルではないため、書き換えません"));
-            case KeptFile::Holds::Unreadable:
-                throw PlatformError(FileErrnoText(path, there.error) + QStringLiteral("。読めないため、書き換えません"));
-            }
-            if (look == kKeptLooks)
-                throw PlatformError(QStringLiteral("%1 が別のプログラムに書き換えられ続けています").arg(path));
-        }
-    } catch (const PlatformError &e) {
-        // Where the file could not be held (a stuck holder) but holds this very
-        // day, the day is kept all the same: it was kept before.
-        if (!state.folders.RootFolder.isEmpty()) {
-            const KeptFile there = LookAtKeptFile(path);
-            if (there.holds == KeptFile::Holds::Day && there.day == day)
-                return what
-                       + QStringLiteral("は既に %1 に控えてあります。次に「Input」を開くとこの内容が表示されますので、「実行」を押して入力してください。")
-                             .arg(path);
-        }
-        return what + QStringLiteral("は控えられませんでした: %1\n入力し直すときは、もう一度「データ読込」から入力してください。").arg(Finished(e.text()));
-    }
-}
-
-DailyInputResult InputCheckedDay(ProgramState &state, const QStringList &dayText, const InputProgress &progress);
-
-// The input of a typed day the calendar has taken (its caller asked it, once);
-// a refusal of the store keeps it (see KeepTypedDay).
-DailyInputResult InputDay(ProgramState &state, const TypedDay &day, const TypedDay *replacing, const InputProgress &progress)
-{
-    // The refusal comes before anything is written, and the restart it may ask
-    // for would lose what the window holds.
-    try {
-        RequireStoreWritable(state);
-    } catch (const PlatformError &refusal) {
-        throw PlatformError(Finished(refusal.text()) + QStringLiteral("\n\n") + KeepTypedDay(state, day, replacing));
-    }
-    // The date chosen for the input (ChooseInputDate) is the one the calendar judged.
-    if (state.input.InputDateText.trimmed() != (day.trial ? kTrialDate : CalendarDate(day.dateText)))
-        throw PlatformError(kBadInputMessage + QStringLiteral(": ") + state.input.InputDateText);
-    return InputCheckedDay(state, day.dayText, progress);
-}
-
-QString ShortestNumber(double value)
-{
-    return QString::number(value, 'f', QLocale::FloatingPointShortest);
-}
-
-}  // namespace
-
-void BeginDailyInput(ProgramState &state)
-{
-    BarKindState &kind = state.barKind;
-    kind.SavedCalcMode = kind.CalcMode;
-    if (kind.CalcMode == 0 || kind.CalcMode == -1) {
-        kind.CalcMode = 1;
-        SelectBarKind(state);
-    } else {
-        LoadDateList(state);
-    }
-    LoadStockMaster(state);
-    LoadAllist(state);
-}
-
-int32_t InputDayPosition(const DateList &dates)
-{
-    const bool trialLast = dates.DateTexts.value(dates.DateCount).startsWith(kTrialDate);
-    return trialLast ? dates.DateCount : dates.DateCount + 1;
-}
-
-bool DefinitiveByDefault(const Clock &clock)
-{
-    return ClockHhmmss(clock) >= 160500;
-}
-
-QString DayQuoteFilePath(const ProgramState &state, const QString &dateText)
-{
-    if (DigitsOfAnotherLength(dateText))
-        throw PlatformError(DateBoxFault(dateText) + QStringLiteral("。"));
-    if (!IsFileCode(dateText))
-        throw PlatformError(DateBoxFault(dateText));
-    return ResolvePath(state.folders.KorselFolder, QStringLiteral("afdata") + dateText + QStringLiteral(".dat"));
-}
-
-QStringList ReadDayText(const ProgramState &state, const QString &dateText)
-{
-    return ReadCp932Lines(DayQuoteFilePath(state, dateText));
-}
-
-bool ChooseInputDate(ProgramState &state, bool trial, const QString &dateText)
-{
-    QString date = kTrialDate;
-    if (!trial) {
-        if (dateText.isEmpty()) {
-            state.host->message(kNoDateMessage);
-            return false;
-        }
-        date = CalendarDate(dateText);
-        if (DigitsOfAnotherLength(dateText)) {
-            state.host->message(DateBoxFault(dateText) + QStringLiteral("。"));
-            return false;
-        }
-        if (date.isEmpty() || !QDate::fromString(date, QStringLiteral("yyyyMMdd")).isValid()) {
-            state.host->message(kBadInputMessage);
-            return false;
-        }
-    }
-    state.input.TrialInput = trial ? 1 : 0;
-    state.input.InputDateText = date;
-    return true;
-}
-
-void WriteAfData(const ProgramState &state, const QList<DayQuote> &rows)
-{
-    QStringList lines;
-    lines.reserve(rows.size());
-    for (const DayQuote &q : rows) {
-        lines.append(QStringList{q.code, q.name, ShortestNumber(q.open), ShortestNumber(q.high), ShortestNumber(q.low),
-                                 ShortestNumber(q.price), ShortestNumber(q.volume)}
-                         .join(QLatin1Char(',')));
-    }
-    WriteCp932Lines(ResolvePath(state.folders.KorselFolder, exchange::AfData), lines);
-}
-
-namespace {
+// The steps of 日番号's 変換, which take the last date out of Days.dat, as every
+// way out names them (the sentence goes on after them).
+const QString kTakeTheLastDateOut = QStringLiteral("「Input」を閉じて「Others」の「日番号」を開き、「新日番号」に「現在日番号」より 1 少ない数を入れて"
+                                                   "「変換」を押すこと");
 
 // The position of a date (yyyymmdd) in the calendar; 0 where it holds none.
 int CalendarPositionOf(const DateList &dates, const QString &date)
@@ -808,9 +561,8 @@ CalendarWord CalendarDateRefusal(const DateList &dates, const QString &date, con
     if (last > today && date > LastDateNotAfter(dates, today))
         return {QStringLiteral("日付 %1 は Days.dat の最後の日 %2 より前ですが、その %2 は今日 (%3) より後の、まだ来ていない日です").arg(date, last, today),
                 QStringLiteral("今日の日付はこのコンピューターの時計によります。時計の日付が違っているときは、先に時計を合わせてください。"
-                               "時計が正しければ、%1 を Days.dat から取り除くには、「Input」を閉じて「Others」の「日番号」を開き、"
-                               "「新日番号」に「現在日番号」より 1 少ない数を入れて「変換」を押してください (今日より後の日がなくなるまで繰り返します)")
-                    .arg(last)};
+                               "時計が正しければ、%1 を Days.dat から取り除くには、%2を、今日より後の日がなくなるまで繰り返してください")
+                    .arg(last, kTakeTheLastDateOut)};
     return {QStringLiteral("日付 %1 は Days.dat の最後の日 %2 より前のため、入力すると日付の順が崩れます").arg(date, last), {}, true};
 }
 
@@ -832,224 +584,28 @@ QString WithTheWay(const CalendarWord &word)
     return word.rendered() + QStringLiteral("その後でこの日をもう一度「データ読込」から入力してください。");
 }
 
-// The calendar in memory before the input changed it (its count, its last real
-// day and the day's position), put back when the input ends with an error: the
-// day is in Days.dat only once that is written, last.
-struct CalendarBefore {
-    int32_t dateCount = 0, lastRealDay = 0, day = 0;
-    QString text, kind;
-    int32_t traded = 0;
-};
-
-CalendarBefore NoteCalendar(const DateList &dates, int32_t day)
+// Digits that are not six: a date perhaps (20261216), but not of the form the
+// date box takes, and the name of a day quote file no one makes.
+bool DigitsOfAnotherLength(const QString &dateText)
 {
-    return {dates.DateCount, dates.LastRealDay, day, dates.DateTexts.value(day), dates.DateKinds.value(day),
-            day < int(dates.TradedCount.size()) ? dates.TradedCount[day] : 0};
+    return !dateText.isEmpty() && dateText.size() != 6
+           && std::all_of(dateText.begin(), dateText.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-// After an input that ended with an error the program holds what the disk holds:
-// the calendar as before (and read again, in case the disk took more than the
-// error says) and the two lists read again, so that the next input, from the
-// same window or another, writes the same position and adds what is missing.
-void PutTheCalendarBack(ProgramState &state, const CalendarBefore &before)
+// Why a date box names no day: it is empty, or not of the form it takes, which
+// the words then say (the last sentence unended, as the calendar's `why`; the
+// box's own texts stand as they are when shown alone).
+QString DateBoxFault(const QString &dateText)
 {
-    DateList &dates = state.dates;
-    dates.DateCount = before.dateCount;
-    dates.LastRealDay = before.lastRealDay;
-    if (before.day < int(dates.DateTexts.size())) {
-        dates.DateTexts[before.day] = before.text;
-        dates.DateKinds[before.day] = before.kind;
-        dates.TradedCount[before.day] = before.traded;
-    }
-    LoadDateList(state);
-    LoadStockMaster(state);
-    LoadAllist(state);
-    dates.CurDay = InputDayPosition(dates);
+    if (dateText.trimmed().isEmpty())
+        return kNoDateMessage;
+    if (DigitsOfAnotherLength(dateText))
+        return QStringLiteral("日付の欄の %1 は yymmdd の形ではありません。日付は年・月・日を2桁ずつ並べた6桁 (例: 2026年12月16日は 261216) で入力してください")
+            .arg(dateText);
+    return kBadInputMessage + QStringLiteral(": ") + dateText;
 }
 
-// What the box says after such an error: what Days.dat holds and what the next
-// input does; of the bar files only where their writes had begun (`barsBegun`).
-QString RetryWords(const ProgramState &state, const QString &date, bool barsBegun)
-{
-    const DateList &dates = state.dates;
-    const QString day = date.startsWith(kTrialDate) ? QStringLiteral("この試入力の日") : QStringLiteral("日付 %1").arg(date);
-    if (!dates.ListRead)
-        return QStringLiteral("%1 は Days.dat に入っていません。Days.dat を読み直せなかったため、原因を取り除いてから"
-                              "「Input」を開き直し、もう一度入力してください。")
-            .arg(day);
-    const QString bars = barsBegun ? QStringLiteral("銘柄のファイルに書き込んだこの日の分は、次の入力で同じ日番号 %1 に書き直されるため、"
-                                                          "二度入ることはありません。")
-                                               .arg(InputDayPosition(dates))
-                                         : QStringLiteral("銘柄のファイルにはまだこの日の分を書き込んでいません。");
-    return QStringLiteral("%1 は Days.dat に入っていません (Days.dat は日番号 %2 までのままです)。%3"
-                          "原因を取り除いてから、もう一度「実行」を押してください。")
-        .arg(day)
-        .arg(dates.DateCount)
-        .arg(bars);
-}
-
-// How far the day's writes got: the error that ended them (none when all were
-// made), and whether the bar files' writes had begun by then.
-struct DayWrites {
-    std::exception_ptr error;
-    bool barsBegun = false;
-};
-
-// Steps A (afdata.dat), B and D: the exchange folder's file and the lists.
-void WriteTheLists(ProgramState &state, QList<DayQuote> &rows, DailyInputResult &result)
-{
-    DateList &dates = state.dates;
-    const int day = dates.CurDay;
-    BeforeWrite(state);
-    WriteAfData(state, rows);
-    if (int(dates.DateTexts.size()) <= day + 1)
-        dates.resize(day + 11);
-    dates.DateTexts[day] = state.input.InputDateText;
-
-    // B and D: the lists.
-    result.newMaster = AddNewMasterStocks(state, rows);
-    if (RegistersNewStocks(state.folders.EditionName))
-        result.registered = RegisterNewStocks(state);
-}
-
-// Steps E to I and H: the bar files, then the date list.
-void WriteTheBars(ProgramState &state, const QList<DayQuote> &rows, DailyInputResult &result, const InputProgress &progress)
-{
-    DateList &dates = state.dates;
-    CalcContext &ctx = state.calc;
-    const int day = dates.CurDay;
-
-    // E and F: the two passes over every entry but the all-stock average. The chart
-    // shows volumes after an input.
-    state.chart.ChartVolumeColumn = 1;
-    std::vector<bool> skipped(state.registered.StockCount + 1, false);
-    WriteDayBars(state, ctx, rows, skipped, progress);
-    const IndexDaySums sums = SumTheDay(state, ctx, skipped, progress);
-    result.contributing = sums.contributing;
-    result.middleSigns = sums.middle;
-    result.highSigns = sums.high;
-
-    // G: the all-stock average.
-    const int n = state.registered.StockCount;
-    if (LoadDayRows(state, ctx, n)) {
-        SetAverageRow(ctx, 2, sums);
-        WriteDayRow(state, ctx, n);
-    } else {
-        ReportSkipped(state, n);
-        skipped[n] = true;
-    }
-
-    // I: the two index series keep their prices and get the mean volume and the counts.
-    for (int i : {n - 1, n - 2}) {
-        if (i < 1 || skipped[i] || LoadStockBars(state, ctx, i, day, 2) == 0) {
-            if (i >= 1 && !skipped[i]) {
-                ReportSkipped(state, i);
-                skipped[i] = true;
-            }
-            continue;
-        }
-        ctx.VolRef(2, 1) = double(RoundHalfAway(sums.volume / sums.divisor()));
-        ctx.VolRef(2, 3) = sums.middle;
-        ctx.VolRef(2, 4) = sums.high;
-        BeforeWrite(state);
-        WriteStockBars(state, ctx, i, day, 2);
-    }
-
-    // H, last: the date list takes the day only once every bar file and index
-    // entry holds it, so an input that ends early leaves the day out of the list
-    // and the next input writes the same position again. A new position's kind is
-    // written empty and reads as "1".
-    if (day > dates.DateCount)
-        dates.DateKinds[day] = QString();
-    dates.DateCount = day;
-    dates.TradedCount[day] = sums.contributing;
-    BeforeWrite(state);
-    SaveDateList(state);
-    LoadDateList(state);
-    dates.CurDay = day;
-    result.skipped = int(std::count(skipped.begin(), skipped.end(), true));
-}
-
-// The day's writes, on the position CurDay; says how far they got.
-DayWrites WriteTheDay(ProgramState &state, QList<DayQuote> &rows, DailyInputResult &result, const InputProgress &progress)
-{
-    DayWrites writes;
-    try {
-        WriteTheLists(state, rows, result);
-        writes.barsBegun = true;
-        WriteTheBars(state, rows, result, progress);
-    } catch (...) {
-        writes.error = std::current_exception();
-    }
-    return writes;
-}
-
-}  // namespace
-
-namespace {
-
-// The input once the store and the calendar have taken the day, each asked once
-// by the way in (afInput, InputDay).
-DailyInputResult InputCheckedDay(ProgramState &state, const QStringList &dayText, const InputProgress &progress)
-{
-    DateList &dates = state.dates;
-    // Without the whole daily date list the day's position is unknown: writing it
-    // would put records at a made-up place in every bar file. Without the whole
-    // registered list the day would reach no bar file while the date list grows.
-    RequireDailyDateList(state, QStringLiteral("入力"));
-    RequireWholeRegisteredList(state, QStringLiteral("入力"));
-    const int day = dates.CurDay;
-    if (day < 1 || day != InputDayPosition(dates))
-        throw PlatformError(kBadInputMessage + QStringLiteral(": %1").arg(day));
-    DailyInputResult result;
-    state.calc.CurBar = 2;
-
-    // A: parse; nothing is written before every line has been read.
-    QList<DayQuote> rows = ParseDayText(*state.host, dayText);
-    result.rows = int(rows.size());
-    const CalendarBefore before = NoteCalendar(dates, day);
-    const DayWrites writes = WriteTheDay(state, rows, result, progress);
-    if (!writes.error)
-        return result;
-    PutTheCalendarBack(state, before);
-    try {
-        std::rethrow_exception(writes.error);
-    } catch (const PlatformError &e) {
-        throw PlatformError(Finished(e.text()) + QStringLiteral("\n\n") + RetryWords(state, state.input.InputDateText, writes.barsBegun));
-    }
-}
-
-// The refusal of a typed day the calendar does not take, as the window's 実行 says it.
-[[noreturn]] void ThrowTypedRefusal(const TypedDay &day, const CalendarWord &word)
-{
-    throw PlatformError(QStringLiteral("この入力 (%1) は入力しません: %2").arg(DayWords(day), WithTheWay(word)));
-}
-
-}  // namespace
-
-DailyInputResult afInput(ProgramState &state, const QStringList &dayText, const InputProgress &progress)
-{
-    RequireStoreWritable(state);
-    // A date the calendar holds, or one before its last, would stand twice or out
-    // of order in the calendar and in every bar file; one after today has no
-    // quotes yet, and filed it would refuse every real day after. A trial goes under
-    // "nissoku" at the position after the last date (or over the trial bar).
-    if (const QString date = state.input.InputDateText.trimmed(); !date.startsWith(kTrialDate)) {
-        if (const CalendarWord word = CalendarDateRefusal(state.dates, date, TodayOf(state)); !word.why.isEmpty())
-            throw PlatformError(WithTheWay(word));
-    }
-    return InputCheckedDay(state, dayText, progress);
-}
-
-DailyInputResult InputTypedDay(ProgramState &state, const TypedDay &day, const InputProgress &progress)
-{
-    if (const CalendarWord word = CalendarWordOf(state, day); !word.why.isEmpty())
-        ThrowTypedRefusal(day, word);
-    return InputDay(state, day, nullptr, progress);
-}
-
-namespace {
-
+// The calendar's word on a typed day (CalendarRefusal), and as the input throws it.
 CalendarWord CalendarWordOf(const ProgramState &state, const TypedDay &day)
 {
     // A trial is stored under "nissoku", but its date box names the day it is of:
@@ -1063,25 +619,10 @@ CalendarWord CalendarWordOf(const ProgramState &state, const TypedDay &day)
     return CalendarDateRefusal(state.dates, date, TodayOf(state));
 }
 
-}  // namespace
-
-QString CalendarRefusal(const ProgramState &state, const TypedDay &day)
+// The refusal of a typed day the calendar does not take, as the window's 実行 says it.
+[[noreturn]] void ThrowTypedRefusal(const TypedDay &day, const CalendarWord &word)
 {
-    return CalendarWordOf(state, day).rendered();
-}
-
-namespace {
-
-// Once the kept day has gone in, or a day of its date in its place, the kept
-// file goes: left behind, it would be shown again as a day to input. A removal
-// that fails is told, and the input stands.
-void DropKeptDayAfterInput(ProgramState &state, const TypedDay &kept)
-{
-    try {
-        DropKeptInput(state, kept);
-    } catch (const PlatformError &e) {
-        state.host->message(Finished(e.text()) + QStringLiteral("\n入力は終わっています。この控えは次に「Input」を開いたときに「控えを破棄」で削除できます。"));
-    }
+    throw PlatformError(QStringLiteral("この入力 (%1) は入力しません: %2").arg(DayWords(day), WithTheWay(word)));
 }
 
 // Whether `day` going in leaves the calendar refusing the kept day: a
@@ -1103,35 +644,206 @@ bool TakesKeptDaysPlace(const TypedDay &kept, const TypedDay &day)
     return OvertakesKeptDay(kept, day) && CalendarDate(day.dateText) == CalendarDate(kept.dateText);
 }
 
-// How a kept day the calendar has overtaken still goes in: the days from the
-// first after its date taken out of Days.dat (日番号's 変換, one at a time), the
-// kept day, then those days again.
-QString OvertakenKeptDayWay(const DateList &dates, const QString &keptDate)
+// Why an input stops before `day` while the kept day `kept` waits that it would
+// overtake, and the way on: the chain's word, and an input's refusal.
+QString KeptDayWaitsWords(const ProgramState &state, const TypedDay &kept, const TypedDay &day)
+{
+    return QStringLiteral("前回受け付けられなかった入力 (%1) が %2 に控えてあり、この日 (%3) を先に入力すると、"
+                          "控えはそのままでは入力できなくなるためです。「Input」を開くと控えが表示されますので、入力するか「控えを破棄」で削除してから、"
+                          "この日を「データ読込」から入力してください。")
+        .arg(DayWords(kept), KeptInputPath(state), DayWords(day));
+}
+
+// Refuses the input of `day` before anything is written where the kept day
+// `kept`, as the input found it when it ran, waits and `day` would overtake it,
+// unless it is `passed`: the kept day the user let it pass, or the kept day
+// itself being input.
+void RefuseOvertakingAKeptDay(const ProgramState &state, const std::optional<TypedDay> &kept, const TypedDay &day,
+                              const std::optional<TypedDay> &passed)
+{
+    if (kept && kept != passed && OvertakesKeptDay(*kept, day))
+        throw PlatformError(QStringLiteral("入力を止めました: ") + KeptDayWaitsWords(state, *kept, day));
+}
+
+// The store's word on a typed day, before anything is written: where it refuses
+// this program's writes, the day is kept (KeepTypedDay, in the place of
+// `replacing`), since the restart the refusal may ask for would lose what the
+// window holds, and the refusal says so.
+void RequireStoreOrKeep(const ProgramState &state, const TypedDay &day, const TypedDay *replacing)
+{
+    try {
+        RequireStoreWritable(state);
+    } catch (const PlatformError &refusal) {
+        throw PlatformError(Finished(refusal.text()) + QStringLiteral("\n\n") + KeepTypedDay(state, day, replacing));
+    }
+}
+
+// The steps on a typed day that its way in has let in: the date chosen for the
+// input (ChooseInputDate) must be the one the calendar judged.
+DailyInputResult RunTypedDaySteps(ProgramState &state, const TypedDay &day, const InputProgress &progress)
+{
+    if (state.input.InputDateText.trimmed() != (day.trial ? kTrialDate : CalendarDate(day.dateText)))
+        throw PlatformError(kBadInputMessage + QStringLiteral(": ") + state.input.InputDateText);
+    return RunInputSteps(state, day.dayText, progress);
+}
+
+// Once the kept day has gone in, or a day of its date in its place, the kept
+// file goes: left behind, it would be shown again as a day to input. A removal
+// that fails is told, and the input stands.
+void DropKeptDayAfterInput(ProgramState &state, const TypedDay &kept)
+{
+    try {
+        DropKeptInput(state, kept);
+    } catch (const PlatformError &e) {
+        state.host->message(Finished(e.text()) + QStringLiteral("\n入力は終わっています。この控えは次に「Input」を開いたときに「控えを破棄」で削除できます。"));
+    }
+}
+
+// How a kept day that later days in the calendar have passed still goes in:
+// those days taken out of Days.dat (日番号's 変換, one at a time), the kept
+// day, then those days again.
+QString LaterDaysOutWay(const DateList &dates, const QString &keptDate)
 {
     int first = 1;
     while (first < dates.LastRealDay && dates.DateTexts.value(first).trimmed() <= keptDate)
         ++first;
     const QString from = dates.DateTexts.value(first).trimmed();
     const QString to = dates.DateTexts.value(dates.LastRealDay).trimmed();
-    return QStringLiteral("この控えを入力するには、「Input」を閉じて「Others」の「日番号」を開き、「新日番号」に「現在日番号」より 1 少ない数を入れて"
-                          "「変換」を押すことを「現在日番号」が %1 になるまで繰り返し、%2 を Days.dat から取り除きます。"
+    return QStringLiteral("この控えを入力するには、%1を「現在日番号」が %2 になるまで繰り返し、%3 を Days.dat から取り除きます。"
                           "次に「Input」を開いてこの控えを「実行」で入力し、取り除いた日をもう一度「データ読込」から入力してください。")
+        .arg(kTakeTheLastDateOut)
         .arg(first - 1)
         .arg(from == to ? from : QStringLiteral("%1 から %2 までの日").arg(from, to));
 }
 
 // What a kept day the calendar refuses (`word`) can still do, and its discard.
-QString KeptDayWayOn(const ProgramState &state, const TypedDay &kept, const CalendarWord &word)
+QString RefusedKeptDayWay(const ProgramState &state, const TypedDay &kept, const CalendarWord &word)
 {
     const QString discard = QStringLiteral("不要なら「控えを破棄」で削除してください。");
-    if (word.overtaken)
-        return OvertakenKeptDayWay(state.dates, CalendarDate(kept.dateText)) + discard;
+    if (word.laterDaysIn)
+        return LaterDaysOutWay(state.dates, CalendarDate(kept.dateText)) + discard;
     if (!word.way.isEmpty())
         return QStringLiteral("その後で「Input」を開き直すと、この控えを入力できます。") + discard;
     return QStringLiteral("この控えは入力できません。") + discard;
 }
 
+QString ShortestNumber(double value)
+{
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
+}
+
 }  // namespace
+
+void BeginDailyInput(ProgramState &state)
+{
+    BarKindState &kind = state.barKind;
+    kind.SavedCalcMode = kind.CalcMode;
+    if (kind.CalcMode == 0 || kind.CalcMode == -1) {
+        kind.CalcMode = 1;
+        SelectBarKind(state);
+    } else {
+        LoadDateList(state);
+    }
+    LoadStockMaster(state);
+    LoadAllist(state);
+}
+
+int32_t InputDayPosition(const DateList &dates)
+{
+    const bool trialLast = dates.DateTexts.value(dates.DateCount).startsWith(kTrialDate);
+    return trialLast ? dates.DateCount : dates.DateCount + 1;
+}
+
+bool DefinitiveByDefault(const Clock &clock)
+{
+    return ClockHhmmss(clock) >= 160500;
+}
+
+QString DayQuoteFilePath(const ProgramState &state, const QString &dateText)
+{
+    if (DigitsOfAnotherLength(dateText) || !IsFileCode(dateText))
+        throw PlatformError(Finished(DateBoxFault(dateText)));
+    return ResolvePath(state.folders.KorselFolder, DayQuoteFileName(dateText));
+}
+
+QStringList ReadDayText(const ProgramState &state, const QString &dateText)
+{
+    return ReadCp932Lines(DayQuoteFilePath(state, dateText));
+}
+
+bool ChooseInputDate(ProgramState &state, bool trial, const QString &dateText)
+{
+    QString date = kTrialDate;
+    if (!trial) {
+        if (dateText.isEmpty()) {
+            state.host->message(kNoDateMessage);
+            return false;
+        }
+        date = CalendarDate(dateText);
+        if (DigitsOfAnotherLength(dateText)) {
+            state.host->message(Finished(DateBoxFault(dateText)));
+            return false;
+        }
+        if (date.isEmpty() || !QDate::fromString(date, QStringLiteral("yyyyMMdd")).isValid()) {
+            state.host->message(kBadInputMessage);
+            return false;
+        }
+    }
+    state.input.TrialInput = trial ? 1 : 0;
+    state.input.InputDateText = date;
+    return true;
+}
+
+void WriteAfData(const ProgramState &state, const QList<DayQuote> &rows)
+{
+    QStringList lines;
+    lines.reserve(rows.size());
+    for (const DayQuote &q : rows) {
+        lines.append(QStringList{q.code, q.name, ShortestNumber(q.open), ShortestNumber(q.high), ShortestNumber(q.low),
+                                 ShortestNumber(q.price), ShortestNumber(q.volume)}
+                         .join(QLatin1Char(',')));
+    }
+    WriteCp932Lines(ResolvePath(state.folders.KorselFolder, exchange::AfData), lines);
+}
+
+DailyInputResult afInput(ProgramState &state, const QStringList &dayText, const InputProgress &progress)
+{
+    RequireStoreWritable(state);
+    // A date the calendar holds, or one before its last, would stand twice or out
+    // of order in the calendar and in every bar file; one after today has no
+    // quotes yet, and filed it would refuse every real day after. A trial goes under
+    // "nissoku" at the position after the last date (or over the trial bar).
+    const QString date = state.input.InputDateText.trimmed();
+    const bool trial = date.startsWith(kTrialDate);
+    if (!trial) {
+        if (const CalendarWord word = CalendarDateRefusal(state.dates, date, TodayOf(state)); !word.why.isEmpty())
+            throw PlatformError(WithTheWay(word));
+    }
+    RefuseOvertakingAKeptDay(state, KeptDayNow(state), TypedDay{trial, trial ? QString() : date.mid(2), dayText}, {});
+    return RunInputSteps(state, dayText, progress);
+}
+
+DailyInputResult InputTypedDay(ProgramState &state, const TypedDay &day, const std::optional<TypedDay> &passed,
+                               const InputProgress &progress)
+{
+    // The kept file as it stands now, wherever its day came from.
+    const std::optional<TypedDay> kept = KeptDayNow(state);
+    if (kept && day == *kept)
+        return InputKeptDay(state, *kept, day, progress);
+    if (const CalendarWord word = CalendarWordOf(state, day); !word.why.isEmpty())
+        ThrowTypedRefusal(day, word);
+    RequireStoreOrKeep(state, day, nullptr);
+    RefuseOvertakingAKeptDay(state, kept, day, passed);
+    const DailyInputResult result = RunTypedDaySteps(state, day, progress);
+    if (kept && TakesKeptDaysPlace(*kept, day))
+        DropKeptDayAfterInput(state, *kept);
+    return result;
+}
+
+QString CalendarRefusal(const ProgramState &state, const TypedDay &day)
+{
+    return CalendarWordOf(state, day).rendered();
+}
 
 DailyInputResult InputKeptDay(ProgramState &state, const TypedDay &kept, const TypedDay &day, const InputProgress &progress)
 {
@@ -1141,24 +853,17 @@ DailyInputResult InputKeptDay(ProgramState &state, const TypedDay &kept, const T
         const bool edited = day.trial != kept.trial || day.dateText != kept.dateText;
         if (!edited)
             throw PlatformError(QStringLiteral("控えた入力 (%1) は入力しません: ").arg(DayWords(day)) + word.rendered()
-                                + KeptDayWayOn(state, kept, word));
+                                + RefusedKeptDayWay(state, kept, word));
         const QString way = CalendarRefusal(state, kept).isEmpty()
                                 ? QStringLiteral("控えた入力 (%1) を入力するには、日付と入力の種類を控えのとおりに戻してから「実行」を押してください。")
                                 : QStringLiteral("控えた入力 (%1) も入力できません。不要なら「控えを破棄」で削除してください。");
         throw PlatformError(QStringLiteral("この入力 (%1) は入力しません: ").arg(DayWords(day)) + word.rendered() + way.arg(DayWords(kept)));
     }
-    const DailyInputResult result = InputDay(state, day, &kept, progress);
+    RequireStoreOrKeep(state, day, &kept);
+    // Another day kept in its place since the window showed it is passed by no day unasked.
+    RefuseOvertakingAKeptDay(state, KeptDayNow(state), day, kept);
+    const DailyInputResult result = RunTypedDaySteps(state, day, progress);
     DropKeptDayAfterInput(state, kept);
-    return result;
-}
-
-DailyInputResult InputBesideKeptDay(ProgramState &state, const TypedDay &kept, const TypedDay &day, const InputProgress &progress)
-{
-    if (day == kept)
-        return InputKeptDay(state, kept, day, progress);
-    const DailyInputResult result = InputTypedDay(state, day, progress);
-    if (TakesKeptDaysPlace(kept, day))
-        DropKeptDayAfterInput(state, kept);
     return result;
 }
 
@@ -1182,44 +887,14 @@ QString KeptDayStopsTheChain(const ProgramState &state, const TypedDay &kept, co
 {
     if (!OvertakesKeptDay(kept, day))
         return {};
-    return QStringLiteral("自動の入力を止めました: 前回受け付けられなかった入力 (%1) が %2 に控えてあり、この日 (%3) を先に入力すると、"
-                          "控えはそのままでは入力できなくなるためです。「Input」を開くと控えが表示されますので、入力するか「控えを破棄」で削除してから、"
-                          "この日を「データ読込」から入力してください。")
-        .arg(DayWords(kept), KeptInputPath(state), DayWords(day));
-}
-
-QString KeptInputPath(const ProgramState &state)
-{
-    return ResolvePath(state.folders.RootFolder, kKeptInputName);
-}
-
-std::optional<TypedDay> KeptInput(const ProgramState &state)
-{
-    if (state.folders.RootFolder.isEmpty())
-        return std::nullopt;
-    const QString path = KeptInputPath(state);
-    // Under its lock, so that a day another keeper is writing is never taken for a half-made one.
-    FileLock lock;
-    const KeptFile kept = LookAtLockedKeptFile(path, lock);
-    switch (kept.holds) {
-    case KeptFile::Holds::Nothing:
-    case KeptFile::Holds::Another:
-        return std::nullopt;
-    case KeptFile::Holds::Day:
-        return kept.day;
-    case KeptFile::Holds::HalfMade:
-    case KeptFile::Holds::Damaged:
-    case KeptFile::Holds::Unreadable:
-        break;
-    }
-    ThrowKeptFileFault(path, kept);
+    return QStringLiteral("自動の入力を止めました: ") + KeptDayWaitsWords(state, kept, day);
 }
 
 QString KeptInputNotice(const ProgramState &state, const TypedDay &day)
 {
     const QString shown = QStringLiteral("前回受け付けられなかった入力 (%1) を %2 から表示しています。").arg(DayWords(day), KeptInputPath(state));
     if (const CalendarWord word = CalendarWordOf(state, day); !word.why.isEmpty())
-        return shown + word.rendered() + KeptDayWayOn(state, day, word);
+        return shown + word.rendered() + RefusedKeptDayWay(state, day, word);
     return shown
            + QStringLiteral("この内容で入力するには「実行」を押してください。入力が終わると、この控えは削除されます。"
                             "不要なら「控えを破棄」で削除できます。");
@@ -1234,41 +909,6 @@ QString KeptDiscardQuestion(const ProgramState &state, const TypedDay &day)
     const QString consequence = p > 0 ? QStringLiteral("この日は既に Days.dat の日番号 %1 に入力されています。").arg(p)
                                       : QStringLiteral("この日は入力されません。");
     return QStringLiteral("控えた入力 (%1) の %2 を削除します。%3よろしいですか？").arg(DayWords(day), KeptInputPath(state), consequence);
-}
-
-bool IsDayKept(const ProgramState &state, const TypedDay &day)
-{
-    if (state.folders.RootFolder.isEmpty())
-        return false;
-    const KeptFile kept = LookAtKeptFile(KeptInputPath(state));
-    return kept.holds == KeptFile::Holds::Day && kept.day == day;
-}
-
-void DropKeptInput(const ProgramState &state, const TypedDay &day)
-{
-    if (state.folders.RootFolder.isEmpty())
-        return;
-    const QString path = KeptInputPath(state);
-    // Locked while it is removed, so that another keeper's day put in its place meanwhile is never the one removed.
-    FileLock lock;
-    const KeptFile kept = LookAtLockedKeptFile(path, lock);
-    switch (kept.holds) {
-    case KeptFile::Holds::Nothing:
-    case KeptFile::Holds::Another:
-        return;
-    case KeptFile::Holds::Unreadable:
-        throw PlatformError(FileErrnoText(path, kept.error) + QStringLiteral("。読めないため、控えを削除しませんでした"));
-    case KeptFile::Holds::HalfMade:
-        ThrowFileError(path, kHalfMadeKeptFile + QStringLiteral("、削除しませんでした。このファイルは削除してかまいません。"));
-    case KeptFile::Holds::Damaged:
-        ThrowFileError(path, QStringLiteral("控えた入力が壊れているため、削除しませんでした。このファイルは削除してかまいません。"));
-    case KeptFile::Holds::Day:
-        if (kept.day != day)
-            ThrowFileError(path, QStringLiteral("別の入力 (%1) が控えてあるため、削除しませんでした").arg(DayWords(kept.day)));
-        break;
-    }
-    if (const int error = RemoveEntry(path))
-        ThrowFileErrno(path, error);
 }
 
 }  // namespace tilm

@@ -9,6 +9,7 @@
 // one under the real date. The input window TDaysInput is the only caller; the
 // steps live here so they can be run without a screen.
 #include "core/day_quote_file.h"
+#include "input/kept_input.h"
 
 #include <QList>
 #include <QString>
@@ -89,7 +90,8 @@ using InputProgress = std::function<void(int entry)>;
 //    an uninterrupted input gives.
 // A definitive date the calendar holds already, one before its last date, or one
 // after today by the program's clock, is refused (PlatformError with
-// CalendarRefusal's words) before anything is written.
+// CalendarRefusal's words) before anything is written; so is a day that would
+// overtake a kept day (as InputTypedDay judges, with no kept day passed).
 // An entry whose bars cannot be loaded is reported and skipped in every step.
 // Throws PlatformError when a file cannot be read or written; what was written
 // stays, and the program's calendar and lists are put back to what the disk
@@ -97,26 +99,26 @@ using InputProgress = std::function<void(int entry)>;
 // (on the same position) does.
 DailyInputResult afInput(ProgramState &state, const QStringList &dayText, const InputProgress &progress = {});
 
-// What the input window holds when 実行 is pressed: the kind of input, the date
-// box and the memo's lines.
-struct TypedDay {
-    bool trial = false;
-    QString dateText;
-    QStringList dayText;
-    bool operator==(const TypedDay &) const = default;
-};
-
-// The input of what the window holds: afInput on its lines. A day the calendar
-// does not take (CalendarRefusal, a trial's date box too) is refused first. When the store
-// refuses this program's writes (RequireStoreWritable: another program holds the
-// edition, a stopped rewrite cannot be finished, or one was finished behind the
-// lists read and the program must be started again), nothing of the store is
-// written; the typed day is kept in KeptInputPath (never in the day quote file,
-// which the download or the user made), and the refusal, thrown as
-// PlatformError, says where it is and how to input it after the restart. A day
-// kept before, and not yet input or discarded, stays: the typed day is then not
-// kept, and the refusal says so, which day is kept and where.
-DailyInputResult InputTypedDay(ProgramState &state, const TypedDay &day, const InputProgress &progress = {});
+// The input of what the window holds when 実行 is pressed (`day`: read or
+// typed), other than the kept day it shows: afInput on its lines. A day the
+// calendar does not take (CalendarRefusal, a trial's date box too) is refused
+// first. The kept file is looked at as the input runs, wherever its day came
+// from (kept while the window was open, by another program refused beside this
+// one): a kept day equal to `day` is the kept day, input as InputKeptDay inputs
+// it; one that `day` would overtake (KeptDayOvertakenQuestion) refuses the input
+// before anything is written, with the words why, unless it is `passed`, the
+// kept day the user let `day` pass (the window's question answered Yes). A
+// definitive day of the kept day's date then takes the kept file away as the
+// kept day's own input does; after a later one the kept day stays, to go in by
+// the way KeptInputNotice names. When the store refuses this program's writes
+// (RequireStoreWritable: another program holds the edition, a stopped rewrite
+// cannot be finished, or one was finished behind the lists read and the
+// program must be started again), nothing of the store is written; the day is
+// kept (KeepTypedDay: never in the day quote file, which the download or the
+// user made), and the refusal, thrown as PlatformError, says where it is and
+// how to input it after the restart, or why it was not kept.
+DailyInputResult InputTypedDay(ProgramState &state, const TypedDay &day, const std::optional<TypedDay> &passed = {},
+                               const InputProgress &progress = {});
 
 // Why the daily calendar as it stands (state.dates) does not take a typed day,
 // kept or typed now, whichever way it comes in: its date is in Days.dat
@@ -131,26 +133,16 @@ DailyInputResult InputTypedDay(ProgramState &state, const TypedDay &day, const I
 // it (or over the trial bar), and a trial whose date box names no date.
 QString CalendarRefusal(const ProgramState &state, const TypedDay &day);
 
-// The input of the kept day `kept` as the window holds it when 実行 is pressed
+// The input of the kept day `kept` as the window shows it when 実行 is pressed
 // (`day`: its lines may have been mended, its date or kind changed). Refused
 // (PlatformError, nothing written) with CalendarRefusal's words when the calendar
 // does not take `day`; a date or kind changed from the kept day's is named as
-// typed, with the way back to the kept day where that goes in. Else
-// InputTypedDay, where a refusal of the store keeps `day` in the kept day's
-// place. Once the day has gone in the kept file is removed; a removal that fails
-// is told and the input stands.
+// typed, with the way back to the kept day where that goes in. A refusal of the
+// store keeps `day` in the kept day's place. Once the day has gone in the kept
+// file is removed; a removal that fails is told and the input stands.
 DailyInputResult InputKeptDay(ProgramState &state, const TypedDay &kept, const TypedDay &day,
                               const InputProgress &progress = {});
 
-// The input of `day`, read or typed in the window while the kept day `kept`
-// waits there unshown. `day` equal to the kept day is the kept day, input as
-// InputKeptDay inputs it. Any other day goes in as InputTypedDay; where it is a
-// definitive day of the kept day's date (KeptDayOvertakenQuestion, which the
-// window asks first), the kept file is then removed as when the kept day itself
-// goes in; else the kept day stays for its own input or discard (after a later
-// day, by the way KeptInputNotice names).
-DailyInputResult InputBesideKeptDay(ProgramState &state, const TypedDay &kept, const TypedDay &day,
-                                    const InputProgress &progress = {});
 // What the window asks before it inputs `day` beside the kept day `kept` (No,
 // its default, inputs nothing): a definitive day of the kept day's date or a
 // later one, after which the calendar refuses the kept day as it stands. Of its
@@ -164,16 +156,6 @@ QString KeptDayOvertakenQuestion(const ProgramState &state, const TypedDay &kept
 // judges); empty where the chain goes on.
 QString KeptDayStopsTheChain(const ProgramState &state, const TypedDay &kept, const TypedDay &day);
 
-// The file a refused input keeps the typed day in: "KeptInput.txt" in the
-// edition folder, CP932 lines: the program's mark, the kind ("試入力" or
-// "確定入力"), the date box, then the memo's lines. A file of that name without
-// the mark is the user's: never read, written over or removed. One day is kept
-// at a time.
-QString KeptInputPath(const ProgramState &state);
-// The kept day, when the program kept one; nullopt when there is none or the file
-// is not the program's. Throws PlatformError, with the file left as it is, when
-// it cannot be read (the cause in words) or is damaged.
-std::optional<TypedDay> KeptInput(const ProgramState &state);
 // What the window says when it shows the kept day again: how to input it, or
 // why the calendar does not take it (CalendarRefusal) and what then brings it
 // in: the calendar's own way, or after later days filed, those days taken out
@@ -182,16 +164,6 @@ QString KeptInputNotice(const ProgramState &state, const TypedDay &day);
 // What the window asks before it discards the kept day `day`: that the day is
 // then not input, or where Days.dat holds it already.
 QString KeptDiscardQuestion(const ProgramState &state, const TypedDay &day);
-// Whether the kept file holds `day` now: after a refusal that kept a mended
-// kept day in its place, that is the day the window shows as kept. False where
-// the file holds another day, is not the program's, or cannot be read (said by
-// KeptInput when the day is shown again).
-bool IsDayKept(const ProgramState &state, const TypedDay &day);
-// Discards the kept day `day`: removes the kept file when it holds that day; a
-// file that is not the program's stays, and so does nothing. Throws
-// PlatformError, removing nothing, when the file holds another day, is damaged,
-// or cannot be read or removed.
-void DropKeptInput(const ProgramState &state, const TypedDay &day);
 
 // Rewrites afdata.dat in the exchange folder: code, name, open, high, low, close
 // and volume of each row, numbers in their shortest decimal form.

@@ -213,8 +213,8 @@ InstallOutcome InstallLayout(const InstallerEdition &edition, const QString &ins
         return outcome;
     }
     const QString root = NormalRoot(rootText);
-    const QString exchange = ExchangeFolderOf(root);
-    MakeFolder(exchange);
+    const QString exchangeFolder = ExchangeFolderOf(root);
+    MakeFolder(exchangeFolder);
     MakeFolder(root);
     for (const QString &folder : {names::DaysData, names::WeekData, names::MonthData, names::Divin, names::Zaimu})
         MakeFolder(ResolvePath(root, folder));
@@ -225,7 +225,7 @@ InstallOutcome InstallLayout(const InstallerEdition &edition, const QString &ins
     for (const QString &name : shipped.remaining(QStringLiteral("A*.rnd")))
         shipped.move(name, daysData, name);
     const QList<std::pair<QString, QString>> named = {
-        {exchange::Allist, exchange},
+        {exchange::Allist, exchangeFolder},
         {QStringLiteral("Days.dat"), daysData},
         {QStringLiteral("Divination"), zaimu},
         {QStringLiteral("nehabaseigenhyo"), zaimu},

@@ -33,7 +33,8 @@ mode_t DefaultFileMode()
 }
 
 // A writer's temporary is made anew at most so many times when a tidy takes it
-// before its lock, which the tidy holds only while it removes the file.
+// before its lock, which the tidy holds only while it removes the file; then
+// the write fails (EBUSY) rather than go on without the lock.
 constexpr int kWriterTempTries = 100;
 constexpr int kWriterTempLockWaitMs = 1000;
 
@@ -128,10 +129,33 @@ int MakeWriterTemp(const QByteArray &target, QByteArray &temp, FileLock &lock)
         const int handle = ::mkostemp(temp.data(), O_CLOEXEC);
         if (handle < 0)
             return -1;
-        lock = LockRegularFile(QFile::decodeName(temp), kWriterTempLockWaitMs);
-        if (lock.held() || lock.error() != 0 || made == kWriterTempTries)
+        // The lock holds a handle of its own to the temporary, so that it lasts
+        // past the writer's close (finishWriting). Where none can be had (no
+        // handle left to the process), the temporary is given up with the cause:
+        // written without its lock, a start's tidy could take it half written.
+        const int own = ::fcntl(handle, F_DUPFD_CLOEXEC, 0);
+        if (own < 0) {
+            const int error = errno;
+            ::unlink(temp.constData());
+            ::close(handle);
+            errno = error;
+            return -1;
+        }
+        lock = LockTakenHandle(own, kWriterTempLockWaitMs);
+        if (lock.error() != 0)
+            return handle;  // a file system that cannot lock: no tidy can tell it is being written
+        struct stat opened {};
+        struct stat there {};
+        if (lock.held() && ::fstat(handle, &opened) == 0 && ::lstat(temp.constData(), &there) == 0 && SameFile(opened, there))
             return handle;
-        ::close(handle);  // taken away, or about to be, by a tidy
+        // Taken by a tidy, or held by one that is taking it: made anew; its name
+        // is the tidy's to remove.
+        lock = FileLock();
+        ::close(handle);
+        if (made == kWriterTempTries) {
+            errno = EBUSY;
+            return -1;
+        }
     }
 }
 

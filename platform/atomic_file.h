@@ -45,7 +45,9 @@ bool IsWriterTempName(const QString &name);
 // from just after its making, so that the start's tidy, which removes only a
 // temporary it can lock, never takes one that is being written. One the tidy
 // took in the moment before its lock is made anew; a file system that cannot
-// lock gets it without the lock. Its open handle, or -1 with errno telling why.
+// lock gets it without the lock. Its open handle, or -1 with errno telling why
+// and nothing left behind: also where no handle is left for its lock (EMFILE),
+// which it is never written without.
 int MakeWriterTemp(const QByteArray &target, QByteArray &temp, FileLock &lock);
 
 // A reader of a file that is still being written: it reads through a handle of

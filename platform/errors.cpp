@@ -91,6 +91,13 @@ bool IsLackOfSpace(int error)
     return error == ENOSPC || error == EDQUOT;
 }
 
+QString Finished(const QString &text)
+{
+    if (text.isEmpty() || text.endsWith(u'。') || text.endsWith(u'？'))
+        return text;
+    return text + u'。';
+}
+
 QString FileErrnoText(const QString &path, int error, const SpaceShown &shown)
 {
     if (shown.place.isEmpty() || !IsLackOfSpace(error))

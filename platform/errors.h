@@ -39,6 +39,11 @@ struct SpaceShown {
     QString left;
 };
 
+// A sentence as the words show it, ended by its 。 (or a question's ？): the one
+// place where a text of another piece (a file's fault, a refusal) gets the end
+// it lacks before more words follow it, in a box or a tip. Empty stays empty.
+QString Finished(const QString &text);
+
 // "'abc' は有効な数値ではありません": names the offending text; an empty box
 // is said to be empty.
 [[noreturn]] void ThrowNotANumber(const QString &text);

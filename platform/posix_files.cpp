@@ -27,13 +27,14 @@ ProbeSlot<NewNameProbe> &NewNameProbeSlot()
 }
 
 // An exclusive flock of `handle`, waited for up to `waitMs` in short steps:
-// 0 when taken, EWOULDBLOCK when another holder kept it past the wait, else the errno.
+// 0 when taken, EWOULDBLOCK when another holder kept it past the wait, else the
+// errno. A wait of 0 tries once.
 int LockHandle(int handle, int waitMs, const QElapsedTimer &waited)
 {
     while (::flock(handle, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR)
             continue;
-        if (errno != EWOULDBLOCK || waited.elapsed() > waitMs)
+        if (errno != EWOULDBLOCK || waited.elapsed() >= waitMs)
             return errno;
         ::usleep(10000);
     }
@@ -280,21 +281,36 @@ FileLock LockRegularFile(const QString &path, int waitMs)
     QElapsedTimer waited;
     waited.start();
     for (;;) {
-        FileLock lock;
-        lock.handle_ = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const int handle = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         struct stat opened {};
-        if (!lock.held() || ::fstat(lock.handle_, &opened) != 0 || !S_ISREG(opened.st_mode))
+        if (handle < 0)
             return {};
-        if (const int error = LockHandle(lock.handle_, waitMs, waited)) {
-            FileLock failed;
-            failed.busy_ = error == EWOULDBLOCK;
-            failed.error_ = error == EWOULDBLOCK ? 0 : error;
-            return failed;
+        if (::fstat(handle, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            ::close(handle);
+            return {};
         }
+        FileLock lock = LockTakenHandle(handle, int(std::max<qint64>(waitMs - waited.elapsed(), 0)));
+        if (!lock.held())
+            return lock;
         struct stat there {};
         if (::lstat(name.constData(), &there) == 0 && SameFile(opened, there))
             return lock;
     }
+}
+
+FileLock LockTakenHandle(int handle, int waitMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    FileLock lock;
+    if (const int error = LockHandle(handle, waitMs, waited)) {
+        ::close(handle);
+        lock.busy_ = error == EWOULDBLOCK;
+        lock.error_ = error == EWOULDBLOCK ? 0 : error;
+        return lock;
+    }
+    lock.handle_ = handle;
+    return lock;
 }
 
 int RemoveEntry(const QString &path)

@@ -131,7 +131,7 @@ public:
     int error() const { return error_; }
 
 private:
-    friend FileLock LockRegularFile(const QString &path, int waitMs);
+    friend FileLock LockTakenHandle(int handle, int waitMs);
     int handle_ = -1;
     bool busy_ = false;
     int error_ = 0;
@@ -146,6 +146,13 @@ private:
 // where another holder kept it past the wait, and has the error() where the file
 // system cannot lock it.
 FileLock LockRegularFile(const QString &path, int waitMs);
+
+// Locks the file open as `handle`, which the lock takes (closed when the lock is
+// let go of, here where nothing is held), waiting up to `waitMs` for another
+// holder: busy() and error() as LockRegularFile's. Through a duplicate of a
+// writer's handle (F_DUPFD) the lock lasts past the writer's close; the caller
+// checks that the file is still the one at its name.
+FileLock LockTakenHandle(int handle, int waitMs);
 
 // Removes the entry at `path` (a link itself, not what it names): 0 when it is
 // gone or none stood there, else the errno.

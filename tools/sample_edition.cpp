@@ -3,6 +3,7 @@
 #include "core/bar_files.h"
 #include "core/calc_context.h"
 #include "core/date_list.h"
+#include "core/day_quote_file.h"
 #include "core/price_limits.h"
 #include "core/program_state.h"
 #include "core/stock_lists.h"
@@ -345,8 +346,7 @@ void WriteQuoteDay(const QString &korsel, QDate day, const std::vector<QuoteDayR
                                  QStringLiteral("-"), QStringLiteral("-")}
                          .join(QLatin1Char(',')));
     }
-    WriteCp932Lines(korsel + QStringLiteral("/afdata") + day.toString(QStringLiteral("yyMMdd")) + QStringLiteral(".dat"),
-                    dayLines);
+    WriteCp932Lines(korsel + QLatin1Char('/') + DayQuoteFileName(day), dayLines);
     WriteFileAtomically(korsel + QStringLiteral("/Stocks.csv"), (sheet.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
 }
 

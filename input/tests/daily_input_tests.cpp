@@ -1,5 +1,6 @@
 // The daily input on generated and hand-made stores: positions, what each file
 // gets, the average and index entries, the lists, and the faults it refuses.
+#include "acquisition/bar_file_upkeep.h"
 #include "core/bar_files.h"
 #include "input/daily_input.h"
 #include "core/date_list.h"
@@ -91,6 +92,14 @@ bool SameRecord(const TBarRecord &a, const TBarRecord &b)
 void LetTheNextDaysCome(SampleDrive &drive)
 {
     drive.clock.set(QDate(2024, 3, 7), QTime(17, 0));
+}
+
+// The way out the words name: 日番号's 変換 with 「新日番号」 one less than
+// 「現在日番号」, pressed until 「現在日番号」 is `count`.
+void TakeDatesOutDownTo(ProgramState &state, int count)
+{
+    while (state.dates.DateCount > count)
+        ASSERT_TRUE(DropLastDate(state, QString::number(state.dates.DateCount - 1)));
 }
 
 }  // namespace
@@ -895,7 +904,7 @@ TEST(DailyInput, NoDayAfterTodayGoesIn)
         QStringLiteral("日付 20240305 は Days.dat の最後の日 20240306 より前ですが、その 20240306 は今日 (20240305) より後の、まだ来ていない日です。"
                        "今日の日付はこのコンピューターの時計によります。時計の日付が違っているときは、先に時計を合わせてください。"
                        "時計が正しければ、20240306 を Days.dat から取り除くには、「Input」を閉じて「Others」の「日番号」を開き、"
-                       "「新日番号」に「現在日番号」より 1 少ない数を入れて「変換」を押してください (今日より後の日がなくなるまで繰り返します)。");
+                       "「新日番号」に「現在日番号」より 1 少ない数を入れて「変換」を押すことを、今日より後の日がなくなるまで繰り返してください。");
     EXPECT_EQ(CalendarRefusal(drive.state, typed(false, "240305")), lastAhead);
     const QMap<QString, QByteArray> filed = StoreOf(drive);
     EXPECT_EQ(SaidOfInput(drive.state, Through::Typed, typed(false, "240305"), {}),
@@ -933,8 +942,7 @@ TEST(DailyInput, TheWayOutIsOfferedOnlyWhereItLeadsIn)
     }
 
     // 変換 as the way says: 20240308 out.
-    drive.state.dates.DateCount = drive.state.dates.LastRealDay = 301;
-    SaveDateList(drive.state);
+    TakeDatesOutDownTo(drive.state, 301);
     EXPECT_EQ(CalendarRefusal(drive.state, TypedDay{false, QStringLiteral("240304"), lines}),
               QStringLiteral("日付 20240304 は Days.dat の最後の日 20240305 より前のため、入力すると日付の順が崩れます。"));
     EXPECT_EQ(SaidOfInput(drive.state, Through::Typed, TypedDay{false, QStringLiteral("240306"), lines}, {}), QString());
@@ -1185,11 +1193,11 @@ TEST(DailyInput, AKeptFileThatCannotBeReadSaysWhyAndStays)
     ASSERT_EQ(said.size(), 4) << "the child could not run as another user";
     const QString cause = said[0];
     EXPECT_TRUE(cause.contains(QStringLiteral("を使う権限がありません"))) << cause.toStdString();
-    EXPECT_EQ(said[1], cause + QStringLiteral("。控えた入力を読めないため表示できません。控えはそのまま残してあります。"
-                                              "読めるようにしてから、もう一度「Input」を開いてください。"));
-    EXPECT_EQ(said[2], cause + QStringLiteral("。読めないため、控えを削除しませんでした"));
-    EXPECT_TRUE(said[3].endsWith(QStringLiteral("の内容は控えられませんでした: ") + cause
-                                 + QStringLiteral("。読めないため、書き換えません。\n入力し直すときは、もう一度「データ読込」から入力してください。")))
+    const QString left = QStringLiteral("控えはそのまま残してあります。読めるようにしてから、もう一度操作してください。");
+    EXPECT_EQ(said[1], cause + QStringLiteral("。読めないため、表示しません。") + left);
+    EXPECT_EQ(said[2], cause + QStringLiteral("。読めないため、削除しませんでした。") + left);
+    EXPECT_TRUE(said[3].endsWith(QStringLiteral("の内容は控えられませんでした: ") + cause + QStringLiteral("。読めないため、書き換えません。") + left
+                                 + QStringLiteral("\n入力し直すときは、もう一度「データ読込」から入力してください。")))
         << said[3].toStdString();
     EXPECT_EQ(BytesOf(kept), bytes);
 }
@@ -1254,8 +1262,13 @@ TEST(DailyInput, AKeptDayGoesInOnlyAfterTheLastDate)
         ASSERT_TRUE(QFile::exists(kept));
 
         ProgramState next = drive.restarted();
-        if (!c.receive)
-            RunInput(next, typed.dayText, false, QStringLiteral("240306"));
+        if (!c.receive) {
+            // Put in past the kept day as the window does once the user said Yes.
+            BeginDailyInput(next);
+            next.dates.CurDay = InputDayPosition(next.dates);
+            ASSERT_TRUE(ChooseInputDate(next, false, QStringLiteral("240306")));
+            InputTypedDay(next, TypedDay{false, QStringLiteral("240306"), typed.dayText}, typed);
+        }
         const QMap<QString, QByteArray> before = StoreOf(drive);
         BeginDailyInput(next);
         EXPECT_EQ(CalendarRefusal(next, typed), c.refusal);
@@ -1278,8 +1291,7 @@ TEST(DailyInput, AKeptDayGoesInOnlyAfterTheLastDate)
         // The way in, followed (日番号's 変換 takes the last date out): the kept
         // day goes in, then the later day again, each in its place.
         if (!c.receive) {
-            next.dates.DateCount = next.dates.LastRealDay = 300;
-            SaveDateList(next);
+            TakeDatesOutDownTo(next, 300);
             InputTheKeptDay(next);
             RunInput(next, typed.dayText, false, QStringLiteral("240306"));
             const QStringList list = ReadCp932Lines(drive.daysList());
@@ -1372,10 +1384,53 @@ TEST(DailyInput, ADayOfTheKeptDaysDateTakesTheKeptFileAway)
         BeginDailyInput(next);
         next.dates.CurDay = InputDayPosition(next.dates);
         ASSERT_TRUE(ChooseInputDate(next, c.day.trial, c.day.dateText));
-        InputBesideKeptDay(next, c.kept, c.day);
+        InputTypedDay(next, c.day, c.kept);
         EXPECT_EQ(KeptInput(next), c.keptGone ? std::nullopt : std::optional<TypedDay>(c.kept));
         EXPECT_TRUE(ReadCp932Lines(drive.daysList()).last().startsWith(c.day.trial ? "nissoku," : "20240305,"));
     }
+}
+
+// A kept day stands in the way of every input that would overtake it, wherever
+// and whenever it was kept: an input that did not let it pass (the window's,
+// its day read before the kept day came, or afInput itself) is refused before
+// anything is written, with the words why and the way on. Let pass (the
+// window's question answered Yes), the day goes in and the kept day stays for
+// its own input by the way back.
+TEST(DailyInput, AKeptDayIsNeverPassedUnasked)
+{
+    SampleDrive drive(SampleDrive::Options(2, 200));
+    LetTheNextDaysCome(drive);
+    ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
+    const TypedDay keptDay{false, QStringLiteral("240304"), drive.dayLines(true)};
+    EXPECT_THROW(InputTypedDay(drive.state, keptDay), PlatformError);
+    ProgramState next = drive.restarted();
+    const TypedDay day{false, QStringLiteral("240305"), drive.dayLines(false)};
+    BeginDailyInput(next);
+    next.dates.CurDay = InputDayPosition(next.dates);
+    ASSERT_TRUE(ChooseInputDate(next, day.trial, day.dateText));
+    const QString words = QStringLiteral("入力を止めました: 前回受け付けられなかった入力 (確定入力、日付 20240304) が ") + KeptInputPath(next)
+                          + QStringLiteral(" に控えてあり、この日 (確定入力、日付 20240305) を先に入力すると、控えはそのままでは入力できなくなるためです。"
+                                           "「Input」を開くと控えが表示されますので、入力するか「控えを破棄」で削除してから、"
+                                           "この日を「データ読込」から入力してください。");
+    const QMap<QString, QByteArray> store = StoreOf(drive);
+    const std::pair<const char *, std::function<void()>> inputs[] = {
+        {"the window's", [&] { InputTypedDay(next, day); }},
+        {"afInput", [&] { afInput(next, day.dayText); }},
+    };
+    for (const auto &[name, input] : inputs) {
+        SCOPED_TRACE(name);
+        try {
+            input();
+            ADD_FAILURE() << "the day passed the kept day";
+        } catch (const PlatformError &e) {
+            EXPECT_EQ(e.text(), words);
+        }
+        EXPECT_EQ(ChangedFiles(store, StoreOf(drive)), QStringList());
+    }
+
+    InputTypedDay(next, day, keptDay);
+    EXPECT_TRUE(ReadCp932Lines(drive.daysList()).last().startsWith(QStringLiteral("20240305,")));
+    EXPECT_EQ(KeptInput(next), std::optional<TypedDay>(keptDay));
 }
 
 // A kept file's lines are short. A crafted file of the program's form with one
@@ -1609,19 +1664,23 @@ TEST(DailyInput, AKeptFileFoundEmptyIsLookedAtAgainAsOneBeingMade)
 // kill, a crash, a pulled disk: before its lock, before its first piece, or
 // between two pieces of a day longer than one) leaves a file at the kept name
 // that is no whole kept day. After the next start it is never shown as a day:
-// an empty one is taken for the dead keeper's and the next refused day is kept
-// in its place, a cut one is named with the way to remove it and stays.
+// an empty one holds nothing, which a reader takes at once (no wait, no word)
+// and the next refused day, kept after the keeper's wait, replaces; a cut one
+// is named, as a file without its end line, with the way on, and stays.
 TEST(DailyInput, AKeptFileLeftByAKilledKeeperIsNeverShownAndAnEmptyOneTakesTheNextDay)
 {
     const auto noProbe = qScopeGuard([] { SetNewNameProbe({}); });
     SampleDrive drive(SampleDrive::Options(2, 200));
-    drive.clock.set(QDate(2024, 3, 7), QTime(17, 0));  // the days after the 5th input here have come
+    LetTheNextDaysCome(drive);
     const QString kept = KeptInputPath(drive.state);
     QStringList longDay;
     while (longDay.size() * 40 < kCopyPiece * 3 / 2)
         longDay.append(QStringLiteral("%1,Abc,800,820,790,810,50").arg(1300 + longDay.size() % 8000));
     const TypedDay cut{false, QStringLiteral("240305"), longDay};
     const TypedDay nextDay{false, QStringLiteral("240306"), drive.dayLines(true)};
+    const QString unended = QStringLiteral("書き込みの途中で止まったか、編集でその行がなくなったものです。"
+                                           "全部そろっていれば、最後に「tilm kept input end」の1行を書き足すと表示されます。"
+                                           "不要ならこのファイルは削除してかまいません。");
     const struct {
         const char *name;
         qint64 killedAt;  // the bytes copied when the keeper is ended; -1: before the lock
@@ -1647,16 +1706,18 @@ TEST(DailyInput, AKeptFileLeftByAKilledKeeperIsNeverShownAndAnEmptyOneTakesTheNe
 
         const QByteArray left = BytesOf(kept);
         ProgramState next = drive.restarted();
+        const int waits = KeptFileWaits();
         if (kill.killedAt > 0) {
             try {
                 KeptInput(next);
                 ADD_FAILURE() << "a cut kept file was shown";
             } catch (const PlatformError &e) {
-                EXPECT_EQ(e.text(), kept + QStringLiteral(": 控えた入力を書き込む途中で止まった、完全でない控えのため表示しません。"
-                                                          "このファイルは削除してかまいません。受け付けられなかった日は、"
-                                                          "もう一度「データ読込」から入力してください。"));
+                EXPECT_EQ(e.text(), kept + QStringLiteral(": 最後の行「tilm kept input end」がなく、控えた入力が全部そろっているか確かめられないため、表示しません。") + unended);
             }
+        } else {
+            EXPECT_EQ(KeptInput(next), std::nullopt);
         }
+        EXPECT_EQ(KeptFileWaits(), waits);
         ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("refuses again")));
         SetNewNameProbe(NoLinks(EINVAL, EPERM));
         QString said;
@@ -1668,27 +1729,100 @@ TEST(DailyInput, AKeptFileLeftByAKilledKeeperIsNeverShownAndAnEmptyOneTakesTheNe
         SetNewNameProbe({});
         if (kill.killedAt > 0) {
             EXPECT_TRUE(said.contains(QStringLiteral("の内容は控えられませんでした: ") + kept
-                                      + QStringLiteral(": 控えた入力を書き込む途中で止まった、完全でない控えのため、書き換えません。"
-                                                       "このファイルは削除してかまいません。\n")))
+                                      + QStringLiteral(": 最後の行「tilm kept input end」がなく、控えた入力が全部そろっているか確かめられないため、"
+                                                       "書き換えません。")
+                                      + unended + QStringLiteral("\n")))
                 << said.toStdString();
             EXPECT_EQ(BytesOf(kept), left);
         } else {
             EXPECT_TRUE(said.contains(QStringLiteral("の内容は ") + kept + QStringLiteral(" に控えました。"))) << said.toStdString();
             EXPECT_EQ(KeptInput(next), std::optional<TypedDay>(nextDay));
+            EXPECT_GT(KeptFileWaits(), waits) << "the keeper took the empty file without waiting for a keeper before its lock";
         }
     }
     EXPECT_EQ(QDir(drive.state.folders.RootFolder).entryList({QStringLiteral("*tmp-tilm*")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
-// A kept file of the previous version, which ends without the end line, is
-// shown as the day it holds: a user who upgrades with a day kept finds it there.
-TEST(DailyInput, AKeptFileOfThePreviousVersionIsShownAsItWasKept)
+// A kept file is read as the user left it: around a whole day, blank lines and
+// white space, a note or the zeros a crash leaves after the end line, an
+// editor's UTF-8 with its byte order mark and line ends of any kind are taken
+// as they are, and the day is shown, held against the next refused day and
+// discarded as its day. A file of the previous version, which ends without the
+// end line, is shown as the day it holds where its last line ends; one cut in
+// its last line (a close of 512 cut to 5) is named, and so is one whose end
+// line an edit took away, with what is true of each and the way on; the next
+// refused day never writes over either.
+TEST(DailyInput, AKeptFileIsReadAsTheUserLeftIt)
 {
     SampleDrive drive(SampleDrive::Options(2, 200));
-    const TypedDay day{true, QStringLiteral("240305"), drive.dayLines(false)};
-    WriteCp932Lines(KeptInputPath(drive.state), QStringList{QStringLiteral("tilm kept input 1"), QStringLiteral("試入力"), day.dateText} + day.dayText);
-    EXPECT_EQ(KeptInput(drive.state), std::optional<TypedDay>(day));
-    EXPECT_TRUE(IsDayKept(drive.state, day));
+    LetTheNextDaysCome(drive);
+    ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
+    const TypedDay day{false, QStringLiteral("240305"), drive.dayLines(false)};
+    const TypedDay another{false, QStringLiteral("240306"), drive.dayLines(true)};
+    EXPECT_THROW(InputTypedDay(drive.state, day), PlatformError);
+    const QString kept = KeptInputPath(drive.state);
+    const QByteArray written = BytesOf(kept);
+    const QByteArray end = "tilm kept input end\r\n";
+    ASSERT_TRUE(written.endsWith(end));
+    const QByteArray body = written.chopped(end.size());
+    const QByteArray previous =
+        EncodeCp932Lines(QStringList{QStringLiteral("tilm kept input 1"), QStringLiteral("確定入力"), day.dateText} + day.dayText).bytes;
+    ASSERT_TRUE(previous.endsWith(",T1\r\n"));  // the last line ends with its volume and market
+    const auto replaced = [](QByteArray bytes, const char *from, const char *to) { return bytes.replace(from, to); };
+    const QString unended = QStringLiteral(": 最後の行「tilm kept input end」がなく、控えた入力が全部そろっているか確かめられないため、%1。"
+                                           "書き込みの途中で止まったか、編集でその行がなくなったものです。"
+                                           "全部そろっていれば、最後に「tilm kept input end」の1行を書き足すと表示されます。"
+                                           "不要ならこのファイルは削除してかまいません。");
+    const QString cut = QStringLiteral(": 以前の版の控えで、最後の行が行の終わりなしに途中で切れているため、%1。"
+                                       "最後の行がそろっていれば、その行の終わりで改行すると表示されます。不要ならこのファイルは削除してかまいません。");
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        QString fault;  // empty: shown as the day; else the words, %1 what was not done
+    };
+    const Case cases[] = {
+        {"a blank line after the end line", written + "\r\n", {}},
+        {"a note after the end line", written + EncodeCp932(QStringLiteral("月曜に入力すること\r\n")), {}},
+        {"white space around the end line", body + "  tilm kept input end \t\r\n", {}},
+        {"zeros after the end line", written + QByteArray(4096, '\0'), {}},
+        {"an editor's UTF-8 with its byte order mark", "\xEF\xBB\xBF" + DecodeCp932(written).toUtf8(), {}},
+        {"line ends of CR alone", replaced(written, "\r\n", "\r"), {}},
+        {"line ends of LF after blank lines", "\n \n" + replaced(written, "\r\n", "\n"), {}},
+        {"the previous version's file", previous, {}},
+        {"the end line taken away", body, unended},
+        {"the previous version's file cut in its last number", previous.left(previous.lastIndexOf(",T1") - 2), cut},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileAtomically(kept, c.bytes);
+        QString refused;
+        try {
+            InputTypedDay(drive.state, another);
+        } catch (const PlatformError &e) {
+            refused = e.text();
+        }
+        EXPECT_EQ(BytesOf(kept), c.bytes);
+        if (c.fault.isEmpty()) {
+            EXPECT_EQ(KeptInput(drive.state), std::optional<TypedDay>(day));
+            EXPECT_TRUE(IsDayKept(drive.state, day));
+            EXPECT_TRUE(refused.contains(QStringLiteral("の内容は控えませんでした: 前に受け付けられなかった入力 (確定入力、日付 20240305) が ")))
+                << refused.toStdString();
+            DropKeptInput(drive.state, day);
+            EXPECT_FALSE(QFile::exists(kept));
+            continue;
+        }
+        try {
+            KeptInput(drive.state);
+            ADD_FAILURE() << "shown";
+        } catch (const PlatformError &e) {
+            EXPECT_EQ(e.text(), kept + c.fault.arg(QStringLiteral("表示しません")));
+        }
+        EXPECT_FALSE(IsDayKept(drive.state, day));
+        EXPECT_TRUE(refused.contains(QStringLiteral("の内容は控えられませんでした: ") + kept + c.fault.arg(QStringLiteral("書き換えません"))))
+            << refused.toStdString();
+        EXPECT_THROW(DropKeptInput(drive.state, day), PlatformError);
+        EXPECT_EQ(BytesOf(kept), c.bytes);
+    }
 }
 
 // The discard question says what the discard leaves: a day the calendar holds

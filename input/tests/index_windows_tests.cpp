@@ -13,7 +13,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace tilm;
 using namespace tilm::testing;
@@ -57,6 +62,16 @@ bool ShowKeptAfterRestart(SampleDrive &drive, const TypedDay &day, std::optional
     window.emplace(*next);
     window->show();
     return QTest::qWaitForWindowExposed(&*window) && QTest::qWaitFor([&] { return drive.host.messages.size() == 1; });
+}
+
+// What the window asks before it puts in `day` (a definitive date) past the
+// kept definitive day `kept`, a date before it, as the user reads it.
+QString LaterDayQuestion(const char *day, const char *kept)
+{
+    return QStringLiteral("この入力 (確定入力、日付 %1) は、控えた入力 (確定入力、日付 %2) より後の日付です。入力すると控えはそのままでは入力できなくなり、"
+                          "入力するにはこの日を Days.dat から取り除いてからになります。控えのほうを先に入力するときは「いいえ」を押し、"
+                          "「Input」を開き直してください。この入力を実行してよろしいですか？")
+        .arg(QLatin1String(day), QLatin1String(kept));
 }
 
 }  // namespace
@@ -189,9 +204,86 @@ private slots:
         QCOMPARE(next.chain.RunStepAuto, 6);
         QVERIFY(!next.chain.InputCompleted);
         QCOMPARE(drive.host.messages,
-                 QStringList{KeptDayStopsTheChain(next, keptDay, TypedDay{false, "240305", drive.dayLines(false)})});
+                 QStringList{QStringLiteral("自動の入力を止めました: 前回受け付けられなかった入力 (確定入力、日付 20240304) が ") + KeptInputPath(next)
+                             + QStringLiteral(" に控えてあり、この日 (確定入力、日付 20240305) を先に入力すると、控えはそのままでは入力できなくなるためです。"
+                                              "「Input」を開くと控えが表示されますので、入力するか「控えを破棄」で削除してから、"
+                                              "この日を「データ読込」から入力してください。")});
         QCOMPARE(BytesOf(drive.daysList()), list);
         QCOMPARE(KeptInput(next), std::optional<TypedDay>(keptDay));
+    }
+
+    // A day kept while the window is open (by another program refused beside
+    // this one) is looked at when 実行 runs, not only when the window opened: a
+    // later day read before it came asks first; No, the default, writes nothing
+    // and shows the kept day's discard; Yes files the day and the kept day stays.
+    void aDayKeptWhileTheWindowIsOpenIsAskedOf()
+    {
+        SampleDrive drive(SampleDrive::Options(2, 200));
+        drive.writeDayFile("240305", drive.dayLines(false));
+        QVERIFY(drive.stopARewriteOfTheDailyFolder("note"));
+        const TypedDay keptDay{false, QStringLiteral("240304"), drive.dayLines(true)};
+        QVERIFY_THROWS_EXCEPTION(PlatformError, InputTypedDay(drive.state, keptDay));
+        const QString kept = KeptInputPath(drive.state);
+        const QByteArray keptBytes = BytesOf(kept);
+        QVERIFY(QFile::remove(kept));
+        ProgramState next = drive.restarted();
+        drive.host.messages.clear();
+        TDaysInput window(next);
+        QVERIFY(ShowAndRead(window));
+        auto *discard = Control<QPushButton>(window, "DiscardKept");
+        QVERIFY(!discard->isVisible());
+
+        WriteFileAtomically(kept, keptBytes);  // the other program keeps its day
+        const QByteArray list = BytesOf(drive.daysList());
+        auto *run = Control<QPushButton>(window, "Button2");
+        drive.host.answers = {false, true};
+        QTest::mouseClick(run, Qt::LeftButton);
+        QCOMPARE(drive.host.questions, QStringList{LaterDayQuestion("20240305", "20240304")});
+        QVERIFY(window.isVisible());
+        QCOMPARE(BytesOf(drive.daysList()), list);
+        QVERIFY(discard->isVisible());
+        QTest::mouseClick(run, Qt::LeftButton);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(ReadCp932Lines(drive.daysList()).last().left(9), QStringLiteral("20240305,"));
+        QCOMPARE(KeptInput(next), std::optional<TypedDay>(keptDay));
+        QVERIFY2(drive.host.messages.isEmpty(), qPrintable(drive.host.messages.join('\n')));
+    }
+
+    // An empty KeptInput.txt (a keeper ended before its first byte) holds no
+    // day: the window the user opens shows none and says nothing, and the chain
+    // inputs its day, neither waiting on the file, even while another program
+    // holds its lock; the next day kept takes its place.
+    void anEmptyKeptFileIsNothingKept()
+    {
+        SampleDrive drive(SampleDrive::Options(2, 200));
+        drive.writeDayFile("240305", drive.dayLines(false));
+        const QString kept = KeptInputPath(drive.state);
+        WriteFileAtomically(kept, QByteArray());
+        const int holder = ::open(QFile::encodeName(kept).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(holder >= 0);
+        const auto letGo = qScopeGuard([holder] { ::close(holder); });
+        QCOMPARE(::flock(holder, LOCK_EX), 0);
+        const int waits = KeptFileWaits();
+        {
+            TDaysInput window(drive.state);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            // What the window posted when shown has run once a call posted after it has.
+            bool posted = false;
+            QMetaObject::invokeMethod(&window, [&posted] { posted = true; }, Qt::QueuedConnection);
+            QTRY_VERIFY(posted);
+            QVERIFY2(drive.host.messages.isEmpty(), qPrintable(drive.host.messages.join('\n')));
+            QVERIFY(!Control<QPushButton>(window, "DiscardKept")->isVisible());
+            QCOMPARE(Control<QPlainTextEdit>(window, "Memo1")->toPlainText(), QString());
+        }
+        drive.state.chain.RunStepAuto = 5;
+        TDaysInput window(drive.state);
+        window.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 30000);  // a hang guard: the chain's timer, then the input
+        QVERIFY(drive.state.chain.InputCompleted);
+        QCOMPARE(ReadCp932Lines(drive.daysList()).last().left(9), QStringLiteral("20240305,"));
+        QVERIFY2(drive.host.messages.isEmpty(), qPrintable(drive.host.messages.join('\n')));
+        QCOMPARE(KeptFileWaits(), waits);
     }
 
     // An input the store refuses until the program is started again keeps what
@@ -285,7 +377,7 @@ private slots:
             const QByteArray list = BytesOf(drive.daysList());
             drive.host.answers = {false};
             QTest::mouseClick(run, Qt::LeftButton);
-            QCOMPARE(drive.host.questions, QStringList{KeptDayOvertakenQuestion(next, day, TypedDay{false, "240305", read})});
+            QCOMPARE(drive.host.questions, QStringList{LaterDayQuestion("20240305", "20240304")});
             QVERIFY(window.isVisible());
             QCOMPARE(BytesOf(drive.daysList()), list);
             QCOMPARE(KeptInput(next), std::optional<TypedDay>(day));
@@ -524,7 +616,12 @@ private slots:
             const QByteArray list = BytesOf(drive.daysList());
             drive.host.answers = {false, true};
             QTest::mouseClick(run, Qt::LeftButton);
-            QCOMPARE(drive.host.questions, QStringList{KeptDayOvertakenQuestion(*next, keptDay, TypedDay{false, "240306", read})});
+            QCOMPARE(drive.host.questions,
+                     QStringList{QStringLiteral("この入力 (確定入力、日付 20240306) は、控えた入力 (確定入力、日付 20240306) と同じ日付の別の入力です。"
+                                                "入力するとこの日付は Days.dat に入り、控えは入力できなくなるため、")
+                                 + kept
+                                 + QStringLiteral(" を削除します。控えのほうを入力するときは「いいえ」を押し、「Input」を開き直してください。"
+                                                  "この入力を実行してよろしいですか？")});
             QVERIFY(window->isVisible());
             QCOMPARE(BytesOf(drive.daysList()), list);
             QCOMPARE(KeptInput(*next), std::optional<TypedDay>(keptDay));

@@ -6,6 +6,7 @@
 #include "core/bar_files.h"
 #include "core/bar_record.h"
 #include "core/date_list.h"
+#include "core/day_quote_file.h"
 #include "core/program_state.h"
 #include "core/stock_lists.h"
 #include "core/store_folders.h"
@@ -115,7 +116,7 @@ struct SampleDrive {
 
     void writeDayFile(const QString &yymmdd, const QStringList &lines) const
     {
-        WriteCp932Lines(exchange(QStringLiteral("afdata") + yymmdd + QStringLiteral(".dat")), lines);
+        WriteCp932Lines(exchange(DayQuoteFileName(yymmdd)), lines);
     }
 
     // A rewrite of the daily folder that put `note` into Note.txt, stopped at that

@@ -72,7 +72,8 @@ void TDaysInput::onActivate()
     resetDay();
     (DefinitiveByDefault(*state_.clock) ? RadioButton2 : RadioButton1)->setChecked(true);
     // The chain inputs the day it has just read; a kept input waits for the user
-    // (the chain looks at it when it has read its day).
+    // (the chain looks at it when it has read its day). A kept file that holds
+    // no day costs nothing here: no wait, no word.
     if (state_.chain.RunStepAuto != 5) {
         RunReporting(*state_.host, [this] {
             if (const std::optional<TypedDay> kept = KeptInput(state_))
@@ -190,7 +191,7 @@ void TDaysInput::Button1Click()
 
 void TDaysInput::Button2Click()
 {
-    runInput(true);
+    runInput(RunBy::User);
 }
 
 void TDaysInput::Timer1Timer()
@@ -199,41 +200,50 @@ void TDaysInput::Timer1Timer()
         return;
     state_.chain.RunStepAuto = 6;
     Timer1->stop();
-    if (!loadDayText())
-        return;
-    // A kept day waits: the chain's day, put in first, may leave it no plain way
-    // in. The chain stops there with a word and the window closes, the input not
-    // completed; the next Input shows the kept day. A kept file that cannot be
-    // read stops it too (said by its reader), the day left read in the window.
-    std::optional<TypedDay> kept;
-    if (!RunReporting(*state_.host, [&] { kept = KeptInput(state_); }))
-        return;
-    if (kept) {
-        if (const QString stop = KeptDayStopsTheChain(state_, *kept, typedDay()); !stop.isEmpty()) {
-            state_.host->message(stop);
-            reject();
-            return;
-        }
-        keptDay_ = kept;
-    }
-    runInput(false);
+    if (loadDayText())
+        runInput(RunBy::Chain);
 }
 
-void TDaysInput::runInput(bool disableRun)
+// A day read or typed is judged beside the kept file as it stands when it runs,
+// not only as the window found it when it opened: a day kept since (by another
+// program refused beside this one) waits as well. A day put in under the kept
+// day's date or a later one leaves it no plain way in: the user says so first;
+// the chain stops there with a word and the window closes, the input not
+// completed, and the next Input shows the kept day. A kept file that cannot be
+// read stops the chain too (said by its reader), the day left read in the
+// window; the user was told of it when the window opened. False where the
+// input does not go on.
+bool TDaysInput::goesOnBesideTheKeptDay(const TypedDay &typed, RunBy by)
+{
+    std::optional<TypedDay> now;
+    if (!RunReporting(*state_.host, [&] { now = by == RunBy::Chain ? KeptInput(state_) : KeptDayNow(state_); }))
+        return false;
+    keptDay_ = now;
+    discardKept_->setVisible(keptDay_.has_value());
+    if (!keptDay_)
+        return true;
+    if (by == RunBy::User) {
+        const QString question = KeptDayOvertakenQuestion(state_, *keptDay_, typed);
+        return question.isEmpty() || state_.host->askYesNoTitled(question, QStringLiteral("実行"), false);
+    }
+    const QString stop = KeptDayStopsTheChain(state_, *keptDay_, typed);
+    if (stop.isEmpty())
+        return true;
+    state_.host->message(stop);
+    reject();
+    return false;
+}
+
+void TDaysInput::runInput(RunBy by)
 {
     bool ok = false;
     state_.dates.CurDay = Label2->text().toInt(&ok);
     if (!ok || !ChooseInputDate(state_, RadioButton1->isChecked(), Edit1->text()))
         return;
     const TypedDay typed = typedDay();
-    // A day read beside the kept one and put in under its date or a later one
-    // leaves the kept day no plain way in: the user says so first.
-    if (keptDay_ && !keptShown_) {
-        const QString question = KeptDayOvertakenQuestion(state_, *keptDay_, typed);
-        if (!question.isEmpty() && !state_.host->askYesNoTitled(question, QStringLiteral("実行"), false))
-            return;
-    }
-    if (disableRun)
+    if (!keptShown_ && !goesOnBesideTheKeptDay(typed, by))
+        return;
+    if (by == RunBy::User)
         Button2->setEnabled(false);
     setRunning(true);
     const InputProgress progress = [this](int entry) { Memo1->setPlainText(QString::number(entry)); };
@@ -243,10 +253,8 @@ void TDaysInput::runInput(bool disableRun)
     const bool ran = run_.run(*state_.host, [&] {
         if (kept)
             InputKeptDay(state_, *keptDay_, typed, progress);
-        else if (keptDay_)
-            InputBesideKeptDay(state_, *keptDay_, typed, progress);
         else
-            InputTypedDay(state_, typed, progress);
+            InputTypedDay(state_, typed, keptDay_, progress);
     });
     setRunning(false);
     if (!ran) {

@@ -7,8 +7,10 @@
 // where the calendar takes it, and 控えを破棄 discards it; a day read beside it
 // is judged by the calendar the same way, and one put in under the kept day's
 // date or a later one, which leaves the kept day no plain way in, asks first; the
-// automatic chain stops before such a day with a word. An input that
-// fails leaves what was typed in the window, ready to run again.
+// automatic chain stops before such a day with a word. The kept file is looked
+// at again when the input runs, so a day kept while the window is open is asked
+// of too. An input that fails leaves what was typed in the window, ready to run
+// again.
 #include "platform/ui/long_run.h"
 
 #include "input/daily_input.h"
@@ -54,13 +56,16 @@ private:
     TypedDay typedDay() const;
     void judgeRun();
     void followKeptFile(const TypedDay &typed);
-    void runInput(bool disableRun);
+    // Who runs the input: the user's 実行, or the chain's timer.
+    enum class RunBy { User, Chain };
+    bool goesOnBesideTheKeptDay(const TypedDay &typed, RunBy by);
+    void runInput(RunBy by);
     void resetDay();
     void setRunning(bool running);
 
     ProgramState &state_;
     bool activated_ = false;
-    std::optional<TypedDay> keptDay_;  // the kept day the window showed, until it is input or discarded
+    std::optional<TypedDay> keptDay_;  // the kept day the window showed or found when it ran, until it is input or discarded
     bool keptShown_ = false;           // the boxes and the memo hold it (no day read or kind chosen since)
     bool dayHeld_ = false;             // the memo holds a day to run: the kept one or one read (no kind chosen since)
     LongRun run_;

@@ -30,6 +30,8 @@
 #include <mutex>
 #include <sched.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -361,6 +363,55 @@ TEST(AtomicFiles, ACommitReplacesWhateverStandsAtTheTarget)
 qsizetype OpenHandles()
 {
     return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+}
+
+// A writer's temporary is locked through a handle of its own. Where the
+// process has no handle left for it (one free: the temporary takes it), the
+// write fails with that cause and leaves nothing: it is never written without
+// its lock, which a start's tidy would take for a dead writer's. In a child
+// process, whose handle limit the test lowers.
+TEST(AtomicFiles, ATemporaryWithoutAHandleForItsLockIsGivenUpWithTheCause)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("afdata.dat"));
+    WriteFileAtomically(target, "old");
+    int told[2];
+    ASSERT_EQ(::pipe2(told, O_CLOEXEC), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Every handle below the limit taken, then one let go of.
+        rlimit limit{};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = std::min<rlim_t>(limit.rlim_cur, 4096);
+        int last = -1;
+        if (::setrlimit(RLIMIT_NOFILE, &limit) == 0) {
+            for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+                last = fd;
+        }
+        int said = -1;  // the errno the write failed with; 0: it was made
+        if (last >= 0 && ::close(last) == 0) {
+            try {
+                AtomicFile file(target);
+                file.write(QByteArray("new"));
+                file.commit();
+                said = 0;
+            } catch (const PlatformError &e) {
+                said = e.fileError();
+            }
+        }
+        [[maybe_unused]] const ssize_t sent = ::write(told[1], &said, sizeof said);
+        ::_exit(0);
+    }
+    ::close(told[1]);
+    int said = -2;
+    [[maybe_unused]] const ssize_t got = ::read(told[0], &said, sizeof said);
+    ::close(told[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(said, EMFILE);
+    EXPECT_EQ(ReadBytes(target), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString(), "afdata.dat");
 }
 
 // Where no thread can be had (a limit on processes or memory), what a writer

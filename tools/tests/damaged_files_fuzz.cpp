@@ -393,7 +393,8 @@ QByteArray WithALongLine(QByteArray b)
 // nor by the next refused input; what it gives goes into the window's boxes as it
 // stands (the input checks it as it checks typed text) and is held to the calendar.
 // A line far longer than a day quote line makes the file damaged: no message
-// carries it.
+// carries it. A file cut to nothing or inside the mark holds no day: the next
+// refused day is kept in its place.
 TEST_F(FuzzDrive, KeptInput)
 {
     ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
@@ -423,7 +424,10 @@ TEST_F(FuzzDrive, KeptInput)
         });
         for (const QString &text : said)
             EXPECT_LT(text.size(), kLongLine) << text.left(300).toStdString();
-        EXPECT_EQ(BytesOf(KeptInputPath(state)), bytes);
+        if (QByteArray("tilm kept input 2\r\n").startsWith(bytes) || QByteArray("tilm kept input 1\r\n").startsWith(bytes))
+            EXPECT_EQ(KeptInput(state), std::optional<TypedDay>(another));
+        else
+            EXPECT_EQ(BytesOf(KeptInputPath(state)), bytes);
     }, 500);
 }
 

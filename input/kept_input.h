@@ -1,0 +1,84 @@
+#pragma once
+// The day a refused input keeps for the input after a restart: the file
+// "KeptInput.txt" in the edition folder, its form, its lock, how it is looked
+// at, and one word for each thing that can stand there.
+//
+// The form, in code page 932 with CR LF: the program's mark ("tilm kept input
+// 2"), the kind ("試入力" or "確定入力"), the date box, the memo's lines, and a
+// last line of its own ("tilm kept input end"), written after every other, by
+// which a reader knows the day whole: on a disk without links (FAT, exFAT) the
+// file is made at its name and written there under its lock, and a keeper
+// ended meanwhile leaves it cut. The previous version's files have the mark
+// "tilm kept input 1" and no end line. A file without the mark is the user's:
+// never read, written over or removed. One day is kept at a time.
+//
+// A file is read as the user left it: around a whole day, blank lines and white
+// space, a UTF-8 byte order mark (the file is then read as UTF-8), any line ends,
+// and whatever follows the end line (a note, zeros a crash left) are taken as
+// they are.
+//
+// Keepers and discarders change the file only under its lock (LockRegularFile).
+// Readers (the window when it opens, the chain, an input when it runs) never
+// wait: a file that holds no day (empty, or a beginning of the mark) is nothing
+// kept, at once; only a keeper waits, for another keeper's lock and, on a file
+// found empty, for a keeper between its create and its lock.
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace tilm {
+
+struct ProgramState;
+
+// What the input window holds when 実行 is pressed: the kind of input, the date
+// box and the memo's lines. The kept day is one of these.
+struct TypedDay {
+    bool trial = false;
+    QString dateText;
+    QStringList dayText;
+    bool operator==(const TypedDay &) const = default;
+};
+
+// The date of a date box (yymmdd) as the calendar holds it (yyyymmdd); empty
+// when the box holds no such date.
+QString CalendarDate(const QString &dateText);
+// The kind and the date box of a typed day as the words name it
+// ("確定入力、日付 20240305"): the date in the calendar's form.
+QString DayWords(const TypedDay &day);
+
+// "KeptInput.txt" in the edition folder.
+QString KeptInputPath(const ProgramState &state);
+
+// The kept day, for the window to show: nullopt when there is none, the file
+// holds no day or is not the program's. Looked at without waiting. Throws
+// PlatformError, with the file left as it is, when it cannot be read (the
+// cause in words), is damaged, has lost its end line, is a previous version's
+// file cut short, or another program writes it at this moment.
+std::optional<TypedDay> KeptInput(const ProgramState &state);
+// The kept day as an input finds it when it runs, looked at as KeptInput looks:
+// nullopt also where the file holds no day to take (KeptInput names those when
+// the window shows it). Throws PlatformError only while another program writes it.
+std::optional<TypedDay> KeptDayNow(const ProgramState &state);
+// Whether the kept file holds `day` now: after a refusal that kept a mended
+// kept day in its place, that is the day the window shows as kept.
+bool IsDayKept(const ProgramState &state, const TypedDay &day);
+// Discards the kept day `day`: removes the kept file, under its lock, when it
+// holds that day; a file that is not the program's stays, and so does nothing.
+// Throws PlatformError, removing nothing, when the file holds another day or no
+// whole one, cannot be read or removed, or another program holds it now.
+void DropKeptInput(const ProgramState &state, const TypedDay &day);
+
+// Keeps the typed day for the input after a restart; the words say where, or
+// why it was not kept. A day the program keeps already stays, unless it is
+// this day or the one `replacing` (the kept day being input again, its lines
+// perhaps mended): one kept day is shown and input at a time, and a day written
+// over would be lost. The look and the write are one step against every other
+// keeper, so a day said kept is the one in the file: of two kept at once, the
+// second is said not kept.
+QString KeepTypedDay(const ProgramState &state, const TypedDay &day, const TypedDay *replacing);
+
+// Tests only: how many times this process has waited on the kept file (for its
+// lock held by another, or for a keeper between its create and its lock).
+int KeptFileWaits();
+
+}  // namespace tilm
