@@ -30,10 +30,10 @@ QStringList Values(const QuoteValues &v)
 
 struct QuoteFixture : EditionFixture {
     QuoteServer server;
-    HttpClient http{1};
+    HttpClient http{60};  // a hang guard: a page that must come is never timed out
     QStringList progress, failures;
-    int closeAfter = 0;  // the window is closed after this many checks (0: never)
-    int checks = 0;
+    // Asked at each of the run's looks at its window: true, the window is closed.
+    std::function<bool()> closeWhen;
 
     void SetUp() override
     {
@@ -56,7 +56,7 @@ struct QuoteFixture : EditionFixture {
     QuoteRunBoxes boxes()
     {
         return {[this](const QString &t) { progress << t; }, [this](const QString &t) { failures << t; },
-                [this] { return closeAfter > 0 && ++checks >= closeAfter; }};
+                [this] { return closeWhen && closeWhen(); }};
     }
     bool start(QuoteWindow window, bool regional = false, int step = 1)
     {
@@ -210,8 +210,10 @@ TEST_F(QuoteFixture, AnyFailureEndsTheRunBeforeAnythingIsWritten)
     for (const Case &c : cases) {
         host.messages.clear();
         server.set("7203", c.page);
-        // The endless page is cut by its size, not by the clock (on a busy machine too).
-        http.setTimeout(c.page.mode == PageMode::Endless ? 60 : 1);
+        // Only the slow page, which the server answers late whatever the machine's
+        // speed, meets a timeout; every other page's cause comes on a busy machine
+        // too (the endless one is cut by its size, not by the clock).
+        http.setTimeout(c.page.mode == PageMode::Slow ? 1 : 60);
         writeCsv({"Y,1301,FIRST,1,100,東１", "Y,7203,SECOND," + c.divisor + ",100,東１"});
         EXPECT_FALSE(start(QuoteWindow::Y3)) << c.what;
         EXPECT_EQ(state.chain.RunStepAuto, 2) << c.what;
@@ -236,13 +238,19 @@ TEST_F(QuoteFixture, StepGatesTheRunAndClosingStopsIt)
     EXPECT_TRUE(server.requests().empty());
     EXPECT_FALSE(QFile::exists(dayFile()));
     EXPECT_EQ(state.chain.RunStepAuto, 0);
-    // Closing the window during the run: silent, nothing written, step 2.
-    closeAfter = 1;
+    // Closing the window during the run, once the server has its request (a
+    // server that takes it late): silent, nothing written, step 2.
+    QuoteServer late(LoopbackServer::Accepts::Held);
+    late.set("7203", Detail7203("1"));
+    WriteQuoteHosts(state.folders.KorselFolder, late.base());
+    closeWhen = CloseOnceAsked(late);
     EXPECT_TRUE(start(QuoteWindow::Y2));
+    EXPECT_EQ(late.requests().size(), 1u);
     EXPECT_EQ(state.chain.RunStepAuto, 2);
     EXPECT_TRUE(host.messages.isEmpty());
     EXPECT_FALSE(QFile::exists(dayFile()));
-    closeAfter = 0;
+    closeWhen = nullptr;
+    WriteQuoteHosts(state.folders.KorselFolder, server.base());
     // Y1 and Y3 without an Allist.csv table ever loaded write nothing.
     state.allistCsv = AllistCsvTable();
     EXPECT_FALSE(start(QuoteWindow::Y3));
@@ -250,20 +258,20 @@ TEST_F(QuoteFixture, StepGatesTheRunAndClosingStopsIt)
     EXPECT_EQ(state.chain.RunStepAuto, 2);
     EXPECT_FALSE(QFile::exists(dayFile()));
     EXPECT_FALSE(QFile::exists(korsel("joujouhaisi.csv")));
-    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_TRUE(server.requests().empty());
 }
 
 // A page that keeps the server waiting does not freeze the window: events run
-// while it is awaited, and closing the window then stops the run at once, before
-// the server answers (it holds the page until the test lets it go, and the
-// client would wait a minute).
+// while it is awaited, and closing the window once the server holds the request
+// stops the run at once, before the server answers (it holds the page until the
+// test lets it go, and the client would wait a minute).
 TEST_F(QuoteFixture, TheWindowStaysResponsiveWhileAPageIsAwaited)
 {
     registerCodes({"7203", "998405", "998407", ""});
     writeCsv({"Y,7203,A,1,100,東１"});
     server.set("7203", QuotePage{Detail7203("1").toStdString(), PageMode::Held, {}});
-    http.setTimeout(60);
-    closeAfter = 4;
+    int looks = 0;
+    closeWhen = [&] { return ++looks >= 4 && !server.requests().empty(); };
     EXPECT_TRUE(start(QuoteWindow::Y3));
     EXPECT_EQ(server.heldAnswered(), 0);
     server.release();
@@ -272,7 +280,7 @@ TEST_F(QuoteFixture, TheWindowStaysResponsiveWhileAPageIsAwaited)
     EXPECT_EQ(state.chain.RunStepAuto, 2);
     EXPECT_FALSE(QFile::exists(dayFile()));
     // The client is whole again for the next run.
-    closeAfter = 0;
+    closeWhen = nullptr;
     server.set("7203", Detail7203("1"));
     EXPECT_TRUE(start(QuoteWindow::Y3));
     EXPECT_TRUE(QFile::exists(dayFile()));

@@ -35,7 +35,7 @@ struct Request {
 
 class QuoteServer {
 public:
-    QuoteServer()
+    explicit QuoteServer(LoopbackServer::Accepts accepts = LoopbackServer::Accepts::AtOnce)
     {
         http_.server.Get("/stocks/detail/", [this](const httplib::Request &q, httplib::Response &r) {
             serve(q, r, q.get_param_value("code"));
@@ -46,7 +46,7 @@ public:
         http_.server.Get("/moved", [this](const httplib::Request &q, httplib::Response &r) {
             serve(q, r, q.get_param_value("code"));
         });
-        http_.start();
+        http_.start(accepts);
     }
     ~QuoteServer()
     {
@@ -55,6 +55,8 @@ public:
     }
 
     QString base() const { return http_.base(); }
+    // A held server takes connections from now on.
+    void letIn() { http_.letIn(); }
     void set(const QString &code, const QuotePage &page)
     {
         std::lock_guard lock(mutex_);
@@ -163,6 +165,26 @@ private:
     std::condition_variable releasedChanged_;
     bool released_ = false;
     int heldAnswered_ = 0;
+};
+
+// A close "during" a run, ordered on what it stands for: asked at each of the
+// run's looks at its window, it says "close" once the server has the run's
+// request. A held server is let in at the first look, so the request arrives
+// only after the run has looked at its window, as on a loaded machine, and a
+// close that came by a count of looks would find the server without it.
+class CloseOnceAsked {
+public:
+    explicit CloseOnceAsked(QuoteServer &server) : server_(&server) {}
+    bool operator()()
+    {
+        if (!server_->requests().empty())
+            return true;
+        server_->letIn();
+        return false;
+    }
+
+private:
+    QuoteServer *server_;
 };
 
 // Korsel/QuoteHosts.txt naming the server for both kinds of page.

@@ -26,13 +26,14 @@ using namespace tilm::testing;
 
 namespace {
 
-// Closes a window whenever the run lets events through.
+// Closes a window when the run lets events through and `closeNow` says so.
 struct ClosingHost : RecordingHost {
     QWidget *closeThis = nullptr;
+    std::function<bool()> closeNow;
     void processEvents() override
     {
         RecordingHost::processEvents();
-        if (closeThis)
+        if (closeThis && closeNow())
             closeThis->close();
     }
 };
@@ -43,9 +44,11 @@ struct Site {
     FixedClock clock{QDate(2024, 3, 15), QTime(15, 30)};
     ProgramState state;
     QuoteServer server;
-    HttpClient http{2};
+    HttpClient http{60};  // a hang guard: a page that must come is never timed out
 
-    explicit Site(const QString &edition = QStringLiteral("VoskI"))
+    explicit Site(const QString &edition = QStringLiteral("VoskI"),
+                  LoopbackServer::Accepts accepts = LoopbackServer::Accepts::AtOnce)
+        : server(accepts)
     {
         state.host = &host;
         state.clock = &clock;
@@ -71,7 +74,8 @@ QString Detail(const QString &code, const QString &price)
 // window shown.
 struct Y2Site : Site {
     TFGetYahooY2 window{state, http};
-    Y2Site()
+    explicit Y2Site(LoopbackServer::Accepts accepts = LoopbackServer::Accepts::AtOnce)
+        : Site(QStringLiteral("VoskI"), accepts)
     {
         writeAllist({"Y,7203,ABCDEFGHIJ,1,100,東１", "Y,8001,NOLABEL,1,100,東１"});
         server.set("7203", Detail("7203", "102.5"));
@@ -143,19 +147,22 @@ private slots:
         QCOMPARE(s.host.messages.size(), 1);
         QVERIFY(s.host.messages[0].contains("HTTP 500"));
         QCOMPARE(s.state.chain.RunStepAuto, 2);
-        QTest::qWait(20);
+        QCoreApplication::processEvents();  // a close posted by the run has had its turn
         QVERIFY(window.isVisible());
         QVERIFY(window.btnStart->isEnabled() && window.btnStop->isEnabled());
         window.btnStop->click();
         QTRY_VERIFY(!window.isVisible());
     }
 
+    // Closed once the server has the run's request, though the server takes it
+    // late: the run stops without a word and writes nothing.
     void closingDuringTheRunStopsIt()
     {
-        Y2Site s;
+        Y2Site s(LoopbackServer::Accepts::Held);
         TFGetYahooY2 &window = s.window;
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         s.host.closeThis = &window;
+        s.host.closeNow = CloseOnceAsked(s.server);
         window.btnStart->click();
         s.host.closeThis = nullptr;
         QCOMPARE(s.state.chain.RunStepAuto, 2);

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -175,8 +176,13 @@ private slots:
         TDaysInput window(drive.state);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTest::qWait(1200);
-        QVERIFY(window.isVisible());  // RunStepAuto 0: the timer does nothing
+        // RunStepAuto 0: the timer ticks and does nothing (the spy hears a tick
+        // after the window's own handler has run).
+        auto *timer = window.findChild<QTimer *>(QStringLiteral("Timer1"));
+        QVERIFY(timer);
+        QSignalSpy ticks(timer, &QTimer::timeout);
+        QVERIFY(ticks.wait(30000));  // a hang guard
+        QVERIFY(window.isVisible());
         drive.state.chain.RunStepAuto = 5;
         QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 30000);  // a hang guard: the input runs in between
         QCOMPARE(drive.state.chain.RunStepAuto, 6);

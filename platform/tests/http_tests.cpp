@@ -89,7 +89,7 @@ private:
 TEST(HttpClient, KeepsCookiesFollowsOwnRedirectsAndGivesLines)
 {
     Server s;
-    HttpClient client(5);
+    HttpClient client(60);  // a hang guard
     EXPECT_EQ(HttpGetText(client, s.url("/one")), QStringLiteral("一行目\n二行目\n三行目\n"));
     EXPECT_EQ(HttpGetText(client, s.url("/two")), QStringLiteral("二\n"));
     EXPECT_EQ(HttpGetText(client, s.url("/here")), QStringLiteral("二\n"));
@@ -106,7 +106,7 @@ TEST(HttpClient, EveryFailureNamesItsAddressAndCause)
 {
     Server s;
     Server other;
-    HttpClient client(1);
+    HttpClient client;
     struct Case {
         QString url;
         QString cause;
@@ -126,6 +126,9 @@ TEST(HttpClient, EveryFailureNamesItsAddressAndCause)
         {s.url("") + otherHost, "他のサーバーへの転送"},
     };
     for (const Case &c : cases) {
+        // Only the slow page, answered late whatever the machine's speed, meets
+        // a short timeout; for the others it is a hang guard.
+        client.setTimeout(c.cause == "Timeout" ? 1 : 60);
         try {
             HttpGetText(client, c.url);
             ADD_FAILURE() << c.url.toStdString();

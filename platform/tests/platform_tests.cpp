@@ -955,16 +955,16 @@ TEST(Http, GetsBodyWithUserAgentAndReportsFailures)
     server.start();
 
     const QString base = server.base();
-    const HttpResult ok = HttpGet(base + QStringLiteral("/page"), 5);
+    const HttpResult ok = HttpGet(base + QStringLiteral("/page"), 60);  // timeouts here are hang guards
     EXPECT_TRUE(ok.ok);
     EXPECT_EQ(ok.body, QStringLiteral("株価 123"));
     EXPECT_EQ(agent, kUserAgent);
-    const HttpResult missing = HttpGet(base + QStringLiteral("/none"), 5);
+    const HttpResult missing = HttpGet(base + QStringLiteral("/none"), 60);
     EXPECT_FALSE(missing.ok);
     EXPECT_EQ(missing.status, 404);
 
     server.stop();
-    const HttpResult refused = HttpGet(base + QStringLiteral("/page"), 2);
+    const HttpResult refused = HttpGet(base + QStringLiteral("/page"), 60);
     EXPECT_FALSE(refused.ok);
     EXPECT_FALSE(refused.error.isEmpty());
 }

@@ -785,7 +785,7 @@ TEST_F(FuzzDrive, QuoteHostList)
 TEST_F(FuzzDrive, QuoteStockTableThroughAQuoteRun)
 {
     QuoteServer server;
-    HttpClient http{1};
+    HttpClient http{60};  // a hang guard: the server answers every page
     drive.clock.set(QDate(2024, 3, 15), QTime(15, 30));
     WriteQuoteHosts(state.folders.KorselFolder, server.base());
     QStringList lines;

@@ -388,7 +388,7 @@ private slots:
         state().priority.SignPriority[15000] = 9;
         QTest::mouseClick(button("Button5"), Qt::LeftButton);
         QCOMPARE(state().chain.RunStepAuto, 7);
-        QTRY_COMPARE_WITH_TIMEOUT(state().chain.RunStepAuto, 8, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(state().chain.RunStepAuto, 8, 60000);  // a hang guard: the scan runs in between
         QVERIFY(QFile::exists(ScriptListPath(state())));
         const QStringList keys = ReadCp932Lines(KeyListPath(state()));
         QVERIFY(keys.size() >= 2);
@@ -406,7 +406,7 @@ private slots:
         state().chain.RunStepAuto = 7;
         window = std::make_unique<TDaysDisp>(state());
         window->show();
-        QTRY_COMPARE_WITH_TIMEOUT(state().chain.RunStepAuto, 8, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(state().chain.RunStepAuto, 8, 60000);  // a hang guard: the scan runs in between
         QCOMPARE(drive->host.messages, QStringList{QStringLiteral("該当銘柄がありません。")});  // no daily signs
         QCOMPARE(ReadCp932Lines(KeyListPath(state())), QStringList{QString()});
     }

@@ -678,7 +678,7 @@ private slots:
         d.state.calcSettings.SimRunMode = 1;
         TDaysCalcMogi dialog(d.state);
         bool hung = false;
-        QTimer::singleShot(5000, &dialog, [&] {
+        QTimer::singleShot(60000, &dialog, [&] {  // a hang guard
             hung = true;
             QCoreApplication::exit(1);
         });
