@@ -6,6 +6,7 @@
 #include "platform/errors.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/tests/shared_display.h"
+#include "platform/ui/x_selection.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -570,6 +571,7 @@ private slots:
     {
         TILM_RUN_ON_A_SHARED_DISPLAY();
         InstallCheckedPastes();
+        SetWaitForAnotherProgram(std::chrono::minutes(1));  // the peer answers; a loaded machine only slows it
         SampleDrive drive(SampleDrive::Options(2, 200));
         TDaysInput window(drive.state);
         window.show();

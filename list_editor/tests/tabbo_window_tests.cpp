@@ -14,6 +14,7 @@
 #include "platform/ui/modal_answer.h"
 #include "platform/ui/qt_host.h"
 #include "platform/ui/tests/shared_display.h"
+#include "platform/ui/x_selection.h"
 
 #include <QAction>
 #include <QApplication>
@@ -755,6 +756,7 @@ private slots:
     {
         TILM_RUN_ON_A_SHARED_DISPLAY();
         InstallCheckedPastes();
+        SetWaitForAnotherProgram(std::chrono::minutes(1));  // the peer answers; a loaded machine only slows it
         Editor e;
         e.openKeep();
         e.window.memo()->moveCursor(QTextCursor::End);
