@@ -565,8 +565,9 @@ private slots:
 
     // The input window beside another program of the suite whose mouse
     // selection holds a long report: a middle click in Memo1 pastes nothing and
-    // says so, naming its characters and lines, the day's lines as they were and
-    // the selection never read; a short selection goes in where the click was.
+    // says so, naming its characters and lines and the window's way to read a
+    // day (データ読込), the day's lines as they were and the selection never
+    // read; a short selection goes in where the click was.
     void aLongSelectionOfAnotherProgramIsNotPastedAndSaysWhy()
     {
         TILM_RUN_ON_A_SHARED_DISPLAY();
@@ -587,7 +588,8 @@ private slots:
             QVERIFY(WaitForTheCopy(selector, QClipboard::Selection));
             QTest::mouseClick(memo->viewport(), Qt::MiddleButton, {}, click);
             QCOMPARE(ok.texts().size(), 1);
-            QVERIFY2(ok.texts()[0].contains(SizeOfReport(30000)), qPrintable(ok.texts()[0]));
+            QVERIFY2(ok.texts()[0].contains(SizeOfReport(30000)) && ok.texts()[0].contains(QStringLiteral("データ読込")),
+                     qPrintable(ok.texts()[0]));
             QCOMPARE(memo->toPlainText(), day);
             QCOMPARE(selector.ask("count"), QStringLiteral("read 0 0"));
         }

@@ -749,7 +749,8 @@ private slots:
 
     // TabboV5 beside another program of the suite that copied a long report:
     // Ctrl+V and 貼り付け in the memo paste nothing and say so, naming the copy's
-    // characters and lines, the memo as it was and the copy never read; a copy
+    // characters and lines and the window's way to open a file, the memo as it
+    // was and the copy never read; a copy
     // made outside the suite is sized by its bytes; a short copy goes straight
     // in.
     void aLongCopyOfAnotherProgramIsNotPastedAndSaysWhy()
@@ -771,7 +772,7 @@ private slots:
             e.trigger("N1");
             QCOMPARE(ok.texts().size(), 2);
             for (const QString &word : ok.texts())
-                QVERIFY2(word.contains(size), qPrintable(word));
+                QVERIFY2(word.contains(size) && word.contains(QStringLiteral("「File」の「Open」")), qPrintable(word));
             QCOMPARE(e.text(), kept);
             QCOMPARE(copier.ask("count"), QStringLiteral("read 0 0"));
         }

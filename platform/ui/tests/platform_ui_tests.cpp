@@ -1175,9 +1175,11 @@ private slots:
             }
         }
         {
+            // Stopped before this program has asked it anything (its notice of
+            // the copy seen, its formats not asked).
             Peer stopped(QString(), {QStringLiteral("plain"), QStringLiteral("100")});
             QVERIFY(stopped.next().startsWith(QStringLiteral("copied")));
-            QVERIFY(WaitForTheCopy(stopped, QClipboard::Clipboard));
+            QVERIFY(QTest::qWaitFor([&] { return stopped.notices(QClipboard::Clipboard) > 0; }, 10000));
             stopped.stop();
             QStringList said;
             for (QWidget *into : both)
