@@ -1,13 +1,12 @@
 #pragma once
 // Another program's copy on the X display, read on a display connection of the
-// reader's own. Qt's read of it waits for each answer of the copying program
-// 5 s and then gives an empty text, whether the copier did not answer, was
-// still handing the text over or had copied nothing, and it holds the whole
-// text, twice over, before anyone can count it (186 MB copied by xclip: the
-// window held 13 to 15 s at half a gigabyte, against 4.5 s for the transfer).
-// Here each answer is waited for as long as SetWaitForAnotherProgram says, a
-// text is counted piece by piece as it comes and kept only up to what the
-// reader takes, and what did not come is told apart from what was empty.
+// reader's own rather than through Qt, whose read waits 5 s for each answer and
+// then gives nothing (a copier that did not answer offers no formats, as if no
+// program held a copy; a text that stopped coming gives no bytes at all) and
+// holds the whole text before anyone can count it. Here each answer is waited
+// for as long as SetWaitForAnotherProgram says, no copy, no answer, a text cut
+// short and an empty one are told apart, and a text is counted piece by piece
+// as it comes and kept only as far as the reader takes it.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QClipboard>

@@ -1055,12 +1055,18 @@ private slots:
     // a display (offscreen, Qt drags nothing): a text the memo takes goes in
     // where it is dropped and stays in the window it came from (a copy, never
     // a move); one longer than a memo takes is refused and said, the drop
-    // ignored, and both memos stay as they were.
+    // ignored, and both memos stay as they were. With TILM_SHOT set to a path
+    // the screen with the word on the refused drop is saved there.
     void aDropFromAnotherWindowLeavesItsSourceWhole()
     {
         TILM_RUN_ON_A_SHARED_DISPLAY();
         InstallCheckedPastes();
-        BoxAnswers ok(QMessageBox::Ok);
+        BoxAnswers ok(QMessageBox::Ok, [shot = QString::fromLocal8Bit(qgetenv("TILM_SHOT"))] {
+            if (!shot.isEmpty() && !QFile::exists(shot) && QTest::qWaitForWindowExposed(QApplication::activeModalWidget())) {
+                QTest::qWait(200);  // painted (a picture only)
+                QGuiApplication::primaryScreen()->grabWindow(0).save(shot);
+            }
+        });
         TextMemo source, target;
         source.setGeometry(100, 100, 300, 200);
         target.setGeometry(600, 100, 300, 200);
