@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QLineEdit>
@@ -64,12 +65,13 @@ TextSize SizeOf(QStringView text)
     return {text.size(), text.isEmpty() ? 0 : text.count(QLatin1Char('\n')) + 1};
 }
 
-// kTextSizeFormat's "<characters> <lines>"; nothing where it says no size.
+// A size as kTextSizeFormat says it, "<characters> <lines>".
 QByteArray SizeFormat(TextSize size)
 {
     return QByteArray::number(size.characters) + ' ' + QByteArray::number(size.lines);
 }
 
+// The size kTextSizeFormat's bytes say; nothing where they say none.
 std::optional<TextSize> ParsedSize(const QByteArray &format)
 {
     const QList<QByteArray> words = format.trimmed().split(' ');
@@ -340,6 +342,18 @@ public:
             event->accept();
             return true;
         }
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop: {
+            // The field's own handling, then the action made a copy.
+            auto *field = qobject_cast<QLineEdit *>(watched);
+            auto *drop = static_cast<QDropEvent *>(event);
+            if (!field || drop->source() == field)
+                return false;
+            static_cast<QObject *>(field)->event(event);
+            TakeAsACopy(drop);
+            return true;
+        }
         default: return false;
         }
     }
@@ -489,6 +503,16 @@ void SayRefused(QWidget *memo, const QString &refusal, bool afterTheDrop)
     if (!afterTheDrop)
         return QtHost(memo).message(refusal);
     QTimer::singleShot(0, memo, [memo, refusal] { QtHost(memo).message(refusal); });
+}
+
+void TakeAsACopy(QDropEvent *event)
+{
+    if (!event->isAccepted())
+        return;
+    if (event->possibleActions() & Qt::CopyAction)
+        event->setDropAction(Qt::CopyAction);
+    else
+        event->ignore();
 }
 
 QMimeData *MemoCopy(const QString &text)

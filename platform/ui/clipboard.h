@@ -23,6 +23,7 @@
 #include <atomic>
 #include <memory>
 
+class QDropEvent;
 class QLineEdit;
 class QWidget;
 
@@ -123,6 +124,11 @@ MemoTake TextAMemoTakes(const QMimeData &data, Given given, const QString &way);
 void SayRefused(QWidget *memo, const QString &refusal, bool afterTheDrop);
 // A memo's copy (or drag) of `text`: the text and its size (kTextSizeFormat).
 QMimeData *MemoCopy(const QString &text);
+// A drag or drop of a text from elsewhere that a memo or field has accepted,
+// taken as a copy, or refused where the dragging program offers no copy: on X
+// the dragging program carries out the action last accepted during the drag,
+// even where the drop is then refused or the field keeps only part of it.
+void TakeAsACopy(QDropEvent *event);
 
 // Pastes into a line edit as Qt does, up to its maxLength() characters. Of a
 // promise (this program's), or of another program of the suite's copy while
@@ -135,9 +141,10 @@ void PasteText(QLineEdit *field, QClipboard::Mode mode = QClipboard::Clipboard);
 
 // For every line edit, spin box and editable combo box of the program, those
 // made later too (StartApplication installs it once): the paste keys and a
-// middle click paste through PasteText, and an editable field's standard
-// pop-up menu, the items Qt gives it, enables its paste item from the
-// clipboard's formats and pastes through PasteText.
+// middle click paste through PasteText, an editable field's standard pop-up
+// menu, the items Qt gives it, enables its paste item from the clipboard's
+// formats and pastes through PasteText, and a text dragged onto it from
+// elsewhere is taken as a copy (TakeAsACopy).
 void InstallCheckedPastes();
 
 }  // namespace tilm

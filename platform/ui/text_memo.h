@@ -61,18 +61,21 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override
     {
         Edit::dragEnterEvent(event);
-        asACopy(event);
+        if (!withinItself(*event))
+            TakeAsACopy(event);
     }
 
     void dragMoveEvent(QDragMoveEvent *event) override
     {
         Edit::dragMoveEvent(event);
-        asACopy(event);
+        if (!withinItself(*event))
+            TakeAsACopy(event);
     }
 
     void dropEvent(QDropEvent *event) override
     {
-        drop_ = withinItself(*event) ? Drop::WithinItself : event->source() ? Drop::FromThisProgram : Drop::FromAnotherProgram;
+        const Drop drop = withinItself(*event) ? Drop::WithinItself : event->source() ? Drop::FromThisProgram : Drop::FromAnotherProgram;
+        drop_ = drop;
         refused_ = false;
         const QTextCursor before = this->textCursor();
         Edit::dropEvent(event);
@@ -82,8 +85,8 @@ protected:
             this->setTextCursor(before);
             event->setDropAction(Qt::IgnoreAction);
             event->ignore();
-        } else {
-            asACopy(event);
+        } else if (drop != Drop::WithinItself) {
+            TakeAsACopy(event);
         }
     }
 
@@ -93,19 +96,6 @@ private:
     bool withinItself(const QDropEvent &event) const
     {
         return event.source() == this || event.source() == this->viewport();
-    }
-
-    // A text from elsewhere is taken as a copy, or not at all: on X the
-    // dragging program carries out the action last accepted, even when the
-    // drop is then refused.
-    void asACopy(QDropEvent *event) const
-    {
-        if (!event->isAccepted() || withinItself(*event))
-            return;
-        if (event->possibleActions() & Qt::CopyAction)
-            event->setDropAction(Qt::CopyAction);
-        else
-            event->ignore();
     }
 
     QString way_;

@@ -1051,11 +1051,11 @@ private slots:
         aPasteIntoAMemoTakesTheWholeTextOrNoneAndSaysWhy();
     }
 
-    // A memo's selection dragged to a memo of another window of the program, on
-    // a display (offscreen, Qt drags nothing): a text the memo takes goes in
-    // where it is dropped and stays in the window it came from (a copy, never
-    // a move); one longer than a memo takes is refused and said, the drop
-    // ignored, and both memos stay as they were. With TILM_SHOT set to a path
+    // A memo's selection dragged to a memo or a line edit of another window of
+    // the program, on a display (offscreen, Qt drags nothing): a text the memo
+    // takes goes in where it is dropped and stays in the window it came from
+    // (a copy, never a move); one longer than a memo takes is refused and said,
+    // the drop ignored, and both memos stay as they were. With TILM_SHOT set to a path
     // the screen with the word on the refused drop is saved there.
     void aDropFromAnotherWindowLeavesItsSourceWhole()
     {
@@ -1094,6 +1094,19 @@ private slots:
             else
                 QVERIFY(ok.texts().isEmpty());
         }
+        // A line edit keeps what it holds of a longer text, and the window it
+        // came from all of it.
+        QLineEdit field;
+        field.setGeometry(600, 400, 300, 30);
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        const QString line(kFieldMost + 100, QLatin1Char('a'));
+        source.setPlainText(line);
+        source.selectAll();
+        DragSelectionTo(source, field.mapToGlobal(QPoint(10, 10)));
+        QVERIFY(QTest::qWaitFor([&] { return !field.text().isEmpty(); }, 60000));
+        QCOMPARE(field.text(), line.left(kFieldMost));
+        QVERIFY(source.toPlainText() == line);
     }
 
     // Another program's memo, of the suite or a plain Qt one, dragging its
