@@ -37,16 +37,12 @@ protected:
     {
         if (!source || this->isReadOnly())
             return;
-        if (drop_ == Drop::WithinItself)
+        if (withinItself_)
             return Edit::insertFromMimeData(source);
-        const MemoTake take = TextAMemoTakes(*source,
-                                             drop_ == Drop::None              ? Given::Paste
-                                             : drop_ == Drop::FromThisProgram ? Given::DropFromThisProgram
-                                                                              : Given::DropFromAnotherProgram,
-                                             way_);
+        const MemoTake take = TextAMemoTakes(*source, given_, way_);
         if (!take.refusal.isEmpty()) {
             refused_ = true;
-            SayRefused(this, take.refusal, drop_ != Drop::None);
+            SayRefused(this, take.refusal, given_ != Given::Paste);
         } else if (!take.text.isEmpty()) {
             this->insertPlainText(take.text);
             this->ensureCursorVisible();
@@ -74,33 +70,37 @@ protected:
 
     void dropEvent(QDropEvent *event) override
     {
-        const Drop drop = withinItself(*event) ? Drop::WithinItself : event->source() ? Drop::FromThisProgram : Drop::FromAnotherProgram;
-        drop_ = drop;
+        if (withinItself(*event)) {
+            // Its own text, moved or copied within it as Qt does.
+            withinItself_ = true;
+            Edit::dropEvent(event);
+            withinItself_ = false;
+            return;
+        }
+        given_ = event->source() ? Given::DropFromThisProgram : Given::DropFromAnotherProgram;
         refused_ = false;
         const QTextCursor before = this->textCursor();
         Edit::dropEvent(event);
-        drop_ = Drop::None;
+        given_ = Given::Paste;
         if (refused_) {
             // The memo as it was, the caret too, and the drag told that nothing went in.
             this->setTextCursor(before);
             event->setDropAction(Qt::IgnoreAction);
             event->ignore();
-        } else if (drop != Drop::WithinItself) {
+        } else {
             TakeAsACopy(event);
         }
     }
 
 private:
-    enum class Drop { None, WithinItself, FromThisProgram, FromAnotherProgram };
-
     bool withinItself(const QDropEvent &event) const
     {
         return event.source() == this || event.source() == this->viewport();
     }
 
     QString way_;
-    Drop drop_ = Drop::None;
-    bool refused_ = false;
+    Given given_ = Given::Paste;
+    bool withinItself_ = false, refused_ = false;
 };
 
 class TextMemo : public CheckedMemo<QPlainTextEdit> {

@@ -1010,7 +1010,6 @@ private slots:
             // dropped.
             const PromisedText dragged(reportMemo.store()->snapshot(), 0, reportLength);
             const QPoint over(memo.viewport()->width() / 2, 5);
-            const int caret = memo.textCursor().position();
             // The actions the drag over the memo and the drop were answered with.
             using Answers = std::pair<Qt::DropAction, Qt::DropAction>;
             const auto drop = [&](const QMimeData *data) {
@@ -1023,18 +1022,21 @@ private slots:
                 return Answers(enter.isAccepted() && move.isAccepted() ? move.dropAction() : Qt::IgnoreAction,
                                dropped.isAccepted() ? dropped.dropAction() : Qt::IgnoreAction);
             };
-            QVERIFY(drop(&dragged) == Answers(Qt::CopyAction, Qt::IgnoreAction));
-            QTRY_COMPARE(ok.texts().size(), 1);
-            QVERIFY2(ok.texts()[0].contains(SizeOfReport(25000)), qPrintable(ok.texts()[0]));
-            QCOMPARE(dragged.reads(), 0);
-            QVERIFY(unchanged());
-            QCOMPARE(memo.textCursor().position(), caret);
             QMimeData shortDrag;
             shortDrag.setText(QStringLiteral("7203"));
             const int dropAt = memo.cursorForPosition(over).position();
             QVERIFY(drop(&shortDrag) == Answers(Qt::CopyAction, Qt::CopyAction));
             QCOMPARE(memo.toPlainText(), QStringLiteral("前後").insert(dropAt, QStringLiteral("7203")));
-            QCOMPARE(ok.texts().size(), 1);
+            QVERIFY(ok.texts().isEmpty());
+            memo.undo();
+            QVERIFY(unchanged());
+            memo.setTextCursor(at);
+            QVERIFY(drop(&dragged) == Answers(Qt::CopyAction, Qt::IgnoreAction));
+            QTRY_COMPARE(ok.texts().size(), 1);
+            QVERIFY2(ok.texts()[0].contains(SizeOfReport(25000)), qPrintable(ok.texts()[0]));
+            QCOMPARE(dragged.reads(), 0);
+            QVERIFY(unchanged());
+            QCOMPARE(memo.textCursor().position(), at.position());
             QVERIFY(yes.texts().isEmpty());
             memo.hide();
         };
