@@ -21,7 +21,8 @@
 //   ... LINES slow          the same, but the copy (a promise, of any size,
 //                           where the suite copies) hands its text to another
 //                           program only after the line "answer" (then says
-//                           "answered"): a copier slower than Qt's wait
+//                           "answered"): a copier slower than the paster's
+//                           wait
 //   paste_peer drag [plain] shows a memo of the suite (a plain Qt memo), says
 //                           "shown"; "text N" fills it with N characters, all
 //                           selected ("selected"); "drag X Y" drags the

@@ -100,12 +100,13 @@ public:
         return next();
     }
     // The same while this program's events run: for an answer that waits on
-    // this program (a drag over its windows).
+    // this program (a drag over its windows); empty after a minute (a hang
+    // guard).
     QString askWhileRunning(const QString &line)
     {
         process_.write(line.toUtf8() + '\n');
-        QTest::qWaitFor([this] { return process_.canReadLine() || process_.state() == QProcess::NotRunning; }, 60000);
-        return process_.canReadLine() ? QString::fromUtf8(process_.readLine().trimmed()) : QString();
+        const bool answered = QTest::qWaitFor([this] { return process_.canReadLine() || process_.state() == QProcess::NotRunning; }, 60000);
+        return answered && process_.canReadLine() ? QString::fromUtf8(process_.readLine().trimmed()) : QString();
     }
     // Stopped as a program the system stops (SIGSTOP), and let go on.
     void stop() { ::kill(pid_t(process_.processId()), SIGSTOP); }
