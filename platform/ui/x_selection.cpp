@@ -80,7 +80,7 @@ std::unique_ptr<XCopy> XCopy::Ask(QClipboard::Mode mode)
     if (targets <= 0)
         return copy;
     const Reply<xcb_get_property_reply_t> list(
-        xcb_get_property_reply(connection, xcb_get_property(connection, 1, copy->window_, copy->property_, XCB_ATOM_ATOM, 0, 4096), nullptr));
+        xcb_get_property_reply(connection, xcb_get_property(connection, 1, copy->window_, copy->property_, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096), nullptr));
     if (!list || list->format != 32)
         return copy;
     const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(list.get()));
