@@ -112,8 +112,9 @@ int main(int argc, char **argv)
     QTest::keyClick(into, Qt::Key_V, Qt::ControlModifier);
     const double held = took.nsecsElapsed() / 1e9;
     const double cpuUsed = CpuSeconds() - cpu;
-    std::printf("paste: %.2f s (word shown after %.2f s), %.2f CPU-s, peak +%.0f MB over %.0f MB, resident after %.0f MB\n", held,
-                shownAfter / 1e3, cpuUsed, StatusMb("VmHWM") - before, before, StatusMb("VmRSS"));
+    const QString shown = shownAfter < 0 ? QStringLiteral("no word") : QStringLiteral("word shown after %1 s").arg(shownAfter / 1e3, 0, 'f', 2);
+    std::printf("paste: %.2f s (%s), %.2f CPU-s, peak +%.0f MB over %.0f MB, resident after %.0f MB\n", held, qPrintable(shown), cpuUsed,
+                StatusMb("VmHWM") - before, before, StatusMb("VmRSS"));
     const qsizetype pasted = field ? line.text().size() : memo.toPlainText().size();
     std::printf("%s\n", word.isEmpty() ? qPrintable(QStringLiteral("pasted %1 characters").arg(pasted)) : qPrintable(word));
     copier.kill();
