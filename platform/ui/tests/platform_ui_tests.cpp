@@ -7,8 +7,11 @@
 // shown; a memo shown from a file that has changed under it copies no other
 // lines, and a long copy is read only when it is pasted: no field's menu reads
 // it, a field reads no more of it than it holds, in this program or another of
-// the suite, and another program gets its UTF-8 bytes; a paste into a memo
-// takes the whole text or none and says why.
+// the suite, and another program gets its UTF-8 bytes; a paste or drop into a
+// memo takes the whole text or none and says why, and a drop leaves the window
+// or program it came from whole; a copier that does not answer or hand its
+// text over is said in a memo and a field alike, and an empty copy pastes
+// nothing.
 #include "platform/errors.h"
 #include "platform/file_lines.h"
 #include "platform/host.h"
