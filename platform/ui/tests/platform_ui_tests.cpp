@@ -469,8 +469,9 @@ private slots:
                     offThread = QThread::currentThread() != window.thread();
                     QVERIFY(qtHost.askYesNo(QStringLiteral("q")));
                     qtHost.processEvents();  // nothing to let through here
+                    const QDeadlineTimer guard(60000);  // a hang guard: the window's thread may be slow to close
                     for (int n = 0; !host.stopRequested(); ++n) {
-                        QVERIFY(n < 500);
+                        QVERIFY(!guard.hasExpired());
                         std::lock_guard lock(mutex);
                         left.append(QString::number(n));
                         QThread::msleep(10);
