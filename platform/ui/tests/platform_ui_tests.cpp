@@ -472,8 +472,12 @@ private slots:
                     const QDeadlineTimer guard(60000);  // a hang guard: the window's thread may be slow to close
                     for (int n = 0; !host.stopRequested(); ++n) {
                         QVERIFY(!guard.hasExpired());
-                        std::lock_guard lock(mutex);
-                        left.append(QString::number(n));
+                        {
+                            // Not held while the work sleeps: the window's thread,
+                            // waiting for it, could wait for good.
+                            std::lock_guard lock(mutex);
+                            left.append(QString::number(n));
+                        }
                         QThread::msleep(10);
                     }
                 },
