@@ -9,6 +9,7 @@
 #include "core/program_state.h"
 #include "platform/host.h"
 #include "platform/textfile.h"
+#include "platform/ui/text_memo.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -26,7 +27,7 @@ constexpr int kMemoHeight = 300;
 
 QPlainTextEdit *PlaceMemo(QWidget *parent, int left, int top, int width, int height)
 {
-    auto *memo = PlaceControl(new QPlainTextEdit(parent), "Memo1", left, top, width, height);
+    auto *memo = PlaceControl(new TextMemo(parent), "Memo1", left, top, width, height);
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     return memo;
 }

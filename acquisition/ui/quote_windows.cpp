@@ -5,6 +5,7 @@
 #include "platform/host.h"
 #include "platform/http.h"
 #include "program/ui/program_windows.h"
+#include "platform/ui/text_memo.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -19,7 +20,7 @@ constexpr int kBoxWidth = 600;
 
 QPlainTextEdit *PlaceMemo(QWidget *parent, const char *name, int top, int height)
 {
-    auto *memo = PlaceControl(new QPlainTextEdit(parent), name, kMargin, top, kBoxWidth, height);
+    auto *memo = PlaceControl(new TextMemo(parent), name, kMargin, top, kBoxWidth, height);
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     // Fixed pitch: the progress lines pad their columns with blanks.
     memo->setFont(PixelFont(QStringLiteral("ＭＳ ゴシック"), 12));
@@ -155,7 +156,7 @@ TDaysOthersPit::TDaysOthersPit(ProgramState &state, HttpClient &http, QWidget *p
     Button1 = MakeButton(this, "Button1", kMargin, 44, QStringLiteral("する"));
     PlaceLabel(this, "LabeledEdit1Label", QStringLiteral("時刻"), kMargin, 80, 120);
     LabeledEdit1 = PlaceEdit(this, "LabeledEdit1", kMargin, 100, 320);
-    Memo1 = PlaceControl(new QPlainTextEdit(this), "Memo1", kMargin, 132, 440, 240);
+    Memo1 = PlaceControl(new TextMemo(this), "Memo1", kMargin, 132, 440, 240);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     connect(Button1, &QPushButton::clicked, this, &TDaysOthersPit::Button1Click);
     setFixedSize(440 + 2 * kMargin, 388);

@@ -186,7 +186,7 @@ void TDaysOthersRename::Cut1Click()
 
 void TDaysOthersRename::N1Click()
 {
-    PasteText(Memo1);
+    Memo1->paste();
 }
 
 void TDaysOthersRename::Button1Click()

@@ -5,6 +5,7 @@
 // reads a bar's prices. The work is ChartSession's; this class shows its view.
 #include "chart/chart_session.h"
 #include "platform/ui/long_run.h"
+#include "platform/ui/text_memo.h"
 #include "platform/ui/window_slots.h"
 
 #include <QDialog>
@@ -65,11 +66,12 @@ private:
 
 // The text area: a rich-text box whose first lines can be kept clear of the
 // 諸量 button that stands over its top-left corner. The clearance is the text's
-// white, not a see-through strip that would show the chart behind it.
-class ChartTextArea : public QTextEdit {
+// white, not a see-through strip that would show the chart behind it. It takes
+// pastes and drops as every memo does.
+class ChartTextArea : public CheckedMemo<QTextEdit> {
     Q_OBJECT
 public:
-    explicit ChartTextArea(QWidget *parent = nullptr) : QTextEdit(parent)
+    explicit ChartTextArea(QWidget *parent = nullptr) : CheckedMemo<QTextEdit>(parent)
     {
         setBackgroundRole(QPalette::Base);
         setAutoFillBackground(true);

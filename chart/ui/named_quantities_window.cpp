@@ -2,6 +2,7 @@
 
 #include "chart/named_quantities.h"
 #include "core/program_state.h"
+#include "platform/ui/text_memo.h"
 
 #include <QEvent>
 #include <QPlainTextEdit>
@@ -32,7 +33,7 @@ TDaysDispShoryou::TDaysDispShoryou(const ProgramState &state, QWidget *parent) :
     setPalette(palette);
     setAutoFillBackground(true);
     setFont(TahomaPixels(11));
-    Memo1 = new QPlainTextEdit(this);
+    Memo1 = new TextMemo(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setFont(TahomaPixels(19));
     Memo1->setGeometry(2, 2, 449, 543);

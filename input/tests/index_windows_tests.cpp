@@ -6,6 +6,7 @@
 #include "platform/errors.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/tests/shared_display.h"
+#include "platform/ui/x_selection.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -667,12 +668,14 @@ private slots:
 
     // The input window beside another program of the suite whose mouse
     // selection holds a long report: a middle click in Memo1 pastes nothing and
-    // says so, naming its characters and lines, the day's lines as they were and
-    // the selection never read; a short selection goes in where the click was.
+    // says so, naming its characters and lines and the window's way to read a
+    // day (データ読込), the day's lines as they were and the selection never
+    // read; a short selection goes in where the click was.
     void aLongSelectionOfAnotherProgramIsNotPastedAndSaysWhy()
     {
         TILM_RUN_ON_A_SHARED_DISPLAY();
         InstallCheckedPastes();
+        SetWaitForAnotherProgram(std::chrono::minutes(1));  // the peer answers; a loaded machine only slows it
         SampleDrive drive(SampleDrive::Options(2, 200));
         TDaysInput window(drive.state);
         window.show();
@@ -688,7 +691,8 @@ private slots:
             QVERIFY(WaitForTheCopy(selector, QClipboard::Selection));
             QTest::mouseClick(memo->viewport(), Qt::MiddleButton, {}, click);
             QCOMPARE(ok.texts().size(), 1);
-            QVERIFY2(ok.texts()[0].contains(SizeOfReport(30000)), qPrintable(ok.texts()[0]));
+            QVERIFY2(ok.texts()[0].contains(SizeOfReport(30000)) && ok.texts()[0].contains(QStringLiteral("データ読込")),
+                     qPrintable(ok.texts()[0]));
             QCOMPARE(memo->toPlainText(), day);
             QCOMPARE(selector.ask("count"), QStringLiteral("read 0 0"));
         }

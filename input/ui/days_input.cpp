@@ -39,7 +39,9 @@ TDaysInput::TDaysInput(ProgramState &state, QWidget *parent)
     discardKept_->hide();
     for (QPushButton *button : {Button1, Button2, Button3, discardKept_})
         button->setAutoDefault(false);
-    Memo1 = PlaceControl(new QPlainTextEdit(this), "Memo1", 16, 124, 308, 280);
+    auto *memo = PlaceControl(new TextMemo(this), "Memo1", 16, 124, 308, 280);
+    memo->setLongerTextWay(QStringLiteral("その日のデータは、日付を入れてからデータ読込で、その日のファイルから読み込んでください。"));
+    Memo1 = memo;
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

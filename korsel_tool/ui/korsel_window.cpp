@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/ui/run_reporting.h"
+#include "platform/ui/text_memo.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -24,7 +25,7 @@ TForm1::TForm1(const QString &programName, const KorselFolders &folders, const C
     button1 = new QPushButton(QStringLiteral("終了"), this);
     button1->setObjectName(QStringLiteral("button1"));
     button1->setGeometry(264, 12, 100, 30);
-    Memo1 = new QPlainTextEdit(this);
+    Memo1 = new TextMemo(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(16, 54, 348, 263);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);

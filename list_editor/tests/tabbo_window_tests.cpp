@@ -14,6 +14,7 @@
 #include "platform/ui/modal_answer.h"
 #include "platform/ui/qt_host.h"
 #include "platform/ui/tests/shared_display.h"
+#include "platform/ui/x_selection.h"
 
 #include <QAction>
 #include <QApplication>
@@ -748,13 +749,15 @@ private slots:
 
     // TabboV5 beside another program of the suite that copied a long report:
     // Ctrl+V and 貼り付け in the memo paste nothing and say so, naming the copy's
-    // characters and lines, the memo as it was and the copy never read; a copy
+    // characters and lines and the window's way to open a file, the memo as it
+    // was and the copy never read; a copy
     // made outside the suite is sized by its bytes; a short copy goes straight
     // in.
     void aLongCopyOfAnotherProgramIsNotPastedAndSaysWhy()
     {
         TILM_RUN_ON_A_SHARED_DISPLAY();
         InstallCheckedPastes();
+        SetWaitForAnotherProgram(std::chrono::minutes(1));  // the peer answers; a loaded machine only slows it
         Editor e;
         e.openKeep();
         e.window.memo()->moveCursor(QTextCursor::End);
@@ -769,7 +772,7 @@ private slots:
             e.trigger("N1");
             QCOMPARE(ok.texts().size(), 2);
             for (const QString &word : ok.texts())
-                QVERIFY2(word.contains(size), qPrintable(word));
+                QVERIFY2(word.contains(size) && word.contains(QStringLiteral("「File」の「Open」")), qPrintable(word));
             QCOMPARE(e.text(), kept);
             QCOMPARE(copier.ask("count"), QStringLiteral("read 0 0"));
         }

@@ -14,6 +14,7 @@
 #include "platform/ui/exit_answer.h"
 #include "platform/ui/run_reporting.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/text_memo.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -221,7 +222,9 @@ TFormTabbo::TFormTabbo(Host &host, EditorDialogs &dialogs, QWidget *parent)
 
     auto *client = new QWidget(this);
     setCentralWidget(client);
-    Memo1 = new QPlainTextEdit(client);
+    auto *memo = new TextMemo(client);
+    memo->setLongerTextWay(QStringLiteral("長いテキストは、ファイルに保存してから「File」の「Open」で開いてください。"));
+    Memo1 = memo;
     Memo1->setObjectName(QStringLiteral("Memo1"));
     QFont memoFont(QStringLiteral("ＭＳ 明朝"));
     memoFont.setPixelSize(15);
@@ -268,7 +271,7 @@ void TFormTabbo::BuildMenus()
     const auto copy = [](QPlainTextEdit *m) { m->copy(); };
     const auto cut = [](QPlainTextEdit *m) { m->cut(); };
     const auto del = [](QPlainTextEdit *m) { m->textCursor().removeSelectedText(); };
-    const auto paste = [](QPlainTextEdit *m) { PasteText(m); };
+    const auto paste = [](QPlainTextEdit *m) { m->paste(); };
 
     QMenu *file = menuBar()->addMenu(QStringLiteral("File"));
     file->setObjectName(QStringLiteral("File1"));

@@ -17,10 +17,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QStyleHints>
-#include <QTextDocument>
-#include <QTextEdit>
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
@@ -39,48 +36,42 @@ namespace {
 constexpr int kPasteThreads = 4;
 constexpr qint64 kPastePiece = qint64(2) << 20;
 
-// The text a field that holds `most` characters takes from the clipboard: of a
-// promise, or of another program of the suite's copy (its first kFieldMost
-// characters, offered beside the whole text), no more than that is read.
-QString TextAFieldTakes(QClipboard::Mode mode, qint64 most)
+// The clipboard's part (the clipboard or the selection) whose data this is.
+std::optional<QClipboard::Mode> ModeOf(const QMimeData &data)
 {
-    const QMimeData *data = QApplication::clipboard()->mimeData(mode);
-    if (!data)
-        return QString();
-    if (const auto *promise = qobject_cast<const PromisedText *>(data))
-        return promise->textUpTo(most);
-    if (most <= kFieldMost && data->hasFormat(QLatin1String(kFieldTextFormat)))
-        return QString::fromUtf8(data->data(QLatin1String(kFieldTextFormat))).left(most);
-    return data->text().left(most);
+    QClipboard *clipboard = QApplication::clipboard();
+    if (&data == clipboard->mimeData(QClipboard::Clipboard))
+        return QClipboard::Clipboard;
+    if (clipboard->supportsSelection() && &data == clipboard->mimeData(QClipboard::Selection))
+        return QClipboard::Selection;
+    return std::nullopt;
 }
 
-// The size of a text, as a memo counts it: its characters (UTF-16 code units,
-// as a QString has them) and its lines (one more than its "\n").
-struct TextSize {
-    qint64 characters = 0;
-    qint64 lines = 0;
-};
+bool OwnCopy(QClipboard::Mode mode)
+{
+    QClipboard *clipboard = QApplication::clipboard();
+    return mode == QClipboard::Selection ? clipboard->ownsSelection() : clipboard->ownsClipboard();
+}
+
+// Another program's copy on the X display, where this program is on one and
+// does not hold the copy itself.
+std::unique_ptr<XCopy> AnotherProgramsCopy(QClipboard::Mode mode)
+{
+    return OwnCopy(mode) ? nullptr : XCopy::Ask(mode);
+}
 
 TextSize SizeOf(QStringView text)
 {
     return {text.size(), text.isEmpty() ? 0 : text.count(QLatin1Char('\n')) + 1};
 }
 
-// The same of UTF-8 bytes, counted without decoding them: a byte that begins a
-// character begins a code unit, and one of a character past the basic plane
-// (four bytes) a second.
-TextSize SizeOfUtf8(QByteArrayView bytes)
+// A size as kTextSizeFormat says it, "<characters> <lines>".
+QByteArray SizeFormat(TextSize size)
 {
-    qint64 units = 0, newlines = 0;
-    for (const char c : bytes) {
-        const auto b = uchar(c);
-        units += ((b & 0xC0) != 0x80) + (b >= 0xF0);
-        newlines += b == '\n';
-    }
-    return {units, bytes.isEmpty() ? 0 : newlines + 1};
+    return QByteArray::number(size.characters) + ' ' + QByteArray::number(size.lines);
 }
 
-// "<characters> <lines>" of kTextSizeFormat; nothing where it says no size.
+// The size kTextSizeFormat's bytes say; nothing where they say none.
 std::optional<TextSize> ParsedSize(const QByteArray &format)
 {
     const QList<QByteArray> words = format.trimmed().split(' ');
@@ -96,104 +87,121 @@ QString Counted(qint64 n)
     return QLocale(QLocale::Japanese).toString(n);
 }
 
-// What a memo takes of a copy or a drop: the whole text, or none and the words
-// that say why.
-struct MemoTake {
-    QString text;
-    QString refusal;
-};
-
-MemoTake TooLongForAMemo(TextSize size)
+// The words of a refused paste or drop. `whole`: the size is the text's, not
+// only what arrived of it before it stopped.
+QString TooLongForAMemo(TextSize size, bool whole, const QString &way)
 {
-    return {QString(), QStringLiteral("貼り付けるテキストは %1 文字、%2 行あり、このメモで扱える大きさ（%3 文字まで）を超えるため、"
-                                      "貼り付けませんでした。%3 文字以内に分けて貼り付けるか、テキストをファイルに保存し、"
-                                      "そのファイルを開いて読み込んでください。")
-                           .arg(Counted(size.characters), Counted(size.lines), Counted(kMemoPasteMost))};
+    const QString sized = whole ? QStringLiteral("%1 文字、%2 行あり").arg(Counted(size.characters), Counted(size.lines))
+                                : QStringLiteral("%1 文字以上あり").arg(Counted(size.characters));
+    return QStringLiteral("貼り付けるテキストは %1、このメモで扱える大きさ（%2 文字まで）を超えるため、貼り付けませんでした。"
+                          "%2 文字以内に分けて貼り付けてください。")
+               .arg(sized, Counted(kMemoPasteMost)) +
+           way;
 }
 
-// The text of `data` as a memo takes it (PasteText's header says how); `own`:
-// the data is this program's, its text at hand.
-MemoTake TextAMemoTakes(const QMimeData &data, bool own)
+QString NoAnswer()
 {
-    if (const auto *promise = qobject_cast<const PromisedText *>(&data)) {
-        if (promise->length() > kMemoPasteMost)
-            return TooLongForAMemo({promise->length(), promise->lineCount()});
-        try {
-            return {promise->readText(), QString()};
-        } catch (const PlatformError &e) {
-            return {QString(), e.text() + QStringLiteral("。テキストは貼り付けませんでした。")};
-        }
-    }
-    if (own) {
-        QString text = data.text();
-        if (text.size() > kMemoPasteMost)
-            return TooLongForAMemo(SizeOf(text));
-        return {std::move(text), QString()};
-    }
+    return QStringLiteral("コピー元のプログラムが時間内に応答しなかったため、貼り付けませんでした。"
+                          "コピー元のプログラムが動いているか確かめてから、もう一度貼り付けてください。");
+}
+
+// `arrived`: the characters that came before it stopped; `memo`: said of a memo.
+QString NotHandedOver(qint64 arrived, bool memo)
+{
+    QString word = arrived == 0 ? QStringLiteral("コピー元のプログラムがテキストを時間内に渡さなかったため、貼り付けませんでした。")
+                                : QStringLiteral("コピー元のプログラムがテキストを時間内に渡し終えなかったため（届いたのは %1 文字まで）、"
+                                                 "貼り付けませんでした。")
+                                      .arg(Counted(arrived));
+    if (memo)
+        word += QStringLiteral("%1 文字を超えるテキストは、このメモには貼り付けられません。それ以内なら、").arg(Counted(kMemoPasteMost));
+    return word + QStringLiteral("コピー元のプログラムが動いているか確かめてから、もう一度貼り付けてください。");
+}
+
+MemoTake Refused(const QString &refusal)
+{
+    return {QString(), refusal};
+}
+
+// What a memo takes of a text that arrived, of a copy that offered `said` as
+// its size.
+MemoTake Judged(const ArrivingText &text, std::optional<TextSize> said, const QString &way)
+{
+    const TextSize size = text.size();
+    if (size.characters > kMemoPasteMost)
+        return Refused(TooLongForAMemo(size, text.whole(), way));
+    if (!text.whole())
+        return Refused(NotHandedOver(size.characters, true));
+    if (said && size.characters != said->characters)
+        return Refused(QStringLiteral("コピーしたテキストが貼り付けまでの間に変わったため（コピー元のファイルが変更された場合など）、"
+                                      "貼り付けませんでした。コピー元でもう一度コピーしてから貼り付けてください。"));
+    return {QString::fromUtf8(text.kept()), QString()};
+}
+
+// This program's own copy or drag: its text is at hand.
+MemoTake OwnTextAMemoTakes(const QMimeData &data, const QString &way)
+{
+    if (!data.hasFormat(QStringLiteral("text/plain")))
+        return {};
+    // A promise is made only of more than a memo takes.
+    if (const auto *promise = qobject_cast<const PromisedText *>(&data))
+        return Refused(TooLongForAMemo({promise->length(), promise->lineCount()}, true, way));
+    QString text = data.text();
+    if (text.size() > kMemoPasteMost)
+        return Refused(TooLongForAMemo(SizeOf(text), true, way));
+    return {std::move(text), QString()};
+}
+
+// Another program's copy or drag read through Qt (a drop; offscreen, the
+// clipboard): Qt's fetch gives no bytes (a null array) where the text did not
+// come in time, an empty array for an empty text.
+MemoTake OthersTextAMemoTakes(const QMimeData &data, const QString &way)
+{
+    if (!data.hasFormat(QStringLiteral("text/plain")))
+        return {};
     const std::optional<TextSize> said = data.hasFormat(QLatin1String(kTextSizeFormat))
                                              ? ParsedSize(data.data(QLatin1String(kTextSizeFormat)))
                                              : std::nullopt;
     if (said && said->characters > kMemoPasteMost)
-        return TooLongForAMemo(*said);
+        return Refused(TooLongForAMemo(*said, true, way));
     const QByteArray bytes = data.data(QStringLiteral("text/plain"));
-    const TextSize size = SizeOfUtf8(bytes);
-    if (bytes.isEmpty() && (!said || said->characters > 0))
-        return {QString(), QStringLiteral("コピー元のプログラムがテキストを時間内に渡さなかったため、貼り付けませんでした"
-                                          "（大きなテキストや忙しいコンピューターでは間に合わないことがあります）。"
-                                          "コピー元でもう一度コピーしてから貼り付けるか、テキストをファイルに保存し、"
-                                          "そのファイルを開いて読み込んでください。")};
-    if (said && size.characters != said->characters)
-        return {QString(), QStringLiteral("コピーしたテキストが貼り付けまでの間に変わったため（コピー元のファイルが"
-                                          "変更された場合など）、貼り付けませんでした。コピー元でもう一度コピーしてから"
-                                          "貼り付けてください。")};
-    if (size.characters > kMemoPasteMost)
-        return TooLongForAMemo(size);
-    return {QString::fromUtf8(bytes), QString()};
+    ArrivingText text(kMemoPasteMost);
+    if (!bytes.isNull()) {
+        text.add(bytes);
+        text.end();
+    }
+    return Judged(text, said, way);
 }
 
-// A paste into a memo, as PasteText's header says.
-template <typename Memo>
-void PasteIntoMemo(Memo *memo, QClipboard::Mode mode)
+// Another program's copy read on the X display.
+MemoTake XTextAMemoTakes(XCopy &copy, const QString &way)
 {
-    if (!memo || memo->isReadOnly() || !ClipboardHoldsText(mode))
-        return;
-    QClipboard *clipboard = QApplication::clipboard();
-    const MemoTake take = TextAMemoTakes(*clipboard->mimeData(mode),
-                                         mode == QClipboard::Selection ? clipboard->ownsSelection() : clipboard->ownsClipboard());
-    if (!take.refusal.isEmpty())
-        QtHost(memo).message(take.refusal);
-    else if (!take.text.isEmpty())
-        memo->insertPlainText(take.text);
+    if (!copy.held())
+        return {};
+    if (!copy.answered())
+        return Refused(NoAnswer());
+    if (!copy.offersText())
+        return {};
+    std::optional<TextSize> said;
+    if (copy.offers(kTextSizeFormat)) {
+        if (const ArrivingText size = copy.bytes(kTextSizeFormat, -1); size.whole())
+            said = ParsedSize(size.kept());
+    }
+    if (said && said->characters > kMemoPasteMost)
+        return Refused(TooLongForAMemo(*said, true, way));
+    return Judged(copy.text(kMemoPasteMost), said, way);
 }
 
-// A text dragged over a memo from elsewhere (another field, window or
-// program) is taken on its formats alone (Qt's own drag reads the whole text
-// at the drag's entry and at every move over the memo), and dropped goes in
-// where it is dropped, as a paste does; the message of a refused one is shown
-// once the drop has ended. A drag within the memo is Qt's (its own text, moved
-// or copied). False where the drag is not a text for the memo.
-template <typename Memo>
-bool DropIntoMemo(Memo *memo, QDropEvent *drop)
+// The text a field that holds `most` characters takes of a copy in this
+// program (its own, or offscreen any): of a promise, or of another program of
+// the suite's copy (its first kFieldMost characters, offered beside the whole
+// text), no more than that is read.
+QString TextAFieldTakes(const QMimeData &data, qint64 most)
 {
-    const QMimeData *data = drop->mimeData();
-    QObject *source = drop->source();
-    if (!memo->acceptDrops() || !data || !data->hasText() || source == memo || source == memo->viewport())
-        return false;
-    if (drop->type() != QEvent::Drop) {
-        drop->acceptProposedAction();
-        return true;
-    }
-    const MemoTake take = TextAMemoTakes(*data, source != nullptr);
-    if (!take.refusal.isEmpty()) {
-        drop->ignore();
-        QTimer::singleShot(0, memo, [memo, refusal = take.refusal] { QtHost(memo).message(refusal); });
-        return true;
-    }
-    memo->setTextCursor(memo->cursorForPosition(drop->position().toPoint()));
-    memo->insertPlainText(take.text);
-    memo->setFocus(Qt::MouseFocusReason);
-    drop->acceptProposedAction();
-    return true;
+    if (const auto *promise = qobject_cast<const PromisedText *>(&data))
+        return promise->textUpTo(most);
+    if (most <= kFieldMost && data.hasFormat(QLatin1String(kFieldTextFormat)))
+        return QString::fromUtf8(data.data(QLatin1String(kFieldTextFormat))).left(most);
+    return data.text().left(most);
 }
 
 // The line edit a paste key or a middle click pastes into: the widget's own, a
@@ -207,16 +215,6 @@ QLineEdit *FieldOf(QObject *widget)
     if (auto *spin = qobject_cast<QAbstractSpinBox *>(widget))
         return spin->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
     return nullptr;
-}
-
-// The memo a middle click on this viewport pastes into, if it is editable.
-template <typename Memo>
-Memo *EditableMemoOf(QObject *viewport)
-{
-    auto *memo = viewport ? qobject_cast<Memo *>(viewport->parent()) : nullptr;
-    return memo && memo->viewport() == viewport && !memo->isReadOnly() && (memo->textInteractionFlags() & Qt::TextEditable)
-               ? memo
-               : nullptr;
 }
 
 // An item of a standard pop-up menu as Qt makes it: Qt's words in the context
@@ -264,30 +262,6 @@ QMenu *LineEditMenu(QLineEdit *field, QWidget *owner)
     return menu;
 }
 
-// The same for an editable text widget (a memo).
-template <typename Memo>
-QMenu *MemoMenu(Memo *memo)
-{
-    auto *menu = new QMenu(memo);
-    const char *c = "QWidgetTextControl";
-    const bool selected = memo->textCursor().hasSelection();
-    QTextDocument *document = memo->document();
-    AddItem(menu, c, "&Undo", QKeySequence::Undo, QStringLiteral("edit-undo"), document->isUndoAvailable(), [memo] { memo->undo(); });
-    AddItem(menu, c, "&Redo", QKeySequence::Redo, QStringLiteral("edit-redo"), document->isRedoAvailable(), [memo] { memo->redo(); });
-    menu->addSeparator();
-    AddItem(menu, c, "Cu&t", QKeySequence::Cut, QStringLiteral("edit-cut"), selected, [memo] { memo->cut(); });
-    AddItem(menu, c, "&Copy", QKeySequence::Copy, QStringLiteral("edit-copy"), selected, [memo] { memo->copy(); });
-    AddItem(menu, c, "&Paste", QKeySequence::Paste, QStringLiteral("edit-paste"), ClipboardHoldsText(), [memo] { PasteText(memo); });
-    AddItem(menu, c, "Delete", QKeySequence::UnknownKey, QStringLiteral("edit-delete"), selected, [memo] {
-        QTextCursor cursor = memo->textCursor();
-        cursor.removeSelectedText();
-        memo->setTextCursor(cursor);
-    });
-    menu->addSeparator();
-    AddItem(menu, c, "Select All", QKeySequence::SelectAll, QStringLiteral("select-all"), !document->isEmpty(), [memo] { memo->selectAll(); });
-    return menu;
-}
-
 // A spin box keeps to itself which of its steps it can take.
 struct StepsOf : QAbstractSpinBox {
     using QAbstractSpinBox::stepEnabled;
@@ -312,19 +286,14 @@ QMenu *SpinBoxMenu(QAbstractSpinBox *spin, QLineEdit *field)
     return menu;
 }
 
-// The standard pop-up menu of the editable field that a pop-up asked for over
-// this widget is for (the widget itself, or the text widget whose viewport it
-// is; a combo box's or spin box's line edit leaves its menu to the box), with
-// Qt's items; none where the field makes no standard menu, or is
-// read-only (Qt's menu then has no paste item and reads no clipboard).
-QMenu *StandardMenuFor(QWidget *widget)
+// The standard pop-up menu of the editable field a pop-up was asked for over
+// (a combo box's or spin box's line edit leaves its menu to the box), with
+// Qt's items; none where the field makes no standard menu, or is read-only
+// (Qt's menu then has no paste item and reads no clipboard). A memo's own
+// menu asks the memo (TextMemo) whether it can paste.
+QMenu *StandardMenuFor(QWidget *field)
 {
-    if (!widget)
-        return nullptr;
-    QWidget *field = widget;
-    if (auto *area = qobject_cast<QAbstractScrollArea *>(widget->parentWidget()); area && area->viewport() == widget)
-        field = area;
-    if (field->contextMenuPolicy() != Qt::DefaultContextMenu)
+    if (!field || field->contextMenuPolicy() != Qt::DefaultContextMenu)
         return nullptr;
     if (auto *line = qobject_cast<QLineEdit *>(field))
         return line->isReadOnly() ? nullptr : LineEditMenu(line, line);
@@ -337,10 +306,6 @@ QMenu *StandardMenuFor(QWidget *widget)
         QLineEdit *line = FieldOf(spin);
         return spin->isReadOnly() || !line ? nullptr : SpinBoxMenu(spin, line);
     }
-    if (auto *plain = qobject_cast<QPlainTextEdit *>(field))
-        return plain->textInteractionFlags() & Qt::TextEditable ? MemoMenu(plain) : nullptr;
-    if (auto *rich = qobject_cast<QTextEdit *>(field))
-        return rich->textInteractionFlags() & Qt::TextEditable ? MemoMenu(rich) : nullptr;
     return nullptr;
 }
 
@@ -365,36 +330,29 @@ public:
             return true;
         }
         case QEvent::MouseButtonRelease: {
-            // A middle click pastes the selection into a line edit, or into a
-            // memo where it clicked, where the system has one.
+            // A middle click pastes the selection into a line edit, where the
+            // system has one.
             const auto *mouse = static_cast<QMouseEvent *>(event);
-            if (mouse->button() != Qt::MiddleButton || !QApplication::clipboard()->supportsSelection())
-                return false;
             auto *field = qobject_cast<QLineEdit *>(watched);
-            if (field && !field->isReadOnly()) {
-                field->deselect();
-                PasteText(field, QClipboard::Selection);
-            } else if (auto *plain = EditableMemoOf<QPlainTextEdit>(watched)) {
-                plain->setTextCursor(plain->cursorForPosition(mouse->position().toPoint()));
-                PasteText(plain, QClipboard::Selection);
-            } else if (auto *rich = EditableMemoOf<QTextEdit>(watched)) {
-                rich->setTextCursor(rich->cursorForPosition(mouse->position().toPoint()));
-                PasteText(rich, QClipboard::Selection);
-            } else {
+            if (mouse->button() != Qt::MiddleButton || !QApplication::clipboard()->supportsSelection() || !field ||
+                field->isReadOnly())
                 return false;
-            }
+            field->deselect();
+            PasteText(field, QClipboard::Selection);
             event->accept();
             return true;
         }
         case QEvent::DragEnter:
         case QEvent::DragMove:
         case QEvent::Drop: {
+            // The field's own handling, then the action made a copy.
+            auto *field = qobject_cast<QLineEdit *>(watched);
             auto *drop = static_cast<QDropEvent *>(event);
-            if (auto *plain = EditableMemoOf<QPlainTextEdit>(watched))
-                return DropIntoMemo(plain, drop);
-            if (auto *rich = EditableMemoOf<QTextEdit>(watched))
-                return DropIntoMemo(rich, drop);
-            return false;
+            if (!field || drop->source() == field)
+                return false;
+            static_cast<QObject *>(field)->event(event);
+            TakeAsACopy(drop);
+            return true;
         }
         default: return false;
         }
@@ -403,19 +361,10 @@ public:
 private:
     static bool keyPress(QObject *watched, QKeyEvent *key)
     {
-        if (!key->matches(QKeySequence::Paste))
-            return false;
-        auto *plain = qobject_cast<QPlainTextEdit *>(watched);
-        auto *rich = qobject_cast<QTextEdit *>(watched);
         QLineEdit *field = FieldOf(watched);
-        if (field && !field->isReadOnly())
-            PasteText(field);
-        else if (plain && !plain->isReadOnly())
-            PasteText(plain);
-        else if (rich && !rich->isReadOnly())
-            PasteText(rich);
-        else
+        if (!key->matches(QKeySequence::Paste) || !field || field->isReadOnly())
             return false;
+        PasteText(field);
         key->accept();
         return true;
     }
@@ -447,7 +396,7 @@ QVariant PromisedText::retrieveData(const QString &type, QMetaType preferred) co
         return textUpTo(kFieldMost).toUtf8();
     // Its size, said without reading it.
     if (type == QLatin1String(kTextSizeFormat))
-        return QByteArray::number(length()) + ' ' + QByteArray::number(lineCount());
+        return SizeFormat({length(), lineCount()});
     if (type != QLatin1String("text/plain"))
         return {};
     // Another program asks for the bytes it is sent (UTF-8); this program for a
@@ -459,24 +408,14 @@ QVariant PromisedText::retrieveData(const QString &type, QMetaType preferred) co
 
 QString PromisedText::textUpTo(qint64 most) const
 {
+    ++reads_;
     try {
-        return read(most);
+        QString text = lines_->text(from_, most < 0 ? to_ : std::min(to_, from_ + most));
+        charactersRead_ += text.size();
+        return text;
     } catch (const PlatformError &e) {
         return e.text();  // the message in place of the text
     }
-}
-
-QString PromisedText::readText() const
-{
-    return read(-1);
-}
-
-QString PromisedText::read(qint64 most) const
-{
-    ++reads_;
-    QString text = lines_->text(from_, most < 0 ? to_ : std::min(to_, from_ + most));
-    charactersRead_ += text.size();
-    return text;
 }
 
 qint64 PromisedText::lineCount() const
@@ -544,23 +483,72 @@ bool ClipboardHoldsText(QClipboard::Mode mode)
     return data && data->hasText();
 }
 
-void PasteText(QPlainTextEdit *memo, QClipboard::Mode mode)
+MemoTake TextAMemoTakes(const QMimeData &data, Given given, const QString &way)
 {
-    PasteIntoMemo(memo, mode);
+    if (given == Given::DropFromThisProgram)
+        return OwnTextAMemoTakes(data, way);
+    if (given == Given::Paste) {
+        if (const std::optional<QClipboard::Mode> mode = ModeOf(data)) {
+            if (OwnCopy(*mode))
+                return OwnTextAMemoTakes(data, way);
+            if (const std::unique_ptr<XCopy> copy = XCopy::Ask(*mode))
+                return XTextAMemoTakes(*copy, way);
+        }
+    }
+    return OthersTextAMemoTakes(data, way);
 }
 
-void PasteText(QTextEdit *memo, QClipboard::Mode mode)
+void SayRefused(QWidget *memo, const QString &refusal, bool afterTheDrop)
 {
-    PasteIntoMemo(memo, mode);
+    if (!afterTheDrop)
+        return QtHost(memo).message(refusal);
+    QTimer::singleShot(0, memo, [memo, refusal] { QtHost(memo).message(refusal); });
+}
+
+void TakeAsACopy(QDropEvent *event)
+{
+    if (!event->isAccepted())
+        return;
+    if (event->possibleActions() & Qt::CopyAction)
+        event->setDropAction(Qt::CopyAction);
+    else
+        event->ignore();
+}
+
+QMimeData *MemoCopy(const QString &text)
+{
+    auto *data = new QMimeData;
+    data->setText(text);
+    data->setData(QLatin1String(kTextSizeFormat), SizeFormat(SizeOf(text)));
+    return data;
 }
 
 void PasteText(QLineEdit *field, QClipboard::Mode mode)
 {
     if (!field || field->isReadOnly())
         return;
-    // As Qt's paste: an empty text still replaces the selection.
-    const QString text = TextAFieldTakes(mode, field->maxLength());
-    if (!text.isEmpty() || field->hasSelectedText())
+    const qint64 most = field->maxLength();
+    QString text;
+    if (const std::unique_ptr<XCopy> copy = AnotherProgramsCopy(mode)) {
+        if (!copy->held())
+            return;
+        if (!copy->answered())
+            return QtHost(field).message(NoAnswer());
+        const bool offered = most <= kFieldMost && copy->offers(kFieldTextFormat);
+        if (!offered && !copy->offersText())
+            return;
+        const ArrivingText arrived = offered ? copy->bytes(kFieldTextFormat, most) : copy->text(most);
+        if (!arrived.whole() && arrived.size().characters < most)
+            return QtHost(field).message(NotHandedOver(arrived.size().characters, false));
+        text = QString::fromUtf8(arrived.kept());
+    } else {
+        const QMimeData *data = QApplication::clipboard()->mimeData(mode);
+        if (!data || !data->hasText())
+            return;
+        text = TextAFieldTakes(*data, most);
+    }
+    // An empty copy pastes nothing (Qt's paste would remove the selection).
+    if (!text.isEmpty())
         field->insert(text);
 }
 

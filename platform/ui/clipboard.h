@@ -1,23 +1,31 @@
 #pragma once
-// Pasting into a field. Qt's own paste hands the clipboard's data to a memo
-// whole, and with an empty clipboard that path can crash; every paste of the
-// programs goes through PasteText, which inserts plain text and does nothing
-// when there is none.
+// Copy and paste of the programs. Qt's own paste can crash on an empty
+// clipboard, reads another program's whole copy to enable a menu's paste item
+// and takes any text whole; here:
 //
-// Copying a long text: the clipboard holds a promise of it (PromisedText),
-// which reads it only when a program asks for it. No field's pop-up menu reads
-// the clipboard's text, whichever program copied. A line edit reads no more of
-// a copy of the suite (a promise, here or in another program) than it holds;
-// another copy it reads whole and keeps what it holds. A memo takes a text
-// whole or not at all (PasteText says when).
+// - A memo (TextMemo, text_memo.h: every memo of the suite that can be typed
+//   in) takes a paste or a drop whole or not at all, and says why not
+//   (TextAMemoTakes); its copies offer their size (MemoCopy).
+// - A line edit, spin box or editable combo box pastes through PasteText,
+//   which reads no more of a copy of the suite than the field holds
+//   (InstallCheckedPastes puts every field's paste keys, middle click and
+//   standard menu there).
+// - Another program's copy on the X display is read on a connection of the
+//   reader's own (XCopy, x_selection.h), so a copier that does not answer, one
+//   that stops handing over and an empty copy are told apart, and a long text
+//   is counted as it comes, not held.
+// - A long copy of a memo shown from a file is a promise of its text
+//   (PromisedText), read only when a program asks for it.
+#include "platform/ui/x_selection.h"
+
 #include <QClipboard>
 #include <QMimeData>
 #include <atomic>
 #include <memory>
 
+class QDropEvent;
 class QLineEdit;
-class QPlainTextEdit;
-class QTextEdit;
+class QWidget;
 
 namespace tilm {
 
@@ -25,12 +33,13 @@ class LineStore;
 
 // Lines of a memo on the clipboard as a promise of their text: a snapshot of its
 // store (LineStore::snapshot, a few bytes a line however many) and the part of
-// its text copied, read and joined only when a program asks for the text (a
-// paste, here or in another program), anew each time it asks, so a copy of a
-// report of most of a gigabyte takes no time and no memory until it is pasted.
-// Lines of a saved file that has changed in place meanwhile give the message
-// that says so (ChangedFileMessage) as the whole text, never other lines; the
-// snapshot keeps the file's lines readable after the memo has gone.
+// its text copied, read and joined only when a program asks for the text, anew
+// each time it asks, so a copy of a report of most of a gigabyte takes no time
+// and no memory until it is pasted. Lines of a saved file that has changed in
+// place meanwhile give the message that says so (ChangedFileMessage) as the
+// whole text, never other lines; the snapshot keeps the file's lines readable
+// after the memo has gone. A promise is made only of more than a memo takes
+// (LineMemo::copy), so no memo ever reads one.
 //
 // Another program gets the text in UTF-8, the bytes the system asks for
 // (QMimeData::data) and sends as they are: the lines are decoded on four
@@ -54,9 +63,6 @@ public:
     // them when `most` is negative); a field reads no more than it holds. Lines
     // of a saved file that has changed give the message that says so.
     QString textUpTo(qint64 most) const;
-    // The whole text, read from its lines; throws PlatformError where they lie
-    // in a saved file that has changed: a memo's paste takes nothing then.
-    QString readText() const;
 
     // How often the text was read, and the characters read in all.
     int reads() const { return reads_; }
@@ -66,7 +72,6 @@ protected:
     QVariant retrieveData(const QString &type, QMetaType preferred) const override;
 
 private:
-    QString read(qint64 most) const;
     QByteArray utf8() const;
 
     std::unique_ptr<LineStore> lines_;
@@ -79,51 +84,67 @@ private:
 // offers that many beside the whole text, under a format of the suite's own.
 inline constexpr qint64 kFieldMost = 32767;
 inline constexpr char kFieldTextFormat[] = "application/x-tilm-field-text";
-// The size of a promise's text, "<characters> <lines>" in ASCII digits, under a
-// format of the suite's own: another program of the suite learns it without
-// reading the text.
+// The size of a copy's text, "<characters> <lines>" in ASCII digits, under a
+// format of the suite's own (a promise's and a memo's copies offer it):
+// another program of the suite learns it without reading the text.
 inline constexpr char kTextSizeFormat[] = "application/x-tilm-text-size";
 
 // The most characters (UTF-16 units, as a QString counts them) a memo takes
-// from a paste or a drop (PasteText). The memos are made for a day's quote
-// lines or a list: every listed stock's line of a day, or a master list, is
-// some 4,000 lines and 300,000 characters, and a memo takes a million in a
-// fraction of a second (some ten megabytes) and gives it back with one undo as
-// quickly.
+// from a paste or a drop. The memos are made for a day's quote lines or a
+// list: every listed stock's line of a day, or a master list, is some 4,000
+// lines and 300,000 characters, and a memo takes a million in a fraction of a
+// second (some ten megabytes) and gives it back with one undo as quickly.
 inline constexpr qint64 kMemoPasteMost = 1000000;
 
 // True while the clipboard holds text: the paste items are enabled only then.
 // Only the clipboard's formats are asked, never its text: another program's
 // copy is not read for it, nor a promise of text.
 bool ClipboardHoldsText(QClipboard::Mode mode = QClipboard::Clipboard);
-// Inserts the clipboard's text (or the selection's) at the memo's cursor, in
-// place of its selection, whole as one undo step, or inserts nothing and says
-// why in a message box over the memo; nothing without text. The size is learnt
-// before any text is read where it can be: of a promise, its own; of another
-// program of the suite's copy, the size it offers (kTextSizeFormat); of this
-// program's own copy, its text. Any other copy's text/plain (UTF-8) is fetched
-// once and counted, decoded only if it goes in. More than kMemoPasteMost
-// characters go in nowhere; a promise whose file has changed gives its message;
-// a fetch that comes back empty (the copying program did not answer within
-// Qt's wait) or other than the size offered (the copy changed) is said, never
-// pasted. The text is read and inserted with no events run between, so a copy
-// made meanwhile changes nothing: the box comes after.
-void PasteText(QPlainTextEdit *memo, QClipboard::Mode mode = QClipboard::Clipboard);
-void PasteText(QTextEdit *memo, QClipboard::Mode mode = QClipboard::Clipboard);
+
+// What a memo takes of a text given it: the whole text, or none and the words
+// that say why (nothing and no words where no text was given: no copy, a copy
+// of no text, an empty one).
+struct MemoTake {
+    QString text;
+    QString refusal;
+};
+enum class Given { Paste, DropFromThisProgram, DropFromAnotherProgram };
+// Up to kMemoPasteMost characters go in whole; a longer text goes in nowhere,
+// and the words name its size, the limit and the ways on: in parts, or `way`,
+// the window's own way to take a longer text, where it has one. The size is
+// learnt before any text is read where it can be: of a promise, its own; of a
+// copy of the suite, the size it offers (kTextSizeFormat); of this program's
+// own copy, its text. Another program's text is counted as it arrives (on the
+// X display, XCopy) and kept only while it fits. A copier that gives no
+// formats in time, a text that does not arrive to its end in time, or one
+// other than the size offered (the copy changed) is said, never pasted.
+MemoTake TextAMemoTakes(const QMimeData &data, Given given, const QString &way);
+// Says a memo's refusal in a message box over it: at once, or once the drop
+// that was refused has ended (the dragging program waits for its answer).
+void SayRefused(QWidget *memo, const QString &refusal, bool afterTheDrop);
+// A memo's copy (or drag) of `text`: the text and its size (kTextSizeFormat).
+QMimeData *MemoCopy(const QString &text);
+// A drag or drop of a text from elsewhere that a memo or field has accepted,
+// taken as a copy, or refused where the dragging program offers no copy: on X
+// the dragging program carries out the action last accepted during the drag,
+// even where the drop is then refused or the field keeps only part of it.
+void TakeAsACopy(QDropEvent *event);
+
 // Pastes into a line edit as Qt does, up to its maxLength() characters. Of a
 // promise (this program's), or of another program of the suite's copy while
 // the field holds no more than kFieldMost, only those first characters are
-// read; any other copy is read whole (its text/plain, as Qt's paste reads it)
-// and cut to what the field holds.
+// read; any other copy is read as far as the field holds it. An empty copy
+// pastes nothing; a copier that does not answer, or a text that stops short
+// of what the field takes, leaves the field as it was, its selection too, and
+// says so.
 void PasteText(QLineEdit *field, QClipboard::Mode mode = QClipboard::Clipboard);
 
-// For every line edit, spin box, editable combo box and text widget of the
-// program, those made later too (StartApplication installs it once): the paste
-// keys and a middle click (a line edit's, an editable memo's) paste through
-// PasteText, an editable field's standard pop-up menu, the items Qt gives it,
-// enables its paste item from the clipboard's formats and pastes through
-// PasteText, and a text dropped on an editable memo from elsewhere goes in at
-// the drop as a paste does, or not at all with the message why.
+// For every line edit, spin box and editable combo box of the program, those
+// made later too (StartApplication installs it once): the paste keys and a
+// middle click paste through PasteText, an editable field's standard pop-up
+// menu, the items Qt gives it, enables its paste item from the clipboard's
+// formats and pastes through PasteText, and a text dragged onto it from
+// elsewhere is taken as a copy (TakeAsACopy).
 void InstallCheckedPastes();
 
 }  // namespace tilm

@@ -40,7 +40,7 @@ constexpr int kMemoPadding = 4;
 
 }  // namespace
 
-WholeLineMemo::WholeLineMemo(QWidget *parent) : QPlainTextEdit(parent)
+WholeLineMemo::WholeLineMemo(QWidget *parent) : TextMemo(parent)
 {
     document()->setDocumentMargin(0);
     setViewportMargins(kMemoPadding, kMemoPadding, kMemoPadding, 0);

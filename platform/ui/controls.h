@@ -1,10 +1,11 @@
 #pragma once
 // Small helpers for building windows the way the system lays them out: controls
 // at fixed places, fonts named by family and pixel height.
+#include "platform/ui/text_memo.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
-#include <QPlainTextEdit>
 #include <QWidget>
 
 class QPushButton;
@@ -22,7 +23,7 @@ void SetTextColour(QWidget *widget, const QColor &colour);
 // and scrolled; here the margin is room around the text area instead, and the
 // area is as tall as a whole number of lines. The horizontal bar stays, since a
 // bar that comes and goes would uncover part of another line.
-class WholeLineMemo : public QPlainTextEdit {
+class WholeLineMemo : public TextMemo {
 public:
     explicit WholeLineMemo(QWidget *parent = nullptr);
     // Gives the memo the tallest height up to `atMost` that shows whole lines of

@@ -24,9 +24,10 @@ namespace {
 constexpr int kMargin = 4;
 // While a selection is dragged past an edge, the memo scrolls a line this often.
 constexpr int kDragScrollMs = 50;
-// A selection of up to this many characters is copied as its text; a longer one
-// as a promise of it (PromisedText), which takes no time until it is pasted.
-constexpr qint64 kCopiedAtOnce = qint64(1) << 20;
+// A selection a memo could take is copied as its text; a longer one as a
+// promise of it (PromisedText), which takes no time until it is pasted and
+// which no memo reads.
+constexpr qint64 kCopiedAtOnce = kMemoPasteMost;
 
 // One line laid out without wrapping, its baseline `ascent` below its top.
 struct LaidLine {

@@ -54,13 +54,13 @@ public:
     // Selects `length` characters from `start` and scrolls them into view.
     void setSelection(qint64 start, qint64 length);
     void selectAll();
-    // The selection to the clipboard: up to a million characters as its text,
-    // its lines of a file read a run at a time; a longer one as a promise of its
-    // text (PromisedText), read from the lines only when it is pasted, so a copy
-    // of millions of lines takes no time and holds no text. A file changed under
-    // the lines read now is said through the host, and the clipboard stays as it
-    // was; one changed before a promise is pasted gives the message that says so
-    // (a memo's paste shows it and takes nothing).
+    // The selection to the clipboard: up to what a memo takes (kMemoPasteMost)
+    // as its text, its lines of a file read a run at a time; a longer one as a
+    // promise of its text (PromisedText), read from the lines only when another
+    // program or a field pastes it, so a copy of millions of lines takes no time
+    // and holds no text. A file changed under the lines read now is said through
+    // the host, and the clipboard stays as it was; one changed before a promise
+    // is pasted gives the message that says so as its text.
     void copy() const;
     // Where a copy's error is said: the program's host (without one, a message
     // box over the memo).

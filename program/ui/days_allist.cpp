@@ -12,6 +12,7 @@
 #include "platform/ui/menu_item.h"
 #include "platform/ui/run_reporting.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/text_memo.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -96,7 +97,7 @@ TDaysAllist::TDaysAllist(ProgramState &state, QWidget *parent)
     setFont(PixelFont(kGothic, 12));
     setSizeGripEnabled(true);
 
-    memo_ = new QPlainTextEdit(this);
+    memo_ = new TextMemo(this);
     memo_->setObjectName(QStringLiteral("Memo1"));
     memo_->setFont(PixelFont(kGothic, 15));
     memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -254,7 +255,7 @@ void TDaysAllist::DeleteClick()
 
 void TDaysAllist::PasteClick()
 {
-    PasteText(memo_);
+    memo_->paste();
     Cancel1->setEnabled(true);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/host.h"
 #include "platform/paths.h"
 #include "platform/ui/run_reporting.h"
+#include "platform/ui/text_memo.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -91,7 +92,7 @@ void TPVoskDays::buildControls()
 
     // The memo lies over every button it covers except "Record" and "End"; "End"
     // lies exactly over "DownLoad" (moved aside in the "Vosk" editions).
-    Memo1 = new QPlainTextEdit(this);
+    Memo1 = new TextMemo(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(8, 264, 475, 135);
     Memo1->setFont(PixelFont(QStringLiteral("ＭＳ 明朝"), 15));

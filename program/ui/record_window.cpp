@@ -7,6 +7,7 @@
 #include "platform/host.h"
 #include "platform/textfile.h"
 #include "platform/ui/run_reporting.h"
+#include "platform/ui/text_memo.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -46,7 +47,7 @@ TDaysRecord::TDaysRecord(ProgramState &state, QWidget *owner) : QDialog(owner), 
     Label4 = MakeLabel(this, "Label4", 25, 104, QString());
     SetTextColour(Label4, Qt::blue);
 
-    Memo1 = new QPlainTextEdit(this);
+    Memo1 = new TextMemo(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setFont(PixelFont(QStringLiteral("ＭＳ 明朝"), 15));
     Memo1->setGeometry(8, 136, 854, 364);  // inside the 870-wide window, 8 px from each edge

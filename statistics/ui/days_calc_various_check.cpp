@@ -7,6 +7,7 @@
 #include "statistics/study_run.h"
 #include "statistics/various_check.h"
 #include "platform/ui/run_reporting.h"
+#include "platform/ui/text_memo.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -62,7 +63,7 @@ TDaysCalcVariousCheck::TDaysCalcVariousCheck(ProgramState &state, QWidget *paren
     Edit1 = PlaceControl(new QLineEdit(this), "Edit1", 252, 8, 121, 21);
     Label3 = PlaceControl(new QLabel(kBarKindFieldCaption, this), "Label3", 392, 12, 60, 16);
     Edit3 = PlaceControl(new QLineEdit(this), "Edit3", 456, 8, 49, 21);
-    Memo1 = PlaceControl(new QPlainTextEdit(this), "Memo1", 8, 40, 729, 376);
+    Memo1 = PlaceControl(new TextMemo(this), "Memo1", 8, 40, 729, 376);
     Memo1->setFont(PixelFont(QStringLiteral("ＭＳ ゴシック"), 12));
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -5,6 +5,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/off_thread.h"
 #include "verification/high_win.h"
+#include "platform/ui/text_memo.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -28,7 +29,7 @@ THighWin::THighWin(ProgramState &state, QWidget *parent)
     Label2 = PlaceControl(new QLabel(HighWinNotice(QStringLiteral("VoskIV")), this), "Label2", 216, 20, 240, 16);
     Button1 = MakeButton(this, "Button1", 16, 52, QStringLiteral("実行"));
     Button2 = MakeButton(this, "Button2", 104, 52, QStringLiteral("閉じる"));
-    Memo1 = PlaceControl(new QPlainTextEdit(this), "Memo1", 16, 92, 440, 272);
+    Memo1 = PlaceControl(new TextMemo(this), "Memo1", 16, 92, 440, 272);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     progress_ = std::make_unique<ProgressLine>(*Memo1);
     connect(Button1, &QPushButton::clicked, this, &THighWin::Button1Click);

@@ -3,7 +3,8 @@
 // between two processes). Each answers the lines of its input, one line each:
 //
 //   paste_peer copy LINES   copies a report of LINES lines from a memo shown
-//                           from its file, says "copied <characters>", then
+//                           from its file, says "copied <characters>" once
+//                           its events run (it answers for its copy), then
 //                           answers "count" with "read <reads> <characters>"
 //                           (what its copy, a promise, has been read for so
 //                           far; "plain" for a short copy, made as its text)
@@ -20,7 +21,14 @@
 //   ... LINES slow          the same, but the copy (a promise, of any size,
 //                           where the suite copies) hands its text to another
 //                           program only after the line "answer" (then says
-//                           "answered"): a copier slower than Qt's wait
+//                           "answered"): a copier slower than the paster's
+//                           wait
+//   paste_peer drag [plain] shows a memo of the suite (a plain Qt memo), says
+//                           "shown"; "text N" fills it with N characters, all
+//                           selected ("selected"); "drag X Y" drags the
+//                           selection to the point X, Y of the screen and
+//                           drops it there, saying "kept <characters>" of its
+//                           memo then
 //   paste_peer paste        answers "menus" with "menus <a> <b>", whether the
 //                           paste item of a line edit's and a memo's standard
 //                           pop-up menu is enabled (1, 0; -1: none), and
@@ -36,8 +44,9 @@
 //                           / "select keys" (a drag over the label / Ctrl+A in
 //                           it) with "selected"
 //
-// Both start as every program does (StartApplication) and end at "quit" or at
-// the end of their input.
+// Each starts as every program does (StartApplication), waits for another
+// program's copy as long as a hang guard, and ends at "quit" or at the end of
+// its input.
 #include "platform/file_lines.h"
 #include "platform/host.h"
 #include "platform/tests/report_lines.h"
@@ -48,6 +57,7 @@
 #include "platform/ui/modal_answer.h"
 #include "platform/ui/qt_host.h"
 #include "platform/ui/tests/shared_display.h"
+#include "platform/ui/text_memo.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -83,11 +93,11 @@ QString Digest(const QString &text)
         QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex()));
 }
 
-// Another program's ask for the text, as the system passes it on: answered
-// only after the line "answer" on the input.
+// Another program's ask for the text (or a field's part of it), as the system
+// passes it on: answered only after the line "answer" on the input.
 void AnswerWhenTold(const QString &type, QMetaType preferred)
 {
-    if (type != QLatin1String("text/plain") || preferred.id() != QMetaType::QByteArray)
+    if ((type != QLatin1String("text/plain") && type != QLatin1String(kFieldTextFormat)) || preferred.id() != QMetaType::QByteArray)
         return;
     std::string line;
     while (std::getline(std::cin, line) && line != "answer") {
@@ -136,7 +146,7 @@ int Copy(const QString &how, int lines, bool slow)
     }
     if (!clipboard->mimeData(mode) || !clipboard->mimeData(mode)->hasText())
         return 1;
-    Say(QStringLiteral("copied %1").arg(memo.store()->length()));
+    QTimer::singleShot(0, [&] { Say(QStringLiteral("copied %1").arg(memo.store()->length())); });
     // The copy is read while the events run: the other program's asks come as
     // events of the display.
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
@@ -188,10 +198,42 @@ int PasteItemEnabled(QWidget *target)
     return enabled;
 }
 
+// A memo whose selection another program's memo takes by a drag, driven line
+// by line from the program's input as its events run.
+int Drag(bool plain)
+{
+    const std::unique_ptr<QPlainTextEdit> memo(plain ? new QPlainTextEdit : new TextMemo);
+    memo->setGeometry(100, 100, 300, 200);
+    memo->show();
+    if (!QTest::qWaitForWindowExposed(memo.get()))
+        return 1;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        std::string line;
+        if (!std::getline(std::cin, line) || line == "quit")
+            return QApplication::quit();
+        const QStringList words = QString::fromStdString(line).split(QLatin1Char(' '));
+        if (words.size() == 2 && words[0] == QLatin1String("text")) {
+            memo->setPlainText(testing::TextOfLength(words[1].toLongLong()));
+            memo->selectAll();
+            return Say(QStringLiteral("selected"));
+        }
+        if (words.size() == 3 && words[0] == QLatin1String("drag")) {
+            input.setEnabled(false);  // the drag runs events of its own till the drop
+            testing::DragSelectionTo(*memo, QPoint(words[1].toInt(), words[2].toInt()));
+            input.setEnabled(true);
+            return Say(QStringLiteral("kept %1").arg(memo->toPlainText().size()));
+        }
+        Say(QStringLiteral("unknown"));
+    });
+    QTimer::singleShot(0, [] { Say(QStringLiteral("shown")); });
+    return QApplication::exec();
+}
+
 int Paste()
 {
     QLineEdit field;
-    QPlainTextEdit memo;
+    TextMemo memo;
     for (QWidget *w : {static_cast<QWidget *>(&field), static_cast<QWidget *>(&memo)}) {
         w->show();
         if (!QTest::qWaitForWindowExposed(w))
@@ -280,6 +322,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     StartApplication(QStringLiteral("paste_peer"));
+    SetWaitForAnotherProgram(std::chrono::minutes(1));
     const QStringList args = QCoreApplication::arguments();
     const bool slow = args.size() == 4 && args[3] == QLatin1String("slow");
     if ((args.size() == 3 || slow) && QStringList{QStringLiteral("copy"), QStringLiteral("select"), QStringLiteral("plain")}.contains(args[1]))
@@ -288,6 +331,9 @@ int main(int argc, char **argv)
         return Paste();
     if (args.size() == 3 && args[1] == QLatin1String("box"))
         return Box(args[2]);
-    std::cerr << "usage: paste_peer copy|select|plain LINES [slow] | paste_peer paste | paste_peer box TEXT" << std::endl;
+    if (args.size() >= 2 && args[1] == QLatin1String("drag"))
+        return Drag(args.size() == 3 && args[2] == QLatin1String("plain"));
+    std::cerr << "usage: paste_peer copy|select|plain LINES [slow] | paste_peer drag [plain] | paste_peer paste | paste_peer box TEXT"
+              << std::endl;
     return 2;
 }

@@ -7,8 +7,11 @@
 // shown; a memo shown from a file that has changed under it copies no other
 // lines, and a long copy is read only when it is pasted: no field's menu reads
 // it, a field reads no more of it than it holds, in this program or another of
-// the suite, and another program gets its UTF-8 bytes; a paste into a memo
-// takes the whole text or none and says why.
+// the suite, and another program gets its UTF-8 bytes; a paste or drop into a
+// memo takes the whole text or none and says why, and a drop leaves the window
+// or program it came from whole; a copier that does not answer or hand its
+// text over is said in a memo and a field alike, and an empty copy pastes
+// nothing.
 #include "platform/errors.h"
 #include "platform/file_lines.h"
 #include "platform/host.h"
@@ -27,6 +30,8 @@
 #include "platform/ui/run_reporting.h"
 #include "platform/ui/tests/shared_display.h"
 #include "platform/ui/tests/window_placement.h"
+#include "platform/ui/text_memo.h"
+#include "platform/ui/x_selection.h"
 #include "platform/ui/window_slots.h"
 
 #include <QApplication>
@@ -214,13 +219,13 @@ private slots:
     void pastingWithoutTextDoesNothing()
     {
         InstallCheckedPastes();
-        QPlainTextEdit memo;
+        TextMemo memo;
         memo.setPlainText(QStringLiteral("1301"));
         memo.moveCursor(QTextCursor::End);
 
         QApplication::clipboard()->setMimeData(new QMimeData);
         QVERIFY(!ClipboardHoldsText());
-        PasteText(&memo);
+        memo.paste();
         QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(memo.toPlainText(), QStringLiteral("1301"));
 
@@ -228,10 +233,10 @@ private slots:
         QVERIFY(ClipboardHoldsText());
         QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(memo.toPlainText(), QStringLiteral("1301,x"));
-        PasteText(&memo);
+        memo.paste();
         QCOMPARE(memo.toPlainText(), QStringLiteral("1301,x,x"));
         memo.setReadOnly(true);
-        PasteText(&memo);
+        memo.paste();
         QCOMPARE(memo.toPlainText(), QStringLiteral("1301,x,x"));
     }
 
@@ -240,7 +245,7 @@ private slots:
     void theStandardMenusPasteIsChecked()
     {
         InstallCheckedPastes();
-        QPlainTextEdit memo;
+        TextMemo memo;
         memo.show();
         QVERIFY(QTest::qWaitForWindowExposed(&memo));
         for (const bool text : {false, true}) {
@@ -464,10 +469,15 @@ private slots:
                     offThread = QThread::currentThread() != window.thread();
                     QVERIFY(qtHost.askYesNo(QStringLiteral("q")));
                     qtHost.processEvents();  // nothing to let through here
+                    const QDeadlineTimer guard(60000);  // a hang guard: the window's thread may be slow to close
                     for (int n = 0; !host.stopRequested(); ++n) {
-                        QVERIFY(n < 500);
-                        std::lock_guard lock(mutex);
-                        left.append(QString::number(n));
+                        QVERIFY(!guard.hasExpired());
+                        {
+                            // Not held while the work sleeps: the window's thread,
+                            // waiting for it, could wait for good.
+                            std::lock_guard lock(mutex);
+                            left.append(QString::number(n));
+                        }
                         QThread::msleep(10);
                     }
                 },
@@ -684,8 +694,8 @@ private slots:
                  return box;
              },
              itsLineEdit, held},
-            {"plain text", [] { return new QPlainTextEdit; }, itsViewport, QStringLiteral("")},
-            {"rich text", [] { return new QTextEdit; }, itsViewport, QStringLiteral("")},
+            {"memo", [] { return new TextMemo; }, itsViewport, QStringLiteral("")},
+            {"rich text memo", [] { return new CheckedMemo<QTextEdit>; }, itsViewport, QStringLiteral("")},
         };
         for (const Kind &kind : kinds) {
             const std::unique_ptr<QWidget> field(kind.make());
@@ -696,7 +706,7 @@ private slots:
             bool shown = false, enabled = false;
             int readsShown = -1;
             QTimer::singleShot(0, [&] {
-                // A memo's question closes the menu, which then goes.
+                // A memo's word closes the menu, which then goes.
                 const QPointer<QMenu> menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
                 QAction *paste = nullptr;
                 for (QAction *item : menu ? menu->actions() : QList<QAction *>()) {
@@ -764,8 +774,8 @@ private slots:
                  return box;
              },
              itsLineEdit, typedLine},
-            {"plain text", [] { return new QPlainTextEdit; }, itsViewport, typedMemo},
-            {"rich text", [] { return new QTextEdit; }, itsViewport, typedMemo},
+            {"memo", [] { return new TextMemo; }, itsViewport, typedMemo},
+            {"rich text memo", [] { return new CheckedMemo<QTextEdit>; }, itsViewport, typedMemo},
         };
         const auto shownMenu = [](QWidget *target) {
             QStringList items;
@@ -909,27 +919,24 @@ private slots:
     }
 
     // A paste into a memo, by keys, menu, middle click or a drop, of this
-    // program's copy (on a display its own, offscreen as another program's) or
-    // another program's: up to kMemoPasteMost characters the whole text goes in
-    // as one undo step, a "\r\n" and a character past the basic plane whole; a
-    // longer text, a promise of one unread, goes in nowhere and the word names
-    // its characters and lines and the way out; a promise whose file has
-    // changed says so and pastes nothing. A copy made while the word is up
-    // changes nothing. No question is asked. A drag over the memo reads
-    // nothing; a long text dropped is refused unread, a short one goes in where
-    // it is dropped. With TILM_SHOT set to a path the word on a text too long
-    // is saved there.
+    // program's copy (offscreen as another program's: OnADisplay has it as its
+    // own) or another program's: up to kMemoPasteMost characters the whole text
+    // goes in as one undo step, a "\r\n" and a character past the basic plane
+    // whole; a longer text, a promise of one unread, goes in nowhere and the
+    // word names its characters and lines and the ways on, the window's own
+    // last; an empty copy pastes nothing and says nothing. No question is
+    // asked. A drag over the memo reads nothing and is taken as a copy; a long
+    // text dropped is refused unread, the drop ignored, a short one goes in
+    // where it is dropped. With TILM_SHOT set to a path the word on a text too
+    // long is saved there.
     void aPasteIntoAMemoTakesTheWholeTextOrNoneAndSaysWhy()
     {
-        TILM_ALSO_ON_A_SHARED_DISPLAY();
         InstallCheckedPastes();
         QClipboard *clipboard = QApplication::clipboard();
         // ASCII lines up to a length, a "\r\n" and a character of four UTF-8 bytes among them.
         const auto filled = [](qint64 length) {
-            QString text = QStringLiteral("\r\n") + QString::fromUtf8("\xF0\x9F\x93\x88\n銘柄");
-            while (text.size() + 100 <= length)
-                text += QString(99, QLatin1Char('a')) + QLatin1Char('\n');
-            return text + QString(length - text.size(), QLatin1Char('b'));
+            const QString start = QStringLiteral("\r\n") + QString::fromUtf8("\xF0\x9F\x93\x88\n銘柄");
+            return start + TextOfLength(length - start.size());
         };
         const QString most = filled(kMemoPasteMost), tooMany = filled(kMemoPasteMost + 1);
         const QLocale japanese(QLocale::Japanese);
@@ -937,22 +944,14 @@ private slots:
             return QStringLiteral("%1 文字、%2 行").arg(japanese.toString(text.size()), japanese.toString(text.count(QLatin1Char('\n')) + 1));
         };
         const QString limit = QStringLiteral("（%1 文字まで）").arg(japanese.toString(kMemoPasteMost));
-        // The report's file under a short promise (of this program, as a copy of
-        // a part of it would be if short copies were promises too).
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("short"));
-        WriteCp932Lines(path, ReportLines(300, 40));
-        RecordingHost host;
-        LineStore shortStore;
-        shortStore.setShownAgain(QStringLiteral("「検証」の「検証結果(％買)」で表示し直してください"));
-        QVERIFY(ReadFileIntoStore(host, shortStore, path));
-        const QString shortText = ReportLines(300, 40).join(QLatin1Char('\n'));
+        const QString way = QStringLiteral("長いテキストは、ファイルに保存してから開いてください。");
         CopiedReport report(25000);
         QVERIFY(report.text.size() > kMemoPasteMost);
         LineMemo &reportMemo = report.memo;
         const qint64 reportLength = report.text.size();
 
         const auto story = [&](auto &memo) {
+            memo.setLongerTextWay(way);
             memo.setPlainText(QStringLiteral("前後"));
             QTextCursor at = memo.textCursor();
             at.setPosition(1);
@@ -961,31 +960,29 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(&memo));
             memo.document()->clearUndoRedoStacks();
             const auto unchanged = [&] { return memo.toPlainText() == QStringLiteral("前後") && !memo.document()->isUndoAvailable(); };
-            // A copy made by this program while a word is up; with TILM_SHOT set
-            // to a path the first word is saved there.
-            BoxAnswers ok(QMessageBox::Ok, [clipboard, shot = QString::fromLocal8Bit(qgetenv("TILM_SHOT"))] {
+            // With TILM_SHOT set to a path the first word is saved there.
+            BoxAnswers ok(QMessageBox::Ok, [shot = QString::fromLocal8Bit(qgetenv("TILM_SHOT"))] {
                 if (!shot.isEmpty() && !QFile::exists(shot))
                     QApplication::activeModalWidget()->grab().save(shot);
-                clipboard->setText(QStringLiteral("後のコピー"));
             });
             const BoxAnswers yes(QMessageBox::Yes);
 
             clipboard->setText(tooMany);
             QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
             QCOMPARE(ok.texts().size(), 1);
-            QVERIFY2(ok.texts()[0].contains(sizeOf(tooMany)) && ok.texts()[0].contains(limit), qPrintable(ok.texts()[0]));
-            QVERIFY(ok.texts()[0].contains(QStringLiteral("ファイル")));
+            QVERIFY2(ok.texts()[0].contains(sizeOf(tooMany)) && ok.texts()[0].contains(limit) && ok.texts()[0].endsWith(way),
+                     qPrintable(ok.texts()[0]));
             QVERIFY(unchanged());
 
             reportMemo.selectAll();
             reportMemo.copy();
             const PromisedText *promise = CopiedReport::promise();
             QVERIFY(promise);
-            QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);  // the promise gone with the copy made meanwhile
+            QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
             QCOMPARE(ok.texts().size(), 2);
             QVERIFY2(ok.texts()[1].contains(SizeOfReport(25000)), qPrintable(ok.texts()[1]));
             QVERIFY(unchanged());
-            QCOMPARE(clipboard->text(), QStringLiteral("後のコピー"));
+            QCOMPARE(promise->reads(), 0);
             if (OnSharedDisplay()) {
                 // The selection a middle click pastes, this program's own.
                 clipboard->setMimeData(new PromisedText(reportMemo.store()->snapshot(), 0, reportLength), QClipboard::Selection);
@@ -1000,28 +997,11 @@ private slots:
             }
             ok.clear();
 
-            // A short promise goes in whole with one read; once its file has
-            // changed it pastes nothing and says so.
-            auto *shortPromise = new PromisedText(shortStore.snapshot(), 0, shortText.size());
-            clipboard->setMimeData(shortPromise);
+            // An empty copy: nothing, and no word.
+            clipboard->setText(QStringLiteral(""));
             QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
-            QVERIFY2(memo.toPlainText() == QStringLiteral("前") + shortText + QStringLiteral("後"), qPrintable(memo.toPlainText().left(80) + QStringLiteral(" ... ") + memo.toPlainText().right(80)));
-            QCOMPARE(shortPromise->reads(), 1);
-            memo.undo();
-            QVERIFY(memo.toPlainText() == QStringLiteral("前後"));
-            memo.document()->clearUndoRedoStacks();
-            {
-                QFile file(path);
-                QVERIFY(file.open(QIODevice::ReadWrite) && file.seek(file.size() / 2) && file.write("x") == 1);
-            }
-            QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
-            QCOMPARE(ok.texts().size(), 1);
-            QVERIFY2(ok.texts()[0].startsWith(QStringLiteral("「検証」の「検証結果(％買)」で表示し直してください。")) && ok.texts()[0].contains(ChangedFileMessage(path)), qPrintable(ok.texts()[0]));
+            QVERIFY(ok.texts().isEmpty());
             QVERIFY(unchanged());
-            WriteCp932Lines(path, ReportLines(300, 40));  // for the next memo's story
-            shortStore.clear();
-            QVERIFY(ReadFileIntoStore(host, shortStore, path));
-            ok.clear();
 
             // The most a memo takes goes in whole, one undo step.
             clipboard->setText(most);
@@ -1032,10 +1012,14 @@ private slots:
             memo.undo();
             QVERIFY(unchanged());
 
-            // A drop: a drag over the memo reads nothing, a long text dropped
-            // is refused unread, a short one goes in where it is dropped.
+            // A drop of another program's text: the drag over the memo reads
+            // nothing and is taken as a copy; a long text dropped is refused
+            // unread and the drop ignored, a short one goes in where it is
+            // dropped.
             const PromisedText dragged(reportMemo.store()->snapshot(), 0, reportLength);
             const QPoint over(memo.viewport()->width() / 2, 5);
+            // The actions the drag over the memo and the drop were answered with.
+            using Answers = std::pair<Qt::DropAction, Qt::DropAction>;
             const auto drop = [&](const QMimeData *data) {
                 QDragEnterEvent enter(over, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, {});
                 QApplication::sendEvent(memo.viewport(), &enter);
@@ -1043,57 +1027,205 @@ private slots:
                 QApplication::sendEvent(memo.viewport(), &move);
                 QDropEvent dropped(over, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, {});
                 QApplication::sendEvent(memo.viewport(), &dropped);
+                return Answers(enter.isAccepted() && move.isAccepted() ? move.dropAction() : Qt::IgnoreAction,
+                               dropped.isAccepted() ? dropped.dropAction() : Qt::IgnoreAction);
             };
-            drop(&dragged);
+            QMimeData shortDrag;
+            shortDrag.setText(QStringLiteral("7203"));
+            const int dropAt = memo.cursorForPosition(over).position();
+            QVERIFY(drop(&shortDrag) == Answers(Qt::CopyAction, Qt::CopyAction));
+            QCOMPARE(memo.toPlainText(), QStringLiteral("前後").insert(dropAt, QStringLiteral("7203")));
+            QVERIFY(ok.texts().isEmpty());
+            memo.undo();
+            QVERIFY(unchanged());
+            memo.setTextCursor(at);
+            QVERIFY(drop(&dragged) == Answers(Qt::CopyAction, Qt::IgnoreAction));
             QTRY_COMPARE(ok.texts().size(), 1);
             QVERIFY2(ok.texts()[0].contains(SizeOfReport(25000)), qPrintable(ok.texts()[0]));
             QCOMPARE(dragged.reads(), 0);
             QVERIFY(unchanged());
-            QMimeData shortDrag;
-            shortDrag.setText(QStringLiteral("7203"));
-            const int dropAt = memo.cursorForPosition(over).position();
-            drop(&shortDrag);
-            QCOMPARE(memo.toPlainText(), QStringLiteral("前後").insert(dropAt, QStringLiteral("7203")));
-            QCOMPARE(ok.texts().size(), 1);
+            QCOMPARE(memo.textCursor().position(), at.position());
             QVERIFY(yes.texts().isEmpty());
             memo.hide();
         };
-        QPlainTextEdit plain;
+        TextMemo plain;
         story(plain);
-        QTextEdit rich;
+        CheckedMemo<QTextEdit> rich;
         rich.setAcceptRichText(false);
         story(rich);
     }
 
+    void aPasteIntoAMemoTakesTheWholeTextOrNoneAndSaysWhyOnADisplay()
+    {
+        TILM_RUN_ON_A_SHARED_DISPLAY();
+        aPasteIntoAMemoTakesTheWholeTextOrNoneAndSaysWhy();
+    }
+
+    // A memo's selection dragged to a memo or a line edit of another window of
+    // the program, on a display (offscreen, Qt drags nothing): a text the memo
+    // takes goes in where it is dropped and stays in the window it came from
+    // (a copy, never a move); one longer than a memo takes is refused and said,
+    // the drop ignored, and both memos stay as they were. With TILM_SHOT set to a path
+    // the screen with the word on the refused drop is saved there.
+    void aDropFromAnotherWindowLeavesItsSourceWhole()
+    {
+        TILM_RUN_ON_A_SHARED_DISPLAY();
+        InstallCheckedPastes();
+        BoxAnswers ok(QMessageBox::Ok, [shot = QString::fromLocal8Bit(qgetenv("TILM_SHOT"))] {
+            if (!shot.isEmpty() && !QFile::exists(shot) && QTest::qWaitForWindowExposed(QApplication::activeModalWidget())) {
+                QTest::qWait(200);  // painted (a picture only)
+                QGuiApplication::primaryScreen()->grabWindow(0).save(shot);
+            }
+        });
+        TextMemo source, target;
+        source.setGeometry(100, 100, 300, 200);
+        target.setGeometry(600, 100, 300, 200);
+        for (TextMemo *memo : {&source, &target}) {
+            memo->show();
+            QVERIFY(QTest::qWaitForWindowExposed(memo));
+        }
+        const QPoint to = target.viewport()->mapToGlobal(QPoint(target.viewport()->width() / 2, 5));
+        for (const qint64 length : {kMemoPasteMost + 1, qint64(4)}) {
+            ok.clear();
+            const QString text = TextOfLength(length);
+            source.setPlainText(text);
+            source.selectAll();
+            target.setPlainText(QStringLiteral("前後"));
+            const int dropAt = target.cursorForPosition(target.viewport()->mapFromGlobal(to)).position();
+            DragSelectionTo(source, to);
+            const bool taken = length <= kMemoPasteMost;
+            const QString after = taken ? QStringLiteral("前後").insert(dropAt, text) : QStringLiteral("前後");
+            QVERIFY2(QTest::qWaitFor([&] { return taken ? target.toPlainText() == after : ok.texts().size() == 1; }, 60000),
+                     qPrintable(QString::number(length)));
+            QCOMPARE(target.toPlainText(), after);
+            QVERIFY(source.toPlainText() == text);
+            if (!taken)
+                QVERIFY2(ok.texts()[0].contains(QStringLiteral("%1 文字").arg(QLocale(QLocale::Japanese).toString(length))), qPrintable(ok.texts()[0]));
+            else
+                QVERIFY(ok.texts().isEmpty());
+        }
+        // A line edit keeps what it holds of a longer text, and the window it
+        // came from all of it.
+        QLineEdit field;
+        field.setGeometry(600, 400, 300, 30);
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        const QString line(kFieldMost + 100, QLatin1Char('a'));
+        source.setPlainText(line);
+        source.selectAll();
+        DragSelectionTo(source, field.mapToGlobal(QPoint(10, 10)));
+        QVERIFY(QTest::qWaitFor([&] { return !field.text().isEmpty(); }, 60000));
+        QCOMPARE(field.text(), line.left(kFieldMost));
+        QVERIFY(source.toPlainText() == line);
+    }
+
+    // Another program's memo, of the suite or a plain Qt one, dragging its
+    // selection to this program's memo: the same, the dragging program's memo
+    // checked after the drop.
+    void aDropFromAnotherProgramLeavesItsSourceWhole()
+    {
+        TILM_RUN_ON_A_SHARED_DISPLAY();
+        InstallCheckedPastes();
+        BoxAnswers ok(QMessageBox::Ok);
+        TextMemo target;
+        target.setGeometry(600, 100, 300, 200);
+        target.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&target));
+        const QPoint to = target.viewport()->mapToGlobal(QPoint(target.viewport()->width() / 2, 5));
+        for (const char *kind : {"suite", "plain"}) {
+            Peer source(QString(), kind == QByteArray("plain") ? QStringList{QStringLiteral("drag"), QStringLiteral("plain")} : QStringList{QStringLiteral("drag")});
+            QCOMPARE(source.next(), QStringLiteral("shown"));
+            for (const qint64 length : {kMemoPasteMost + 1, qint64(4)}) {
+                ok.clear();
+                target.setPlainText(QStringLiteral("前後"));
+                const int dropAt = target.cursorForPosition(target.viewport()->mapFromGlobal(to)).position();
+                QCOMPARE(source.ask(qPrintable(QStringLiteral("text %1").arg(length))), QStringLiteral("selected"));
+                const QString kept = source.askWhileRunning(QStringLiteral("drag %1 %2").arg(to.x()).arg(to.y()));
+                const QString what = QStringLiteral("%1, %2").arg(QLatin1String(kind)).arg(length);
+                const bool taken = length <= kMemoPasteMost;
+                const QString after = taken ? QStringLiteral("前後").insert(dropAt, TextOfLength(length)) : QStringLiteral("前後");
+                QVERIFY2(QTest::qWaitFor([&] { return taken ? target.toPlainText() == after : ok.texts().size() == 1; }, 60000),
+                         qPrintable(what));
+                QVERIFY2(kept == QStringLiteral("kept %1").arg(length), qPrintable(what + QStringLiteral(": ") + kept));
+                QVERIFY2(target.toPlainText() == after, qPrintable(what));
+                QVERIFY2(ok.texts().size() == (taken ? 0 : 1), qPrintable(what + QStringLiteral(": ") + ok.texts().join(QLatin1Char('|'))));
+            }
+        }
+    }
+
     // This program beside another of the suite on one display, pasting into
-    // its memo what the other copied, each short enough for a memo: a copier
-    // that does not hand its text over within Qt's wait (made slow until told)
-    // pastes nothing and says so, a copy of the suite or one made outside it; a
-    // promise of the suite goes in whole by a middle click, and once its file
-    // has changed (its text then other than the size it offers) pastes nothing
-    // and says so.
+    // its memo and into a line edit whose text is selected what the other
+    // copied, each short enough for either: a copier stopped by the system
+    // before the paste (it gives no formats), or one that does not hand its
+    // text over in time (made slow until told), a copy of the suite or one made
+    // outside it, leaves both as they were, the selection too, and says so; an
+    // empty copy pastes nothing and says nothing; a promise of the suite goes
+    // in whole by a middle click, and once its file has changed (its text then
+    // other than the size it offers) pastes nothing and says so.
     void anotherProgramsCopyIsTakenWholeOrNotAtAllWithAWord()
     {
         TILM_RUN_ON_A_SHARED_DISPLAY();
         InstallCheckedPastes();
-        QPlainTextEdit memo;
+        TextMemo memo;
         memo.setPlainText(QStringLiteral("前後"));
-        memo.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&memo));
-        const QString kept = memo.toPlainText();
+        QLineEdit field;
+        field.setText(QStringLiteral("7203 トヨタ自動車"));
+        field.move(0, 300);
+        for (QWidget *shown : {static_cast<QWidget *>(&memo), static_cast<QWidget *>(&field)}) {
+            shown->show();
+            QVERIFY(QTest::qWaitForWindowExposed(shown));
+        }
+        const QString kept = memo.toPlainText(), held = field.text();
         BoxAnswers ok(QMessageBox::Ok);
+        // Ctrl+V in the memo or in the field, all its text selected: what it
+        // said, and whether either changed.
+        const auto pasteInto = [&](QWidget *into) {
+            ok.clear();
+            field.selectAll();
+            QTest::keyClick(into, Qt::Key_V, Qt::ControlModifier);
+            QString said = ok.texts().isEmpty() ? QStringLiteral("nothing") : ok.texts().join(QLatin1Char('|'));
+            if (memo.toPlainText() != kept || field.text() != held || field.selectedText() != held)
+                said += QStringLiteral(" (changed)");
+            return said;
+        };
+        const QList<QWidget *> both{&memo, &field};
+        // The slow and the stopped copiers answer nothing while a paste waits:
+        // a short wait is as sure as a long one.
+        SetWaitForAnotherProgram(std::chrono::seconds(1));
         for (const char *how : {"copy", "plain"}) {
             Peer slow(QString(), {QString::fromLatin1(how), QStringLiteral("100"), QStringLiteral("slow")});
             QVERIFY(slow.next().startsWith(QStringLiteral("copied")));
             QVERIFY(WaitForTheCopy(slow, QClipboard::Clipboard));
-            ok.clear();
-            QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
-            QVERIFY2(ok.texts().size() == 1 && ok.texts()[0].contains(QStringLiteral("時間内に渡さなかった")),
-                     qPrintable(how + QStringLiteral(": ") + ok.texts().join(QLatin1Char('|'))));
-            QCOMPARE(memo.toPlainText(), kept);
-            QCOMPARE(slow.ask("answer"), QStringLiteral("answered"));
+            for (QWidget *into : both) {
+                const QString said = pasteInto(into);
+                QVERIFY2(said.contains(QStringLiteral("時間内に渡さなかった")) && !said.contains(QLatin1Char('|')) && !said.endsWith(QStringLiteral("(changed)")),
+                         qPrintable(how + QStringLiteral(", ") + into->metaObject()->className() + QStringLiteral(": ") + said));
+                QCOMPARE(slow.ask("answer"), QStringLiteral("answered"));
+            }
         }
-        ok.clear();
+        {
+            // Stopped before this program has asked it anything (its notice of
+            // the copy seen, its formats not asked).
+            Peer stopped(QString(), {QStringLiteral("plain"), QStringLiteral("100")});
+            QVERIFY(stopped.next().startsWith(QStringLiteral("copied")));
+            QVERIFY(QTest::qWaitFor([&] { return stopped.notices(QClipboard::Clipboard) > 0; }, 10000));
+            stopped.stop();
+            QStringList said;
+            for (QWidget *into : both)
+                said << pasteInto(into);
+            stopped.goOn();
+            for (const QString &word : said)
+                QVERIFY2(word.contains(QStringLiteral("時間内に応答しなかった")) && !word.contains(QLatin1Char('|')) && !word.endsWith(QStringLiteral("(changed)")),
+                         qPrintable(said.join(QLatin1Char('/'))));
+        }
+        SetWaitForAnotherProgram(std::chrono::minutes(1));
+        {
+            Peer empty(QString(), {QStringLiteral("plain"), QStringLiteral("0")});
+            QCOMPARE(empty.next(), QStringLiteral("copied 0"));
+            QVERIFY(WaitForTheCopy(empty, QClipboard::Clipboard));
+            for (QWidget *into : both)
+                QCOMPARE(pasteInto(into), QStringLiteral("nothing"));
+        }
         Peer selector(QString(), {QStringLiteral("select"), QStringLiteral("100")});
         QVERIFY(selector.next().startsWith(QStringLiteral("copied")));
         QVERIFY(WaitForTheCopy(selector, QClipboard::Selection));

@@ -11,6 +11,8 @@
 #include <QLocale>
 #include <QDeadlineTimer>
 #include <QMessageBox>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -18,6 +20,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <signal.h>
 
 namespace tilm::testing {
 
@@ -96,6 +99,18 @@ public:
         process_.write(QByteArray(line) + '\n');
         return next();
     }
+    // The same while this program's events run: for an answer that waits on
+    // this program (a drag over its windows); empty after a minute (a hang
+    // guard).
+    QString askWhileRunning(const QString &line)
+    {
+        process_.write(line.toUtf8() + '\n');
+        const bool answered = QTest::qWaitFor([this] { return process_.canReadLine() || process_.state() == QProcess::NotRunning; }, 60000);
+        return answered && process_.canReadLine() ? QString::fromUtf8(process_.readLine().trimmed()) : QString();
+    }
+    // Stopped as a program the system stops (SIGSTOP), and let go on.
+    void stop() { ::kill(pid_t(process_.processId()), SIGSTOP); }
+    void goOn() { ::kill(pid_t(process_.processId()), SIGCONT); }
 
     // How many notices of a new copy (`mode`'s) this program has had since the
     // peer started.
@@ -164,20 +179,6 @@ inline QString RunOnSharedDisplay(const char *function, bool *skipped)
         }                                                                                                             \
     } while (false)
 
-// Begins a test function that runs both in the test program's run (offscreen,
-// where the program owns no copy) and, first, as a child on a display of its
-// own, where the program's own copy is its own as on a desktop; the function
-// tells the two apart by OnSharedDisplay(). Where no display can be started
-// only the first run is made.
-#define TILM_ALSO_ON_A_SHARED_DISPLAY()                                                                             \
-    do {                                                                                                              \
-        if (!tilm::testing::OnSharedDisplay()) {                                                                      \
-            bool skipped = false;                                                                                     \
-            const QString failed = tilm::testing::RunOnSharedDisplay(QTest::currentTestFunction(), &skipped);         \
-            QVERIFY2(failed.isEmpty(), qPrintable(failed));                                                           \
-        }                                                                                                             \
-    } while (false)
-
 // Answers each message box shown while it lives with `button`, keeping its
 // text (without the places a box's text may wrap at): on a display the boxes
 // of a paste are modal and hold up the test until answered. `meanwhile` runs
@@ -204,6 +205,52 @@ private:
     QTimer timer_;
     QStringList texts_;
 };
+
+// A text of `length` characters in lines of a hundred.
+inline QString TextOfLength(qint64 length)
+{
+    QString text;
+    while (text.size() + 100 <= length)
+        text += QString(99, QLatin1Char('a')) + QLatin1Char('\n');
+    return text + QString(length - text.size(), QLatin1Char('b'));
+}
+
+// Drags the memo's selection to `to`, a point of the screen, and drops it there
+// as a person does: a press in the selection, a move that starts Qt's drag
+// (which runs events of its own till the drop), moves to `to` till the window
+// there has said it takes the drop (the drag's cursor no longer says no), and
+// the release; each event sent as it is (through the display a move would move
+// the pointer). The pointer is first put where no window is, so no answer of
+// another window counts; a drop never taken is let go after a minute (a hang
+// guard).
+inline void DragSelectionTo(QPlainTextEdit &memo, QPoint to)
+{
+    QWidget *view = memo.viewport();
+    const auto send = [view](QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, view->mapFromGlobal(global), global, button, held, {});
+        QApplication::sendEvent(view, &event);
+    };
+    QCursor::setPos(0, 0);
+    QTextCursor first(memo.document());
+    first.setPosition(memo.textCursor().selectionStart());
+    const QRect at = memo.cursorRect(first);
+    const QPoint press = view->mapToGlobal(QPoint(at.left() + 3, at.center().y()));
+    send(QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+    QTimer driver;
+    const QDeadlineTimer guard(60000);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        const QCursor *cursor = QGuiApplication::overrideCursor();
+        if ((cursor && cursor->shape() != Qt::ForbiddenCursor) || guard.hasExpired()) {
+            driver.stop();
+            send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        } else {
+            send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        }
+    });
+    driver.start(20);
+    send(QEvent::MouseMove, press + QPoint(QApplication::startDragDistance() + 10, 0), Qt::NoButton, Qt::LeftButton);
+    driver.stop();
+}
 
 // How the question before a long paste into a memo names the size of a report
 // of `lines` lines (ReportLines(lines, 40), the peer's copy).
