@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <cstdlib>
 #include <poll.h>
@@ -20,6 +21,21 @@ struct FreeReply {
 };
 template <typename T>
 using Reply = std::unique_ptr<T, FreeReply>;
+
+// Waits until the display has more to read or `wait` ends; false when it ended,
+// or the connection broke. A signal that cuts the wait short is no answer.
+bool WaitForMore(xcb_connection_t *connection, const QDeadlineTimer &wait)
+{
+    for (;;) {
+        if (xcb_connection_has_error(connection) || wait.hasExpired())
+            return false;
+        pollfd socket{xcb_get_file_descriptor(connection), POLLIN, 0};
+        if (poll(&socket, 1, int(wait.remainingTime())) >= 0)
+            return true;
+        if (errno != EINTR)
+            return false;
+    }
+}
 
 // The formats of UTF-8 text, in the order they are asked for.
 const char *const kUtf8Targets[] = {"UTF8_STRING", "text/plain;charset=utf-8", "text/plain"};
@@ -129,8 +145,7 @@ int XCopy::convert(uint32_t target)
             if (notify->requestor == window_ && notify->selection == selection_ && notify->target == target)
                 return notify->property == XCB_NONE ? 0 : 1;
         }
-        pollfd socket{xcb_get_file_descriptor(connection_), POLLIN, 0};
-        if (xcb_connection_has_error(connection_) || wait.hasExpired() || poll(&socket, 1, int(wait.remainingTime())) < 0)
+        if (!WaitForMore(connection_, wait))
             return -1;
     }
 }
@@ -195,8 +210,7 @@ ArrivingText XCopy::read(uint32_t target, qint64 keep, bool latin1)
             wait.setRemainingTime(std::chrono::milliseconds(waitMs.load()));
             continue;
         }
-        pollfd socket{xcb_get_file_descriptor(connection_), POLLIN, 0};
-        if (xcb_connection_has_error(connection_) || wait.hasExpired() || poll(&socket, 1, int(wait.remainingTime())) < 0)
+        if (!WaitForMore(connection_, wait))
             return text;
     }
 }
