@@ -24,10 +24,6 @@ namespace {
 constexpr int kMargin = 4;
 // While a selection is dragged past an edge, the memo scrolls a line this often.
 constexpr int kDragScrollMs = 50;
-// A selection a memo could take is copied as its text; a longer one as a
-// promise of it (PromisedText), which takes no time until it is pasted and
-// which no memo reads.
-constexpr qint64 kCopiedAtOnce = kMemoPasteMost;
 
 // One line laid out without wrapping, its baseline `ascent` below its top.
 struct LaidLine {
@@ -152,7 +148,10 @@ void LineMemo::selectAll()
 std::unique_ptr<QMimeData> LineMemo::selectionData() const
 {
     const qint64 from = selectionStart(), to = selectionEnd();
-    if (to - from <= kCopiedAtOnce) {
+    // A selection a memo could take is copied as its text; a longer one as a
+    // promise of it (PromisedText), which takes no time until it is pasted and
+    // which no memo reads.
+    if (to - from <= kMemoPasteMost) {
         auto data = std::make_unique<QMimeData>();
         data->setText(store_->text(from, to));
         return data;
