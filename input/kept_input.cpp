@@ -63,7 +63,8 @@ struct KeptFile {
     Holds holds = Holds::Nothing;
     TypedDay day;
     int error = 0;
-    bool noBytes = false;  // a file of no bytes (NoDay)
+    bool noBytes = false;      // a file of no bytes (NoDay)
+    bool unknownText = false;  // Damaged: the day's bytes are neither code page 932 nor UTF-8
 };
 
 // The line of `bytes` that begins at `from` (without its line end), and where the next begins.
@@ -109,17 +110,25 @@ bool BeginsAMark(const QByteArray &bytes)
     return (kKeptMark + "\r\n").startsWith(bytes) || (kKeptMarkWithoutEnd + "\r\n").startsWith(bytes);
 }
 
-// The lines of a kept day's part of the file: UTF-8 after a byte order mark (an
-// editor's), else code page 932 as the program writes it.
-QStringList KeptLines(QByteArrayView bytes, bool utf8)
+// The lines of a kept day's part of the file as an editor may have saved it:
+// UTF-8 after a byte order mark; else code page 932 as the program writes it,
+// or UTF-8 (many editors' save, without the mark) where the bytes are UTF-8 and
+// not code page 932. A text of both is the program's: a kept day's kind line
+// in UTF-8 is never code page 932 (its last byte leads a pair that its line end
+// cannot close). `known` is false for bytes of neither, read as code page 932
+// with what does not decode held as it is.
+QStringList KeptLines(QByteArrayView bytes, bool byteOrderMark, bool &known)
 {
-    if (utf8) {
-        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        const QString text = decoder.decode(bytes);
-        if (!decoder.hasError())
-            return SplitLines(text);
-    }
-    return SplitLines(DecodeCp932(bytes.toByteArray()));
+    known = true;
+    QString text;
+    if (!byteOrderMark && DecodeCp932Exactly(bytes, text))
+        return SplitLines(text);
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return SplitLines(text);
+    known = byteOrderMark && DecodeCp932Exactly(bytes, text);
+    return SplitLines(known ? text : DecodeCp932(bytes.toByteArray()));
 }
 
 // What the bytes of a kept file hold. The mark is looked for on the bytes, so a
@@ -132,8 +141,8 @@ KeptFile ReadKeptBytes(const QByteArray &bytes)
         kept.holds = KeptFile::Holds::NoDay;
         return kept;
     }
-    const bool utf8 = bytes.startsWith("\xEF\xBB\xBF");
-    const QByteArrayView text = QByteArrayView(bytes).sliced(utf8 ? 3 : 0);
+    const bool byteOrderMark = bytes.startsWith("\xEF\xBB\xBF");
+    const QByteArrayView text = QByteArrayView(bytes).sliced(byteOrderMark ? 3 : 0);
     // The mark is the first line that is not blank.
     BytesLine mark = LineAt(text, 0);
     while (Bare(mark.text).isEmpty() && mark.next < text.size())
@@ -167,10 +176,12 @@ KeptFile ReadKeptBytes(const QByteArray &bytes)
         kept.holds = KeptFile::Holds::Damaged;
         return kept;
     }
-    const QStringList lines = KeptLines(day, utf8);
+    bool known = true;
+    const QStringList lines = KeptLines(day, byteOrderMark, known);
     const QString kind = lines.value(0).trimmed();
     if (lines.size() < 2 || (kind != kTrialCaption && kind != kDefinitiveCaption)) {
         kept.holds = KeptFile::Holds::Damaged;
+        kept.unknownText = !known;
         return kept;
     }
     kept.holds = KeptFile::Holds::Day;
@@ -232,6 +243,13 @@ QString KeptFileFault(const QString &path, const KeptFile &kept, KeptStep step)
         way = QStringLiteral("最後の行がそろっていれば、その行の終わりで改行すると表示されます。不要ならこのファイルは削除してかまいません。");
         break;
     case KeptFile::Holds::Damaged:
+        if (kept.unknownText) {
+            // Perhaps whole, in an encoding of an editor's the program does not read.
+            why = QStringLiteral("%1: 控えた入力が CP932 (Shift_JIS) としても UTF-8 としても読めないため").arg(path);
+            way = QStringLiteral("エディターで保存し直したものなら、CP932 か UTF-8 で保存し直してから、もう一度操作してください。"
+                                 "不要ならこのファイルは削除してかまいません。");
+            break;
+        }
         why = QStringLiteral("%1: 控えた入力が壊れているため").arg(path);
         way = QStringLiteral("このファイルは削除してかまいません。");
         break;

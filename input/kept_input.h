@@ -13,9 +13,9 @@
 // never read, written over or removed. One day is kept at a time.
 //
 // A file is read as the user left it: around a whole day, blank lines and white
-// space, a UTF-8 byte order mark (the file is then read as UTF-8), any line ends,
-// and whatever follows the end line (a note, zeros a crash left) are taken as
-// they are.
+// space, any line ends, and whatever follows the end line (a note, zeros a crash
+// left) are taken as they are, and so is the text as an editor saves it: UTF-8
+// with a byte order mark or without one (where it is not code page 932).
 //
 // Keepers and discarders change the file only under its lock (LockRegularFile).
 // Readers (the window when it opens, the chain, an input when it runs) never

@@ -1745,13 +1745,14 @@ TEST(DailyInput, AKeptFileLeftByAKilledKeeperIsNeverShownAndAnEmptyOneTakesTheNe
 
 // A kept file is read as the user left it: around a whole day, blank lines and
 // white space, a note or the zeros a crash leaves after the end line, an
-// editor's UTF-8 with its byte order mark and line ends of any kind are taken
-// as they are, and the day is shown, held against the next refused day and
-// discarded as its day. A file of the previous version, which ends without the
-// end line, is shown as the day it holds where its last line ends; one cut in
-// its last line (a close of 512 cut to 5) is named, and so is one whose end
-// line an edit took away, with what is true of each and the way on; the next
-// refused day never writes over either.
+// editor's UTF-8 with its byte order mark or without it and line ends of any
+// kind are taken as they are, and the day is shown, held against the next
+// refused day and discarded as its day. A file of the previous version, which
+// ends without the end line, is shown as the day it holds where its last line
+// ends; one cut in its last line (a close of 512 cut to 5) is named, and so is
+// one whose end line an edit took away, and one in neither encoding the
+// program reads, with what is true of each and the way on; the next refused
+// day never writes over any.
 TEST(DailyInput, AKeptFileIsReadAsTheUserLeftIt)
 {
     SampleDrive drive(SampleDrive::Options(2, 200));
@@ -1775,6 +1776,10 @@ TEST(DailyInput, AKeptFileIsReadAsTheUserLeftIt)
                                            "不要ならこのファイルは削除してかまいません。");
     const QString cut = QStringLiteral(": 以前の版の控えで、最後の行が行の終わりなしに途中で切れているため、%1。"
                                        "最後の行がそろっていれば、その行の終わりで改行すると表示されます。不要ならこのファイルは削除してかまいません。");
+    const QString neither = QStringLiteral(": 控えた入力が CP932 (Shift_JIS) としても UTF-8 としても読めないため、%1。"
+                                           "エディターで保存し直したものなら、CP932 か UTF-8 で保存し直してから、もう一度操作してください。"
+                                           "不要ならこのファイルは削除してかまいません。");
+    const QByteArray utf8 = DecodeCp932(written).toUtf8();
     struct Case {
         const char *name;
         QByteArray bytes;
@@ -1785,12 +1790,15 @@ TEST(DailyInput, AKeptFileIsReadAsTheUserLeftIt)
         {"a note after the end line", written + EncodeCp932(QStringLiteral("月曜に入力すること\r\n")), {}},
         {"white space around the end line", body + "  tilm kept input end \t\r\n", {}},
         {"zeros after the end line", written + QByteArray(4096, '\0'), {}},
-        {"an editor's UTF-8 with its byte order mark", "\xEF\xBB\xBF" + DecodeCp932(written).toUtf8(), {}},
+        {"an editor's UTF-8 with its byte order mark", "\xEF\xBB\xBF" + utf8, {}},
+        {"an editor's UTF-8 without a byte order mark", utf8, {}},
+        {"UTF-8 without a byte order mark, LF line ends", replaced(utf8, "\r\n", "\n"), {}},
         {"line ends of CR alone", replaced(written, "\r\n", "\r"), {}},
         {"line ends of LF after blank lines", "\n \n" + replaced(written, "\r\n", "\n"), {}},
         {"the previous version's file", previous, {}},
         {"the end line taken away", body, unended},
         {"the previous version's file cut in its last number", previous.left(previous.lastIndexOf(",T1") - 2), cut},
+        {"UTF-8 with a byte neither reads", replaced(utf8, "\r\n240305\r\n", "\r\n240305\xFF\r\n"), neither},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
