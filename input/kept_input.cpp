@@ -282,40 +282,45 @@ QString KeepsChanging(const QString &path)
 
 // Who looks at the kept file, which decides what needs its lock and whether the look waits.
 enum class KeptLook {
-    Read,    // the window, the chain, an input that runs: never waits
+    Read,    // the window, the chain, an input when it runs: never waits
     Remove,  // a discard: never waits, and removes a day only under its lock
     Keep,    // a keeper: waits, and judges and writes only under its lock
 };
 
-// The kept file at `path` looked at under its lock (held in `lock` where had):
-// while the lock is held, what stands at the path is changed by its holder
-// alone. A file that came meanwhile is locked and looked at again. A reader
-// takes what its bytes tell without the lock (a whole day, a file holding
-// none); a file not whole whose lock another holds is being written (Busy). A
-// keeper waits for another's lock up to kKeptLockWaitMs (throws PlatformError
-// past it), and on a file found empty, which on a disk without links may be a
-// keeper's in the moment between its making and its lock (CopyNoReplace), looks
-// again for as long; an empty or not whole file still found under its lock was
-// left by a keeper ended meanwhile (no keeper writes one without its lock), or
-// cut since. Throws PlatformError where the file system cannot lock it for a
-// keeper or a discard.
+// The kept file at `path` looked at under its lock (held in `lock` where had).
+// Keepers and discarders lock it alone, readers beside one another: while a
+// reader's lock is held, no one changes what stands at the path, and while a
+// keeper's is, only its holder does. So a look never turns another reader
+// away, and a file that came meanwhile is locked and looked at again. A reader
+// that does not wait takes what the bytes tell without the lock where they tell
+// it whole (a day: a keeper replaces one whole); a file not whole or holding
+// no day (empty, or a beginning of the mark) whose lock a keeper holds is
+// being written (Busy). A keeper waits for another's lock up to
+// kKeptLockWaitMs (throws PlatformError past it), and on a file found empty,
+// which on a disk without links may be a keeper's in the moment between its
+// making and its lock (CopyNoReplace), looks again for as long; an empty or
+// not whole file still found under its lock was left by a keeper ended
+// meanwhile (no keeper writes one without its lock), or cut since. Throws
+// PlatformError where the file system cannot lock it for a keeper or a discard.
 KeptFile LookAtLockedKeptFile(const QString &path, FileLock &lock, KeptLook look)
 {
+    const bool reads = look == KeptLook::Read;
+    const LockKind kind = reads ? LockKind::Shared : LockKind::Exclusive;
+    const bool waits = look == KeptLook::Keep;
+    KeptFile busy;
+    busy.holds = KeptFile::Holds::Busy;
     QElapsedTimer waited;
     waited.start();
     for (int tries = 1;; ++tries) {
-        lock = LockRegularFile(path, 0);
-        if (look == KeptLook::Keep && lock.busy()) {
+        lock = LockRegularFile(path, 0, kind);
+        if (waits && lock.busy()) {
             ++keptFileWaits;
-            lock = LockRegularFile(path, kKeptLockWaitMs);
+            lock = LockRegularFile(path, kKeptLockWaitMs, kind);
         }
-        if (look != KeptLook::Read && lock.error() != 0)
+        if (!reads && lock.error() != 0)
             ThrowFileErrno(path, lock.error());
-        if (look == KeptLook::Keep && lock.busy()) {
-            KeptFile busy;
-            busy.holds = KeptFile::Holds::Busy;
+        if (look == KeptLook::Keep && lock.busy())
             throw PlatformError(KeptFileFault(path, busy, KeptStep::Keep));
-        }
         KeptFile there = LookAtKeptFile(path);
         if (look == KeptLook::Keep && there.noBytes && !waited.hasExpired(kKeptLockWaitMs)) {
             ++keptFileWaits;
@@ -325,13 +330,11 @@ KeptFile LookAtLockedKeptFile(const QString &path, FileLock &lock, KeptLook look
         }
         const bool judged = there.holds == KeptFile::Holds::Unended
                             || (look != KeptLook::Read && there.holds == KeptFile::Holds::Day)
-                            || (look == KeptLook::Keep && there.holds == KeptFile::Holds::NoDay);
+                            || (look != KeptLook::Remove && there.holds == KeptFile::Holds::NoDay);
         if (!judged || lock.held() || lock.error() != 0)
             return there;
-        if (lock.busy()) {
-            there.holds = KeptFile::Holds::Busy;
-            return there;
-        }
+        if (lock.busy())
+            return busy;
         if (tries == kKeptLooks)
             throw PlatformError(KeepsChanging(path));
     }

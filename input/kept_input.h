@@ -17,11 +17,14 @@
 // left) are taken as they are, and so is the text as an editor saves it: UTF-8
 // with a byte order mark or without one (where it is not code page 932).
 //
-// Keepers and discarders change the file only under its lock (LockRegularFile).
-// Readers (the window when it opens, the chain, an input when it runs) never
-// wait: a file that holds no day (empty, or a beginning of the mark) is nothing
-// kept, at once; only a keeper waits, for another keeper's lock and, on a file
-// found empty, for a keeper between its create and its lock.
+// Keepers and discarders change the file only under its lock (LockRegularFile),
+// held alone; readers look under it shared with one another, so that only a
+// keeper or a discarder turns a reader away. Readers (the window when it opens,
+// the chain, an input when it runs) never wait: a file that holds no day (empty,
+// or a beginning of the mark) is nothing kept, at once, unless a keeper holds
+// its lock, when it is a day being written. Only a keeper waits, for another
+// keeper's lock and, on a file found empty, for a keeper between its create and
+// its lock.
 #include <QString>
 #include <QStringList>
 #include <optional>

@@ -27,12 +27,14 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
 #include <latch>
+#include <limits>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
@@ -519,6 +521,17 @@ QStringList ChangedFiles(const QMap<QString, QByteArray> &before, const QMap<QSt
             changed.append(it.key());
     }
     return changed;
+}
+
+// What a step said where it refused: its words, or "(nothing said)".
+QString RefusalOf(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const PlatformError &e) {
+        return e.text();
+    }
+    return QStringLiteral("(nothing said)");
 }
 
 // The texts `work` gives, worked out in a child process that may not read the
@@ -1445,18 +1458,10 @@ TEST(DailyInput, AKeptLineOverTheBoundIsNamedDamagedAndNeverCarried)
     const QString kept = KeptInputPath(drive.state);
     const QString longLine = QStringLiteral("1301,") + QString(5000, QLatin1Char('9'));
     const TypedDay typed{false, QStringLiteral("240305"), drive.dayLines(false)};
-    const auto refusalOf = [](const std::function<void()> &step) {
-        try {
-            step();
-        } catch (const PlatformError &e) {
-            return e.text();
-        }
-        return QStringLiteral("(nothing said)");
-    };
 
     TypedDay withLongLine = typed;
     withLongLine.dayText.append(longLine);
-    const QString notKept = refusalOf([&] { InputTypedDay(drive.state, withLongLine); });
+    const QString notKept = RefusalOf([&] { InputTypedDay(drive.state, withLongLine); });
     EXPECT_TRUE(notKept.contains(QStringLiteral("の内容は控えられませんでした: 日付か内容に 1024 バイトを超える行があり")))
         << notKept.toStdString();
     EXPECT_FALSE(notKept.contains(longLine));
@@ -1471,9 +1476,9 @@ TEST(DailyInput, AKeptLineOverTheBoundIsNamedDamagedAndNeverCarried)
         WriteCp932Lines(kept, lines);
         const QByteArray bytes = BytesOf(kept);
         const QString said[] = {
-            refusalOf([&] { KeptInput(drive.state); }),
-            refusalOf([&] { InputTypedDay(drive.state, typed); }),
-            refusalOf([&] { DropKeptInput(drive.state, typed); }),
+            RefusalOf([&] { KeptInput(drive.state); }),
+            RefusalOf([&] { InputTypedDay(drive.state, typed); }),
+            RefusalOf([&] { DropKeptInput(drive.state, typed); }),
         };
         for (const QString &text : said) {
             EXPECT_TRUE(text.contains(kept + QStringLiteral(": 控えた入力が壊れているため"))) << text.toStdString();
@@ -1829,6 +1834,169 @@ TEST(DailyInput, AKeptFileIsReadAsTheUserLeftIt)
         EXPECT_TRUE(refused.contains(QStringLiteral("の内容は控えられませんでした: ") + kept + c.fault.arg(QStringLiteral("書き換えません"))))
             << refused.toStdString();
         EXPECT_THROW(DropKeptInput(drive.state, day), PlatformError);
+        EXPECT_EQ(BytesOf(kept), c.bytes);
+    }
+}
+
+namespace {
+
+// The hang guard of a wait on another process of a test: minutes, never a
+// bound on how long the other takes.
+constexpr int kPeerGuardMs = 5 * 60 * 1000;
+
+// A pipe to or from a forked process, its two ends closed with it.
+struct PeerPipe {
+    int ends[2] = {-1, -1};
+    PeerPipe() { [[maybe_unused]] const int made = ::pipe2(ends, O_CLOEXEC); }
+    ~PeerPipe()
+    {
+        for (int end : ends)
+            if (end >= 0)
+                ::close(end);
+    }
+    PeerPipe(const PeerPipe &) = delete;
+    PeerPipe &operator=(const PeerPipe &) = delete;
+
+    // Keeps the end this process uses (0 reads, 1 writes); the other's is the peer's.
+    void keep(int end)
+    {
+        ::close(ends[1 - end]);
+        ends[1 - end] = -1;
+    }
+    // Writes `bytes`; to a peer that has ended, nothing (no SIGPIPE).
+    void put(const QByteArray &bytes) const
+    {
+        const auto previous = ::signal(SIGPIPE, SIG_IGN);
+        const auto restore = qScopeGuard([previous] { ::signal(SIGPIPE, previous); });
+        for (qsizetype at = 0; at < bytes.size();) {
+            const ssize_t n = ::write(ends[1], bytes.constData() + at, size_t(bytes.size() - at));
+            if (n < 0 && errno != EINTR)
+                return;
+            at += std::max<ssize_t>(n, 0);
+        }
+    }
+    // What comes, up to `most` bytes or until the writer closes its end; empty
+    // where nothing came within the hang guard.
+    QByteArray take(qsizetype most = std::numeric_limits<qsizetype>::max()) const
+    {
+        QByteArray got;
+        char buffer[4096];
+        while (got.size() < most) {
+            pollfd ready{ends[0], POLLIN, 0};
+            if (::poll(&ready, 1, kPeerGuardMs) != 1)
+                break;
+            const ssize_t n = ::read(ends[0], buffer, size_t(std::min<qsizetype>(sizeof buffer, most - got.size())));
+            if (n == 0 || (n < 0 && errno != EINTR))
+                break;
+            got.append(buffer, std::max<ssize_t>(n, 0));
+        }
+        return got;
+    }
+};
+
+}  // namespace
+
+// On a disk without links a keeper makes the kept file and holds its lock while
+// it writes the day into it: a file found empty then is a day being kept. The
+// window's look says that another program writes it, and an input stops at its
+// first look, nothing written, where it took the file for nothing kept and the
+// day it was passing for none. Once the keeper is through, the day is shown.
+TEST(DailyInput, AKeptFileFoundEmptyUnderAKeepersLockIsADayBeingKept)
+{
+    SampleDrive drive(SampleDrive::Options(2, 200));
+    LetTheNextDaysCome(drive);
+    const QString kept = KeptInputPath(drive.state);
+    const TypedDay keptDay{false, QStringLiteral("240304"), drive.dayLines(true)};
+    const TypedDay day{false, QStringLiteral("240305"), drive.dayLines(false)};
+    PeerPipe writing, go;
+    const pid_t keeper = ::fork();
+    ASSERT_GE(keeper, 0);
+    if (keeper == 0) {
+        writing.keep(1);
+        go.keep(0);
+        NewNameProbe probe = NoLinks(EINVAL, EPERM);
+        probe.copyPiece = [&](qint64 copied) {
+            if (copied == 0) {
+                writing.put("w");
+                go.take(1);
+            }
+            return 0;
+        };
+        SetNewNameProbe(std::move(probe));
+        KeepTypedDay(drive.state, keptDay, nullptr);
+        ::_exit(0);
+    }
+    writing.keep(0);
+    go.keep(1);
+    ASSERT_EQ(writing.take(1), "w");
+    ASSERT_EQ(QFileInfo(kept).size(), 0);
+
+    const QMap<QString, QByteArray> store = StoreOf(drive);
+    const QString busy = kept + QStringLiteral(" は別のプログラムが書き換えている最中のため、%1。しばらく待ってから、もう一度操作してください。");
+    EXPECT_EQ(RefusalOf([&] { KeptInput(drive.state); }), busy.arg(QStringLiteral("表示しません")));
+    EXPECT_EQ(RefusalOf([&] { RunInput(drive.state, day.dayText, false); }), busy.arg(QStringLiteral("入力しません")));
+    EXPECT_EQ(RefusalOf([&] { InputTypedDay(drive.state, day); }), busy.arg(QStringLiteral("入力しません")));
+    EXPECT_EQ(ChangedFiles(store, StoreOf(drive)), QStringList());
+
+    go.put("g");
+    int status = -1;
+    while (::waitpid(keeper, &status, 0) < 0 && errno == EINTR) {
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(KeptInput(drive.state), std::optional<TypedDay>(keptDay));
+}
+
+// Readers of the kept file look beside one another: while another reader
+// looks (its lock shared), a reader gets what the file holds, its day, the
+// words of a file without its end line, nothing kept for an empty one; only a
+// keeper's lock (or a discarder's) turns it away from a file not whole, which
+// that keeper may be writing now.
+TEST(DailyInput, ReadersOfTheKeptFileNeverTurnEachOtherAway)
+{
+    SampleDrive drive(SampleDrive::Options(2, 200));
+    LetTheNextDaysCome(drive);
+    const QString kept = KeptInputPath(drive.state);
+    const TypedDay day{false, QStringLiteral("240305"), drive.dayLines(false)};
+    KeepTypedDay(drive.state, day, nullptr);
+    const QByteArray whole = BytesOf(kept);
+    const QByteArray end = "tilm kept input end\r\n";
+    ASSERT_TRUE(whole.endsWith(end));
+    const QString unended = kept + QStringLiteral(": 最後の行「tilm kept input end」がなく、");
+    const QString busy = kept + QStringLiteral(" は別のプログラムが書き換えている最中のため、");
+    const auto look = [&](const std::function<std::optional<TypedDay>()> &reader) {
+        try {
+            const std::optional<TypedDay> found = reader();
+            return found ? DayWords(*found) : QStringLiteral("(nothing kept)");
+        } catch (const PlatformError &e) {
+            return e.text();
+        }
+    };
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        int holder;  // LOCK_SH: another reader looks; LOCK_EX: a keeper holds it
+        QString window, input;  // what the window's look and an input's look give (the start of their words)
+    };
+    const QString dayWords = DayWords(day);
+    const Case cases[] = {
+        {"a day, another reader looking", whole, LOCK_SH, dayWords, dayWords},
+        {"a day, a keeper holding it", whole, LOCK_EX, dayWords, dayWords},
+        {"no end line, another reader looking", whole.chopped(end.size()), LOCK_SH, unended, QStringLiteral("(nothing kept)")},
+        {"no end line, a keeper holding it", whole.chopped(end.size()), LOCK_EX, busy, busy},
+        {"empty, another reader looking", {}, LOCK_SH, QStringLiteral("(nothing kept)"), QStringLiteral("(nothing kept)")},
+        {"empty, a keeper holding it", {}, LOCK_EX, busy, busy},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileAtomically(kept, c.bytes);
+        const int holder = ::open(QFile::encodeName(kept).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(holder, 0);
+        ASSERT_EQ(::flock(holder, c.holder), 0);
+        const QString window = look([&] { return KeptInput(drive.state); });
+        const QString input = look([&] { return KeptDayNow(drive.state); });
+        ::close(holder);
+        EXPECT_TRUE(window.startsWith(c.window)) << window.toStdString();
+        EXPECT_TRUE(input.startsWith(c.input)) << input.toStdString();
         EXPECT_EQ(BytesOf(kept), c.bytes);
     }
 }
