@@ -283,6 +283,7 @@ QString KeepsChanging(const QString &path)
 // Who looks at the kept file, which decides what needs its lock and whether the look waits.
 enum class KeptLook {
     Read,    // the window, the chain, an input when it runs: never waits
+    Last,    // an input at the last moment before Days.dat is written: waits as a keeper
     Remove,  // a discard: never waits, and removes a day only under its lock
     Keep,    // a keeper: waits, and judges and writes only under its lock
 };
@@ -295,18 +296,19 @@ enum class KeptLook {
 // that does not wait takes what the bytes tell without the lock where they tell
 // it whole (a day: a keeper replaces one whole); a file not whole or holding
 // no day (empty, or a beginning of the mark) whose lock a keeper holds is
-// being written (Busy). A keeper waits for another's lock up to
-// kKeptLockWaitMs (throws PlatformError past it), and on a file found empty,
-// which on a disk without links may be a keeper's in the moment between its
-// making and its lock (CopyNoReplace), looks again for as long; an empty or
-// not whole file still found under its lock was left by a keeper ended
-// meanwhile (no keeper writes one without its lock), or cut since. Throws
-// PlatformError where the file system cannot lock it for a keeper or a discard.
+// being written (Busy). A keeper, and an input at its last look, wait for a
+// keeper's lock up to kKeptLockWaitMs (Busy past it, which a keeper throws as
+// PlatformError). A keeper, on a file found empty, which on a disk without
+// links may be a keeper's in the moment between its making and its lock
+// (CopyNoReplace), looks again for as long; an empty or not whole file still
+// found under its lock was left by a keeper ended meanwhile (no keeper writes
+// one without its lock), or cut since. Throws PlatformError where the file
+// system cannot lock it for a keeper or a discard.
 KeptFile LookAtLockedKeptFile(const QString &path, FileLock &lock, KeptLook look)
 {
-    const bool reads = look == KeptLook::Read;
+    const bool reads = look == KeptLook::Read || look == KeptLook::Last;
     const LockKind kind = reads ? LockKind::Shared : LockKind::Exclusive;
-    const bool waits = look == KeptLook::Keep;
+    const bool waits = look == KeptLook::Keep || look == KeptLook::Last;
     KeptFile busy;
     busy.holds = KeptFile::Holds::Busy;
     QElapsedTimer waited;
@@ -321,6 +323,8 @@ KeptFile LookAtLockedKeptFile(const QString &path, FileLock &lock, KeptLook look
             ThrowFileErrno(path, lock.error());
         if (look == KeptLook::Keep && lock.busy())
             throw PlatformError(KeptFileFault(path, busy, KeptStep::Keep));
+        if (look == KeptLook::Last && lock.busy())
+            return busy;
         KeptFile there = LookAtKeptFile(path);
         if (look == KeptLook::Keep && there.noBytes && !waited.hasExpired(kKeptLockWaitMs)) {
             ++keptFileWaits;
@@ -356,13 +360,13 @@ bool CreateKeptFile(const QString &path, const QByteArray &bytes)
 
 // The kept day looked at by a reader: nullopt where no day is kept; the words
 // of a file that holds no day to take where `step` names them.
-std::optional<TypedDay> ReadKeptDay(const ProgramState &state, KeptStep step)
+std::optional<TypedDay> ReadKeptDay(const ProgramState &state, KeptStep step, KeptLook look = KeptLook::Read)
 {
     if (state.folders.RootFolder.isEmpty())
         return std::nullopt;
     const QString path = KeptInputPath(state);
     FileLock lock;
-    const KeptFile kept = LookAtLockedKeptFile(path, lock, KeptLook::Read);
+    const KeptFile kept = LookAtLockedKeptFile(path, lock, look);
     switch (kept.holds) {
     case KeptFile::Holds::Day:
         return kept.day;
@@ -414,6 +418,11 @@ std::optional<TypedDay> KeptDayNow(const ProgramState &state)
     return ReadKeptDay(state, KeptStep::Input);
 }
 
+std::optional<TypedDay> KeptDayAtTheCalendar(const ProgramState &state)
+{
+    return ReadKeptDay(state, KeptStep::Input, KeptLook::Last);
+}
+
 bool IsDayKept(const ProgramState &state, const TypedDay &day)
 {
     if (state.folders.RootFolder.isEmpty())
@@ -446,7 +455,7 @@ void DropKeptInput(const ProgramState &state, const TypedDay &day)
         ThrowFileErrno(path, error);
 }
 
-QString KeepTypedDay(const ProgramState &state, const TypedDay &day, const TypedDay *replacing)
+KeptDayWords KeepTypedDay(const ProgramState &state, const TypedDay &day, const TypedDay *replacing)
 {
     const QString path = KeptInputPath(state);
     const QString what = QStringLiteral("入力しようとした日 (%1) の内容").arg(DayWords(day));
@@ -468,26 +477,26 @@ QString KeepTypedDay(const ProgramState &state, const TypedDay &day, const Typed
             switch (there.holds) {
             case KeptFile::Holds::Nothing:
                 if (CreateKeptFile(path, bytes))
-                    return kept;
+                    return {true, kept};
                 break;  // another keeper's day came first: looked at again
             case KeptFile::Holds::NoDay:
                 // Found so under its lock, past the wait for a keeper between its
                 // create and its lock: a keeper's that was ended before its first
                 // line was whole, with nothing in it to keep.
                 WriteFileAtomically(path, bytes);
-                return kept;
+                return {true, kept};
             case KeptFile::Holds::Day:
                 if (there.day == day)
-                    return kept;
+                    return {true, kept};
                 if (replacing && there.day == *replacing) {
                     WriteFileAtomically(path, bytes);
-                    return kept;
+                    return {true, kept};
                 }
-                return what
+                return {false, what
                        + QStringLiteral("は控えませんでした: 前に受け付けられなかった入力 (%1) が %2 に控えてあり、それを残すためです。\n"
                                         "プログラムを起動し直した後、「Input」を開いてその控えを入力するか破棄してから、"
                                         "この日をもう一度「データ読込」から入力してください。")
-                             .arg(DayWords(there.day), path);
+                                    .arg(DayWords(there.day), path)};
             default:
                 // Not whole, damaged, the user's or unreadable: named, never written over.
                 throw PlatformError(KeptFileFault(path, there, KeptStep::Keep));
@@ -501,11 +510,11 @@ QString KeepTypedDay(const ProgramState &state, const TypedDay &day, const Typed
         if (!state.folders.RootFolder.isEmpty()) {
             const KeptFile there = LookAtKeptFile(path);
             if (there.holds == KeptFile::Holds::Day && there.day == day)
-                return what
-                       + QStringLiteral("は既に %1 に控えてあります。次に「Input」を開くとこの内容が表示されますので、「実行」を押して入力してください。")
-                             .arg(path);
+                return {true, what
+                                  + QStringLiteral("は既に %1 に控えてあります。次に「Input」を開くとこの内容が表示されますので、「実行」を押して入力してください。")
+                                        .arg(path)};
         }
-        return what + QStringLiteral("は控えられませんでした: %1\n入力し直すときは、もう一度「データ読込」から入力してください。").arg(Finished(e.text()));
+        return {false, what + QStringLiteral("は控えられませんでした: %1\n入力し直すときは、もう一度「データ読込」から入力してください。").arg(Finished(e.text()))};
     }
 }
 

@@ -1894,7 +1894,153 @@ struct PeerPipe {
     }
 };
 
+// Another program that holds the edition (a forked process, which takes its
+// lock) runs an input of `day` as the window runs it (opened, the date chosen,
+// then `input` on its state), and is held at the moment before it writes
+// Days.dat, its calendar in memory holding the day, until this process lets it
+// on. This process is then refused the edition, as a second program is.
+class InputElsewhere {
+public:
+    InputElsewhere(SampleDrive &drive, const TypedDay &day, const std::function<void(ProgramState &)> &input)
+    {
+        child_ = ::fork();
+        if (child_ != 0) {
+            held_.keep(0);
+            go_.keep(1);
+            said_.keep(0);
+            return;
+        }
+        held_.keep(1);
+        go_.keep(0);
+        said_.keep(1);
+        ProgramState &state = drive.state;
+        QString said = QStringLiteral("(the edition was not held)");
+        if (TakeStoreLock(state)) {
+            BeginDailyInput(state);
+            state.dates.CurDay = InputDayPosition(state.dates);
+            ChooseInputDate(state, day.trial, day.dateText);
+            state.hooks.beforeInputWrite = [&] {
+                if (state.dates.DateCount == state.dates.CurDay) {
+                    held_.put("h");
+                    go_.take(1);
+                }
+            };
+            said = QStringLiteral("(filed)");
+            try {
+                input(state);
+            } catch (const PlatformError &e) {
+                said = e.text();
+            }
+        }
+        said_.put(said.toUtf8());
+        ::_exit(0);
+    }
+    ~InputElsewhere() { go(); }
+    InputElsewhere(const InputElsewhere &) = delete;
+    InputElsewhere &operator=(const InputElsewhere &) = delete;
+
+    // Whether it came to the moment before Days.dat (not stopped before).
+    bool atTheCalendar() const { return held_.take(1) == "h"; }
+    // Lets it on: what its input said, its refusal or "(filed)".
+    QString go()
+    {
+        if (child_ <= 0)
+            return saidOnce_;
+        go_.put("g");
+        saidOnce_ = QString::fromUtf8(said_.take());
+        while (::waitpid(child_, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        child_ = -1;
+        return saidOnce_;
+    }
+
+private:
+    PeerPipe held_, go_, said_;
+    pid_t child_ = -1;
+    QString saidOnce_;
+};
+
 }  // namespace
+
+// A day kept by another program while an input runs, after its first look at
+// the kept file, stops the input at its last look before Days.dat is written,
+// whatever way it came in: a day read in the window, afInput itself, a kept
+// day the user let pass or the kept day itself with another kept in its place
+// meanwhile (the first discarded by a third program). Days.dat is not written
+// and the words say why and what the store holds; the keeper's day stays kept,
+// its keeper told that 実行 inputs it. A keeper that holds the kept file's lock
+// while it writes it (made, not yet written, on a disk without links) is waited
+// for and then named, never taken for nothing kept.
+TEST(DailyInput, ADayKeptWhileAnInputRunsStopsItBeforeDaysDat)
+{
+    const SampleEditionOptions options = SampleDrive::Options(2, 200);
+    const SampleDrive sample(options);
+    const TypedDay keptDay{false, QStringLiteral("240304"), sample.dayLines(true)};
+    const TypedDay letPass{false, QStringLiteral("240305"), sample.dayLines(false)};
+    const TypedDay day{false, QStringLiteral("240306"), sample.dayLines(false)};
+    // What the store holds after the input: the day not in Days.dat, its bars to be written over.
+    const QString left = QStringLiteral("\n\n日付 %1 は Days.dat に入っていません (Days.dat は日番号 200 までのままです)。"
+                                        "銘柄のファイルに書き込んだこの日の分は、次の入力で同じ日番号 201 に書き直されるため、二度入ることはありません。");
+    ASSERT_EQ(sample.state.dates.DateCount, 200);
+    const QString stopped = QStringLiteral("入力を止めました: 前回受け付けられなかった入力 (確定入力、日付 20240304) が %1"
+                                           " に控えてあり、この日 (%2) を先に入力すると、控えはそのままでは入力できなくなるためです。"
+                                           "「Input」を開くと控えが表示されますので、入力するか「控えを破棄」で削除してから、"
+                                           "この日を「データ読込」から入力してください。");
+    const QString busy = QStringLiteral("%1 は別のプログラムが書き換えている最中のため、入力しません。しばらく待ってから、もう一度操作してください。");
+    const QString retry = QStringLiteral("原因を取り除いてから、もう一度「実行」を押してください。");
+    struct Case {
+        const char *name;
+        const TypedDay &input;
+        bool passing;  // the kept file holds `letPass` when the input starts
+        std::function<void(ProgramState &)> run;
+        bool keeperWriting;  // the keeper holds the kept file, made and not yet written, at the input's last look
+    };
+    const Case cases[] = {
+        {"a day read in the window", day, false, [&](ProgramState &s) { InputTypedDay(s, day); }, false},
+        {"afInput", day, false, [&](ProgramState &s) { afInput(s, day.dayText); }, false},
+        {"a kept day let pass", day, true, [&](ProgramState &s) { InputTypedDay(s, day, letPass); }, false},
+        {"the kept day itself", letPass, true, [&](ProgramState &s) { InputKeptDay(s, letPass, letPass); }, false},
+        {"a keeper writing on a disk without links", day, false, [&](ProgramState &s) { InputTypedDay(s, day); }, true},
+    };
+    const auto noProbe = qScopeGuard([] { SetNewNameProbe({}); });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SampleDrive drive(options);
+        LetTheNextDaysCome(drive);
+        const QString kept = KeptInputPath(drive.state);
+        const QByteArray calendar = BytesOf(drive.daysList());
+        if (c.passing) {
+            KeepTypedDay(drive.state, letPass, nullptr);
+            ASSERT_EQ(KeptInput(drive.state), std::optional<TypedDay>(letPass));
+        }
+        InputElsewhere input(drive, c.input, c.run);
+        ASSERT_TRUE(input.atTheCalendar());
+        if (c.passing)
+            DropKeptInput(drive.state, letPass);
+        QString inputSaid;
+        if (c.keeperWriting) {
+            NewNameProbe probe = NoLinks(EINVAL, EPERM);
+            probe.copyPiece = [&](qint64 copied) {
+                if (copied == 0)
+                    inputSaid = input.go();
+                return 0;
+            };
+            SetNewNameProbe(std::move(probe));
+        }
+        const QString keeperSaid = RefusalOf([&] { InputTypedDay(drive.state, keptDay); });
+        SetNewNameProbe({});
+        if (!c.keeperWriting)
+            inputSaid = input.go();
+
+        const QString tail = left.arg(QStringLiteral("20") + c.input.dateText);
+        const QString said = c.keeperWriting ? busy.arg(kept) + tail + retry : stopped.arg(kept, DayWords(c.input)) + tail;
+        EXPECT_EQ(inputSaid, said);
+        EXPECT_EQ(BytesOf(drive.daysList()), calendar);
+        EXPECT_EQ(KeptInput(drive.state), std::optional<TypedDay>(keptDay));
+        EXPECT_TRUE(keeperSaid.contains(QStringLiteral("の内容は ") + kept + QStringLiteral(" に控えました。プログラムを起動し直した後など")))
+            << keeperSaid.toStdString();
+    }
+}
 
 // On a disk without links a keeper makes the kept file and holds its lock while
 // it writes the day into it: a file found empty then is a day being kept. The
@@ -1998,6 +2144,46 @@ TEST(DailyInput, ReadersOfTheKeptFileNeverTurnEachOtherAway)
         EXPECT_TRUE(window.startsWith(c.window)) << window.toStdString();
         EXPECT_TRUE(input.startsWith(c.input)) << input.toStdString();
         EXPECT_EQ(BytesOf(kept), c.bytes);
+    }
+}
+
+// A keeper whose day the calendar has passed since this program read it (the
+// program that holds the edition put that day or a later one into Days.dat)
+// says so, with the reason and the way the day still goes in, where it would
+// have said that 実行 inputs it; a day the calendar still takes is said kept as
+// before.
+TEST(DailyInput, AKeeperWhoseDayTheCalendarHasPassedSaysSo)
+{
+    const SampleEditionOptions options = SampleDrive::Options(2, 200);
+    struct Case {
+        const char *name;
+        QString filed;  // the date the holder puts in meanwhile
+        QString said;   // the words after "… に控えました。"
+    };
+    const Case cases[] = {
+        {"a later day", QStringLiteral("240306"),
+         QStringLiteral("ただし、Days.dat はこのプログラムが読んだ後に書き換えられています。"
+                        "日付 20240305 は Days.dat の最後の日 20240306 より前のため、入力すると日付の順が崩れます。この控えを入力するには、")},
+        {"the day itself", QStringLiteral("240305"),
+         QStringLiteral("ただし、Days.dat はこのプログラムが読んだ後に書き換えられています。"
+                        "日付 20240305 は既に Days.dat の日番号 201 に入力されているため、もう一度は入力しません。"
+                        "この控えは入力できません。不要なら「控えを破棄」で削除してください。")},
+        {"an earlier day", QStringLiteral("240304"),
+         QStringLiteral("プログラムを起動し直した後など、次に「Input」を開くとこの内容が表示されますので、「実行」を押して入力してください。")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SampleDrive drive(options);
+        LetTheNextDaysCome(drive);
+        ProgramState keeper = drive.restarted();
+        BeginDailyInput(keeper);
+        const TypedDay typed{false, QStringLiteral("240305"), drive.dayLines(false)};
+        RunInput(drive.state, drive.dayLines(true), false, c.filed);
+        ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
+        const QString said = RefusalOf([&] { InputTypedDay(keeper, typed); });
+        const QString kept = QStringLiteral("入力しようとした日 (確定入力、日付 20240305) の内容は ") + KeptInputPath(keeper) + QStringLiteral(" に控えました。");
+        EXPECT_TRUE(said.contains(kept + c.said)) << said.toStdString();
+        EXPECT_EQ(KeptInput(keeper), std::optional<TypedDay>(typed));
     }
 }
 
