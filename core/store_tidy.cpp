@@ -22,11 +22,15 @@ int RemoveWriterTempFiles(const QString &folder, const QStringList &targets)
         const QString target = name.left(name.size() - WriterTempTemplate({}).size());
         if (!targets.isEmpty() && !targets.contains(target, Qt::CaseInsensitive))
             continue;
-        // Held while it is removed: a writer that locks it then finds it gone and makes another.
+        // Held while it is removed: a writer that locks it then finds it gone and
+        // makes another. Only a temporary this lock holds is known to be no one's:
+        // one a writer holds is being written, and one that cannot be opened or
+        // locked here (no handle left to this process, the rights, a file system
+        // without locks) may be too.
         const QString path = dir.filePath(name);
         const FileLock lock = LockRegularFile(path, 0);
-        if (lock.busy())
-            continue;  // a writer's, being written
+        if (!lock.held())
+            continue;
         if (LinkStat(path) && RemoveEntry(path) == 0)
             ++removed;
     }

@@ -11,8 +11,9 @@ struct ProgramState;
 
 // Removes the writers' temporary files in `folder` (not below it): the files of
 // their form ("<name>.tmp-tilm-XXXXXX"), which only the program makes; a file of
-// any other name is the user's. One a writer holds under its lock is being
-// written (MakeWriterTemp) and stays; one that cannot be opened or locked goes. Where
+// any other name is the user's. Only one the tidy itself locks goes: one a writer
+// holds under its lock is being written (MakeWriterTemp), and one that cannot be
+// opened or locked may be, so both stay. Where
 // `targets` are named, only the temporaries of those files (in any case).
 // Returns how many were removed.
 int RemoveWriterTempFiles(const QString &folder, const QStringList &targets = {});

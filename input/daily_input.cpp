@@ -14,6 +14,7 @@
 #include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/paths.h"
+#include "platform/posix_files.h"
 #include "platform/textfile.h"
 
 #include <QDate>
@@ -366,8 +367,10 @@ void PutTheCalendarBack(ProgramState &state, const CalendarBefore &before)
 }
 
 // What the box says after such an error: what Days.dat holds and what the next
-// input does, and whether a bar file holds the day's record (`barsWritten`).
-QString RetryWords(const ProgramState &state, const QString &date, bool barsWritten)
+// input does, whether a bar file holds the day's record (`barsWritten`), and,
+// unless the input was `stopped` (its words name the way on), that 実行 runs it
+// again once the cause is gone.
+QString RetryWords(const ProgramState &state, const QString &date, bool barsWritten, bool stopped = false)
 {
     const DateList &dates = state.dates;
     const QString day = date.startsWith(kTrialDate) ? QStringLiteral("この試入力の日") : QStringLiteral("日付 %1").arg(date);
@@ -379,12 +382,27 @@ QString RetryWords(const ProgramState &state, const QString &date, bool barsWrit
                                                       "二度入ることはありません。")
                                            .arg(InputDayPosition(dates))
                                      : QStringLiteral("銘柄のファイルにはまだこの日の分を書き込んでいません。");
-    return QStringLiteral("%1 は Days.dat に入っていません (Days.dat は日番号 %2 までのままです)。%3"
-                          "原因を取り除いてから、もう一度「実行」を押してください。")
-        .arg(day)
-        .arg(dates.DateCount)
-        .arg(bars);
+    return QStringLiteral("%1 は Days.dat に入っていません (Days.dat は日番号 %2 までのままです)。%3")
+               .arg(day)
+               .arg(dates.DateCount)
+               .arg(bars)
+           + (stopped ? QString() : QStringLiteral("原因を取り除いてから、もう一度「実行」を押してください。"));
 }
+
+// What an input asks of the kept file at its last look, before Days.dat is
+// written: the day it puts in, and the kept day the user let that day pass
+// (the kept day itself, where that is the day).
+struct LastLook {
+    TypedDay day;
+    std::optional<TypedDay> passed;
+};
+
+// An input stopped at its last look by a kept day it would pass: the words why.
+struct KeptDayStop {
+    QString words;
+};
+
+void WriteTheCalendar(ProgramState &state, const LastLook &last);
 
 // Steps A (afdata.dat), B and D: the exchange folder's file and the lists.
 void WriteTheLists(ProgramState &state, QList<DayQuote> &rows, DailyInputResult &result)
@@ -405,7 +423,7 @@ void WriteTheLists(ProgramState &state, QList<DayQuote> &rows, DailyInputResult 
 
 // Steps E to I and H: the bar files, then the date list.
 void WriteTheBars(ProgramState &state, const QList<DayQuote> &rows, DailyInputResult &result, const InputProgress &progress,
-                  DayWrites &writes)
+                  DayWrites &writes, const LastLook &last)
 {
     DateList &dates = state.dates;
     CalcContext &ctx = state.calc;
@@ -455,7 +473,7 @@ void WriteTheBars(ProgramState &state, const QList<DayQuote> &rows, DailyInputRe
     dates.DateCount = day;
     dates.TradedCount[day] = sums.contributing;
     BeforeWrite(state);
-    SaveDateList(state);
+    WriteTheCalendar(state, last);
     LoadDateList(state);
     dates.CurDay = day;
     result.skipped = int(std::count(skipped.begin(), skipped.end(), true));
@@ -464,16 +482,18 @@ void WriteTheBars(ProgramState &state, const QList<DayQuote> &rows, DailyInputRe
 // The day's writes, on the position CurDay. Throws where one fails; `writes`
 // then says how far they got.
 void WriteTheDay(ProgramState &state, QList<DayQuote> &rows, DailyInputResult &result, const InputProgress &progress,
-                 DayWrites &writes)
+                 DayWrites &writes, const LastLook &last)
 {
     WriteTheLists(state, rows, result);
-    WriteTheBars(state, rows, result, progress, writes);
+    WriteTheBars(state, rows, result, progress, writes, last);
 }
 
 // afInput's steps once the day's way in has let it in (the store, the calendar
-// and the kept day each asked once): the parse, then the day's writes; where a
-// write fails, the calendar put back and the words on what the store holds.
-DailyInputResult RunInputSteps(ProgramState &state, const QStringList &dayText, const InputProgress &progress)
+// and the kept day each asked once): the parse, then the day's writes, the
+// kept file looked at again last (`last`); where a write fails or that look
+// stops it, the calendar put back and the words on what the store holds.
+DailyInputResult RunInputSteps(ProgramState &state, const QStringList &dayText, const InputProgress &progress,
+                               const LastLook &last)
 {
     DateList &dates = state.dates;
     // Without the whole daily date list the day's position is unknown: writing it
@@ -493,7 +513,10 @@ DailyInputResult RunInputSteps(ProgramState &state, const QStringList &dayText, 
     const CalendarBefore before = NoteCalendar(dates, day);
     DayWrites writes;
     try {
-        WriteTheDay(state, rows, result, progress, writes);
+        WriteTheDay(state, rows, result, progress, writes, last);
+    } catch (const KeptDayStop &stop) {
+        PutTheCalendarBack(state, before);
+        throw PlatformError(stop.words + QStringLiteral("\n\n") + RetryWords(state, state.input.InputDateText, writes.barsWritten, true));
     } catch (const PlatformError &e) {
         PutTheCalendarBack(state, before);
         throw PlatformError(Finished(e.text()) + QStringLiteral("\n\n") + RetryWords(state, state.input.InputDateText, writes.barsWritten));
@@ -654,37 +677,107 @@ QString KeptDayWaitsWords(const ProgramState &state, const TypedDay &kept, const
         .arg(DayWords(kept), KeptInputPath(state), DayWords(day));
 }
 
-// Refuses the input of `day` before anything is written where the kept day
-// `kept`, as the input found it when it ran, waits and `day` would overtake it,
-// unless it is `passed`: the kept day the user let it pass, or the kept day
-// itself being input.
+// Why the input of `day` stops where the kept day `kept`, as the input finds
+// it, waits and `day` would overtake it, unless it is `passed`: the kept day the
+// user let it pass, or the kept day itself being input. Empty where it goes on.
+QString OvertakingStop(const ProgramState &state, const std::optional<TypedDay> &kept, const TypedDay &day,
+                       const std::optional<TypedDay> &passed)
+{
+    if (kept && kept != passed && OvertakesKeptDay(*kept, day))
+        return QStringLiteral("入力を止めました: ") + KeptDayWaitsWords(state, *kept, day);
+    return {};
+}
+
+// Refuses the input before anything is written where OvertakingStop stops it.
 void RefuseOvertakingAKeptDay(const ProgramState &state, const std::optional<TypedDay> &kept, const TypedDay &day,
                               const std::optional<TypedDay> &passed)
 {
-    if (kept && kept != passed && OvertakesKeptDay(*kept, day))
-        throw PlatformError(QStringLiteral("入力を止めました: ") + KeptDayWaitsWords(state, *kept, day));
+    if (const QString stop = OvertakingStop(state, kept, day, passed); !stop.isEmpty())
+        throw PlatformError(stop);
+}
+
+// How long an input waits for keepers reading Days.dat (each the read of one
+// small file), and a keeper for an input between its last look and its write
+// of Days.dat (a look that may wait kKeptLockWaitMs for another keeper, and the
+// write of one small file).
+constexpr int kCalendarWriteWaitMs = 3000;
+constexpr int kCalendarReadWaitMs = 10000;
+
+// Days.dat written past no day kept meanwhile unasked. The input looks at the
+// kept file last, as it stands when the calendar is written, waiting for a
+// keeper that writes it now (KeptDayAtTheCalendar), and holds Days.dat's lock
+// from before that look until Days.dat is written: a keeper, once its day is in
+// the kept file, reads Days.dat under that lock (KeptWordsBesideTheCalendar).
+// So a day kept before the look stops the input here, and one kept after it is
+// read by its keeper as passed and said so. A keeper's read that holds the
+// lock past the wait has its day in the kept file already, which the look
+// finds; the input then writes without the lock, as on a file system that
+// cannot lock.
+void WriteTheCalendar(ProgramState &state, const LastLook &last)
+{
+    const FileLock calendar = LockRegularFile(DateListPath(state), kCalendarWriteWaitMs);
+    if (const QString stop = OvertakingStop(state, KeptDayAtTheCalendar(state), last.day, last.passed); !stop.isEmpty())
+        throw KeptDayStop{stop};
+    SaveDateList(state);
+}
+
+QString RefusedKeptDayWay(const ProgramState &state, const TypedDay &kept, const CalendarWord &word);
+
+// Keeps a day the store refused (KeepTypedDay) and says where. A day in the
+// kept file is held to the calendar as Days.dat stands now, read under the lock
+// an input holds from its last look at the kept file to its write of Days.dat:
+// a day the calendar has passed since this program read it (a later day the
+// program that holds the edition put in) is said so, with the way it still goes
+// in, not said to go in with 実行.
+QString KeptWordsBesideTheCalendar(const ProgramState &state, const TypedDay &day, const TypedDay *replacing)
+{
+    const KeptDayWords kept = KeepTypedDay(state, day, replacing);
+    if (!kept.kept)
+        return kept.words;
+    RecordingHost unheard;  // a calendar that cannot be read leaves the words as they are
+    ProgramState now;
+    now.host = &unheard;
+    now.clock = state.clock;
+    now.folders = state.folders;
+    now.barKind.DailyFlag = 1;
+    std::optional<DateListFile> calendar;
+    {
+        const FileLock read = LockRegularFile(DateListPath(now), kCalendarReadWaitMs, LockKind::Shared);
+        calendar = ReadDateList(now);
+    }
+    if (!calendar)
+        return kept.words;
+    PutDateListInForce(now, *calendar);
+    const CalendarWord word = CalendarWordOf(now, day);
+    if (word.why.isEmpty())
+        return kept.words;
+    return QStringLiteral("入力しようとした日 (%1) の内容は %2 に控えました。ただし、Days.dat はこのプログラムが読んだ後に書き換えられています。")
+               .arg(DayWords(day), KeptInputPath(state))
+           + word.rendered() + RefusedKeptDayWay(now, day, word);
 }
 
 // The store's word on a typed day, before anything is written: where it refuses
-// this program's writes, the day is kept (KeepTypedDay, in the place of
-// `replacing`), since the restart the refusal may ask for would lose what the
-// window holds, and the refusal says so.
+// this program's writes, the day is kept (in the place of `replacing`), since
+// the restart the refusal may ask for would lose what the window holds, and the
+// refusal says so.
 void RequireStoreOrKeep(const ProgramState &state, const TypedDay &day, const TypedDay *replacing)
 {
     try {
         RequireStoreWritable(state);
     } catch (const PlatformError &refusal) {
-        throw PlatformError(Finished(refusal.text()) + QStringLiteral("\n\n") + KeepTypedDay(state, day, replacing));
+        throw PlatformError(Finished(refusal.text()) + QStringLiteral("\n\n") + KeptWordsBesideTheCalendar(state, day, replacing));
     }
 }
 
 // The steps on a typed day that its way in has let in: the date chosen for the
-// input (ChooseInputDate) must be the one the calendar judged.
-DailyInputResult RunTypedDaySteps(ProgramState &state, const TypedDay &day, const InputProgress &progress)
+// input (ChooseInputDate) must be the one the calendar judged. The kept file's
+// last look lets `passed` pass.
+DailyInputResult RunTypedDaySteps(ProgramState &state, const TypedDay &day, const std::optional<TypedDay> &passed,
+                                  const InputProgress &progress)
 {
     if (state.input.InputDateText.trimmed() != (day.trial ? kTrialDate : CalendarDate(day.dateText)))
         throw PlatformError(kBadInputMessage + QStringLiteral(": ") + state.input.InputDateText);
-    return RunInputSteps(state, day.dayText, progress);
+    return RunInputSteps(state, day.dayText, progress, LastLook{day, passed});
 }
 
 // Once the kept day has gone in, or a day of its date in its place, the kept
@@ -819,8 +912,9 @@ DailyInputResult afInput(ProgramState &state, const QStringList &dayText, const 
         if (const CalendarWord word = CalendarDateRefusal(state.dates, date, TodayOf(state)); !word.why.isEmpty())
             throw PlatformError(WithTheWay(word));
     }
-    RefuseOvertakingAKeptDay(state, KeptDayNow(state), TypedDay{trial, trial ? QString() : date.mid(2), dayText}, {});
-    return RunInputSteps(state, dayText, progress);
+    const TypedDay day{trial, trial ? QString() : date.mid(2), dayText};
+    RefuseOvertakingAKeptDay(state, KeptDayNow(state), day, {});
+    return RunInputSteps(state, dayText, progress, LastLook{day, {}});
 }
 
 DailyInputResult InputTypedDay(ProgramState &state, const TypedDay &day, const std::optional<TypedDay> &passed,
@@ -834,7 +928,7 @@ DailyInputResult InputTypedDay(ProgramState &state, const TypedDay &day, const s
         ThrowTypedRefusal(day, word);
     RequireStoreOrKeep(state, day, nullptr);
     RefuseOvertakingAKeptDay(state, kept, day, passed);
-    const DailyInputResult result = RunTypedDaySteps(state, day, progress);
+    const DailyInputResult result = RunTypedDaySteps(state, day, passed, progress);
     if (kept && TakesKeptDaysPlace(*kept, day))
         DropKeptDayAfterInput(state, *kept);
     return result;
@@ -862,7 +956,7 @@ DailyInputResult InputKeptDay(ProgramState &state, const TypedDay &kept, const T
     RequireStoreOrKeep(state, day, &kept);
     // Another day kept in its place since the window showed it is passed by no day unasked.
     RefuseOvertakingAKeptDay(state, KeptDayNow(state), day, kept);
-    const DailyInputResult result = RunTypedDaySteps(state, day, progress);
+    const DailyInputResult result = RunTypedDaySteps(state, day, kept, progress);
     DropKeptDayAfterInput(state, kept);
     return result;
 }

@@ -91,7 +91,8 @@ using InputProgress = std::function<void(int entry)>;
 // A definitive date the calendar holds already, one before its last date, or one
 // after today by the program's clock, is refused (PlatformError with
 // CalendarRefusal's words) before anything is written; so is a day that would
-// overtake a kept day (as InputTypedDay judges, with no kept day passed).
+// overtake a kept day (as InputTypedDay judges, with no kept day passed), and
+// one kept while the input runs stops it before Days.dat is written.
 // An entry whose bars cannot be loaded is reported and skipped in every step.
 // Throws PlatformError when a file cannot be read or written; what was written
 // stays, and the program's calendar and lists are put back to what the disk
@@ -107,7 +108,11 @@ DailyInputResult afInput(ProgramState &state, const QStringList &dayText, const 
 // one): a kept day equal to `day` is the kept day, input as InputKeptDay inputs
 // it; one that `day` would overtake (KeptDayOvertakenQuestion) refuses the input
 // before anything is written, with the words why, unless it is `passed`, the
-// kept day the user let `day` pass (the window's question answered Yes). A
+// kept day the user let `day` pass (the window's question answered Yes). The
+// kept file is looked at again last, under Days.dat's lock: a day kept while
+// the input ran stops it there, with the same words and what the store holds,
+// Days.dat not written (the day's bar records are written over by the next
+// input); a keeper that kept a day after that look says the calendar passed it. A
 // definitive day of the kept day's date then takes the kept file away as the
 // kept day's own input does; after a later one the kept day stays, to go in by
 // the way KeptInputNotice names. When the store refuses this program's writes

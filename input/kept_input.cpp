@@ -63,7 +63,8 @@ struct KeptFile {
     Holds holds = Holds::Nothing;
     TypedDay day;
     int error = 0;
-    bool noBytes = false;  // a file of no bytes (NoDay)
+    bool noBytes = false;      // a file of no bytes (NoDay)
+    bool unknownText = false;  // Damaged: the day's bytes are neither code page 932 nor UTF-8
 };
 
 // The line of `bytes` that begins at `from` (without its line end), and where the next begins.
@@ -109,17 +110,25 @@ bool BeginsAMark(const QByteArray &bytes)
     return (kKeptMark + "\r\n").startsWith(bytes) || (kKeptMarkWithoutEnd + "\r\n").startsWith(bytes);
 }
 
-// The lines of a kept day's part of the file: UTF-8 after a byte order mark (an
-// editor's), else code page 932 as the program writes it.
-QStringList KeptLines(QByteArrayView bytes, bool utf8)
+// The lines of a kept day's part of the file as an editor may have saved it:
+// UTF-8 after a byte order mark; else code page 932 as the program writes it,
+// or UTF-8 (many editors' save, without the mark) where the bytes are UTF-8 and
+// not code page 932. A text of both is the program's: a kept day's kind line
+// in UTF-8 is never code page 932 (its last byte leads a pair that its line end
+// cannot close). `known` is false for bytes of neither, read as code page 932
+// with what does not decode held as it is.
+QStringList KeptLines(QByteArrayView bytes, bool byteOrderMark, bool &known)
 {
-    if (utf8) {
-        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        const QString text = decoder.decode(bytes);
-        if (!decoder.hasError())
-            return SplitLines(text);
-    }
-    return SplitLines(DecodeCp932(bytes.toByteArray()));
+    known = true;
+    QString text;
+    if (!byteOrderMark && DecodeCp932Exactly(bytes, text))
+        return SplitLines(text);
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return SplitLines(text);
+    known = byteOrderMark && DecodeCp932Exactly(bytes, text);
+    return SplitLines(known ? text : DecodeCp932(bytes.toByteArray()));
 }
 
 // What the bytes of a kept file hold. The mark is looked for on the bytes, so a
@@ -132,8 +141,8 @@ KeptFile ReadKeptBytes(const QByteArray &bytes)
         kept.holds = KeptFile::Holds::NoDay;
         return kept;
     }
-    const bool utf8 = bytes.startsWith("\xEF\xBB\xBF");
-    const QByteArrayView text = QByteArrayView(bytes).sliced(utf8 ? 3 : 0);
+    const bool byteOrderMark = bytes.startsWith("\xEF\xBB\xBF");
+    const QByteArrayView text = QByteArrayView(bytes).sliced(byteOrderMark ? 3 : 0);
     // The mark is the first line that is not blank.
     BytesLine mark = LineAt(text, 0);
     while (Bare(mark.text).isEmpty() && mark.next < text.size())
@@ -167,10 +176,12 @@ KeptFile ReadKeptBytes(const QByteArray &bytes)
         kept.holds = KeptFile::Holds::Damaged;
         return kept;
     }
-    const QStringList lines = KeptLines(day, utf8);
+    bool known = true;
+    const QStringList lines = KeptLines(day, byteOrderMark, known);
     const QString kind = lines.value(0).trimmed();
     if (lines.size() < 2 || (kind != kTrialCaption && kind != kDefinitiveCaption)) {
         kept.holds = KeptFile::Holds::Damaged;
+        kept.unknownText = !known;
         return kept;
     }
     kept.holds = KeptFile::Holds::Day;
@@ -232,6 +243,13 @@ QString KeptFileFault(const QString &path, const KeptFile &kept, KeptStep step)
         way = QStringLiteral("最後の行がそろっていれば、その行の終わりで改行すると表示されます。不要ならこのファイルは削除してかまいません。");
         break;
     case KeptFile::Holds::Damaged:
+        if (kept.unknownText) {
+            // Perhaps whole, in an encoding of an editor's the program does not read.
+            why = QStringLiteral("%1: 控えた入力が CP932 (Shift_JIS) としても UTF-8 としても読めないため").arg(path);
+            way = QStringLiteral("エディターで保存し直したものなら、CP932 か UTF-8 で保存し直してから、もう一度操作してください。"
+                                 "不要ならこのファイルは削除してかまいません。");
+            break;
+        }
         why = QStringLiteral("%1: 控えた入力が壊れているため").arg(path);
         way = QStringLiteral("このファイルは削除してかまいません。");
         break;
@@ -264,40 +282,49 @@ QString KeepsChanging(const QString &path)
 
 // Who looks at the kept file, which decides what needs its lock and whether the look waits.
 enum class KeptLook {
-    Read,    // the window, the chain, an input that runs: never waits
+    Read,    // the window, the chain, an input when it runs: never waits
+    Last,    // an input at the last moment before Days.dat is written: waits as a keeper
     Remove,  // a discard: never waits, and removes a day only under its lock
     Keep,    // a keeper: waits, and judges and writes only under its lock
 };
 
-// The kept file at `path` looked at under its lock (held in `lock` where had):
-// while the lock is held, what stands at the path is changed by its holder
-// alone. A file that came meanwhile is locked and looked at again. A reader
-// takes what its bytes tell without the lock (a whole day, a file holding
-// none); a file not whole whose lock another holds is being written (Busy). A
-// keeper waits for another's lock up to kKeptLockWaitMs (throws PlatformError
-// past it), and on a file found empty, which on a disk without links may be a
-// keeper's in the moment between its making and its lock (CopyNoReplace), looks
-// again for as long; an empty or not whole file still found under its lock was
-// left by a keeper ended meanwhile (no keeper writes one without its lock), or
-// cut since. Throws PlatformError where the file system cannot lock it for a
-// keeper or a discard.
+// The kept file at `path` looked at under its lock (held in `lock` where had).
+// Keepers and discarders lock it alone, readers beside one another: while a
+// reader's lock is held, no one changes what stands at the path, and while a
+// keeper's is, only its holder does. So a look never turns another reader
+// away, and a file that came meanwhile is locked and looked at again. A reader
+// that does not wait takes what the bytes tell without the lock where they tell
+// it whole (a day: a keeper replaces one whole); a file not whole or holding
+// no day (empty, or a beginning of the mark) whose lock a keeper holds is
+// being written (Busy). A keeper, and an input at its last look, wait for a
+// keeper's lock up to kKeptLockWaitMs (Busy past it, which a keeper throws as
+// PlatformError). A keeper, on a file found empty, which on a disk without
+// links may be a keeper's in the moment between its making and its lock
+// (CopyNoReplace), looks again for as long; an empty or not whole file still
+// found under its lock was left by a keeper ended meanwhile (no keeper writes
+// one without its lock), or cut since. Throws PlatformError where the file
+// system cannot lock it for a keeper or a discard.
 KeptFile LookAtLockedKeptFile(const QString &path, FileLock &lock, KeptLook look)
 {
+    const bool reads = look == KeptLook::Read || look == KeptLook::Last;
+    const LockKind kind = reads ? LockKind::Shared : LockKind::Exclusive;
+    const bool waits = look == KeptLook::Keep || look == KeptLook::Last;
+    KeptFile busy;
+    busy.holds = KeptFile::Holds::Busy;
     QElapsedTimer waited;
     waited.start();
     for (int tries = 1;; ++tries) {
-        lock = LockRegularFile(path, 0);
-        if (look == KeptLook::Keep && lock.busy()) {
+        lock = LockRegularFile(path, 0, kind);
+        if (waits && lock.busy()) {
             ++keptFileWaits;
-            lock = LockRegularFile(path, kKeptLockWaitMs);
+            lock = LockRegularFile(path, kKeptLockWaitMs, kind);
         }
-        if (look != KeptLook::Read && lock.error() != 0)
+        if (!reads && lock.error() != 0)
             ThrowFileErrno(path, lock.error());
-        if (look == KeptLook::Keep && lock.busy()) {
-            KeptFile busy;
-            busy.holds = KeptFile::Holds::Busy;
+        if (look == KeptLook::Keep && lock.busy())
             throw PlatformError(KeptFileFault(path, busy, KeptStep::Keep));
-        }
+        if (look == KeptLook::Last && lock.busy())
+            return busy;
         KeptFile there = LookAtKeptFile(path);
         if (look == KeptLook::Keep && there.noBytes && !waited.hasExpired(kKeptLockWaitMs)) {
             ++keptFileWaits;
@@ -307,13 +334,11 @@ KeptFile LookAtLockedKeptFile(const QString &path, FileLock &lock, KeptLook look
         }
         const bool judged = there.holds == KeptFile::Holds::Unended
                             || (look != KeptLook::Read && there.holds == KeptFile::Holds::Day)
-                            || (look == KeptLook::Keep && there.holds == KeptFile::Holds::NoDay);
+                            || (look != KeptLook::Remove && there.holds == KeptFile::Holds::NoDay);
         if (!judged || lock.held() || lock.error() != 0)
             return there;
-        if (lock.busy()) {
-            there.holds = KeptFile::Holds::Busy;
-            return there;
-        }
+        if (lock.busy())
+            return busy;
         if (tries == kKeptLooks)
             throw PlatformError(KeepsChanging(path));
     }
@@ -335,13 +360,13 @@ bool CreateKeptFile(const QString &path, const QByteArray &bytes)
 
 // The kept day looked at by a reader: nullopt where no day is kept; the words
 // of a file that holds no day to take where `step` names them.
-std::optional<TypedDay> ReadKeptDay(const ProgramState &state, KeptStep step)
+std::optional<TypedDay> ReadKeptDay(const ProgramState &state, KeptStep step, KeptLook look = KeptLook::Read)
 {
     if (state.folders.RootFolder.isEmpty())
         return std::nullopt;
     const QString path = KeptInputPath(state);
     FileLock lock;
-    const KeptFile kept = LookAtLockedKeptFile(path, lock, KeptLook::Read);
+    const KeptFile kept = LookAtLockedKeptFile(path, lock, look);
     switch (kept.holds) {
     case KeptFile::Holds::Day:
         return kept.day;
@@ -393,6 +418,11 @@ std::optional<TypedDay> KeptDayNow(const ProgramState &state)
     return ReadKeptDay(state, KeptStep::Input);
 }
 
+std::optional<TypedDay> KeptDayAtTheCalendar(const ProgramState &state)
+{
+    return ReadKeptDay(state, KeptStep::Input, KeptLook::Last);
+}
+
 bool IsDayKept(const ProgramState &state, const TypedDay &day)
 {
     if (state.folders.RootFolder.isEmpty())
@@ -425,7 +455,7 @@ void DropKeptInput(const ProgramState &state, const TypedDay &day)
         ThrowFileErrno(path, error);
 }
 
-QString KeepTypedDay(const ProgramState &state, const TypedDay &day, const TypedDay *replacing)
+KeptDayWords KeepTypedDay(const ProgramState &state, const TypedDay &day, const TypedDay *replacing)
 {
     const QString path = KeptInputPath(state);
     const QString what = QStringLiteral("入力しようとした日 (%1) の内容").arg(DayWords(day));
@@ -447,26 +477,26 @@ QString KeepTypedDay(const ProgramState &state, const TypedDay &day, const Typed
             switch (there.holds) {
             case KeptFile::Holds::Nothing:
                 if (CreateKeptFile(path, bytes))
-                    return kept;
+                    return {true, kept};
                 break;  // another keeper's day came first: looked at again
             case KeptFile::Holds::NoDay:
                 // Found so under its lock, past the wait for a keeper between its
                 // create and its lock: a keeper's that was ended before its first
                 // line was whole, with nothing in it to keep.
                 WriteFileAtomically(path, bytes);
-                return kept;
+                return {true, kept};
             case KeptFile::Holds::Day:
                 if (there.day == day)
-                    return kept;
+                    return {true, kept};
                 if (replacing && there.day == *replacing) {
                     WriteFileAtomically(path, bytes);
-                    return kept;
+                    return {true, kept};
                 }
-                return what
+                return {false, what
                        + QStringLiteral("は控えませんでした: 前に受け付けられなかった入力 (%1) が %2 に控えてあり、それを残すためです。\n"
                                         "プログラムを起動し直した後、「Input」を開いてその控えを入力するか破棄してから、"
                                         "この日をもう一度「データ読込」から入力してください。")
-                             .arg(DayWords(there.day), path);
+                                    .arg(DayWords(there.day), path)};
             default:
                 // Not whole, damaged, the user's or unreadable: named, never written over.
                 throw PlatformError(KeptFileFault(path, there, KeptStep::Keep));
@@ -480,11 +510,11 @@ QString KeepTypedDay(const ProgramState &state, const TypedDay &day, const Typed
         if (!state.folders.RootFolder.isEmpty()) {
             const KeptFile there = LookAtKeptFile(path);
             if (there.holds == KeptFile::Holds::Day && there.day == day)
-                return what
-                       + QStringLiteral("は既に %1 に控えてあります。次に「Input」を開くとこの内容が表示されますので、「実行」を押して入力してください。")
-                             .arg(path);
+                return {true, what
+                                  + QStringLiteral("は既に %1 に控えてあります。次に「Input」を開くとこの内容が表示されますので、「実行」を押して入力してください。")
+                                        .arg(path)};
         }
-        return what + QStringLiteral("は控えられませんでした: %1\n入力し直すときは、もう一度「データ読込」から入力してください。").arg(Finished(e.text()));
+        return {false, what + QStringLiteral("は控えられませんでした: %1\n入力し直すときは、もう一度「データ読込」から入力してください。").arg(Finished(e.text()))};
     }
 }
 

@@ -13,15 +13,19 @@
 // never read, written over or removed. One day is kept at a time.
 //
 // A file is read as the user left it: around a whole day, blank lines and white
-// space, a UTF-8 byte order mark (the file is then read as UTF-8), any line ends,
-// and whatever follows the end line (a note, zeros a crash left) are taken as
-// they are.
+// space, any line ends, and whatever follows the end line (a note, zeros a crash
+// left) are taken as they are, and so is the text as an editor saves it: UTF-8
+// with a byte order mark or without one (where it is not code page 932).
 //
-// Keepers and discarders change the file only under its lock (LockRegularFile).
-// Readers (the window when it opens, the chain, an input when it runs) never
-// wait: a file that holds no day (empty, or a beginning of the mark) is nothing
-// kept, at once; only a keeper waits, for another keeper's lock and, on a file
-// found empty, for a keeper between its create and its lock.
+// Keepers and discarders change the file only under its lock (LockRegularFile),
+// held alone; readers look under it shared with one another, so that only a
+// keeper or a discarder turns a reader away. Readers (the window when it opens,
+// the chain, an input when it runs) never wait: a file that holds no day (empty,
+// or a beginning of the mark) is nothing kept, at once, unless a keeper holds
+// its lock, when it is a day being written. A keeper waits, for another
+// keeper's lock and, on a file found empty, for a keeper between its create and
+// its lock; so does an input's last look before it writes Days.dat, for a
+// keeper's lock.
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -59,6 +63,11 @@ std::optional<TypedDay> KeptInput(const ProgramState &state);
 // nullopt also where the file holds no day to take (KeptInput names those when
 // the window shows it). Throws PlatformError only while another program writes it.
 std::optional<TypedDay> KeptDayNow(const ProgramState &state);
+// The kept day as an input finds it at the last moment before Days.dat is
+// written, as KeptDayNow finds it, but waiting for a keeper's lock as a keeper
+// waits, so that a day being written now is read once it is whole. Throws
+// PlatformError where a keeper holds the file past that wait.
+std::optional<TypedDay> KeptDayAtTheCalendar(const ProgramState &state);
 // Whether the kept file holds `day` now: after a refusal that kept a mended
 // kept day in its place, that is the day the window shows as kept.
 bool IsDayKept(const ProgramState &state, const TypedDay &day);
@@ -68,14 +77,20 @@ bool IsDayKept(const ProgramState &state, const TypedDay &day);
 // whole one, cannot be read or removed, or another program holds it now.
 void DropKeptInput(const ProgramState &state, const TypedDay &day);
 
-// Keeps the typed day for the input after a restart; the words say where, or
-// why it was not kept. A day the program keeps already stays, unless it is
-// this day or the one `replacing` (the kept day being input again, its lines
-// perhaps mended): one kept day is shown and input at a time, and a day written
-// over would be lost. The look and the write are one step against every other
-// keeper, so a day said kept is the one in the file: of two kept at once, the
-// second is said not kept.
-QString KeepTypedDay(const ProgramState &state, const TypedDay &day, const TypedDay *replacing);
+// What KeepTypedDay did: whether the kept file holds the day now (kept now or
+// before), and the words that say where, or why it was not kept.
+struct KeptDayWords {
+    bool kept = false;
+    QString words;
+};
+
+// Keeps the typed day for the input after a restart. A day the program keeps
+// already stays, unless it is this day or the one `replacing` (the kept day
+// being input again, its lines perhaps mended): one kept day is shown and input
+// at a time, and a day written over would be lost. The look and the write are
+// one step against every other keeper, so a day said kept is the one in the
+// file: of two kept at once, the second is said not kept.
+KeptDayWords KeepTypedDay(const ProgramState &state, const TypedDay &day, const TypedDay *replacing);
 
 // Tests only: how many times this process has waited on the kept file (for its
 // lock held by another, or for a keeper between its create and its lock).

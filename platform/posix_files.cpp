@@ -26,12 +26,13 @@ ProbeSlot<NewNameProbe> &NewNameProbeSlot()
     return slot;
 }
 
-// An exclusive flock of `handle`, waited for up to `waitMs` in short steps:
-// 0 when taken, EWOULDBLOCK when another holder kept it past the wait, else the
-// errno. A wait of 0 tries once.
-int LockHandle(int handle, int waitMs, const QElapsedTimer &waited)
+// A flock of `handle` of the kind asked, waited for up to `waitMs` in short
+// steps: 0 when taken, EWOULDBLOCK when another holder kept it past the wait,
+// else the errno. A wait of 0 tries once.
+int LockHandle(int handle, int waitMs, const QElapsedTimer &waited, LockKind kind = LockKind::Exclusive)
 {
-    while (::flock(handle, LOCK_EX | LOCK_NB) != 0) {
+    const int operation = kind == LockKind::Shared ? LOCK_SH : LOCK_EX;
+    while (::flock(handle, operation | LOCK_NB) != 0) {
         if (errno == EINTR)
             continue;
         if (errno != EWOULDBLOCK || waited.elapsed() >= waitMs)
@@ -275,7 +276,7 @@ FileLock::~FileLock()
         ::close(handle_);
 }
 
-FileLock LockRegularFile(const QString &path, int waitMs)
+FileLock LockRegularFile(const QString &path, int waitMs, LockKind kind)
 {
     const QByteArray name = QFile::encodeName(path);
     QElapsedTimer waited;
@@ -289,7 +290,7 @@ FileLock LockRegularFile(const QString &path, int waitMs)
             ::close(handle);
             return {};
         }
-        FileLock lock = LockTakenHandle(handle, int(std::max<qint64>(waitMs - waited.elapsed(), 0)));
+        FileLock lock = LockTakenHandle(handle, int(std::max<qint64>(waitMs - waited.elapsed(), 0)), kind);
         if (!lock.held())
             return lock;
         struct stat there {};
@@ -298,12 +299,12 @@ FileLock LockRegularFile(const QString &path, int waitMs)
     }
 }
 
-FileLock LockTakenHandle(int handle, int waitMs)
+FileLock LockTakenHandle(int handle, int waitMs, LockKind kind)
 {
     QElapsedTimer waited;
     waited.start();
     FileLock lock;
-    if (const int error = LockHandle(handle, waitMs, waited)) {
+    if (const int error = LockHandle(handle, waitMs, waited, kind)) {
         ::close(handle);
         lock.busy_ = error == EWOULDBLOCK;
         lock.error_ = error == EWOULDBLOCK ? 0 : error;

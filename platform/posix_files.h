@@ -113,8 +113,12 @@ struct NewNameProbe {
 };
 void SetNewNameProbe(NewNameProbe probe);
 
-// An exclusive lock (flock) of one file against every other holder, of this
-// program or another, through a handle of its own: let go when dropped.
+// How a lock holds its file: alone (a writer), or beside other readers, whom
+// only an exclusive holder keeps out.
+enum class LockKind { Exclusive, Shared };
+
+// A lock (flock) of one file against every other holder, of this program or
+// another, through a handle of its own: let go when dropped.
 class FileLock {
 public:
     FileLock() = default;
@@ -125,34 +129,35 @@ public:
     FileLock &operator=(const FileLock &) = delete;
 
     bool held() const { return handle_ >= 0; }
-    // Another holder kept the file past the wait: nothing is held.
+    // Another holder kept the file past the wait (for a shared lock, an
+    // exclusive holder): nothing is held.
     bool busy() const { return busy_; }
     // The errno of a file system that cannot lock the file: nothing is held.
     int error() const { return error_; }
 
 private:
-    friend FileLock LockTakenHandle(int handle, int waitMs);
+    friend FileLock LockTakenHandle(int handle, int waitMs, LockKind kind);
     int handle_ = -1;
     bool busy_ = false;
     int error_ = 0;
 };
 
 // Locks the regular file that stands at `path`, waiting up to `waitMs` for
-// another holder, and finds it still the one there: while the lock is held, what
-// stands at the path is changed by its holder alone (where every writer locks
-// it). A file renamed over or removed while its lock was waited for is let go
-// and the one there now is locked. Holds nothing where nothing stands there, no
-// regular file does or it cannot be opened (a look at it says which), is busy()
-// where another holder kept it past the wait, and has the error() where the file
-// system cannot lock it.
-FileLock LockRegularFile(const QString &path, int waitMs);
+// another holder, and finds it still the one there: while an exclusive lock is
+// held, what stands at the path is changed by its holder alone (where every
+// writer locks it); while a shared one is, by no one. A file renamed over or
+// removed while its lock was waited for is let go and the one there now is
+// locked. Holds nothing where nothing stands there, no regular file does or it
+// cannot be opened (a look at it says which), is busy() where another holder
+// kept it past the wait, and has the error() where the file system cannot lock it.
+FileLock LockRegularFile(const QString &path, int waitMs, LockKind kind = LockKind::Exclusive);
 
 // Locks the file open as `handle`, which the lock takes (closed when the lock is
 // let go of, here where nothing is held), waiting up to `waitMs` for another
 // holder: busy() and error() as LockRegularFile's. Through a duplicate of a
 // writer's handle (F_DUPFD) the lock lasts past the writer's close; the caller
 // checks that the file is still the one at its name.
-FileLock LockTakenHandle(int handle, int waitMs);
+FileLock LockTakenHandle(int handle, int waitMs, LockKind kind = LockKind::Exclusive);
 
 // Removes the entry at `path` (a link itself, not what it names): 0 when it is
 // gone or none stood there, else the errno.

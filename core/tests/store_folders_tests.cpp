@@ -30,13 +30,19 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <utility>
 
 #include <grp.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <stddef.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1246,4 +1252,59 @@ TEST_F(EditionFixture, TheStartLeavesATemporaryAWriterIsWritingInTheExchangeFold
         EXPECT_NO_THROW(writer->commit());
         EXPECT_EQ(ReadBytes(writer->path()), QFileInfo(writer->path()).fileName().toUtf8());
     }
+}
+
+namespace {
+
+// From here on every open of a file that is not a folder in this process is
+// answered `error`, as the kernel answers a process with no handle left
+// (EMFILE), while a folder still opens and lists. For a forked child: nothing
+// takes it back. False where the kernel refuses the filter.
+bool RefuseFileOpens(int error)
+{
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, O_DIRECTORY, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (uint32_t(error) & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+}  // namespace
+
+// A start's tidy at its own handle limit, which cannot open a temporary to
+// lock it, leaves it: only one it holds is known to be no one's. KorselV24's
+// master list and marker, written meanwhile, are put in place, and a killed
+// writer's temporary goes at the next start that has its handles.
+TEST_F(EditionFixture, ATidyThatCannotOpenATemporaryLeavesIt)
+{
+    std::vector<std::unique_ptr<AtomicFile>> writers;
+    for (const QString &name : {exchange::Allist, exchange::DComplete}) {
+        writers.push_back(std::make_unique<AtomicFile>(ResolvePath(state.folders.KorselFolder, name)));
+        writers.back()->write(name.toUtf8());
+    }
+    const QString killed = path(QStringLiteral("Zaimu/Mei.dat.tmp-tilm-Ab12Cd"));
+    WriteBytes(killed, "x");
+    const int ended = InKilledProcess([&] {
+        if (!RefuseFileOpens(EMFILE))
+            ::_exit(3);
+        try {
+            TidyStore(state);
+        } catch (const PlatformError &) {
+            // What else it could not finish is said; the temporaries are what is looked at.
+        }
+    });
+    ASSERT_EQ(ended, 0) << "the tidy did not run at its handle limit";
+    for (const std::unique_ptr<AtomicFile> &writer : writers) {
+        SCOPED_TRACE(writer->path().toStdString());
+        EXPECT_NO_THROW(writer->commit());
+        EXPECT_EQ(ReadBytes(writer->path()), QFileInfo(writer->path()).fileName().toUtf8());
+    }
+    EXPECT_TRUE(QFileInfo::exists(killed));
+    TidyStore(state);
+    EXPECT_FALSE(QFileInfo::exists(killed));
 }

@@ -27,12 +27,14 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
 #include <latch>
+#include <limits>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
@@ -519,6 +521,17 @@ QStringList ChangedFiles(const QMap<QString, QByteArray> &before, const QMap<QSt
             changed.append(it.key());
     }
     return changed;
+}
+
+// What a step said where it refused: its words, or "(nothing said)".
+QString RefusalOf(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const PlatformError &e) {
+        return e.text();
+    }
+    return QStringLiteral("(nothing said)");
 }
 
 // The texts `work` gives, worked out in a child process that may not read the
@@ -1445,18 +1458,10 @@ TEST(DailyInput, AKeptLineOverTheBoundIsNamedDamagedAndNeverCarried)
     const QString kept = KeptInputPath(drive.state);
     const QString longLine = QStringLiteral("1301,") + QString(5000, QLatin1Char('9'));
     const TypedDay typed{false, QStringLiteral("240305"), drive.dayLines(false)};
-    const auto refusalOf = [](const std::function<void()> &step) {
-        try {
-            step();
-        } catch (const PlatformError &e) {
-            return e.text();
-        }
-        return QStringLiteral("(nothing said)");
-    };
 
     TypedDay withLongLine = typed;
     withLongLine.dayText.append(longLine);
-    const QString notKept = refusalOf([&] { InputTypedDay(drive.state, withLongLine); });
+    const QString notKept = RefusalOf([&] { InputTypedDay(drive.state, withLongLine); });
     EXPECT_TRUE(notKept.contains(QStringLiteral("の内容は控えられませんでした: 日付か内容に 1024 バイトを超える行があり")))
         << notKept.toStdString();
     EXPECT_FALSE(notKept.contains(longLine));
@@ -1471,9 +1476,9 @@ TEST(DailyInput, AKeptLineOverTheBoundIsNamedDamagedAndNeverCarried)
         WriteCp932Lines(kept, lines);
         const QByteArray bytes = BytesOf(kept);
         const QString said[] = {
-            refusalOf([&] { KeptInput(drive.state); }),
-            refusalOf([&] { InputTypedDay(drive.state, typed); }),
-            refusalOf([&] { DropKeptInput(drive.state, typed); }),
+            RefusalOf([&] { KeptInput(drive.state); }),
+            RefusalOf([&] { InputTypedDay(drive.state, typed); }),
+            RefusalOf([&] { DropKeptInput(drive.state, typed); }),
         };
         for (const QString &text : said) {
             EXPECT_TRUE(text.contains(kept + QStringLiteral(": 控えた入力が壊れているため"))) << text.toStdString();
@@ -1745,13 +1750,14 @@ TEST(DailyInput, AKeptFileLeftByAKilledKeeperIsNeverShownAndAnEmptyOneTakesTheNe
 
 // A kept file is read as the user left it: around a whole day, blank lines and
 // white space, a note or the zeros a crash leaves after the end line, an
-// editor's UTF-8 with its byte order mark and line ends of any kind are taken
-// as they are, and the day is shown, held against the next refused day and
-// discarded as its day. A file of the previous version, which ends without the
-// end line, is shown as the day it holds where its last line ends; one cut in
-// its last line (a close of 512 cut to 5) is named, and so is one whose end
-// line an edit took away, with what is true of each and the way on; the next
-// refused day never writes over either.
+// editor's UTF-8 with its byte order mark or without it and line ends of any
+// kind are taken as they are, and the day is shown, held against the next
+// refused day and discarded as its day. A file of the previous version, which
+// ends without the end line, is shown as the day it holds where its last line
+// ends; one cut in its last line (a close of 512 cut to 5) is named, and so is
+// one whose end line an edit took away, and one in neither encoding the
+// program reads, with what is true of each and the way on; the next refused
+// day never writes over any.
 TEST(DailyInput, AKeptFileIsReadAsTheUserLeftIt)
 {
     SampleDrive drive(SampleDrive::Options(2, 200));
@@ -1775,6 +1781,10 @@ TEST(DailyInput, AKeptFileIsReadAsTheUserLeftIt)
                                            "不要ならこのファイルは削除してかまいません。");
     const QString cut = QStringLiteral(": 以前の版の控えで、最後の行が行の終わりなしに途中で切れているため、%1。"
                                        "最後の行がそろっていれば、その行の終わりで改行すると表示されます。不要ならこのファイルは削除してかまいません。");
+    const QString neither = QStringLiteral(": 控えた入力が CP932 (Shift_JIS) としても UTF-8 としても読めないため、%1。"
+                                           "エディターで保存し直したものなら、CP932 か UTF-8 で保存し直してから、もう一度操作してください。"
+                                           "不要ならこのファイルは削除してかまいません。");
+    const QByteArray utf8 = DecodeCp932(written).toUtf8();
     struct Case {
         const char *name;
         QByteArray bytes;
@@ -1785,12 +1795,15 @@ TEST(DailyInput, AKeptFileIsReadAsTheUserLeftIt)
         {"a note after the end line", written + EncodeCp932(QStringLiteral("月曜に入力すること\r\n")), {}},
         {"white space around the end line", body + "  tilm kept input end \t\r\n", {}},
         {"zeros after the end line", written + QByteArray(4096, '\0'), {}},
-        {"an editor's UTF-8 with its byte order mark", "\xEF\xBB\xBF" + DecodeCp932(written).toUtf8(), {}},
+        {"an editor's UTF-8 with its byte order mark", "\xEF\xBB\xBF" + utf8, {}},
+        {"an editor's UTF-8 without a byte order mark", utf8, {}},
+        {"UTF-8 without a byte order mark, LF line ends", replaced(utf8, "\r\n", "\n"), {}},
         {"line ends of CR alone", replaced(written, "\r\n", "\r"), {}},
         {"line ends of LF after blank lines", "\n \n" + replaced(written, "\r\n", "\n"), {}},
         {"the previous version's file", previous, {}},
         {"the end line taken away", body, unended},
         {"the previous version's file cut in its last number", previous.left(previous.lastIndexOf(",T1") - 2), cut},
+        {"UTF-8 with a byte neither reads", replaced(utf8, "\r\n240305\r\n", "\r\n240305\xFF\r\n"), neither},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -1822,6 +1835,355 @@ TEST(DailyInput, AKeptFileIsReadAsTheUserLeftIt)
             << refused.toStdString();
         EXPECT_THROW(DropKeptInput(drive.state, day), PlatformError);
         EXPECT_EQ(BytesOf(kept), c.bytes);
+    }
+}
+
+namespace {
+
+// The hang guard of a wait on another process of a test: minutes, never a
+// bound on how long the other takes.
+constexpr int kPeerGuardMs = 5 * 60 * 1000;
+
+// A pipe to or from a forked process, its two ends closed with it.
+struct PeerPipe {
+    int ends[2] = {-1, -1};
+    PeerPipe() { [[maybe_unused]] const int made = ::pipe2(ends, O_CLOEXEC); }
+    ~PeerPipe()
+    {
+        for (int end : ends)
+            if (end >= 0)
+                ::close(end);
+    }
+    PeerPipe(const PeerPipe &) = delete;
+    PeerPipe &operator=(const PeerPipe &) = delete;
+
+    // Keeps the end this process uses (0 reads, 1 writes); the other's is the peer's.
+    void keep(int end)
+    {
+        ::close(ends[1 - end]);
+        ends[1 - end] = -1;
+    }
+    // Writes `bytes`; to a peer that has ended, nothing (no SIGPIPE).
+    void put(const QByteArray &bytes) const
+    {
+        const auto previous = ::signal(SIGPIPE, SIG_IGN);
+        const auto restore = qScopeGuard([previous] { ::signal(SIGPIPE, previous); });
+        for (qsizetype at = 0; at < bytes.size();) {
+            const ssize_t n = ::write(ends[1], bytes.constData() + at, size_t(bytes.size() - at));
+            if (n < 0 && errno != EINTR)
+                return;
+            at += std::max<ssize_t>(n, 0);
+        }
+    }
+    // What comes, up to `most` bytes or until the writer closes its end; empty
+    // where nothing came within the hang guard.
+    QByteArray take(qsizetype most = std::numeric_limits<qsizetype>::max()) const
+    {
+        QByteArray got;
+        char buffer[4096];
+        while (got.size() < most) {
+            pollfd ready{ends[0], POLLIN, 0};
+            if (::poll(&ready, 1, kPeerGuardMs) != 1)
+                break;
+            const ssize_t n = ::read(ends[0], buffer, size_t(std::min<qsizetype>(sizeof buffer, most - got.size())));
+            if (n == 0 || (n < 0 && errno != EINTR))
+                break;
+            got.append(buffer, std::max<ssize_t>(n, 0));
+        }
+        return got;
+    }
+};
+
+// Another program that holds the edition (a forked process, which takes its
+// lock) runs an input of `day` as the window runs it (opened, the date chosen,
+// then `input` on its state), and is held at the moment before it writes
+// Days.dat, its calendar in memory holding the day, until this process lets it
+// on. This process is then refused the edition, as a second program is.
+class InputElsewhere {
+public:
+    InputElsewhere(SampleDrive &drive, const TypedDay &day, const std::function<void(ProgramState &)> &input)
+    {
+        child_ = ::fork();
+        if (child_ != 0) {
+            held_.keep(0);
+            go_.keep(1);
+            said_.keep(0);
+            return;
+        }
+        held_.keep(1);
+        go_.keep(0);
+        said_.keep(1);
+        ProgramState &state = drive.state;
+        QString said = QStringLiteral("(the edition was not held)");
+        if (TakeStoreLock(state)) {
+            BeginDailyInput(state);
+            state.dates.CurDay = InputDayPosition(state.dates);
+            ChooseInputDate(state, day.trial, day.dateText);
+            state.hooks.beforeInputWrite = [&] {
+                if (state.dates.DateCount == state.dates.CurDay) {
+                    held_.put("h");
+                    go_.take(1);
+                }
+            };
+            said = QStringLiteral("(filed)");
+            try {
+                input(state);
+            } catch (const PlatformError &e) {
+                said = e.text();
+            }
+        }
+        said_.put(said.toUtf8());
+        ::_exit(0);
+    }
+    ~InputElsewhere() { go(); }
+    InputElsewhere(const InputElsewhere &) = delete;
+    InputElsewhere &operator=(const InputElsewhere &) = delete;
+
+    // Whether it came to the moment before Days.dat (not stopped before).
+    bool atTheCalendar() const { return held_.take(1) == "h"; }
+    // Lets it on: what its input said, its refusal or "(filed)".
+    QString go()
+    {
+        if (child_ <= 0)
+            return saidOnce_;
+        go_.put("g");
+        saidOnce_ = QString::fromUtf8(said_.take());
+        while (::waitpid(child_, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        child_ = -1;
+        return saidOnce_;
+    }
+
+private:
+    PeerPipe held_, go_, said_;
+    pid_t child_ = -1;
+    QString saidOnce_;
+};
+
+}  // namespace
+
+// A day kept by another program while an input runs, after its first look at
+// the kept file, stops the input at its last look before Days.dat is written,
+// whatever way it came in: a day read in the window, afInput itself, a kept
+// day the user let pass or the kept day itself with another kept in its place
+// meanwhile (the first discarded by a third program). Days.dat is not written
+// and the words say why and what the store holds; the keeper's day stays kept,
+// its keeper told that 実行 inputs it. A keeper that holds the kept file's lock
+// while it writes it (made, not yet written, on a disk without links) is waited
+// for and then named, never taken for nothing kept.
+TEST(DailyInput, ADayKeptWhileAnInputRunsStopsItBeforeDaysDat)
+{
+    const SampleEditionOptions options = SampleDrive::Options(2, 200);
+    const SampleDrive sample(options);
+    const TypedDay keptDay{false, QStringLiteral("240304"), sample.dayLines(true)};
+    const TypedDay letPass{false, QStringLiteral("240305"), sample.dayLines(false)};
+    const TypedDay day{false, QStringLiteral("240306"), sample.dayLines(false)};
+    // What the store holds after the input: the day not in Days.dat, its bars to be written over.
+    const QString left = QStringLiteral("\n\n日付 %1 は Days.dat に入っていません (Days.dat は日番号 200 までのままです)。"
+                                        "銘柄のファイルに書き込んだこの日の分は、次の入力で同じ日番号 201 に書き直されるため、二度入ることはありません。");
+    ASSERT_EQ(sample.state.dates.DateCount, 200);
+    const QString stopped = QStringLiteral("入力を止めました: 前回受け付けられなかった入力 (確定入力、日付 20240304) が %1"
+                                           " に控えてあり、この日 (%2) を先に入力すると、控えはそのままでは入力できなくなるためです。"
+                                           "「Input」を開くと控えが表示されますので、入力するか「控えを破棄」で削除してから、"
+                                           "この日を「データ読込」から入力してください。");
+    const QString busy = QStringLiteral("%1 は別のプログラムが書き換えている最中のため、入力しません。しばらく待ってから、もう一度操作してください。");
+    const QString retry = QStringLiteral("原因を取り除いてから、もう一度「実行」を押してください。");
+    struct Case {
+        const char *name;
+        const TypedDay &input;
+        bool passing;  // the kept file holds `letPass` when the input starts
+        std::function<void(ProgramState &)> run;
+        bool keeperWriting;  // the keeper holds the kept file, made and not yet written, at the input's last look
+    };
+    const Case cases[] = {
+        {"a day read in the window", day, false, [&](ProgramState &s) { InputTypedDay(s, day); }, false},
+        {"afInput", day, false, [&](ProgramState &s) { afInput(s, day.dayText); }, false},
+        {"a kept day let pass", day, true, [&](ProgramState &s) { InputTypedDay(s, day, letPass); }, false},
+        {"the kept day itself", letPass, true, [&](ProgramState &s) { InputKeptDay(s, letPass, letPass); }, false},
+        {"a keeper writing on a disk without links", day, false, [&](ProgramState &s) { InputTypedDay(s, day); }, true},
+    };
+    const auto noProbe = qScopeGuard([] { SetNewNameProbe({}); });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SampleDrive drive(options);
+        LetTheNextDaysCome(drive);
+        const QString kept = KeptInputPath(drive.state);
+        const QByteArray calendar = BytesOf(drive.daysList());
+        if (c.passing) {
+            KeepTypedDay(drive.state, letPass, nullptr);
+            ASSERT_EQ(KeptInput(drive.state), std::optional<TypedDay>(letPass));
+        }
+        InputElsewhere input(drive, c.input, c.run);
+        ASSERT_TRUE(input.atTheCalendar());
+        if (c.passing)
+            DropKeptInput(drive.state, letPass);
+        QString inputSaid;
+        if (c.keeperWriting) {
+            NewNameProbe probe = NoLinks(EINVAL, EPERM);
+            probe.copyPiece = [&](qint64 copied) {
+                if (copied == 0)
+                    inputSaid = input.go();
+                return 0;
+            };
+            SetNewNameProbe(std::move(probe));
+        }
+        const QString keeperSaid = RefusalOf([&] { InputTypedDay(drive.state, keptDay); });
+        SetNewNameProbe({});
+        if (!c.keeperWriting)
+            inputSaid = input.go();
+
+        const QString tail = left.arg(QStringLiteral("20") + c.input.dateText);
+        const QString said = c.keeperWriting ? busy.arg(kept) + tail + retry : stopped.arg(kept, DayWords(c.input)) + tail;
+        EXPECT_EQ(inputSaid, said);
+        EXPECT_EQ(BytesOf(drive.daysList()), calendar);
+        EXPECT_EQ(KeptInput(drive.state), std::optional<TypedDay>(keptDay));
+        EXPECT_TRUE(keeperSaid.contains(QStringLiteral("の内容は ") + kept + QStringLiteral(" に控えました。プログラムを起動し直した後など")))
+            << keeperSaid.toStdString();
+    }
+}
+
+// On a disk without links a keeper makes the kept file and holds its lock while
+// it writes the day into it: a file found empty then is a day being kept. The
+// window's look says that another program writes it, and an input stops at its
+// first look, nothing written, where it took the file for nothing kept and the
+// day it was passing for none. Once the keeper is through, the day is shown.
+TEST(DailyInput, AKeptFileFoundEmptyUnderAKeepersLockIsADayBeingKept)
+{
+    SampleDrive drive(SampleDrive::Options(2, 200));
+    LetTheNextDaysCome(drive);
+    const QString kept = KeptInputPath(drive.state);
+    const TypedDay keptDay{false, QStringLiteral("240304"), drive.dayLines(true)};
+    const TypedDay day{false, QStringLiteral("240305"), drive.dayLines(false)};
+    PeerPipe writing, go;
+    const pid_t keeper = ::fork();
+    ASSERT_GE(keeper, 0);
+    if (keeper == 0) {
+        writing.keep(1);
+        go.keep(0);
+        NewNameProbe probe = NoLinks(EINVAL, EPERM);
+        probe.copyPiece = [&](qint64 copied) {
+            if (copied == 0) {
+                writing.put("w");
+                go.take(1);
+            }
+            return 0;
+        };
+        SetNewNameProbe(std::move(probe));
+        KeepTypedDay(drive.state, keptDay, nullptr);
+        ::_exit(0);
+    }
+    writing.keep(0);
+    go.keep(1);
+    ASSERT_EQ(writing.take(1), "w");
+    ASSERT_EQ(QFileInfo(kept).size(), 0);
+
+    const QMap<QString, QByteArray> store = StoreOf(drive);
+    const QString busy = kept + QStringLiteral(" は別のプログラムが書き換えている最中のため、%1。しばらく待ってから、もう一度操作してください。");
+    EXPECT_EQ(RefusalOf([&] { KeptInput(drive.state); }), busy.arg(QStringLiteral("表示しません")));
+    EXPECT_EQ(RefusalOf([&] { RunInput(drive.state, day.dayText, false); }), busy.arg(QStringLiteral("入力しません")));
+    EXPECT_EQ(RefusalOf([&] { InputTypedDay(drive.state, day); }), busy.arg(QStringLiteral("入力しません")));
+    EXPECT_EQ(ChangedFiles(store, StoreOf(drive)), QStringList());
+
+    go.put("g");
+    int status = -1;
+    while (::waitpid(keeper, &status, 0) < 0 && errno == EINTR) {
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(KeptInput(drive.state), std::optional<TypedDay>(keptDay));
+}
+
+// Readers of the kept file look beside one another: while another reader
+// looks (its lock shared), a reader gets what the file holds, its day, the
+// words of a file without its end line, nothing kept for an empty one; only a
+// keeper's lock (or a discarder's) turns it away from a file not whole, which
+// that keeper may be writing now.
+TEST(DailyInput, ReadersOfTheKeptFileNeverTurnEachOtherAway)
+{
+    SampleDrive drive(SampleDrive::Options(2, 200));
+    LetTheNextDaysCome(drive);
+    const QString kept = KeptInputPath(drive.state);
+    const TypedDay day{false, QStringLiteral("240305"), drive.dayLines(false)};
+    KeepTypedDay(drive.state, day, nullptr);
+    const QByteArray whole = BytesOf(kept);
+    const QByteArray end = "tilm kept input end\r\n";
+    ASSERT_TRUE(whole.endsWith(end));
+    const QString unended = kept + QStringLiteral(": 最後の行「tilm kept input end」がなく、");
+    const QString busy = kept + QStringLiteral(" は別のプログラムが書き換えている最中のため、");
+    const auto look = [&](const std::function<std::optional<TypedDay>()> &reader) {
+        try {
+            const std::optional<TypedDay> found = reader();
+            return found ? DayWords(*found) : QStringLiteral("(nothing kept)");
+        } catch (const PlatformError &e) {
+            return e.text();
+        }
+    };
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        int holder;  // LOCK_SH: another reader looks; LOCK_EX: a keeper holds it
+        QString window, input;  // what the window's look and an input's look give (the start of their words)
+    };
+    const QString dayWords = DayWords(day);
+    const Case cases[] = {
+        {"a day, another reader looking", whole, LOCK_SH, dayWords, dayWords},
+        {"a day, a keeper holding it", whole, LOCK_EX, dayWords, dayWords},
+        {"no end line, another reader looking", whole.chopped(end.size()), LOCK_SH, unended, QStringLiteral("(nothing kept)")},
+        {"no end line, a keeper holding it", whole.chopped(end.size()), LOCK_EX, busy, busy},
+        {"empty, another reader looking", {}, LOCK_SH, QStringLiteral("(nothing kept)"), QStringLiteral("(nothing kept)")},
+        {"empty, a keeper holding it", {}, LOCK_EX, busy, busy},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileAtomically(kept, c.bytes);
+        const int holder = ::open(QFile::encodeName(kept).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(holder, 0);
+        ASSERT_EQ(::flock(holder, c.holder), 0);
+        const QString window = look([&] { return KeptInput(drive.state); });
+        const QString input = look([&] { return KeptDayNow(drive.state); });
+        ::close(holder);
+        EXPECT_TRUE(window.startsWith(c.window)) << window.toStdString();
+        EXPECT_TRUE(input.startsWith(c.input)) << input.toStdString();
+        EXPECT_EQ(BytesOf(kept), c.bytes);
+    }
+}
+
+// A keeper whose day the calendar has passed since this program read it (the
+// program that holds the edition put that day or a later one into Days.dat)
+// says so, with the reason and the way the day still goes in, where it would
+// have said that 実行 inputs it; a day the calendar still takes is said kept as
+// before.
+TEST(DailyInput, AKeeperWhoseDayTheCalendarHasPassedSaysSo)
+{
+    const SampleEditionOptions options = SampleDrive::Options(2, 200);
+    struct Case {
+        const char *name;
+        QString filed;  // the date the holder puts in meanwhile
+        QString said;   // the words after "… に控えました。"
+    };
+    const Case cases[] = {
+        {"a later day", QStringLiteral("240306"),
+         QStringLiteral("ただし、Days.dat はこのプログラムが読んだ後に書き換えられています。"
+                        "日付 20240305 は Days.dat の最後の日 20240306 より前のため、入力すると日付の順が崩れます。この控えを入力するには、")},
+        {"the day itself", QStringLiteral("240305"),
+         QStringLiteral("ただし、Days.dat はこのプログラムが読んだ後に書き換えられています。"
+                        "日付 20240305 は既に Days.dat の日番号 201 に入力されているため、もう一度は入力しません。"
+                        "この控えは入力できません。不要なら「控えを破棄」で削除してください。")},
+        {"an earlier day", QStringLiteral("240304"),
+         QStringLiteral("プログラムを起動し直した後など、次に「Input」を開くとこの内容が表示されますので、「実行」を押して入力してください。")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SampleDrive drive(options);
+        LetTheNextDaysCome(drive);
+        ProgramState keeper = drive.restarted();
+        BeginDailyInput(keeper);
+        const TypedDay typed{false, QStringLiteral("240305"), drive.dayLines(false)};
+        RunInput(drive.state, drive.dayLines(true), false, c.filed);
+        ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
+        const QString said = RefusalOf([&] { InputTypedDay(keeper, typed); });
+        const QString kept = QStringLiteral("入力しようとした日 (確定入力、日付 20240305) の内容は ") + KeptInputPath(keeper) + QStringLiteral(" に控えました。");
+        EXPECT_TRUE(said.contains(kept + c.said)) << said.toStdString();
+        EXPECT_EQ(KeptInput(keeper), std::optional<TypedDay>(typed));
     }
 }
 

@@ -259,7 +259,9 @@ private slots:
     // An empty KeptInput.txt (a keeper ended before its first byte) holds no
     // day: the window the user opens shows none and says nothing, and the chain
     // inputs its day, neither waiting on the file, even while another program
-    // holds its lock; the next day kept takes its place.
+    // looks at it (its lock shared, as every reader's); the next day kept takes
+    // its place. (Under a keeper's lock it is a day being written: the
+    // library's tests.)
     void anEmptyKeptFileIsNothingKept()
     {
         SampleDrive drive(SampleDrive::Options(2, 200));
@@ -269,7 +271,7 @@ private slots:
         const int holder = ::open(QFile::encodeName(kept).constData(), O_RDONLY | O_CLOEXEC);
         QVERIFY(holder >= 0);
         const auto letGo = qScopeGuard([holder] { ::close(holder); });
-        QCOMPARE(::flock(holder, LOCK_EX), 0);
+        QCOMPARE(::flock(holder, LOCK_SH), 0);
         const int waits = KeptFileWaits();
         {
             TDaysInput window(drive.state);
