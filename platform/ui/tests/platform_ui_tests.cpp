@@ -1153,6 +1153,66 @@ private slots:
         }
     }
 
+    // A memo's whole text dragged out and let go at once, as a person does who
+    // drops quickly: where no window is, or over another program's memo before
+    // that program has answered (one the system has stopped). The memo has
+    // taken the drag itself on the way out, as a move; it keeps its text and
+    // its undo all the same. A drag within the memo still moves its text
+    // there, and one undo brings the text back byte for byte; a click on the
+    // selection without a drag puts the caret there. The same in the rich
+    // text memo.
+    void aTextDraggedOutOfAMemoStaysInIt()
+    {
+        TILM_RUN_ON_A_SHARED_DISPLAY();
+        Peer stopped(QString(), {QStringLiteral("drag")});
+        QCOMPARE(stopped.next(), QStringLiteral("shown"));
+        stopped.stop();
+        const QPoint overStopped(250, 200), nowhere(1100, 900);  // the peer's memo lies at 100, 100, 300 x 200
+        const QString text = QStringLiteral("7203 トヨタ自動車\n6758 ソニーグループ\n9984 ソフトバンクグループ");
+        const auto story = [&](auto &memo) {
+            memo.setGeometry(600, 400, 300, 200);
+            memo.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&memo));
+            const QPoint inMemo = memo.viewport()->mapToGlobal(QPoint(memo.viewport()->width() - 10, 5));
+            for (const QPoint to : {nowhere, overStopped}) {
+                memo.setPlainText(text);
+                memo.selectAll();
+                QVERIFY(DragSelectionThrough(memo, {inMemo, to}));
+                QCOMPARE(memo.toPlainText(), text);
+                QVERIFY(!memo.document()->isUndoAvailable());
+            }
+
+            memo.setPlainText(text);
+            QTextCursor firstLine(memo.document());
+            firstLine.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+            memo.setTextCursor(firstLine);
+            QTextCursor end(memo.document());
+            end.movePosition(QTextCursor::End);
+            QVERIFY(DragSelectionThrough(memo, {memo.viewport()->mapToGlobal(memo.cursorRect(end).center() + QPoint(5, 0))}));
+            QCOMPARE(memo.toPlainText(), QStringLiteral("6758 ソニーグループ\n9984 ソフトバンクグループ7203 トヨタ自動車\n"));
+            memo.undo();
+            QCOMPARE(memo.toPlainText(), text);
+            QVERIFY(!memo.document()->isUndoAvailable());
+
+            memo.selectAll();
+            const QPoint click = InTheSelection(memo);
+            SendMouse(memo, QEvent::MouseButtonPress, click, Qt::LeftButton, Qt::LeftButton);
+            SendMouse(memo, QEvent::MouseButtonRelease, click, Qt::LeftButton, Qt::NoButton);
+            QVERIFY(!memo.textCursor().hasSelection());
+            QCOMPARE(memo.textCursor().position(), memo.cursorForPosition(memo.viewport()->mapFromGlobal(click)).position());
+            memo.hide();
+        };
+        TextMemo plain;
+        story(plain);
+        CheckedMemo<QTextEdit> rich;
+        rich.setAcceptRichText(false);
+        story(rich);
+        // Let go on, the peer takes the drops it was sent, asking this program
+        // for their text, and ends.
+        stopped.goOn();
+        stopped.askWhileRunning(QStringLiteral("quit"));
+    }
+
     // This program beside another of the suite on one display, pasting into
     // its memo and into a line edit whose text is selected what the other
     // copied, each short enough for either: a copier stopped by the system
