@@ -52,7 +52,7 @@ protected:
         const MemoTake take = TextAMemoTakes(*source, given_, way_);
         if (!take.refusal.isEmpty()) {
             refused_ = true;
-            SayRefused(this, take.refusal, given_ != Given::Paste);
+            SayRefused(this, take.refusal);
         } else if (!take.text.isEmpty()) {
             this->insertPlainText(take.text);
             this->ensureCursorVisible();

@@ -1061,6 +1061,47 @@ private slots:
         aPasteIntoAMemoTakesTheWholeTextOrNoneAndSaysWhy();
     }
 
+    // A window that deletes itself when closed, closed while its memo's
+    // refusal of a paste or of a drop is up: the box goes with the window, and
+    // the program goes on (nothing freed twice, nothing used after it went).
+    void aWindowDeletedUnderARefusalEndsCleanly()
+    {
+        const QString tooLong(kMemoPasteMost + 1, QLatin1Char('a'));
+        QApplication::clipboard()->setText(tooLong);
+        QMimeData dragged;
+        dragged.setText(tooLong);
+        for (const bool drop : {false, true}) {
+            auto *window = new QWidget;
+            window->setAttribute(Qt::WA_DeleteOnClose);
+            auto *memo = new TextMemo(window);
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            const QPointer<QWidget> alive(window);
+            bool closed = false;
+            QTimer closer;
+            QObject::connect(&closer, &QTimer::timeout, [&] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                if (box && box->isVisible() && !closed) {
+                    closed = true;
+                    window->close();
+                }
+            });
+            closer.start(10);
+            if (drop) {
+                const QPoint over(5, 5);
+                QDragEnterEvent enter(over, Qt::CopyAction, &dragged, Qt::LeftButton, {});
+                QApplication::sendEvent(memo->viewport(), &enter);
+                QDropEvent dropped(over, Qt::CopyAction, &dragged, Qt::LeftButton, {});
+                QApplication::sendEvent(memo->viewport(), &dropped);
+            } else {
+                QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), 60000);  // a hang guard
+            QVERIFY(closed);
+            QVERIFY(!QApplication::activeModalWidget());
+        }
+    }
+
     // A memo's selection dragged to a memo or a line edit of another window of
     // the program, on a display (offscreen, Qt drags nothing): a text the memo
     // takes goes in where it is dropped and stays in the window it came from

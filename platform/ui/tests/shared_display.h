@@ -219,8 +219,19 @@ public:
         });
         timer_.start(10);
     }
-    const QStringList &texts() const { return texts_; }
-    void clear() { texts_.clear(); }
+    // The texts of the boxes answered so far, the words a memo says once its
+    // paste or drop has returned included (the events asked for before run
+    // first).
+    const QStringList &texts() const
+    {
+        QCoreApplication::processEvents();
+        return texts_;
+    }
+    void clear()
+    {
+        QCoreApplication::processEvents();
+        texts_.clear();
+    }
 
 private:
     QTimer timer_;
