@@ -3,7 +3,8 @@
 // area is CheckedMemo<QTextEdit>). Keys, its pop-up menu, a middle click and a
 // drop all end in Qt's one seam for inserting a text given a memo
 // (insertFromMimeData), where the text goes in whole as one undo step or not
-// at all and the memo says why (TextAMemoTakes, clipboard.h); whether it could
+// at all and the memo says why (TextAMemoTakes, clipboard.h; a long text a
+// piece each turn of the window's events, PutIn); whether it could
 // take one at all (its paste item, a drag over it) is judged on the formats
 // offered alone, never by reading the text. A text dragged in from elsewhere
 // is taken as a copy, never a move, and a refused drop is ignored, so the
@@ -24,15 +25,36 @@
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <functional>
 #include <optional>
 #include <type_traits>
 
 namespace tilm {
 
+// The most characters a memo puts in at a time: a longer text goes in by
+// pieces of this many, one each turn of the window's events (PutIn).
+inline constexpr qsizetype kMemoPiece = qsizetype(1) << 16;
+
+// Puts `text` into the memo's document at `at`, in place of its selection, as
+// one undo step, and hands `placeCaret` the caret after it: at once where the
+// text is no longer than a piece, else a piece each turn of the window's
+// events, so a long text holds the window no longer than Qt's one layout of
+// it at the end. Whatever the person at the screen does meanwhile meets the
+// whole text; the memo deleted meanwhile takes the rest along.
+void PutIn(QAbstractScrollArea *memo, QTextCursor at, const QString &text, std::function<void(const QTextCursor &)> placeCaret);
+// A text going into the memo: the rest put in at once (`whole`), or left out
+// of a memo about to go.
+void EndPuttingIn(QAbstractScrollArea *memo, bool whole);
+
 template <typename Edit>
 class CheckedMemo : public Edit {
 public:
-    using Edit::Edit;
+    explicit CheckedMemo(QWidget *parent = nullptr) : Edit(parent) { wrapAnywhere(); }
+    explicit CheckedMemo(const QString &text, QWidget *parent = nullptr) : Edit(text, parent) { wrapAnywhere(); }
+    // Before the memo's own parts go: a text going in stops at once, where
+    // the rest would go into a memo half gone (a window's close on the way
+    // asks for it).
+    ~CheckedMemo() override { EndPuttingIn(this, false); }
     // The window's own way to take a text longer than a memo takes, said after
     // the limit in the words of a refused paste or drop ("…データ読込で…").
     void setLongerTextWay(const QString &way) { way_ = way; }
@@ -54,8 +76,7 @@ protected:
             refused_ = true;
             SayRefused(this, take.refusal);
         } else if (!take.text.isEmpty()) {
-            this->insertPlainText(take.text);
-            this->ensureCursorVisible();
+            putIn(take.text);
         }
     }
 
@@ -140,6 +161,25 @@ protected:
     }
 
 private:
+    // Where a memo wraps its lines, a line with no place to break (a list
+    // joined by commas, a file of another line end) breaks anywhere at its
+    // edge: Qt's default looks for a word's end first, through the whole rest
+    // of such a line for each line it shows, which held the window for
+    // minutes at a million characters.
+    void wrapAnywhere() { this->setWordWrapMode(QTextOption::WrapAnywhere); }
+
+    // Where a text the memo takes finally goes in: at its caret, in place of
+    // its selection, as one undo step, without holding the window (PutIn),
+    // after a text still going in.
+    void putIn(const QString &text)
+    {
+        EndPuttingIn(this, true);
+        PutIn(this, this->textCursor(), text, [this](const QTextCursor &caret) {
+            this->setTextCursor(caret);
+            this->ensureCursorVisible();
+        });
+    }
+
     bool withinItself(const QDropEvent &event) const
     {
         return event.source() == this || event.source() == this->viewport();
