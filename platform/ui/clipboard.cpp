@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStyleHints>
 #include <QTimer>
 #include <algorithm>
@@ -498,11 +499,12 @@ MemoTake TextAMemoTakes(const QMimeData &data, Given given, const QString &way)
     return OthersTextAMemoTakes(data, way);
 }
 
-void SayRefused(QWidget *memo, const QString &refusal, bool afterTheDrop)
+void SayRefused(QWidget *memo, const QString &refusal)
 {
-    if (!afterTheDrop)
-        return QtHost(memo).message(refusal);
-    QTimer::singleShot(0, memo, [memo, refusal] { QtHost(memo).message(refusal); });
+    QTimer::singleShot(0, [memo = QPointer<QWidget>(memo), refusal] {
+        if (memo)
+            QtHost(memo).message(refusal);
+    });
 }
 
 void TakeAsACopy(QDropEvent *event)

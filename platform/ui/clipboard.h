@@ -119,9 +119,13 @@ enum class Given { Paste, DropFromThisProgram, DropFromAnotherProgram };
 // formats in time, a text that does not arrive to its end in time, or one
 // other than the size offered (the copy changed) is said, never pasted.
 MemoTake TextAMemoTakes(const QMimeData &data, Given given, const QString &way);
-// Says a memo's refusal in a message box over it: at once, or once the drop
-// that was refused has ended (the dragging program waits for its answer).
-void SayRefused(QWidget *memo, const QString &refusal, bool afterTheDrop);
+// Says a memo's refusal in a message box over it once the paste or drop has
+// returned (a dragging program waits for the drop's answer meanwhile), never
+// inside it: the box's events would run inside the memo's own handling, and a
+// window deleted under the box would take the memo from under it. The box is
+// the memo's: a window deleted while it is up takes it along, a memo gone
+// before it is shown says nothing.
+void SayRefused(QWidget *memo, const QString &refusal);
 // A memo's copy (or drag) of `text`: the text and its size (kTextSizeFormat).
 QMimeData *MemoCopy(const QString &text);
 // A drag or drop of a text from elsewhere that a memo or field has accepted,

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTextBoundaryFinder>
 #include <QThread>
 #include <functional>
@@ -97,11 +98,19 @@ QMessageBox::StandardButton AskInBox(QWidget *parent, QMessageBox::Icon icon, co
                                      QMessageBox::StandardButton preselected = QMessageBox::NoButton)
 {
     return OnWindowThread<QMessageBox::StandardButton>([&] {
-        WrappingMessageBox box(icon, caption, text, buttons, parent ? parent : QApplication::activeWindow());
+        // On the heap: a window deleted while its box is up takes the box
+        // along (its children are deleted, never one on this stack), and the
+        // box then has no answer.
+        const QPointer<WrappingMessageBox> box =
+            new WrappingMessageBox(icon, caption, text, buttons, parent ? parent : QApplication::activeWindow());
         if (preselected != QMessageBox::NoButton)
-            box.setDefaultButton(preselected);
-        box.exec();
-        return box.standardButton(box.clickedButton());
+            box->setDefaultButton(preselected);
+        box->exec();
+        if (!box)
+            return QMessageBox::NoButton;
+        const QMessageBox::StandardButton answer = box->standardButton(box->clickedButton());
+        delete box;
+        return answer;
     });
 }
 

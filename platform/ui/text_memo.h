@@ -3,26 +3,58 @@
 // area is CheckedMemo<QTextEdit>). Keys, its pop-up menu, a middle click and a
 // drop all end in Qt's one seam for inserting a text given a memo
 // (insertFromMimeData), where the text goes in whole as one undo step or not
-// at all and the memo says why (TextAMemoTakes, clipboard.h); whether it could
+// at all and the memo says why (TextAMemoTakes, clipboard.h; a long text a
+// piece each turn of the window's events, PutIn); whether it could
 // take one at all (its paste item, a drag over it) is judged on the formats
 // offered alone, never by reading the text. A text dragged in from elsewhere
 // is taken as a copy, never a move, and a refused drop is ignored, so the
 // window or program it came from keeps it; a drag within the memo is Qt's
-// own. What it copies or drags away offers its size (MemoCopy).
+// own. A text dragged out of it is a copy wherever it lands outside it (the
+// memo starts its drags itself, dragOut). What it copies or drags away offers
+// its size (MemoCopy).
 #include "platform/ui/clipboard.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QDrag>
 #include <QDropEvent>
+#include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <functional>
+#include <optional>
+#include <type_traits>
 
 namespace tilm {
+
+// The most characters a memo puts in at a time: a longer text goes in by
+// pieces of this many, one each turn of the window's events (PutIn).
+inline constexpr qsizetype kMemoPiece = qsizetype(1) << 16;
+
+// Puts `text` into the memo's document at `at`, in place of its selection, as
+// one undo step, and hands `placeCaret` the caret after it: at once where the
+// text is no longer than a piece, else a piece each turn of the window's
+// events, so a long text holds the window no longer than Qt's one layout of
+// it at the end. Whatever the person at the screen does meanwhile meets the
+// whole text; the memo deleted meanwhile takes the rest along.
+void PutIn(QAbstractScrollArea *memo, QTextCursor at, const QString &text, std::function<void(const QTextCursor &)> placeCaret);
+// A text going into the memo: the rest put in at once (`whole`), or left out
+// of a memo about to go.
+void EndPuttingIn(QAbstractScrollArea *memo, bool whole);
 
 template <typename Edit>
 class CheckedMemo : public Edit {
 public:
-    using Edit::Edit;
+    explicit CheckedMemo(QWidget *parent = nullptr) : Edit(parent) { wrapAnywhere(); }
+    explicit CheckedMemo(const QString &text, QWidget *parent = nullptr) : Edit(text, parent) { wrapAnywhere(); }
+    // Before the memo's own parts go: a text going in stops at once, where
+    // the rest would go into a memo half gone (a window's close on the way
+    // asks for it).
+    ~CheckedMemo() override { EndPuttingIn(this, false); }
     // The window's own way to take a text longer than a memo takes, said after
     // the limit in the words of a refused paste or drop ("…データ読込で…").
     void setLongerTextWay(const QString &way) { way_ = way; }
@@ -42,16 +74,52 @@ protected:
         const MemoTake take = TextAMemoTakes(*source, given_, way_);
         if (!take.refusal.isEmpty()) {
             refused_ = true;
-            SayRefused(this, take.refusal, given_ != Given::Paste);
+            SayRefused(this, take.refusal);
         } else if (!take.text.isEmpty()) {
-            this->insertPlainText(take.text);
-            this->ensureCursorVisible();
+            putIn(take.text);
         }
     }
 
     QMimeData *createMimeDataFromSelection() const override
     {
         return MemoCopy(this->textCursor().selection().toPlainText());
+    }
+
+    // A press on the selection that Qt keeps for a drag: the moves after it
+    // start the memo's own drag (dragOut) where Qt would start its own, and
+    // go no further. A click there without a drag, and the release that ends
+    // a drag, reach Qt, which puts the caret where it was let go.
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        dragFrom_ = startsADrag(*event) ? std::optional<QPoint>(event->position().toPoint()) : std::nullopt;
+        dragged_ = false;
+        Edit::mousePressEvent(event);
+    }
+
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        if (!dragFrom_ || !(event->buttons() & Qt::LeftButton))
+            return Edit::mouseMoveEvent(event);
+        if (!dragged_ && (event->position().toPoint() - *dragFrom_).manhattanLength() > QApplication::startDragDistance()) {
+            dragged_ = true;
+            dragOut();  // the memo may be gone once the drag has ended
+        }
+    }
+
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        dragFrom_.reset();
+        Edit::mouseReleaseEvent(event);
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        dragFrom_.reset();
+        if (event->button() == Qt::LeftButton) {
+            doubleClickAt_ = event->position().toPoint();
+            doubleClicked_.start();
+        }
+        Edit::mouseDoubleClickEvent(event);
     }
 
     void dragEnterEvent(QDragEnterEvent *event) override
@@ -93,14 +161,81 @@ protected:
     }
 
 private:
+    // Where a memo wraps its lines, a line with no place to break (a list
+    // joined by commas, a file of another line end) breaks anywhere at its
+    // edge: Qt's default looks for a word's end first, through the whole rest
+    // of such a line for each line it shows, which held the window for
+    // minutes at a million characters.
+    void wrapAnywhere() { this->setWordWrapMode(QTextOption::WrapAnywhere); }
+
+    // Where a text the memo takes finally goes in: at its caret, in place of
+    // its selection, as one undo step, without holding the window (PutIn),
+    // after a text still going in.
+    void putIn(const QString &text)
+    {
+        EndPuttingIn(this, true);
+        PutIn(this, this->textCursor(), text, [this](const QTextCursor &caret) {
+            this->setTextCursor(caret);
+            this->ensureCursorVisible();
+        });
+    }
+
     bool withinItself(const QDropEvent &event) const
     {
         return event.source() == this || event.source() == this->viewport();
     }
 
+    // Whether Qt takes the press as the start of a drag of the selection, as Qt
+    // judges it: the left button without Shift alone, on the selection, not the
+    // third click of a triple one (which selects the line), in a memo that can
+    // be typed in (Qt's drag out of one that cannot is a copy already). Qt's
+    // rich text memo wants the press on the text, not beside a line's end.
+    bool startsADrag(const QMouseEvent &event) const
+    {
+        const Qt::TextInteractionFlags flags = this->textInteractionFlags();
+        const QTextCursor selection = this->textCursor();
+        const QPoint at = event.position().toPoint();
+        if (event.button() != Qt::LeftButton || !(flags & Qt::TextEditable) || !selection.hasSelection() ||
+            (event.modifiers() == Qt::ShiftModifier && (flags & Qt::TextSelectableByMouse)))
+            return false;
+        if (doubleClicked_.isValid() && doubleClicked_.elapsed() < QApplication::doubleClickInterval() &&
+            (at - doubleClickAt_).manhattanLength() < QApplication::startDragDistance())
+            return false;
+        const int position = this->cursorForPosition(at).position();
+        if (position < selection.selectionStart() || position > selection.selectionEnd())
+            return false;
+        if constexpr (std::is_base_of_v<QTextEdit, Edit>) {
+            const QScrollBar *across = this->horizontalScrollBar();
+            const QPoint scrolled(this->isRightToLeft() ? across->maximum() - across->value() : across->value(),
+                                  this->verticalScrollBar()->value());
+            return this->document()->documentLayout()->hitTest(at + scrolled, Qt::ExactHit) != -1;
+        }
+        return true;
+    }
+
+    // The selection dragged as Qt drags it, a move offered beside a copy so
+    // that a drop within the memo moves it (Qt's own drop does), but never
+    // taken away here: on X a drag ends with the action last accepted on its
+    // way, the memo's own move too where the release comes before the window
+    // under the pointer has answered, so Qt's drag took the text from a memo
+    // whose drop had gone nowhere. Dropped outside the memo it is a copy.
+    void dragOut()
+    {
+        auto *drag = new QDrag(this->viewport());  // the source a drop within the memo knows
+        drag->setMimeData(createMimeDataFromSelection());
+        drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    }
+
     QString way_;
     Given given_ = Given::Paste;
     bool withinItself_ = false, refused_ = false;
+    // Where a press that Qt keeps for a drag was, and whether it has started one.
+    std::optional<QPoint> dragFrom_;
+    bool dragged_ = false;
+    // The last double click, which a third click near it within the double
+    // click's time turns into a triple one.
+    QPoint doubleClickAt_;
+    QElapsedTimer doubleClicked_;
 };
 
 class TextMemo : public CheckedMemo<QPlainTextEdit> {

@@ -8,10 +8,12 @@
 // lines, and a long copy is read only when it is pasted: no field's menu reads
 // it, a field reads no more of it than it holds, in this program or another of
 // the suite, and another program gets its UTF-8 bytes; a paste or drop into a
-// memo takes the whole text or none and says why, and a drop leaves the window
-// or program it came from whole; a copier that does not answer or hand its
-// text over is said in a memo and a field alike, and an empty copy pastes
-// nothing.
+// memo takes the whole text or none and says why, a long line going in
+// without holding the window, and a window deleted under the word ends
+// cleanly; a drop leaves the window or program it came from whole, and a text
+// dragged out of a memo stays in it wherever it lands outside; a copier that
+// does not answer or hand its text over is said in a memo and a field alike,
+// and an empty copy pastes nothing.
 #include "platform/errors.h"
 #include "platform/file_lines.h"
 #include "platform/host.h"
@@ -128,6 +130,18 @@ QString FieldText(QWidget *field)
     if (auto *rich = qobject_cast<QTextEdit *>(field))
         return rich->toPlainText();
     return QString();
+}
+
+// Runs `story` on a memo of each kind: the plain one and the rich text one (the
+// chart's), which takes plain text as every memo does.
+template <typename Story>
+void OnEachKindOfMemo(const Story &story)
+{
+    TextMemo plain;
+    story(plain);
+    CheckedMemo<QTextEdit> rich;
+    rich.setAcceptRichText(false);
+    story(rich);
 }
 
 }  // namespace
@@ -1003,12 +1017,13 @@ private slots:
             QVERIFY(ok.texts().isEmpty());
             QVERIFY(unchanged());
 
-            // The most a memo takes goes in whole, one undo step.
+            // The most a memo takes goes in whole, one undo step (a piece each
+            // turn of the window's events).
             clipboard->setText(most);
             QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
-            QVERIFY(ok.texts().isEmpty());
             const QString pasted = QString(most).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            QVERIFY(memo.toPlainText() == QStringLiteral("前") + pasted + QStringLiteral("後"));
+            QTRY_VERIFY_WITH_TIMEOUT(memo.toPlainText() == QStringLiteral("前") + pasted + QStringLiteral("後"), 60000);  // a hang guard
+            QVERIFY(ok.texts().isEmpty());
             memo.undo();
             QVERIFY(unchanged());
 
@@ -1048,17 +1063,122 @@ private slots:
             QVERIFY(yes.texts().isEmpty());
             memo.hide();
         };
-        TextMemo plain;
-        story(plain);
-        CheckedMemo<QTextEdit> rich;
-        rich.setAcceptRichText(false);
-        story(rich);
+        OnEachKindOfMemo(story);
     }
 
     void aPasteIntoAMemoTakesTheWholeTextOrNoneAndSaysWhyOnADisplay()
     {
         TILM_RUN_ON_A_SHARED_DISPLAY();
         aPasteIntoAMemoTakesTheWholeTextOrNoneAndSaysWhy();
+    }
+
+    // One line of a million characters with no place to break, pasted into
+    // each kind of memo, goes in without holding its window: the window's
+    // events run while it goes in (a timer's turns come before the memo tells
+    // of its change), and it goes in whole at the caret as one undo step. A
+    // key pressed meanwhile meets the whole text; the memo's text set anew by
+    // its window meanwhile ends it there; a memo deleted meanwhile takes the
+    // rest along.
+    void aLongLineGoesInWithoutHoldingTheWindow()
+    {
+        const QString line = QStringLiteral("7203,").repeated(kMemoPasteMost / 5);
+        QApplication::clipboard()->setText(line);
+        int turns = 0;
+        QTimer turn;
+        QObject::connect(&turn, &QTimer::timeout, [&] { ++turns; });
+        turn.start(0);
+        const auto story = [&](auto &memo) {
+            memo.setPlainText(QStringLiteral("前後"));
+            memo.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&memo));
+            const auto pasteAfterTheFirst = [&] {
+                QTextCursor at = memo.textCursor();
+                at.setPosition(1);
+                memo.setTextCursor(at);
+                memo.document()->clearUndoRedoStacks();
+                QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
+            };
+            int turnsWhenIn = -1;
+            using Memo = std::remove_reference_t<decltype(memo)>;
+            const QMetaObject::Connection told = QObject::connect(&memo, &Memo::textChanged, [&] {
+                if (turnsWhenIn < 0)
+                    turnsWhenIn = turns;
+            });
+            turns = 0;
+            pasteAfterTheFirst();
+            QTRY_VERIFY_WITH_TIMEOUT(turnsWhenIn >= 0, 120000);  // a hang guard
+            QObject::disconnect(told);
+            QVERIFY2(turnsWhenIn > 0, "the window's events did not run while the text went in");
+            QVERIFY(memo.toPlainText() == QStringLiteral("前") + line + QStringLiteral("後"));
+            QCOMPARE(memo.textCursor().position(), 1 + line.size());
+            memo.undo();
+            QCOMPARE(memo.toPlainText(), QStringLiteral("前後"));
+            QVERIFY(!memo.document()->isUndoAvailable());
+
+            pasteAfterTheFirst();
+            QTest::keyClick(&memo, Qt::Key_X);
+            QVERIFY(memo.toPlainText() == QStringLiteral("前") + line + QStringLiteral("x後"));
+            memo.undo();
+            memo.undo();
+            QCOMPARE(memo.toPlainText(), QStringLiteral("前後"));
+
+            pasteAfterTheFirst();
+            memo.setPlainText(QStringLiteral("7201"));
+            const int before = turns;
+            QTRY_VERIFY(turns > before + 1);
+            QCOMPARE(memo.toPlainText(), QStringLiteral("7201"));
+            memo.hide();
+        };
+        OnEachKindOfMemo(story);
+
+        auto *deleted = new TextMemo;
+        deleted->show();
+        QVERIFY(QTest::qWaitForWindowExposed(deleted));
+        QTest::keyClick(deleted, Qt::Key_V, Qt::ControlModifier);
+        delete deleted;
+        const int before = turns;
+        QTRY_VERIFY(turns > before + 1);
+    }
+
+    // A window that deletes itself when closed, closed while its memo's
+    // refusal of a paste or of a drop is up: the box goes with the window, and
+    // the program goes on (nothing freed twice, nothing used after it went).
+    void aWindowDeletedUnderARefusalEndsCleanly()
+    {
+        const QString tooLong(kMemoPasteMost + 1, QLatin1Char('a'));
+        QApplication::clipboard()->setText(tooLong);
+        QMimeData dragged;
+        dragged.setText(tooLong);
+        for (const bool drop : {false, true}) {
+            auto *window = new QWidget;
+            window->setAttribute(Qt::WA_DeleteOnClose);
+            auto *memo = new TextMemo(window);
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            const QPointer<QWidget> alive(window);
+            bool closed = false;
+            QTimer closer;
+            QObject::connect(&closer, &QTimer::timeout, [&] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                if (box && box->isVisible() && !closed) {
+                    closed = true;
+                    window->close();
+                }
+            });
+            closer.start(10);
+            if (drop) {
+                const QPoint over(5, 5);
+                QDragEnterEvent enter(over, Qt::CopyAction, &dragged, Qt::LeftButton, {});
+                QApplication::sendEvent(memo->viewport(), &enter);
+                QDropEvent dropped(over, Qt::CopyAction, &dragged, Qt::LeftButton, {});
+                QApplication::sendEvent(memo->viewport(), &dropped);
+            } else {
+                QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), 60000);  // a hang guard
+            QVERIFY(closed);
+            QVERIFY(!QApplication::activeModalWidget());
+        }
     }
 
     // A memo's selection dragged to a memo or a line edit of another window of
@@ -1151,6 +1271,62 @@ private slots:
                 QVERIFY2(ok.texts().size() == (taken ? 0 : 1), qPrintable(what + QStringLiteral(": ") + ok.texts().join(QLatin1Char('|'))));
             }
         }
+    }
+
+    // A memo's whole text dragged out and let go at once, as a person does who
+    // drops quickly: where no window is, or over another program's memo before
+    // that program has answered (one the system has stopped). The memo has
+    // taken the drag itself on the way out, as a move; it keeps its text and
+    // its undo all the same. A drag within the memo still moves its text
+    // there, and one undo brings the text back byte for byte; a click on the
+    // selection without a drag puts the caret there. The same in the rich
+    // text memo.
+    void aTextDraggedOutOfAMemoStaysInIt()
+    {
+        TILM_RUN_ON_A_SHARED_DISPLAY();
+        Peer stopped(QString(), {QStringLiteral("drag")});
+        QCOMPARE(stopped.next(), QStringLiteral("shown"));
+        stopped.stop();
+        const QPoint overStopped(250, 200), nowhere(1100, 900);  // the peer's memo lies at 100, 100, 300 x 200
+        const QString text = QStringLiteral("7203 トヨタ自動車\n6758 ソニーグループ\n9984 ソフトバンクグループ");
+        const auto story = [&](auto &memo) {
+            memo.setGeometry(600, 400, 300, 200);
+            memo.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&memo));
+            const QPoint inMemo = memo.viewport()->mapToGlobal(QPoint(memo.viewport()->width() - 10, 5));
+            for (const QPoint to : {nowhere, overStopped}) {
+                memo.setPlainText(text);
+                memo.selectAll();
+                QVERIFY(DragSelectionThrough(memo, {inMemo, to}));
+                QCOMPARE(memo.toPlainText(), text);
+                QVERIFY(!memo.document()->isUndoAvailable());
+            }
+
+            memo.setPlainText(text);
+            QTextCursor firstLine(memo.document());
+            firstLine.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+            memo.setTextCursor(firstLine);
+            QTextCursor end(memo.document());
+            end.movePosition(QTextCursor::End);
+            QVERIFY(DragSelectionThrough(memo, {memo.viewport()->mapToGlobal(memo.cursorRect(end).center() + QPoint(5, 0))}));
+            QCOMPARE(memo.toPlainText(), QStringLiteral("6758 ソニーグループ\n9984 ソフトバンクグループ7203 トヨタ自動車\n"));
+            memo.undo();
+            QCOMPARE(memo.toPlainText(), text);
+            QVERIFY(!memo.document()->isUndoAvailable());
+
+            memo.selectAll();
+            const QPoint click = InTheSelection(memo);
+            SendMouse(memo, QEvent::MouseButtonPress, click, Qt::LeftButton, Qt::LeftButton);
+            SendMouse(memo, QEvent::MouseButtonRelease, click, Qt::LeftButton, Qt::NoButton);
+            QVERIFY(!memo.textCursor().hasSelection());
+            QCOMPARE(memo.textCursor().position(), memo.cursorForPosition(memo.viewport()->mapFromGlobal(click)).position());
+            memo.hide();
+        };
+        OnEachKindOfMemo(story);
+        // Let go on, the peer takes the drops it was sent, asking this program
+        // for their text, and ends.
+        stopped.goOn();
+        stopped.askWhileRunning(QStringLiteral("quit"));
     }
 
     // This program beside another of the suite on one display, pasting into

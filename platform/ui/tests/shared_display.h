@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -108,8 +110,16 @@ public:
         const bool answered = QTest::qWaitFor([this] { return process_.canReadLine() || process_.state() == QProcess::NotRunning; }, 60000);
         return answered && process_.canReadLine() ? QString::fromUtf8(process_.readLine().trimmed()) : QString();
     }
-    // Stopped as a program the system stops (SIGSTOP), and let go on.
-    void stop() { ::kill(pid_t(process_.processId()), SIGSTOP); }
+    // Stopped as a program the system stops (SIGSTOP), once the system says
+    // it has stopped (a hang guard of a minute), and let go on.
+    void stop()
+    {
+        const pid_t pid = pid_t(process_.processId());
+        ::kill(pid, SIGSTOP);
+        const QDeadlineTimer guard(60000);
+        while (!Stopped(pid) && !guard.hasExpired())
+            QThread::msleep(10);
+    }
     void goOn() { ::kill(pid_t(process_.processId()), SIGCONT); }
 
     // How many notices of a new copy (`mode`'s) this program has had since the
@@ -117,6 +127,17 @@ public:
     int notices(QClipboard::Mode mode) const { return notices_[mode == QClipboard::Selection]; }
 
 private:
+    // The state /proc gives the process: "T" once it has stopped.
+    static bool Stopped(pid_t pid)
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray line = stat.readAll();
+        const qsizetype state = line.lastIndexOf(')') + 2;  // after the name, which may hold blanks
+        return state > 1 && state < line.size() && line[state] == 'T';
+    }
+
     QProcess process_;
     QMetaObject::Connection watch_;
     int notices_[2] = {0, 0};
@@ -198,8 +219,19 @@ public:
         });
         timer_.start(10);
     }
-    const QStringList &texts() const { return texts_; }
-    void clear() { texts_.clear(); }
+    // The texts of the boxes answered so far, the words a memo says once its
+    // paste or drop has returned included (the events asked for before run
+    // first).
+    const QStringList &texts() const
+    {
+        QCoreApplication::processEvents();
+        return texts_;
+    }
+    void clear()
+    {
+        QCoreApplication::processEvents();
+        texts_.clear();
+    }
 
 private:
     QTimer timer_;
@@ -215,41 +247,83 @@ inline QString TextOfLength(qint64 length)
     return text + QString(length - text.size(), QLatin1Char('b'));
 }
 
+// Where a press starts a drag of the memo's selection (a QPlainTextEdit or a
+// QTextEdit): just inside its first letter, a point of the screen.
+template <typename Memo>
+QPoint InTheSelection(const Memo &memo)
+{
+    QTextCursor first(memo.document());
+    first.setPosition(memo.textCursor().selectionStart());
+    const QRect at = memo.cursorRect(first);
+    return memo.viewport()->mapToGlobal(QPoint(at.left() + 3, at.center().y()));
+}
+
+// A mouse event at `global`, a point of the screen, sent to the memo's viewport
+// as it is (through the display a move would move the pointer).
+template <typename Memo>
+void SendMouse(Memo &memo, QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons held)
+{
+    QWidget *view = memo.viewport();
+    QMouseEvent event(type, view->mapFromGlobal(global), global, button, held, {});
+    QApplication::sendEvent(view, &event);
+}
+
 // Drags the memo's selection to `to`, a point of the screen, and drops it there
 // as a person does: a press in the selection, a move that starts Qt's drag
 // (which runs events of its own till the drop), moves to `to` till the window
 // there has said it takes the drop (the drag's cursor no longer says no), and
-// the release; each event sent as it is (through the display a move would move
-// the pointer). The pointer is first put where no window is, so no answer of
+// the release. The pointer is first put where no window is, so no answer of
 // another window counts; a drop never taken is let go after a minute (a hang
 // guard).
 inline void DragSelectionTo(QPlainTextEdit &memo, QPoint to)
 {
-    QWidget *view = memo.viewport();
-    const auto send = [view](QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons held) {
-        QMouseEvent event(type, view->mapFromGlobal(global), global, button, held, {});
-        QApplication::sendEvent(view, &event);
-    };
     QCursor::setPos(0, 0);
-    QTextCursor first(memo.document());
-    first.setPosition(memo.textCursor().selectionStart());
-    const QRect at = memo.cursorRect(first);
-    const QPoint press = view->mapToGlobal(QPoint(at.left() + 3, at.center().y()));
-    send(QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+    const QPoint press = InTheSelection(memo);
+    SendMouse(memo, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
     QTimer driver;
     const QDeadlineTimer guard(60000);
     QObject::connect(&driver, &QTimer::timeout, [&] {
         const QCursor *cursor = QGuiApplication::overrideCursor();
         if ((cursor && cursor->shape() != Qt::ForbiddenCursor) || guard.hasExpired()) {
             driver.stop();
-            send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+            SendMouse(memo, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
         } else {
-            send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+            SendMouse(memo, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
         }
     });
     driver.start(20);
-    send(QEvent::MouseMove, press + QPoint(QApplication::startDragDistance() + 10, 0), Qt::NoButton, Qt::LeftButton);
+    SendMouse(memo, QEvent::MouseMove, press + QPoint(QApplication::startDragDistance() + 10, 0), Qt::NoButton, Qt::LeftButton);
     driver.stop();
+}
+
+// The same as a person does who lets go at once: once the drag has begun (its
+// cursor shown), moves through `path` (points of the screen) with no wait for
+// any window's answer, and the release at its last point, which reaches the
+// memo too once the drag has ended. False where no drag began within a minute
+// (a hang guard).
+template <typename Memo>
+bool DragSelectionThrough(Memo &memo, const QList<QPoint> &path)
+{
+    QCursor::setPos(0, 0);
+    const QPoint press = InTheSelection(memo);
+    SendMouse(memo, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+    bool driven = false;
+    QTimer driver;
+    const QDeadlineTimer guard(60000);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        driven = QGuiApplication::overrideCursor() != nullptr;
+        if (!driven && !guard.hasExpired())
+            return;
+        driver.stop();
+        for (const QPoint &at : path)
+            SendMouse(memo, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+        SendMouse(memo, QEvent::MouseButtonRelease, path.last(), Qt::LeftButton, Qt::NoButton);
+    });
+    driver.start(10);
+    SendMouse(memo, QEvent::MouseMove, press + QPoint(QApplication::startDragDistance() + 10, 0), Qt::NoButton, Qt::LeftButton);
+    driver.stop();
+    QCoreApplication::processEvents();  // the release, which the drag posts to the window again once it has ended
+    return driven;
 }
 
 // How the question before a long paste into a memo names the size of a report
