@@ -675,7 +675,7 @@ private slots:
     {
         TILM_RUN_ON_A_SHARED_DISPLAY();
         InstallCheckedPastes();
-        SetWaitForAnotherProgram(std::chrono::minutes(1));  // the peer answers; a loaded machine only slows it
+        SetWaitForAnotherProgram(kPatientWaits);
         SampleDrive drive(SampleDrive::Options(2, 200));
         TDaysInput window(drive.state);
         window.show();
@@ -690,6 +690,7 @@ private slots:
             QVERIFY(selector.next().startsWith(QStringLiteral("copied")));
             QVERIFY(WaitForTheCopy(selector, QClipboard::Selection));
             QTest::mouseClick(memo->viewport(), Qt::MiddleButton, {}, click);
+            QVERIFY(WaitForThePaste());
             QCOMPARE(ok.texts().size(), 1);
             QVERIFY2(ok.texts()[0].contains(SizeOfReport(30000)) && ok.texts()[0].contains(QStringLiteral("データ読込")),
                      qPrintable(ok.texts()[0]));
@@ -702,8 +703,43 @@ private slots:
         const int at = memo->cursorForPosition(click).position();
         QVERIFY(at > 0);
         QTest::mouseClick(memo->viewport(), Qt::MiddleButton, {}, click);
+        QVERIFY(WaitForThePaste());
         QCOMPARE(ok.texts().size(), 1);
         QCOMPARE(memo->toPlainText(), QString(day).insert(at, ReportLines(3, 40).join(QLatin1Char('\n'))));
+    }
+
+    // The input window beside a program that holds the copy and never
+    // answers: the pop-up menus of 日付 and of Memo1 ask it nothing, their
+    // paste items enabled; Ctrl+V in Memo1 waits with the window's events
+    // going on (a timer's ticks counted), shows its note, and Esc stops the
+    // paste, not the window: the day's lines as they were, no word.
+    void aCopierThatNeverAnswersHoldsNothingUp()
+    {
+        TILM_RUN_ON_A_SHARED_DISPLAY();
+        InstallCheckedPastes();
+        SetWaitForAnotherProgram(kPatientWaits);
+        SampleDrive drive(SampleDrive::Options(2, 200));
+        TDaysInput window(drive.state);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *memo = Control<QPlainTextEdit>(window, "Memo1");
+        memo->setPlainText(drive.dayLines(true).join(QLatin1Char('\n')));
+        const QString day = memo->toPlainText();
+        const BoxAnswers ok(QMessageBox::Ok);
+        BadCopier copier({QStringLiteral("never")});
+        QVERIFY(copier.held());
+        QCOMPARE(ItemEnabledInMenuOver(Control<QLineEdit>(window, "Edit1"), QStringLiteral("edit-paste")), 1);
+        QCOMPARE(ItemEnabledInMenuOver(memo->viewport(), QStringLiteral("edit-paste")), 1);
+        QCOMPARE(copier.count(), 0);
+
+        const Ticks ticks;
+        QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(QTest::qWaitFor([&] { return PasteWaitNote() && ticks.count() >= 3; }, 60000));
+        QTest::keyClick(memo, Qt::Key_Escape);
+        QVERIFY(!PasteWaits() && !PasteWaitNote());
+        QVERIFY(window.isVisible());
+        QCOMPARE(memo->toPlainText(), day);
+        QVERIFY(ok.texts().isEmpty());
     }
 };
 
