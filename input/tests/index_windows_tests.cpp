@@ -36,6 +36,21 @@ W *Control(QWidget &window, const char *name)
     return control;
 }
 
+// The input window on a sample drive, shown, its memo holding a day's lines.
+struct ShownInput {
+    SampleDrive drive{SampleDrive::Options(2, 200)};
+    TDaysInput window{drive.state};
+    QPlainTextEdit *memo = Control<QPlainTextEdit>(window, "Memo1");
+    bool shown = false;
+
+    ShownInput()
+    {
+        window.show();
+        shown = QTest::qWaitForWindowExposed(&window);
+        memo->setPlainText(drive.dayLines(true).join(QLatin1Char('\n')));
+    }
+};
+
 // Shows the input window and reads the day with データ読込, as the user starts.
 bool ShowAndRead(TDaysInput &window)
 {
@@ -676,12 +691,9 @@ private slots:
         TILM_RUN_ON_A_SHARED_DISPLAY();
         InstallCheckedPastes();
         SetWaitForAnotherProgram(kPatientWaits);
-        SampleDrive drive(SampleDrive::Options(2, 200));
-        TDaysInput window(drive.state);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto *memo = Control<QPlainTextEdit>(window, "Memo1");
-        memo->setPlainText(drive.dayLines(true).join(QLatin1Char('\n')));
+        ShownInput input;
+        QVERIFY(input.shown);
+        QPlainTextEdit *memo = input.memo;
         const QString day = memo->toPlainText();
         const QPoint click(40, 5);
         const BoxAnswers ok(QMessageBox::Ok);
@@ -718,12 +730,10 @@ private slots:
         TILM_RUN_ON_A_SHARED_DISPLAY();
         InstallCheckedPastes();
         SetWaitForAnotherProgram(kPatientWaits);
-        SampleDrive drive(SampleDrive::Options(2, 200));
-        TDaysInput window(drive.state);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto *memo = Control<QPlainTextEdit>(window, "Memo1");
-        memo->setPlainText(drive.dayLines(true).join(QLatin1Char('\n')));
+        ShownInput input;
+        QVERIFY(input.shown);
+        TDaysInput &window = input.window;
+        QPlainTextEdit *memo = input.memo;
         const QString day = memo->toPlainText();
         const BoxAnswers ok(QMessageBox::Ok);
         BadCopier copier({QStringLiteral("never")});
@@ -732,11 +742,7 @@ private slots:
         QCOMPARE(ItemEnabledInMenuOver(memo->viewport(), QStringLiteral("edit-paste")), 1);
         QCOMPARE(copier.count(), 0);
 
-        const Ticks ticks;
-        QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
-        QVERIFY(QTest::qWaitFor([&] { return PasteWaitNote() && ticks.count() >= 3; }, 60000));
-        QTest::keyClick(memo, Qt::Key_Escape);
-        QVERIFY(!PasteWaits() && !PasteWaitNote());
+        QVERIFY(PasteWaitsAndStops(memo, [memo] { QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier); }));
         QVERIFY(window.isVisible());
         QCOMPARE(memo->toPlainText(), day);
         QVERIFY(ok.texts().isEmpty());

@@ -827,11 +827,7 @@ private slots:
         QCOMPARE(before.count(), 0);
         QCOMPARE(copier.count(), 0);
 
-        const Ticks ticks;
-        QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
-        QVERIFY(QTest::qWaitFor([&] { return PasteWaitNote() && ticks.count() >= 3; }, 60000));
-        QTest::keyClick(memo, Qt::Key_Escape);
-        QVERIFY(!PasteWaits() && !PasteWaitNote());
+        QVERIFY(PasteWaitsAndStops(memo, [memo] { QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier); }));
         QCOMPARE(e.text(), kept);
         QVERIFY(ok.texts().isEmpty());
     }

@@ -276,7 +276,7 @@ MemoTake ReadForAPaste(const CopyAsk &ask, const PasteStop &stop)
     if (ended == CopyRead::Stopped)
         return {};
     if (ask.memo && text.size().characters > kMemoPasteMost)
-        return Refused(TooLongForAMemo(text.size(), false, ask.way));
+        return Refused(TooLongForAMemo(text.size(), text.whole(), ask.way));
     if (ended != CopyRead::Whole && ended != CopyRead::Enough) {
         const qint64 arrived = text.size().characters;
         if (ended == CopyRead::NoAnswer || ended == CopyRead::Cut)

@@ -223,11 +223,7 @@ private slots:
         QCOMPARE(ItemEnabledInMenuOver(e.memo()->viewport(), QStringLiteral("N1")), 1);
         QCOMPARE(copier.count(), 0);
 
-        const Ticks ticks;
-        e.item("N1")->trigger();
-        QVERIFY(QTest::qWaitFor([&] { return PasteWaitNote() && ticks.count() >= 3; }, 60000));
-        QTest::keyClick(e.memo(), Qt::Key_Escape);
-        QVERIFY(!PasteWaits() && !PasteWaitNote());
+        QVERIFY(PasteWaitsAndStops(e.memo(), [&e] { e.item("N1")->trigger(); }));
         QVERIFY(e.window->isVisible());
         QCOMPARE(e.memoLines(), kAllist);
         QVERIFY(ok.texts().isEmpty());

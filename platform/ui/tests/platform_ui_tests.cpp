@@ -130,6 +130,24 @@ QString FieldText(QWidget *field)
     return QString();
 }
 
+// A memo holding "前後" and a line edit holding a stock's line, shown on the
+// display, for the pastes of another program's copy into either.
+struct MemoAndField {
+    TextMemo memo;
+    QLineEdit field;
+    bool shown = false;
+
+    MemoAndField()
+    {
+        memo.setPlainText(QStringLiteral("前後"));
+        field.setText(QStringLiteral("7203 トヨタ自動車"));
+        field.move(0, 300);
+        memo.show();
+        field.show();
+        shown = QTest::qWaitForWindowExposed(&memo) && QTest::qWaitForWindowExposed(&field);
+    }
+};
+
 }  // namespace
 
 class PlatformUiTests : public QObject {
@@ -1167,15 +1185,10 @@ private slots:
     {
         TILM_RUN_ON_A_SHARED_DISPLAY();
         InstallCheckedPastes();
-        TextMemo memo;
-        memo.setPlainText(QStringLiteral("前後"));
-        QLineEdit field;
-        field.setText(QStringLiteral("7203 トヨタ自動車"));
-        field.move(0, 300);
-        for (QWidget *shown : {static_cast<QWidget *>(&memo), static_cast<QWidget *>(&field)}) {
-            shown->show();
-            QVERIFY(QTest::qWaitForWindowExposed(shown));
-        }
+        MemoAndField shown;
+        QVERIFY(shown.shown);
+        TextMemo &memo = shown.memo;
+        QLineEdit &field = shown.field;
         const QString kept = memo.toPlainText(), held = field.text();
         BoxAnswers ok(QMessageBox::Ok);
         // Ctrl+V in the memo or in the field, all its text selected: what it
@@ -1262,13 +1275,10 @@ private slots:
     {
         TILM_RUN_ON_A_SHARED_DISPLAY();
         InstallCheckedPastes();
-        TextMemo memo;
-        QLineEdit field;
-        field.move(0, 300);
-        for (QWidget *shown : {static_cast<QWidget *>(&memo), static_cast<QWidget *>(&field)}) {
-            shown->show();
-            QVERIFY(QTest::qWaitForWindowExposed(shown));
-        }
+        MemoAndField shown;
+        QVERIFY(shown.shown);
+        TextMemo &memo = shown.memo;
+        QLineEdit &field = shown.field;
         BoxAnswers ok(QMessageBox::Ok);
         using std::chrono::minutes, std::chrono::seconds;
         const WaitForAnotherProgram patient = kPatientWaits;
@@ -1365,15 +1375,10 @@ private slots:
         TILM_RUN_ON_A_SHARED_DISPLAY();
         InstallCheckedPastes();
         SetWaitForAnotherProgram(kPatientWaits);
-        TextMemo memo;
-        memo.setPlainText(QStringLiteral("前後"));
-        QLineEdit field;
-        field.setText(QStringLiteral("7203 トヨタ自動車"));
-        field.move(0, 300);
-        for (QWidget *shown : {static_cast<QWidget *>(&memo), static_cast<QWidget *>(&field)}) {
-            shown->show();
-            QVERIFY(QTest::qWaitForWindowExposed(shown));
-        }
+        MemoAndField shown;
+        QVERIFY(shown.shown);
+        TextMemo &memo = shown.memo;
+        QLineEdit &field = shown.field;
         BoxAnswers ok(QMessageBox::Ok);
         for (const char *mode : {"never", "formats"}) {
             BadCopier copier({QString::fromLatin1(mode)});
@@ -1384,22 +1389,21 @@ private slots:
             for (QWidget *into : {static_cast<QWidget *>(&memo), static_cast<QWidget *>(&field)}) {
                 const QString what = QString::fromLatin1(mode) + QLatin1Char(' ') + into->metaObject()->className();
                 field.selectAll();
-                const Ticks ticks;
-                QTest::keyClick(into, Qt::Key_V, Qt::ControlModifier);
-                QVERIFY2(QTest::qWaitFor([&] { return PasteWaitNote() && ticks.count() >= 3; }, 60000), qPrintable(what));
-                QVERIFY2(PasteWaits(), qPrintable(what));
-                if (mode == QByteArray("never")) {
-                    QTest::keyClick(into, Qt::Key_V, Qt::ControlModifier);
-                    QCOMPARE(copier.count(), into == &memo ? 1 : 2);
-                }
-                if (into == &memo) {
-                    QTest::keyClick(&memo, Qt::Key_Escape);
-                } else {
-                    auto *stop = PasteWaitNote()->findChild<QPushButton *>(QStringLiteral("PasteWaitStop"));
-                    QVERIFY(stop);
-                    QTest::mouseClick(stop, Qt::LeftButton);
-                }
-                QVERIFY2(!PasteWaits() && !PasteWaitNote(), qPrintable(what));
+                // The memo's stopped by Esc, the field's by the note's button;
+                // a second paste while the first waits, once the copier has
+                // had the first's ask, asks it nothing.
+                const int asks = into == &memo ? 1 : 2;
+                int asked = -1;
+                const bool stopped = PasteWaitsAndStops(
+                    into, [into] { QTest::keyClick(into, Qt::Key_V, Qt::ControlModifier); }, into == &field, [&] {
+                        if (mode != QByteArray("never") || !QTest::qWaitFor([&] { return copier.count() == asks; }, 60000))
+                            return;
+                        QTest::keyClick(into, Qt::Key_V, Qt::ControlModifier);
+                        asked = copier.count();
+                    });
+                QVERIFY2(stopped, qPrintable(what));
+                if (mode == QByteArray("never"))
+                    QCOMPARE(asked, asks);
                 QVERIFY2(memo.toPlainText() == QStringLiteral("前後") && field.text() == QStringLiteral("7203 トヨタ自動車") &&
                              field.selectedText() == field.text(),
                          qPrintable(what));

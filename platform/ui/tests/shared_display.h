@@ -230,6 +230,27 @@ private:
     QTimer timer_;
     int ticks_ = 0;
 };
+
+// A paste by `paste` from a copier that never answers: true once the window's
+// events have run while it waited (a timer's ticks), its note has shown, and
+// Esc in `into` (the note's 中止 with `byButton`) has stopped it, the note gone.
+// `meanwhile` runs while the note is up.
+inline bool PasteWaitsAndStops(QWidget *into, const std::function<void()> &paste, bool byButton = false,
+                               const std::function<void()> &meanwhile = {})
+{
+    const Ticks ticks;
+    paste();
+    if (!QTest::qWaitFor([&] { return PasteWaitNote() && ticks.count() >= 3; }, 60000) || !PasteWaits())
+        return false;
+    if (meanwhile)
+        meanwhile();
+    if (!byButton) {
+        QTest::keyClick(into, Qt::Key_Escape);
+    } else if (auto *stop = PasteWaitNote()->findChild<QPushButton *>(QStringLiteral("PasteWaitStop"))) {
+        QTest::mouseClick(stop, Qt::LeftButton);
+    }
+    return !PasteWaits() && !PasteWaitNote();
+}
 #endif
 
 // Set in the child that RunOnSharedDisplay starts.
