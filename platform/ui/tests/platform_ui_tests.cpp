@@ -11,7 +11,10 @@
 // memo takes the whole text or none and says why, and a drop leaves the window
 // or program it came from whole; a copier that does not answer or hand its
 // text over is said in a memo and a field alike, and an empty copy pastes
-// nothing.
+// nothing; another program's copy is read off the window's thread on the
+// display the program shows on, ends whole or as it was with a word whatever
+// the copier does (bad_copier), and stops at Esc or its note's button, the
+// paste items asking no copier; a text in pieces is counted as Qt decodes it.
 #include "platform/errors.h"
 #include "platform/file_lines.h"
 #include "platform/host.h"
@@ -1439,6 +1442,44 @@ private slots:
         QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
         QVERIFY(WaitForThePaste());
         QCOMPARE(field.text(), QStringLiteral("7203 トヨタ自動車\n1301 極洋"));
+    }
+
+    // A text that arrives in pieces is counted and kept as Qt decodes it whole
+    // (QString::fromUtf8: a U+FFFD for each byte that begins no character, a
+    // leading byte-order mark dropped), wherever the pieces are cut: at every
+    // byte of texts with characters of two, three and four bytes, bytes that
+    // begin none, characters cut short, an encoded surrogate and a mark.
+    void aTextInPiecesIsCountedAsQtDecodesItWhole()
+    {
+        const QByteArray texts[] = {
+            QByteArray("A\x80\x80\x80\nB"),
+            QByteArray("\xE3\x81\x82\xE3\x41\xF0\x9F\x93\x88\xF0\x9F\x41\xC3"),
+            QByteArray("\xEF\xBB\xBF" "a\xED\xA0\x80" "b\xC3\xA9\n"),
+            QByteArray("\xFF\xFE\xC0\x80\xE0\x80\x80z\xF4\x90\x80\x80"),
+        };
+        for (const QByteArray &bytes : texts) {
+            const QString whole = QString::fromUtf8(bytes);
+            const auto arrived = [&](const std::vector<qsizetype> &cuts) {
+                ArrivingText text(-1, -1);
+                qsizetype from = 0;
+                for (const qsizetype cut : cuts) {
+                    text.add(QByteArrayView(bytes).sliced(from, cut - from));
+                    from = cut;
+                }
+                text.add(QByteArrayView(bytes).sliced(from));
+                text.end();
+                return text;
+            };
+            std::vector<qsizetype> everyByte;
+            for (qsizetype cut = 1; cut < bytes.size(); ++cut) {
+                everyByte.push_back(cut);
+                const ArrivingText text = arrived({cut});
+                QVERIFY2(text.size().characters == whole.size() && text.kept() == whole,
+                         qPrintable(QStringLiteral("%1 cut at %2: %3").arg(QString::fromLatin1(bytes.toHex(' '))).arg(cut).arg(text.size().characters)));
+            }
+            const ArrivingText text = arrived(everyByte);
+            QVERIFY2(text.size().characters == whole.size() && text.kept() == whole, bytes.toHex(' ').constData());
+        }
     }
 
     // Another program asks for the text as UTF-8 and is given those bytes, of any
