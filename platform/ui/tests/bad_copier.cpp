@@ -26,6 +26,8 @@
 //   targets8    lists its formats in 8-bit units
 //   targets16   the same in 16-bit units
 //   letgo       lists its formats, then lets go of its copy when asked for the text
+//   bigsize     offers the suite's size format beside kShortText, the size in
+//               pieces of digits without end
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -98,10 +100,11 @@ Handed TextOf(const std::string &how, int count)
     return h;
 }
 
-// A transfer in pieces under way.
+// A transfer in pieces under way, of `handed`.
 struct Transfer {
     xcb_window_t requestor = XCB_NONE;
     xcb_atom_t property = XCB_NONE, type = XCB_NONE;
+    Handed handed;
     size_t at = 0;
     int pieces = 0;
     bool active = false;
@@ -126,8 +129,9 @@ void Notify(const xcb_selection_request_event_t &request, xcb_atom_t property)
     xcb_flush(connection);
 }
 
-void NextPiece(Transfer &t, const Handed &text)
+void NextPiece(Transfer &t)
 {
+    const Handed &text = t.handed;
     Late();
     if (t.pieces == text.holeAfter) {
         // A notice of a new piece where none was written.
@@ -149,6 +153,19 @@ void NextPiece(Transfer &t, const Handed &text)
     ++t.pieces;
     if (length == 0)
         t.active = false;
+}
+
+// In pieces: the announcement, then a piece each time the requestor has
+// deleted the last.
+void HandOverInPieces(const xcb_selection_request_event_t &request, xcb_atom_t property, xcb_atom_t type, const Handed &handed,
+                      Transfer &transfer)
+{
+    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(connection, request.requestor, XCB_CW_EVENT_MASK, &events);
+    const uint32_t lowerBound = uint32_t(handed.bytes.size());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request.requestor, property, Atom("INCR"), 32, 1, &lowerBound);
+    transfer = Transfer{request.requestor, property, type, handed, 0, 0, true};
+    Notify(request, property);
 }
 
 void Answer(const xcb_selection_request_event_t &request, const Handed &text, Transfer &transfer)
@@ -173,6 +190,8 @@ void Answer(const xcb_selection_request_event_t &request, const Handed &text, Tr
             }
         }
         formats.push_back(utf8);
+        if (mode == "bigsize")
+            formats.push_back(Atom("application/x-tilm-text-size"));
         if (mode == "targets8" || mode == "targets16") {
             const uint8_t format = mode == "targets8" ? 8 : 16;
             xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM, format,
@@ -182,6 +201,15 @@ void Answer(const xcb_selection_request_event_t &request, const Handed &text, Tr
                                 uint32_t(formats.size()), formats.data());
         }
         return Notify(request, property);
+    }
+    const xcb_atom_t size = Atom("application/x-tilm-text-size");
+    if (mode == "bigsize" && request.target == size) {
+        // A size without end, in pieces.
+        Handed digits;
+        digits.bytes.assign(65536, '1');
+        digits.piece = 65536;
+        digits.endless = true;
+        return HandOverInPieces(request, property, size, digits, transfer);
     }
     if (request.target != utf8 || mode == "refuse")
         return Notify(request, XCB_NONE);
@@ -205,14 +233,7 @@ void Answer(const xcb_selection_request_event_t &request, const Handed &text, Tr
                             text.bytes.data());
         return Notify(request, property);
     }
-    // In pieces: the announcement, then a piece each time the requestor has
-    // deleted the last.
-    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(connection, request.requestor, XCB_CW_EVENT_MASK, &events);
-    const uint32_t lowerBound = uint32_t(text.bytes.size());
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request.requestor, property, Atom("INCR"), 32, 1, &lowerBound);
-    transfer = Transfer{request.requestor, property, utf8, 0, 0, true};
-    Notify(request, property);
+    HandOverInPieces(request, property, utf8, text, transfer);
 }
 
 void Handle(const xcb_generic_event_t &event, const Handed &text, Transfer &transfer)
@@ -223,7 +244,7 @@ void Handle(const xcb_generic_event_t &event, const Handed &text, Transfer &tran
         const auto &notify = reinterpret_cast<const xcb_property_notify_event_t &>(event);
         if (transfer.active && notify.window == transfer.requestor && notify.atom == transfer.property &&
             notify.state == XCB_PROPERTY_DELETE)
-            NextPiece(transfer, text);
+            NextPiece(transfer);
         break;
     }
     default: break;

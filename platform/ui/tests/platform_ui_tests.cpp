@@ -1273,7 +1273,8 @@ private slots:
     // (read till the memo's limit is passed, the field's length reached);
     // pieces with a hole; bytes that are not UTF-8, counted as Qt decodes
     // them; a refusal, a reply into another place or none, a list of formats
-    // in the wrong units or of more than 4,096, a copier that lets go.
+    // in the wrong units or of more than 4,096, a copier that lets go, a size
+    // of the suite's format without end (read no further than a size takes).
     void aMisbehavingCopierEndsAPasteWholeOrAsItWasWithAWord()
     {
         TILM_RUN_ON_A_SHARED_DISPLAY();
@@ -1330,6 +1331,7 @@ private slots:
             {{"targets16"}, patient, false, "読めない形", {}},
             {{"letgo"}, patient, true, "渡す前にコピーを手放した", {}},
             {{"letgo"}, patient, false, "渡す前にコピーを手放した", {}},
+            {{"bigsize"}, patient, true, {}, shortText},
             {{"good"}, patient, true, {}, shortText},
         };
         for (const Case &c : cases) {
