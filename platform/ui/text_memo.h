@@ -6,10 +6,10 @@
 // at all and the memo says why (TextAMemoTakes, clipboard.h); another
 // program's copy on the X display is read off the window's thread and goes in
 // when it has come (PasteFromAnotherProgram). Whether it could take one at all
-// (its paste item, a drag over it) is judged without reading the text: a
-// drag by its formats, the clipboard by ClipboardHoldsText. A text dragged in from elsewhere
-// is taken as a copy, never a move, and a refused drop is ignored, so the
-// window or program it came from keeps it; a drag within the memo is Qt's
+// (its paste item, a drag over it) is judged without reading the text: a drag
+// by its formats, the clipboard by ClipboardHoldsText. A text dragged in from
+// elsewhere is taken as a copy, never a move, and a refused drop is ignored, so
+// the window or program it came from keeps it; a drag within the memo is Qt's
 // own. What it copies or drags away offers its size (MemoCopy).
 #include "platform/ui/clipboard.h"
 

@@ -18,7 +18,7 @@
 //   late        every answer 300 ms late: the list, then 100 pieces of 1,000 'a'
 //   hole [N]    N pieces of 65,536 'a' (2), then a notice of a piece never written
 //   notutf8     30,000 lines of 'A' and 99 bytes that begin no character
-//   ff          600,000 bytes 0xFF
+//   ff          6,000 lines of 99 bytes 0xFF (600,000 bytes)
 //   refuse      lists its formats, refuses the text (no property)
 //   elsewhere   hands the text over into a property other than the one asked
 //   unwritten   says it handed the text over, writes nothing
@@ -92,7 +92,9 @@ Handed TextOf(const std::string &how, int count)
             h.bytes += line;
         h.piece = 65536;
     } else if (how == "ff") {
-        h.bytes.assign(600000, '\xFF');
+        const std::string line = std::string(99, '\xFF') + "\n";
+        for (int i = 0; i < 6000; ++i)
+            h.bytes += line;
         h.piece = 65536;
     } else {
         h.bytes = kShortText;

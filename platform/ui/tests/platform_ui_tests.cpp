@@ -1290,7 +1290,9 @@ private slots:
         QByteArray notUtf8;
         for (int i = 0; i < 30000; ++i)
             notUtf8 += 'A' + QByteArray(99, '\x80') + '\n';
-        const QString fffd(1, QChar::ReplacementCharacter);
+        // 600,000 bytes, a U+FFFD each but the line ends: a count of two a
+        // byte that begins a long character took them for 1,194,000.
+        const QString ffText = QString::fromUtf8((QByteArray(99, '\xFF') + '\n').repeated(6000));
         // What a line edit holds of a text inserted into it, as the field's paste inserts it.
         const auto fieldGets = [](const QString &text) {
             QLineEdit scratch;
@@ -1319,8 +1321,8 @@ private slots:
             {{"hole", "0"}, patient, false, "渡す途中でやめたため", {}},
             {{"notutf8"}, patient, true, tooLong, {}},
             {{"notutf8"}, patient, false, {}, QString::fromUtf8(notUtf8).left(kFieldMost)},
-            {{"ff"}, patient, true, {}, fffd.repeated(600000)},
-            {{"ff"}, patient, false, {}, fffd.repeated(kFieldMost)},
+            {{"ff"}, patient, true, {}, ffText},
+            {{"ff"}, patient, false, {}, ffText.left(kFieldMost)},
             {{"refuse"}, patient, true, "テキストとして渡すことを断った", {}},
             {{"refuse"}, patient, false, "テキストとして渡すことを断った", {}},
             {{"elsewhere"}, patient, true, "求めたのとは別の場所に", {}},
