@@ -134,14 +134,17 @@ QString FieldText(QWidget *field)
 }
 
 // A memo holding "前後" and a line edit holding a stock's line, shown on the
-// display, for the pastes of another program's copy into either.
+// display with the checked pastes, for the pastes of another program's copy
+// into either; the words each paste says, answered.
 struct MemoAndField {
     TextMemo memo;
     QLineEdit field;
+    BoxAnswers ok{QMessageBox::Ok};
     bool shown = false;
 
     MemoAndField()
     {
+        InstallCheckedPastes();
         memo.setPlainText(QStringLiteral("前後"));
         field.setText(QStringLiteral("7203 トヨタ自動車"));
         field.move(0, 300);
@@ -1187,13 +1190,10 @@ private slots:
     void anotherProgramsCopyIsTakenWholeOrNotAtAllWithAWord()
     {
         TILM_RUN_ON_A_SHARED_DISPLAY();
-        InstallCheckedPastes();
         MemoAndField shown;
-        QVERIFY(shown.shown);
-        TextMemo &memo = shown.memo;
-        QLineEdit &field = shown.field;
+        auto &[memo, field, ok, exposed] = shown;
+        QVERIFY(exposed);
         const QString kept = memo.toPlainText(), held = field.text();
-        BoxAnswers ok(QMessageBox::Ok);
         // Ctrl+V in the memo or in the field, all its text selected: what it
         // said once the paste ended, and whether either changed.
         const auto pasteInto = [&](QWidget *into) {
@@ -1278,12 +1278,9 @@ private slots:
     void aMisbehavingCopierEndsAPasteWholeOrAsItWasWithAWord()
     {
         TILM_RUN_ON_A_SHARED_DISPLAY();
-        InstallCheckedPastes();
         MemoAndField shown;
-        QVERIFY(shown.shown);
-        TextMemo &memo = shown.memo;
-        QLineEdit &field = shown.field;
-        BoxAnswers ok(QMessageBox::Ok);
+        auto &[memo, field, ok, exposed] = shown;
+        QVERIFY(exposed);
         using std::chrono::minutes, std::chrono::seconds;
         const WaitForAnotherProgram patient = kPatientWaits;
         const QString shortText = QStringLiteral("7203 トヨタ自動車\n1301 極洋");
@@ -1380,13 +1377,10 @@ private slots:
     void aPasteThatWaitsLetsTheWindowGoOnAndStops()
     {
         TILM_RUN_ON_A_SHARED_DISPLAY();
-        InstallCheckedPastes();
         SetWaitForAnotherProgram(kPatientWaits);
         MemoAndField shown;
-        QVERIFY(shown.shown);
-        TextMemo &memo = shown.memo;
-        QLineEdit &field = shown.field;
-        BoxAnswers ok(QMessageBox::Ok);
+        auto &[memo, field, ok, exposed] = shown;
+        QVERIFY(exposed);
         for (const char *mode : {"never", "formats"}) {
             BadCopier copier({QString::fromLatin1(mode)});
             QVERIFY(copier.held());
