@@ -11,6 +11,8 @@
 #include "program/maintenance_menu.h"
 #include "program/tests/window_test_support.h"
 #include "platform/ui/qt_host.h"
+#include "platform/ui/tests/shared_display.h"
+#include "platform/ui/x_selection.h"
 #include "program/ui/days_others.h"
 
 #include <QAction>
@@ -283,6 +285,22 @@ private slots:
         QTest::keyClick(edit, Qt::Key_Return);
         QVERIFY(opened.startsWith("1 "));
         QVERIFY2(!drive.host.messages.join("").contains("まだ作成されていません"), qPrintable(drive.host.messages.join("|")));
+    }
+
+    // The rename window beside a program that holds the copy and never
+    // answers: opened while it holds it, its memo's pop-up menu asks it
+    // nothing (its count of asks), the paste item enabled.
+    void renameAsksNoCopierThatNeverAnswers()
+    {
+        TILM_RUN_ON_A_SHARED_DISPLAY();
+        BadCopier copier({QStringLiteral("never")});
+        QVERIFY(copier.held());
+        ListDrive d({"1301", "7203"});
+        TDaysOthersRename window(d.state);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(ItemEnabledInMenuOver(window.Memo1->viewport(), QStringLiteral("N1")), 1);
+        QCOMPARE(copier.count(), 0);
     }
 };
 

@@ -2,13 +2,15 @@
 // the screen meets it: `xclip` copies a file, then Ctrl+V in the field of a
 // program started as every program is. Prints how long `xclip -o` takes to get
 // the copy whole (the time the copy takes to arrive), then for the paste: the
-// time until its word is shown (the window's thread held all along), the
-// CPU-seconds of this process, the peak memory above what it held before, what
-// it holds after, and the word (or the characters pasted). Run it on a display
-// with `xclip` installed:
+// time until it ended and its word was shown, the longest time the window's
+// thread stayed away from its events meanwhile, the CPU-seconds of this
+// process, the peak memory above what it held before, what it holds after, and
+// the word (or the characters pasted). Run it on a display with `xclip`
+// installed:
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_paste FILE [--field]
 #include "platform/ui/application.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/text_memo.h"
 
 #include <QApplication>
@@ -108,13 +110,24 @@ int main(int argc, char **argv)
     const double before = StatusMb("VmRSS");
     ResetPeak();
     const double cpu = CpuSeconds();
+    // The longest time the window's thread stays away from its events: the
+    // gaps between the ticks of a 1 ms timer.
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+    ticks.start(1);
     took.restart();
+    sinceTick.start();
     QTest::keyClick(into, Qt::Key_V, Qt::ControlModifier);
-    const double held = took.nsecsElapsed() / 1e9;
+    if (!QTest::qWaitFor([] { return !PasteWaits() && !AnyTextGoingIn(); }, 600000))
+        std::fprintf(stderr, "the paste did not end\n");
+    const double ended = took.nsecsElapsed() / 1e9;
+    longestGap = std::max(longestGap, sinceTick.elapsed());
     const double cpuUsed = CpuSeconds() - cpu;
     const QString shown = shownAfter < 0 ? QStringLiteral("no word") : QStringLiteral("word shown after %1 s").arg(shownAfter / 1e3, 0, 'f', 2);
-    std::printf("paste: %.2f s (%s), %.2f CPU-s, peak +%.0f MB over %.0f MB, resident after %.0f MB\n", held, qPrintable(shown), cpuUsed,
-                StatusMb("VmHWM") - before, before, StatusMb("VmRSS"));
+    std::printf("paste: ended after %.2f s (%s), the window's longest gap %.2f s, %.2f CPU-s, peak +%.0f MB over %.0f MB, resident after %.0f MB\n",
+                ended, qPrintable(shown), longestGap / 1e3, cpuUsed, StatusMb("VmHWM") - before, before, StatusMb("VmRSS"));
     const qsizetype pasted = field ? line.text().size() : memo.toPlainText().size();
     std::printf("%s\n", word.isEmpty() ? qPrintable(QStringLiteral("pasted %1 characters").arg(pasted)) : qPrintable(word));
     copier.kill();

@@ -36,6 +36,21 @@ W *Control(QWidget &window, const char *name)
     return control;
 }
 
+// The input window on a sample drive, shown, its memo holding a day's lines.
+struct ShownInput {
+    SampleDrive drive{SampleDrive::Options(2, 200)};
+    TDaysInput window{drive.state};
+    QPlainTextEdit *memo = Control<QPlainTextEdit>(window, "Memo1");
+    bool shown = false;
+
+    ShownInput()
+    {
+        window.show();
+        shown = QTest::qWaitForWindowExposed(&window);
+        memo->setPlainText(drive.dayLines(true).join(QLatin1Char('\n')));
+    }
+};
+
 // Shows the input window and reads the day with データ読込, as the user starts.
 bool ShowAndRead(TDaysInput &window)
 {
@@ -677,13 +692,10 @@ private slots:
     {
         TILM_RUN_ON_A_SHARED_DISPLAY();
         InstallCheckedPastes();
-        SetWaitForAnotherProgram(std::chrono::minutes(1));  // the peer answers; a loaded machine only slows it
-        SampleDrive drive(SampleDrive::Options(2, 200));
-        TDaysInput window(drive.state);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto *memo = Control<QPlainTextEdit>(window, "Memo1");
-        memo->setPlainText(drive.dayLines(true).join(QLatin1Char('\n')));
+        SetWaitForAnotherProgram(kPatientWaits);
+        ShownInput input;
+        QVERIFY(input.shown);
+        QPlainTextEdit *memo = input.memo;
         const QString day = memo->toPlainText();
         const QPoint click(40, 5);
         const BoxAnswers ok(QMessageBox::Ok);
@@ -692,6 +704,7 @@ private slots:
             QVERIFY(selector.next().startsWith(QStringLiteral("copied")));
             QVERIFY(WaitForTheCopy(selector, QClipboard::Selection));
             QTest::mouseClick(memo->viewport(), Qt::MiddleButton, {}, click);
+            QVERIFY(WaitForThePaste());
             QCOMPARE(ok.texts().size(), 1);
             QVERIFY2(ok.texts()[0].contains(SizeOfReport(30000)) && ok.texts()[0].contains(QStringLiteral("データ読込")),
                      qPrintable(ok.texts()[0]));
@@ -704,8 +717,37 @@ private slots:
         const int at = memo->cursorForPosition(click).position();
         QVERIFY(at > 0);
         QTest::mouseClick(memo->viewport(), Qt::MiddleButton, {}, click);
+        QVERIFY(WaitForThePaste());
         QCOMPARE(ok.texts().size(), 1);
         QCOMPARE(memo->toPlainText(), QString(day).insert(at, ReportLines(3, 40).join(QLatin1Char('\n'))));
+    }
+
+    // The input window beside a program that holds the copy and never
+    // answers: the pop-up menus of 日付 and of Memo1 ask it nothing, their
+    // paste items enabled; Ctrl+V in Memo1 waits with the window's events
+    // going on (a timer's ticks counted), shows its note, and Esc stops the
+    // paste, not the window: the day's lines as they were, no word.
+    void aCopierThatNeverAnswersHoldsNothingUp()
+    {
+        TILM_RUN_ON_A_SHARED_DISPLAY();
+        InstallCheckedPastes();
+        SetWaitForAnotherProgram(kPatientWaits);
+        ShownInput input;
+        QVERIFY(input.shown);
+        TDaysInput &window = input.window;
+        QPlainTextEdit *memo = input.memo;
+        const QString day = memo->toPlainText();
+        const BoxAnswers ok(QMessageBox::Ok);
+        BadCopier copier({QStringLiteral("never")});
+        QVERIFY(copier.held());
+        QCOMPARE(ItemEnabledInMenuOver(Control<QLineEdit>(window, "Edit1"), QStringLiteral("edit-paste")), 1);
+        QCOMPARE(ItemEnabledInMenuOver(memo->viewport(), QStringLiteral("edit-paste")), 1);
+        QCOMPARE(copier.count(), 0);
+
+        QVERIFY(PasteWaitsAndStops(memo, [memo] { QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier); }));
+        QVERIFY(window.isVisible());
+        QCOMPARE(memo->toPlainText(), day);
+        QVERIFY(ok.texts().isEmpty());
     }
 };
 

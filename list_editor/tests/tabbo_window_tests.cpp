@@ -750,14 +750,13 @@ private slots:
     // TabboV5 beside another program of the suite that copied a long report:
     // Ctrl+V and 貼り付け in the memo paste nothing and say so, naming the copy's
     // characters and lines and the window's way to open a file, the memo as it
-    // was and the copy never read; a copy
-    // made outside the suite is sized by its bytes; a short copy goes straight
-    // in.
+    // was and the copy never read; a copy made outside the suite is read only
+    // till it is known to pass the memo's limit; a short copy goes straight in.
     void aLongCopyOfAnotherProgramIsNotPastedAndSaysWhy()
     {
         TILM_RUN_ON_A_SHARED_DISPLAY();
         InstallCheckedPastes();
-        SetWaitForAnotherProgram(std::chrono::minutes(1));  // the peer answers; a loaded machine only slows it
+        SetWaitForAnotherProgram(kPatientWaits);
         Editor e;
         e.openKeep();
         e.window.memo()->moveCursor(QTextCursor::End);
@@ -769,7 +768,9 @@ private slots:
             QVERIFY(copier.next().startsWith(QStringLiteral("copied")));
             QVERIFY(WaitForTheCopy(copier, QClipboard::Clipboard));
             QTest::keyClick(e.window.memo(), Qt::Key_V, Qt::ControlModifier);
+            QVERIFY(WaitForThePaste());
             e.trigger("N1");
+            QVERIFY(WaitForThePaste());
             QCOMPARE(ok.texts().size(), 2);
             for (const QString &word : ok.texts())
                 QVERIFY2(word.contains(size) && word.contains(QStringLiteral("「File」の「Open」")), qPrintable(word));
@@ -781,16 +782,54 @@ private slots:
             QVERIFY(outsider.next().startsWith(QStringLiteral("copied")));
             QVERIFY(WaitForTheCopy(outsider, QClipboard::Clipboard));
             QTest::keyClick(e.window.memo(), Qt::Key_V, Qt::ControlModifier);
+            QVERIFY(WaitForThePaste());
             QCOMPARE(ok.texts().size(), 3);
-            QVERIFY2(ok.texts()[2].contains(size), qPrintable(ok.texts()[2]));
+            QVERIFY2(ok.texts()[2].contains(QStringLiteral("1,000,000 文字を超える")) && ok.texts()[2].contains(QStringLiteral("「File」の「Open」")),
+                     qPrintable(ok.texts()[2]));
             QCOMPARE(e.text(), kept);
         }
         Peer copier(QString(), {QStringLiteral("copy"), QStringLiteral("100")});
         QVERIFY(copier.next().startsWith(QStringLiteral("copied")));
         QVERIFY(WaitForTheCopy(copier, QClipboard::Clipboard));
         QTest::keyClick(e.window.memo(), Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(WaitForThePaste());
         QCOMPARE(ok.texts().size(), 3);
         QCOMPARE(e.text(), kept + ReportLines(100, 40).join(QLatin1Char('\n')));
+    }
+
+    // TabboV5 beside programs that hold the copy and never answer: started
+    // while one holds it, the copy taken by another, five selection steps and
+    // both edit menus ask them nothing (their count of asks), the paste items
+    // enabled; Ctrl+V waits with the window's events going on (a timer's
+    // ticks counted), shows its note and stops at Esc, the memo as it was.
+    void aCopierThatNeverAnswersHoldsNothingUp()
+    {
+        TILM_RUN_ON_A_SHARED_DISPLAY();
+        InstallCheckedPastes();
+        SetWaitForAnotherProgram(kPatientWaits);
+        BadCopier before({QStringLiteral("never")});
+        QVERIFY(before.held());
+        Editor e;
+        e.openKeep();
+        const QString kept = e.text();
+        const BoxAnswers ok(QMessageBox::Ok);
+        BadCopier copier({QStringLiteral("never")});
+        QVERIFY(copier.held());
+        QPlainTextEdit *memo = e.window.memo();
+        memo->moveCursor(QTextCursor::Start);
+        for (int step = 0; step < 5; ++step)
+            QTest::keyClick(memo, Qt::Key_Right, Qt::ShiftModifier);
+        QVERIFY(memo->textCursor().hasSelection());
+        auto *edit = e.window.findChild<QMenu *>(QStringLiteral("Edit1"));
+        QVERIFY(edit);
+        QCOMPARE(ItemEnabledWhenShown([edit] { edit->popup(QPoint(10, 10)); }, QStringLiteral("Paste1")), 1);
+        QCOMPARE(ItemEnabledInMenuOver(memo->viewport(), QStringLiteral("N1")), 1);
+        QCOMPARE(before.count(), 0);
+        QCOMPARE(copier.count(), 0);
+
+        QVERIFY(PasteWaitsAndStops(memo, [memo] { QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier); }));
+        QCOMPARE(e.text(), kept);
+        QVERIFY(ok.texts().isEmpty());
     }
 
     void newFileAndOpenAskBeforeDroppingChanges()

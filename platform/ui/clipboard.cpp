@@ -7,6 +7,15 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -25,6 +34,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -55,10 +65,10 @@ bool OwnCopy(QClipboard::Mode mode)
 }
 
 // Another program's copy on the X display, where this program is on one and
-// does not hold the copy itself.
-std::unique_ptr<XCopy> AnotherProgramsCopy(QClipboard::Mode mode)
+// does not hold the copy itself: read off the window's thread.
+bool AnotherProgramsCopyOnX(QClipboard::Mode mode)
 {
-    return OwnCopy(mode) ? nullptr : XCopy::Ask(mode);
+    return OnAnXDisplay() && !OwnCopy(mode);
 }
 
 TextSize SizeOf(QStringView text)
@@ -66,11 +76,13 @@ TextSize SizeOf(QStringView text)
     return {text.size(), text.isEmpty() ? 0 : text.count(QLatin1Char('\n')) + 1};
 }
 
-// A size as kTextSizeFormat says it, "<characters> <lines>".
+// A size as kTextSizeFormat says it, "<characters> <lines>"; read from another
+// program, no more bytes than that can take.
 QByteArray SizeFormat(TextSize size)
 {
     return QByteArray::number(size.characters) + ' ' + QByteArray::number(size.lines);
 }
+constexpr qsizetype kSizeFormatMost = 64;
 
 // The size kTextSizeFormat's bytes say; nothing where they say none.
 std::optional<TextSize> ParsedSize(const QByteArray &format)
@@ -88,16 +100,15 @@ QString Counted(qint64 n)
     return QLocale(QLocale::Japanese).toString(n);
 }
 
-// The words of a refused paste or drop. `whole`: the size is the text's, not
-// only what arrived of it before it stopped.
+// The words of a refused paste or drop. `whole`: the size is the text's; else
+// the reading stopped once the text was known to be too long, its size unknown.
 QString TooLongForAMemo(TextSize size, bool whole, const QString &way)
 {
-    const QString sized = whole ? QStringLiteral("%1 文字、%2 行あり").arg(Counted(size.characters), Counted(size.lines))
-                                : QStringLiteral("%1 文字以上あり").arg(Counted(size.characters));
-    return QStringLiteral("貼り付けるテキストは %1、このメモで扱える大きさ（%2 文字まで）を超えるため、貼り付けませんでした。"
-                          "%2 文字以内に分けて貼り付けてください。")
-               .arg(sized, Counted(kMemoPasteMost)) +
-           way;
+    const QString most = Counted(kMemoPasteMost);
+    const QString why = whole ? QStringLiteral("貼り付けるテキストは %1 文字、%2 行あり、このメモで扱える大きさ（%3 文字まで）を超えるため、")
+                                    .arg(Counted(size.characters), Counted(size.lines), most)
+                              : QStringLiteral("貼り付けるテキストは、このメモで扱える %1 文字を超えるため、").arg(most);
+    return why + QStringLiteral("貼り付けませんでした。%1 文字以内に分けて貼り付けてください。").arg(most) + way;
 }
 
 QString NoAnswer()
@@ -106,16 +117,49 @@ QString NoAnswer()
                           "コピー元のプログラムが動いているか確かめてから、もう一度貼り付けてください。");
 }
 
-// `arrived`: the characters that came before it stopped; `memo`: said of a memo.
-QString NotHandedOver(qint64 arrived, bool memo)
+// The words of a text another program did not hand over: `why` it did not;
+// `arrived`, the characters that came before it stopped; `memo`, said of a
+// memo, which takes no more than kMemoPasteMost.
+enum class NotHanded { InTime, Broken };
+QString NotHandedOver(NotHanded why, qint64 arrived, bool memo)
 {
-    QString word = arrived == 0 ? QStringLiteral("コピー元のプログラムがテキストを時間内に渡さなかったため、貼り付けませんでした。")
-                                : QStringLiteral("コピー元のプログラムがテキストを時間内に渡し終えなかったため（届いたのは %1 文字まで）、"
-                                                 "貼り付けませんでした。")
+    const bool late = why == NotHanded::InTime;
+    QString word = arrived == 0 ? (late ? QStringLiteral("コピー元のプログラムがテキストを時間内に渡さなかったため、貼り付けませんでした。")
+                                        : QStringLiteral("コピー元のプログラムがテキストを渡す途中でやめたため、貼り付けませんでした。"))
+                                : (late ? QStringLiteral("コピー元のプログラムがテキストを時間内に渡し終えなかったため（届いたのは %1 文字まで）、"
+                                                         "貼り付けませんでした。")
+                                        : QStringLiteral("コピー元のプログラムがテキストを渡す途中でやめたため（届いたのは %1 文字まで）、"
+                                                         "貼り付けませんでした。"))
                                       .arg(Counted(arrived));
     if (memo)
         word += QStringLiteral("%1 文字を超えるテキストは、このメモには貼り付けられません。それ以内なら、").arg(Counted(kMemoPasteMost));
-    return word + QStringLiteral("コピー元のプログラムが動いているか確かめてから、もう一度貼り付けてください。");
+    return word + (late ? QStringLiteral("コピー元のプログラムが動いているか確かめてから、もう一度貼り付けてください。")
+                        : QStringLiteral("コピー元のプログラムでもう一度コピーしてから貼り付けてください。"));
+}
+
+// The words of a copy whose copier did not give it as asked (`ended`), before
+// any of its text arrived.
+QString NotGiven(CopyRead ended)
+{
+    const QString again = QStringLiteral("コピー元のプログラムでもう一度コピーしてから貼り付けてください。");
+    switch (ended) {
+    case CopyRead::Refused: return QStringLiteral("コピー元のプログラムがテキストとして渡すことを断ったため、貼り付けませんでした。") + again;
+    case CopyRead::Elsewhere:
+        return QStringLiteral("コピー元のプログラムが、求めたのとは別の場所にテキストを渡したため、貼り付けませんでした。") + again;
+    case CopyRead::Unwritten:
+        return QStringLiteral("コピー元のプログラムが、渡したと知らせたテキストを置いていなかったため、貼り付けませんでした。") + again;
+    case CopyRead::Unreadable: return QStringLiteral("コピー元のプログラムが読めない形で渡したため、貼り付けませんでした。") + again;
+    case CopyRead::LetGo:
+        return QStringLiteral("コピー元のプログラムがテキストを渡す前にコピーを手放したため、貼り付けませんでした。") + again;
+    case CopyRead::NoDisplay:
+        return QStringLiteral("画面（X ディスプレイ）との接続が切れたため、貼り付けませんでした。もう一度貼り付けてください。");
+    default: return NoAnswer();
+    }
+}
+
+QString NotText()
+{
+    return QStringLiteral("コピーされているものはテキストではないため、貼り付けませんでした。テキストをコピーしてから貼り付けてください。");
 }
 
 MemoTake Refused(const QString &refusal)
@@ -123,19 +167,17 @@ MemoTake Refused(const QString &refusal)
     return {QString(), refusal};
 }
 
-// What a memo takes of a text that arrived, of a copy that offered `said` as
-// its size.
+// What a memo takes of a text that arrived whole, of a copy that offered
+// `said` as its size.
 MemoTake Judged(const ArrivingText &text, std::optional<TextSize> said, const QString &way)
 {
     const TextSize size = text.size();
     if (size.characters > kMemoPasteMost)
         return Refused(TooLongForAMemo(size, text.whole(), way));
-    if (!text.whole())
-        return Refused(NotHandedOver(size.characters, true));
     if (said && size.characters != said->characters)
         return Refused(QStringLiteral("コピーしたテキストが貼り付けまでの間に変わったため（コピー元のファイルが変更された場合など）、"
                                       "貼り付けませんでした。コピー元でもう一度コピーしてから貼り付けてください。"));
-    return {QString::fromUtf8(text.kept()), QString()};
+    return {text.kept(), QString()};
 }
 
 // This program's own copy or drag: its text is at hand.
@@ -165,31 +207,84 @@ MemoTake OthersTextAMemoTakes(const QMimeData &data, const QString &way)
     if (said && said->characters > kMemoPasteMost)
         return Refused(TooLongForAMemo(*said, true, way));
     const QByteArray bytes = data.data(QStringLiteral("text/plain"));
-    ArrivingText text(kMemoPasteMost);
-    if (!bytes.isNull()) {
-        text.add(bytes);
-        text.end();
-    }
+    if (bytes.isNull())
+        return Refused(NotHandedOver(NotHanded::InTime, 0, true));
+    ArrivingText text(kMemoPasteMost, -1);
+    text.add(bytes);
+    text.end();
     return Judged(text, said, way);
 }
 
-// Another program's copy read on the X display.
-MemoTake XTextAMemoTakes(XCopy &copy, const QString &way)
+// What a paste of another program's copy on the X display asks for: the
+// display, the copy, and what it goes into: a memo (`way`: the window's own
+// way to take a longer text) or a field of `most` characters.
+struct CopyAsk {
+    QByteArray display;
+    QClipboard::Mode mode;
+    bool memo;
+    qint64 most;
+    QString way;
+    WaitForAnotherProgram waits;
+};
+
+// Reads another program's copy for a paste, on the reader's thread: the text
+// that goes in, or none and the words that say why (none either when the read
+// was stopped, no program holds a copy, or the copy is an empty text). A memo
+// learns a copy of the suite's size before any text; the text is read till it
+// is known to be too long for a memo, or a field has what it holds.
+MemoTake ReadForAPaste(const CopyAsk &ask, const PasteStop &stop)
 {
-    if (!copy.held())
+    XCopy copy(ask.display, ask.mode, stop, ask.waits);
+    const CopyRead formats = copy.askFormats();
+    if (formats == CopyRead::NoCopy || formats == CopyRead::Stopped)
         return {};
-    if (!copy.answered())
-        return Refused(NoAnswer());
+    if (formats != CopyRead::Whole)
+        return Refused(formats == CopyRead::NoAnswer ? NoAnswer() : NotGiven(formats));
     if (!copy.offersText())
-        return {};
+        return Refused(NotText());
     std::optional<TextSize> said;
-    if (copy.offers(kTextSizeFormat)) {
-        if (const ArrivingText size = copy.bytes(kTextSizeFormat, -1); size.whole())
-            said = ParsedSize(size.kept());
+    if (ask.memo && copy.offers(kTextSizeFormat)) {
+        QByteArray size;
+        const CopyRead read = copy.read(kTextSizeFormat, [&size](QByteArrayView part) {
+            size += part;
+            return size.size() <= kSizeFormatMost;
+        });
+        if (read == CopyRead::Stopped)
+            return {};
+        if (read == CopyRead::Whole)
+            said = ParsedSize(size);
     }
     if (said && said->characters > kMemoPasteMost)
-        return Refused(TooLongForAMemo(*said, true, way));
-    return Judged(copy.text(kMemoPasteMost), said, way);
+        return Refused(TooLongForAMemo(*said, true, ask.way));
+    // A memo reads one character past its limit, a field what it holds; a
+    // field of no more than kFieldMost reads a copy of the suite's first
+    // characters, offered beside the whole text.
+    const qint64 keep = ask.memo ? kMemoPasteMost : ask.most;
+    const qint64 enough = ask.memo ? kMemoPasteMost + 1 : ask.most;
+    CopyRead ended = CopyRead::NoAnswer;
+    const ArrivingText text = [&] {
+        if (ask.memo || ask.most > kFieldMost || !copy.offers(kFieldTextFormat))
+            return copy.readText(keep, enough, ended);
+        ArrivingText first(keep, enough);
+        ended = copy.read(kFieldTextFormat, [&first](QByteArrayView part) {
+            first.add(part);
+            return !first.enough();
+        });
+        if (ended == CopyRead::Whole)
+            first.end();
+        return first;
+    }();
+    if (ended == CopyRead::Stopped)
+        return {};
+    if (ask.memo && text.size().characters > kMemoPasteMost)
+        return Refused(TooLongForAMemo(text.size(), text.whole(), ask.way));
+    if (ended != CopyRead::Whole && ended != CopyRead::Enough) {
+        const qint64 arrived = text.size().characters;
+        if (ended == CopyRead::NoAnswer || ended == CopyRead::Cut)
+            return Refused(NotHandedOver(ended == CopyRead::Cut ? NotHanded::Broken : NotHanded::InTime, arrived, ask.memo));
+        return Refused(NotGiven(ended));
+    }
+    return ask.memo ? Judged(text, said, ask.way) : MemoTake{text.kept(), QString()};
 }
 
 // The text a field that holds `most` characters takes of a copy in this
@@ -371,6 +466,210 @@ private:
     }
 };
 
+// The note a paste shows by the memo or field it goes into while it waits for
+// the program that made the copy, with the button that stops it: a small
+// window of its own over the window, which takes no focus from the field.
+class PasteNote : public QFrame {
+public:
+    PasteNote(QWidget *target, const std::function<void()> &stop)
+        : QFrame(target->window(), Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+    {
+        setObjectName(QStringLiteral("PasteWaitNote"));
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setFrameStyle(QFrame::Box | QFrame::Plain);
+        setAutoFillBackground(true);
+        setBackgroundRole(QPalette::ToolTipBase);
+        setForegroundRole(QPalette::ToolTipText);
+        auto *line = new QHBoxLayout(this);
+        line->setContentsMargins(8, 4, 4, 4);
+        auto *words = new QLabel(QStringLiteral("コピー元のプログラムがテキストを渡すのを待っています…（Esc で中止）"), this);
+        words->setObjectName(QStringLiteral("PasteWaitWords"));
+        words->setForegroundRole(QPalette::ToolTipText);
+        words->setWordWrap(true);
+        line->addWidget(words, 1);
+        auto *button = new QPushButton(QStringLiteral("中止"), this);
+        button->setObjectName(QStringLiteral("PasteWaitStop"));
+        button->setFocusPolicy(Qt::NoFocus);
+        line->addWidget(button);
+        connect(button, &QPushButton::clicked, this, stop);
+        // As wide as a memo's text, its words wrapped; under a narrow field as
+        // wide as its words need in two lines.
+        const auto *memo = qobject_cast<QAbstractScrollArea *>(target);
+        const int twoLines = words->fontMetrics().horizontalAdvance(words->text()) / 2 + button->sizeHint().width() + 40;
+        const int wide = memo ? memo->viewport()->width() : std::max(target->width(), twoLines);
+        setFixedSize(wide, heightForWidth(wide));
+        // Over the bottom of a memo's text, where its last line stands; under a
+        // field; on the screen either way.
+        QPoint at = target->mapToGlobal(QPoint(0, target->height()));
+        if (memo)
+            at = memo->viewport()->mapToGlobal(QPoint(0, memo->viewport()->height() - height()));
+        if (const QScreen *screen = target->screen()) {
+            const QRect room = screen->availableGeometry();
+            at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - width())));
+            at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - height())));
+        }
+        move(at);
+    }
+};
+
+// A paste of another program's copy on the X display: its text read on a
+// thread of its own with a display connection of its own, while the window's
+// thread goes on with its events; one at a time in the program. After
+// kNoteAfter it shows its note; Esc in the window (no menu open) or the note's
+// button stops it, and the memo or field stays as it was. What the reader
+// found comes back to the window's thread: the text goes in where the paste
+// was asked, or the words say why not. A change of the memo or field's text
+// meanwhile stops it and says so: the user has gone on with it, and a text
+// put in among the changes would land where it was never asked for. The
+// target's end, or its window's close, stops it quietly.
+class WaitingPaste : public QObject {
+public:
+    using Said = std::function<void(const QString &)>;
+
+    WaitingPaste(QWidget *target, CopyAsk ask, Said putIn, Said say)
+        : QObject(QCoreApplication::instance()), target_(target), putIn_(std::move(putIn)), say_(std::move(say))
+    {
+        current = this;
+        if (auto *plain = qobject_cast<QPlainTextEdit *>(target))
+            changed_ = connect(plain->document(), &QTextDocument::contentsChanged, this, &WaitingPaste::targetChanged);
+        else if (auto *rich = qobject_cast<QTextEdit *>(target))
+            changed_ = connect(rich->document(), &QTextDocument::contentsChanged, this, &WaitingPaste::targetChanged);
+        else if (auto *line = qobject_cast<QLineEdit *>(target))
+            changed_ = connect(line, &QLineEdit::textChanged, this, &WaitingPaste::targetChanged);
+        gone_ = connect(target, &QObject::destroyed, this, &WaitingPaste::stop);
+        note_.setSingleShot(true);
+        connect(&note_, &QTimer::timeout, this, &WaitingPaste::showNote);
+        note_.start(kNoteAfter);
+        QCoreApplication::instance()->installEventFilter(this);
+        reader_ = std::thread([this, ask = std::move(ask)] {
+            const MemoTake found = ReadForAPaste(ask, stop_);
+            QMetaObject::invokeMethod(this, [this, found] { arrived(found); }, Qt::QueuedConnection);
+        });
+    }
+
+    ~WaitingPaste() override
+    {
+        stop_.stop();
+        if (reader_.joinable())
+            reader_.join();
+        end();
+    }
+
+    static bool waits() { return current != nullptr; }
+    // A second paste while this one waits: no second read, the note at once.
+    static void showNoteNow()
+    {
+        if (current) {
+            current->note_.stop();
+            current->showNote();
+        }
+    }
+
+    void stop()
+    {
+        if (ended_)
+            return;
+        stop_.stop();
+        end();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // A window closed meanwhile takes no text: the user has left it.
+        if (!ended_ && event->type() == QEvent::Hide && target_ && watched == target_->window())
+            stop();
+        if (ended_ || (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride))
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const auto *widget = qobject_cast<QWidget *>(watched);
+        if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier || QApplication::activePopupWidget() || !widget ||
+            !target_ || (widget->window() != target_->window() && widget->window() != noteShown_))
+            return false;
+        // Taken before any shortcut of the window, and before a dialog's Esc closes it.
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            stop();
+        return true;
+    }
+
+private:
+    static constexpr std::chrono::milliseconds kNoteAfter{500};
+    static inline WaitingPaste *current = nullptr;
+
+    void showNote()
+    {
+        if (ended_ || !target_ || noteShown_)
+            return;
+        noteShown_ = new PasteNote(target_, [this] { stop(); });
+        noteShown_->show();
+    }
+
+    void targetChanged()
+    {
+        if (ended_)
+            return;
+        stop();
+        QTimer::singleShot(0, target_, [say = say_] {
+            say(QStringLiteral("貼り付けを待つ間に内容が変わったため、貼り付けませんでした。もう一度貼り付けてください。"));
+        });
+    }
+
+    // The reader's word, on the window's thread.
+    void arrived(const MemoTake &found)
+    {
+        reader_.join();
+        const bool wanted = !ended_ && target_;
+        end();
+        deleteLater();
+        if (!wanted)
+            return;
+        if (!found.refusal.isEmpty())
+            say_(found.refusal);
+        else if (!found.text.isEmpty())
+            putIn_(found.text);
+    }
+
+    // The paste waits no more: its note, its watch of the target and its keys gone.
+    void end()
+    {
+        ended_ = true;
+        if (current == this)
+            current = nullptr;
+        note_.stop();
+        // Not deleted at once: its button may be what stopped the paste.
+        if (noteShown_) {
+            noteShown_->hide();
+            noteShown_->deleteLater();
+        }
+        disconnect(changed_);
+        disconnect(gone_);
+        if (QCoreApplication *app = QCoreApplication::instance())
+            app->removeEventFilter(this);
+    }
+
+    QPointer<QWidget> target_;
+    Said putIn_, say_;
+    PasteStop stop_;
+    std::thread reader_;
+    QTimer note_;
+    QPointer<PasteNote> noteShown_;
+    QMetaObject::Connection changed_, gone_;
+    bool ended_ = false;
+};
+
+// Pastes another program's copy (`mode`'s) on the X display into `target`, a
+// memo (`memo`, `way` its way to a longer text) or a field of `most`
+// characters, as WaitingPaste says; a paste asked while one waits shows its
+// note and starts no second read.
+void PasteOffTheWindowsThread(QWidget *target, QClipboard::Mode mode, bool memo, qint64 most, const QString &way,
+                              WaitingPaste::Said putIn, WaitingPaste::Said say)
+{
+    if (WaitingPaste::waits())
+        return WaitingPaste::showNoteNow();
+    new WaitingPaste(target, CopyAsk{QtsDisplayName(), mode, memo, most, way, WaitsForAnotherProgram()}, std::move(putIn), std::move(say));
+}
+
 }  // namespace
 
 PromisedText::PromisedText(std::unique_ptr<LineStore> lines, qint64 from, qint64 to)
@@ -478,10 +777,34 @@ QByteArray PromisedText::utf8() const
 
 bool ClipboardHoldsText(QClipboard::Mode mode)
 {
+    if (AnotherProgramsCopyOnX(mode))
+        return CopyHeldOnTheDisplay(mode);
     const QMimeData *data = QApplication::clipboard()->mimeData(mode);
     if (const auto *promise = qobject_cast<const PromisedText *>(data))
         return promise->length() > 0;
     return data && data->hasText();
+}
+
+bool OffersText(const QMimeData &data)
+{
+    if (const std::optional<QClipboard::Mode> mode = ModeOf(data))
+        return ClipboardHoldsText(*mode);
+    return data.hasFormat(QStringLiteral("text/plain"));
+}
+
+bool PasteWaits()
+{
+    return WaitingPaste::waits();
+}
+
+bool PasteFromAnotherProgram(QWidget *memo, const QMimeData &data, const QString &way, std::function<void(const QString &)> putIn,
+                             std::function<void(const QString &)> say)
+{
+    const std::optional<QClipboard::Mode> mode = ModeOf(data);
+    if (!mode || !AnotherProgramsCopyOnX(*mode))
+        return false;
+    PasteOffTheWindowsThread(memo, *mode, true, kMemoPasteMost, way, std::move(putIn), std::move(say));
+    return true;
 }
 
 MemoTake TextAMemoTakes(const QMimeData &data, Given given, const QString &way)
@@ -489,12 +812,8 @@ MemoTake TextAMemoTakes(const QMimeData &data, Given given, const QString &way)
     if (given == Given::DropFromThisProgram)
         return OwnTextAMemoTakes(data, way);
     if (given == Given::Paste) {
-        if (const std::optional<QClipboard::Mode> mode = ModeOf(data)) {
-            if (OwnCopy(*mode))
-                return OwnTextAMemoTakes(data, way);
-            if (const std::unique_ptr<XCopy> copy = XCopy::Ask(*mode))
-                return XTextAMemoTakes(*copy, way);
-        }
+        if (const std::optional<QClipboard::Mode> mode = ModeOf(data); mode && OwnCopy(*mode))
+            return OwnTextAMemoTakes(data, way);
     }
     return OthersTextAMemoTakes(data, way);
 }
@@ -530,27 +849,26 @@ void PasteText(QLineEdit *field, QClipboard::Mode mode)
     if (!field || field->isReadOnly())
         return;
     const qint64 most = field->maxLength();
-    QString text;
-    if (const std::unique_ptr<XCopy> copy = AnotherProgramsCopy(mode)) {
-        if (!copy->held())
-            return;
-        if (!copy->answered())
-            return QtHost(field).message(NoAnswer());
-        const bool offered = most <= kFieldMost && copy->offers(kFieldTextFormat);
-        if (!offered && !copy->offersText())
-            return;
-        const ArrivingText arrived = offered ? copy->bytes(kFieldTextFormat, most) : copy->text(most);
-        if (!arrived.whole() && arrived.size().characters < most)
-            return QtHost(field).message(NotHandedOver(arrived.size().characters, false));
-        text = QString::fromUtf8(arrived.kept());
-    } else {
-        const QMimeData *data = QApplication::clipboard()->mimeData(mode);
-        if (!data || !data->hasText())
-            return;
-        text = TextAFieldTakes(*data, most);
+    if (AnotherProgramsCopyOnX(mode)) {
+        // Where it was asked: the field's selection, or its cursor, then.
+        const int start = field->selectionStart(), length = int(field->selectedText().size()), at = field->cursorPosition();
+        const QPointer<QLineEdit> into(field);
+        return PasteOffTheWindowsThread(
+            field, mode, false, most, QString(),
+            [into, start, length, at](const QString &text) {
+                if (start >= 0 && length > 0)
+                    into->setSelection(start, length);
+                else
+                    into->setCursorPosition(at);
+                into->insert(text);
+            },
+            [into](const QString &refusal) { QtHost(into).message(refusal); });
     }
+    const QMimeData *data = QApplication::clipboard()->mimeData(mode);
+    if (!data || !data->hasText())
+        return;
     // An empty copy pastes nothing (Qt's paste would remove the selection).
-    if (!text.isEmpty())
+    if (const QString text = TextAFieldTakes(*data, most); !text.isEmpty())
         field->insert(text);
 }
 

@@ -10,10 +10,12 @@
 //   which reads no more of a copy of the suite than the field holds
 //   (InstallCheckedPastes puts every field's paste keys, middle click and
 //   standard menu there).
-// - Another program's copy on the X display is read on a connection of the
-//   reader's own (XCopy, x_selection.h), so a copier that does not answer, one
-//   that stops handing over and an empty copy are told apart, and a long text
-//   is counted as it comes, not held.
+// - Another program's copy on the X display is read off the window's thread,
+//   on a connection of the reader's own (XCopy, x_selection.h), bounded
+//   whatever the copier does and stoppable by the user, so a copier that does
+//   not answer, one that stops handing over and an empty copy are told apart,
+//   a long text is counted as it comes, not held, and no window waits on
+//   another program; the paste items ask no copier at all.
 // - A long copy of a memo shown from a file is a promise of its text
 //   (PromisedText), read only when a program asks for it.
 #include "platform/ui/x_selection.h"
@@ -21,6 +23,7 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class QDropEvent;
@@ -96,10 +99,25 @@ inline constexpr char kTextSizeFormat[] = "application/x-tilm-text-size";
 // second (some ten megabytes) and gives it back with one undo as quickly.
 inline constexpr qint64 kMemoPasteMost = 1000000;
 
-// True while the clipboard holds text: the paste items are enabled only then.
-// Only the clipboard's formats are asked, never its text: another program's
-// copy is not read for it, nor a promise of text.
+// True while the clipboard may hold text: the paste items are enabled only
+// then. No program that made a copy is asked: of this program's own copy its
+// formats (a promise's length, never its text); of another program's on the X
+// display only that one holds it, as the X server says at once (a copier may
+// take seconds to answer, or never); elsewhere Qt's clipboard's formats.
 bool ClipboardHoldsText(QClipboard::Mode mode = QClipboard::Clipboard);
+// Whether a copy or a drag may give text, asked as ClipboardHoldsText asks.
+bool OffersText(const QMimeData &data);
+
+// Whether a paste of another program's copy is waiting for that program now
+// (one at a time in the program: a paste asked meanwhile reads nothing).
+bool PasteWaits();
+// A memo's paste of `data` where it is another program's copy on the X
+// display: read off the window's thread (WaitingPaste, clipboard.cpp), it
+// shows a note with a stop after half a second, and calls `putIn` with the
+// text the memo takes once it has come (the memo unchanged meanwhile) or `say`
+// with the words of why not. False where `data` is no such copy.
+bool PasteFromAnotherProgram(QWidget *memo, const QMimeData &data, const QString &way, std::function<void(const QString &)> putIn,
+                             std::function<void(const QString &)> say);
 
 // What a memo takes of a text given it: the whole text, or none and the words
 // that say why (nothing and no words where no text was given: no copy, a copy
@@ -114,10 +132,11 @@ enum class Given { Paste, DropFromThisProgram, DropFromAnotherProgram };
 // the window's own way to take a longer text, where it has one. The size is
 // learnt before any text is read where it can be: of a promise, its own; of a
 // copy of the suite, the size it offers (kTextSizeFormat); of this program's
-// own copy, its text. Another program's text is counted as it arrives (on the
-// X display, XCopy) and kept only while it fits. A copier that gives no
-// formats in time, a text that does not arrive to its end in time, or one
-// other than the size offered (the copy changed) is said, never pasted.
+// own copy, its text. Another program's text on the X display is counted as it
+// arrives and read only till it is known to be too long (its size then
+// unknown; PasteFromAnotherProgram). A copier that gives no formats in time, a
+// text that does not arrive to its end, or one other than the size offered
+// (the copy changed) is said, never pasted.
 MemoTake TextAMemoTakes(const QMimeData &data, Given given, const QString &way);
 // Says a memo's refusal in a message box over it once the paste or drop has
 // returned (a dragging program waits for the drop's answer meanwhile), never
@@ -137,10 +156,11 @@ void TakeAsACopy(QDropEvent *event);
 // Pastes into a line edit as Qt does, up to its maxLength() characters. Of a
 // promise (this program's), or of another program of the suite's copy while
 // the field holds no more than kFieldMost, only those first characters are
-// read; any other copy is read as far as the field holds it. An empty copy
-// pastes nothing; a copier that does not answer, or a text that stops short
-// of what the field takes, leaves the field as it was, its selection too, and
-// says so.
+// read; any other copy is read as far as the field holds it, another
+// program's off the window's thread as a memo's is (the text goes where the
+// paste was asked, the field's selection then). An empty copy pastes nothing;
+// a copier that does not answer, or a text that stops short of what the field
+// takes, leaves the field as it was, its selection too, and says so.
 void PasteText(QLineEdit *field, QClipboard::Mode mode = QClipboard::Clipboard);
 
 // For every line edit, spin box and editable combo box of the program, those

@@ -10,6 +10,9 @@ namespace tilm {
 
 namespace {
 
+// The texts going into memos now (TextGoingIn's, alive).
+int textsGoingIn = 0;
+
 // A long text going into a memo a piece each turn of the window's events, as
 // one undo step. The memo's document holds one edit block open till the last
 // piece, so that Qt is told of the change and lays the text out once, at the
@@ -26,6 +29,7 @@ public:
         : QObject(memo), memo_(memo), at_(std::move(at)), text_(text), placeCaret_(std::move(placeCaret)),
           updating_(memo->viewport()->updatesEnabled())
     {
+        ++textsGoingIn;
         at_.beginEditBlock();
         at_.removeSelectedText();
         // Where the text put in so far ends: what the window adds there
@@ -39,6 +43,8 @@ public:
         QCoreApplication::instance()->installEventFilter(this);
         next();
     }
+
+    ~TextGoingIn() override { --textsGoingIn; }
 
     // The rest put in at once, and the text's end.
     void finish()
@@ -128,6 +134,11 @@ private:
 };
 
 }  // namespace
+
+bool AnyTextGoingIn()
+{
+    return textsGoingIn > 0;
+}
 
 void EndPuttingIn(QAbstractScrollArea *memo, bool whole)
 {

@@ -4,14 +4,16 @@
 // drop all end in Qt's one seam for inserting a text given a memo
 // (insertFromMimeData), where the text goes in whole as one undo step or not
 // at all and the memo says why (TextAMemoTakes, clipboard.h; a long text a
-// piece each turn of the window's events, PutIn); whether it could
-// take one at all (its paste item, a drag over it) is judged on the formats
-// offered alone, never by reading the text. A text dragged in from elsewhere
-// is taken as a copy, never a move, and a refused drop is ignored, so the
-// window or program it came from keeps it; a drag within the memo is Qt's
-// own. A text dragged out of it is a copy wherever it lands outside it (the
-// memo starts its drags itself, dragOut). What it copies or drags away offers
-// its size (MemoCopy).
+// piece each turn of the window's events, PutIn); another program's copy on
+// the X display is read off the window's thread and goes in when it has come
+// (PasteFromAnotherProgram). Whether it could take one at all (its paste item,
+// a drag over it) is judged without reading the text: a drag by its formats,
+// the clipboard by ClipboardHoldsText. A text dragged in from elsewhere is
+// taken as a copy, never a move, and a refused drop is ignored, so the window
+// or program it came from keeps it; a drag within the memo is Qt's own. A text
+// dragged out of it is a copy wherever it lands outside it (the memo starts its
+// drags itself, dragOut). What it copies or drags away offers its size
+// (MemoCopy).
 #include "platform/ui/clipboard.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -45,6 +47,8 @@ void PutIn(QAbstractScrollArea *memo, QTextCursor at, const QString &text, std::
 // A text going into the memo: the rest put in at once (`whole`), or left out
 // of a memo about to go.
 void EndPuttingIn(QAbstractScrollArea *memo, bool whole);
+// A text is going into a memo of the program now (a paste's end is its text in).
+bool AnyTextGoingIn();
 
 template <typename Edit>
 class CheckedMemo : public Edit {
@@ -60,9 +64,11 @@ public:
     void setLongerTextWay(const QString &way) { way_ = way; }
 
 protected:
+    // A drag: the formats it carries; the clipboard (the paste item of the
+    // memo's menu): whether a copy of text is held, another program never asked.
     bool canInsertFromMimeData(const QMimeData *source) const override
     {
-        return source && source->hasFormat(QStringLiteral("text/plain"));
+        return source && (inDragEvent_ ? source->hasFormat(QStringLiteral("text/plain")) : OffersText(*source));
     }
 
     void insertFromMimeData(const QMimeData *source) override
@@ -71,6 +77,17 @@ protected:
             return;
         if (withinItself_)
             return Edit::insertFromMimeData(source);
+        // Another program's copy is read off the window's thread and goes in
+        // where the paste was asked, the memo unchanged meanwhile.
+        if (given_ == Given::Paste &&
+            PasteFromAnotherProgram(
+                this, *source, way_,
+                [this, asked = this->textCursor()](const QString &text) {
+                    this->setTextCursor(asked);
+                    putIn(text);
+                },
+                [this](const QString &refusal) { SayRefused(this, refusal); }))
+            return;
         const MemoTake take = TextAMemoTakes(*source, given_, way_);
         if (!take.refusal.isEmpty()) {
             refused_ = true;
@@ -124,25 +141,30 @@ protected:
 
     void dragEnterEvent(QDragEnterEvent *event) override
     {
+        inDragEvent_ = true;
         Edit::dragEnterEvent(event);
+        inDragEvent_ = false;
         if (!withinItself(*event))
             TakeAsACopy(event);
     }
 
     void dragMoveEvent(QDragMoveEvent *event) override
     {
+        inDragEvent_ = true;
         Edit::dragMoveEvent(event);
+        inDragEvent_ = false;
         if (!withinItself(*event))
             TakeAsACopy(event);
     }
 
     void dropEvent(QDropEvent *event) override
     {
+        inDragEvent_ = true;
         if (withinItself(*event)) {
             // Its own text, moved or copied within it as Qt does.
             withinItself_ = true;
             Edit::dropEvent(event);
-            withinItself_ = false;
+            withinItself_ = inDragEvent_ = false;
             return;
         }
         given_ = event->source() ? Given::DropFromThisProgram : Given::DropFromAnotherProgram;
@@ -150,6 +172,7 @@ protected:
         const QTextCursor before = this->textCursor();
         Edit::dropEvent(event);
         given_ = Given::Paste;
+        inDragEvent_ = false;
         if (refused_) {
             // The memo as it was, the caret too, and the drag told that nothing went in.
             this->setTextCursor(before);
@@ -228,7 +251,9 @@ private:
 
     QString way_;
     Given given_ = Given::Paste;
-    bool withinItself_ = false, refused_ = false;
+    // inDragEvent_: a drag is over the memo, so Qt asks what it offers, not
+    // the clipboard.
+    bool withinItself_ = false, refused_ = false, inDragEvent_ = false;
     // Where a press that Qt keeps for a drag was, and whether it has started one.
     std::optional<QPoint> dragFrom_;
     bool dragged_ = false;

@@ -1,129 +1,282 @@
 #include "platform/ui/x_selection.h"
 
-#include <QDeadlineTimer>
 #include <QGuiApplication>
-#include <atomic>
+#include <QtGui/qguiapplication_platform.h>
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <poll.h>
-#include <vector>
+#include <sys/eventfd.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
+
+// Xlib's name of the display a connection was opened to; its header's macros
+// are kept out.
+extern "C" char *XDisplayString(Display *display);
 
 namespace tilm {
 
 namespace {
 
-std::atomic<qint64> waitMs{5000};
+using Clock = std::chrono::steady_clock;
 
-struct FreeReply {
+std::mutex waitsMutex;
+WaitForAnotherProgram waitsNow;
+
+struct FreeXReply {
     void operator()(void *reply) const { std::free(reply); }
 };
 template <typename T>
-using Reply = std::unique_ptr<T, FreeReply>;
+using XReply = std::unique_ptr<T, FreeXReply>;
 
-// Waits until the display has more to read or `wait` ends; false when it ended,
-// or the connection broke. A signal that cuts the wait short is no answer.
-bool WaitForMore(xcb_connection_t *connection, const QDeadlineTimer &wait)
-{
-    for (;;) {
-        if (xcb_connection_has_error(connection) || wait.hasExpired())
-            return false;
-        pollfd socket{xcb_get_file_descriptor(connection), POLLIN, 0};
-        if (poll(&socket, 1, int(wait.remainingTime())) >= 0)
-            return true;
-        if (errno != EINTR)
-            return false;
-    }
-}
+// A property is read in parts of this many bytes: a reader that has what it
+// needs reads no further, and no more than a part is held at once.
+constexpr uint32_t kPropertyPart = 256 * 1024;
+// The most bytes of a list of formats read: some 65,000 formats.
+constexpr qsizetype kFormatsMost = 256 * 1024;
+// While a copier is silent, whether it still holds its copy is asked this often.
+constexpr std::chrono::milliseconds kLookAgain{250};
 
 // The formats of UTF-8 text, in the order they are asked for.
 const char *const kUtf8Targets[] = {"UTF8_STRING", "text/plain;charset=utf-8", "text/plain"};
 
+// Where `bytes` may be cut so that no character begun before the cut goes on
+// after it: before the last character's first byte while its last bytes have
+// not all come, else at the end. Qt's decoder, fed the parts on either side,
+// then gives what it gives the whole: a U+FFFD for each byte that is no part
+// of a character (its own state across two calls drops the byte after such a
+// part).
+qsizetype WholeCharactersEnd(QByteArrayView bytes)
+{
+    const qsizetype n = bytes.size();
+    for (qsizetype at = n - 1; at >= 0 && at >= n - 3; --at) {
+        const auto b = uchar(bytes[at]);
+        if (b < 0x80)
+            return n;
+        if (b >= 0xC0) {
+            const qsizetype length = b >= 0xF8 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+            return n - at < length ? at : n;
+        }
+    }
+    return n;
+}
+
 }  // namespace
 
-void ArrivingText::add(QByteArrayView utf8)
+ArrivingText::ArrivingText(qint64 keep, qint64 enough, bool latin1)
+    : decoder_(latin1 ? QStringDecoder::Latin1 : QStringDecoder::Utf8,
+               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom),
+      keep_(keep), enough_(enough), latin1_(latin1)
 {
-    qsizetype keptTo = keeping_ ? utf8.size() : 0;
-    for (qsizetype i = 0; i < utf8.size(); ++i) {
-        const auto b = uchar(utf8[i]);
-        // A byte that begins a character begins a code unit, and one of a
-        // character past the basic plane (four bytes) a second.
-        const qint64 units = ((b & 0xC0) != 0x80) + (b >= 0xF0);
-        if (keeping_ && units > 0 && keep_ >= 0 && units_ + units > keep_) {
-            keeping_ = false;
-            keptTo = i;
-        }
-        units_ += units;
-        newlines_ += b == '\n';
-    }
-    kept_.append(utf8.first(keptTo));
 }
 
-void SetWaitForAnotherProgram(std::chrono::milliseconds wait)
+void ArrivingText::add(QByteArrayView bytes)
 {
-    waitMs = wait.count();
+    QByteArray joined;
+    if (!carried_.isEmpty()) {
+        joined = carried_;
+        joined.append(bytes);
+        bytes = joined;
+    }
+    const qsizetype end = latin1_ ? bytes.size() : WholeCharactersEnd(bytes);
+    take(QString(decoder_.decode(bytes.first(end))));
+    carried_ = bytes.sliced(end).toByteArray();
 }
 
-std::unique_ptr<XCopy> XCopy::Ask(QClipboard::Mode mode)
+void ArrivingText::end()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    const QByteArray display = qgetenv("DISPLAY");
-    xcb_connection_t *connection = xcb_connect(display.isEmpty() ? nullptr : display.constData(), nullptr);
-    if (xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
-        return nullptr;
+    if (!carried_.isEmpty())
+        take(QString(decoder_.decode(carried_)));
+    carried_.clear();
+    whole_ = true;
+}
+
+void ArrivingText::take(QStringView decoded)
+{
+    // QString::fromUtf8 drops a byte-order mark at the start of a text.
+    if (!started_ && !decoded.isEmpty()) {
+        started_ = true;
+        if (!latin1_ && decoded.front() == QChar(0xFEFF))
+            decoded = decoded.sliced(1);
     }
-    std::unique_ptr<XCopy> copy(new XCopy);
-    copy->connection_ = connection;
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    copy->window_ = xcb_generate_id(connection);
+    units_ += decoded.size();
+    newlines_ += decoded.count(QLatin1Char('\n'));
+    if (!keeping_)
+        return;
+    if (keep_ >= 0 && kept_.size() + decoded.size() > keep_) {
+        // The last character kept whole: the rest of it never follows.
+        QStringView part = decoded.first(keep_ - kept_.size());
+        if (!part.isEmpty() && part.back().isHighSurrogate())
+            part.chop(1);
+        kept_ += part;
+        keeping_ = false;
+        return;
+    }
+    kept_ += decoded;
+}
+
+bool OnAnXDisplay()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+bool CopyHeldOnTheDisplay(QClipboard::Mode mode)
+{
+    const auto *x11 = OnAnXDisplay() ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return false;
+    static xcb_connection_t *internedOn = nullptr;
+    static xcb_atom_t clipboard = XCB_NONE;
+    if (mode == QClipboard::Clipboard && internedOn != connection) {
+        const XReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, 9, "CLIPBOARD"), nullptr));
+        clipboard = reply ? reply->atom : XCB_NONE;
+        internedOn = connection;
+    }
+    const xcb_atom_t selection = mode == QClipboard::Selection ? xcb_atom_t(XCB_ATOM_PRIMARY) : clipboard;
+    const XReply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr));
+    return owner && owner->owner != XCB_NONE;
+}
+
+QByteArray QtsDisplayName()
+{
+    const auto *x11 = OnAnXDisplay() ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (Display *display = x11 ? x11->display() : nullptr)
+        return QByteArray(XDisplayString(display));
+    return qgetenv("DISPLAY");
+}
+
+void SetWaitForAnotherProgram(const WaitForAnotherProgram &wait)
+{
+    std::lock_guard lock(waitsMutex);
+    waitsNow = wait;
+}
+
+WaitForAnotherProgram WaitsForAnotherProgram()
+{
+    std::lock_guard lock(waitsMutex);
+    return waitsNow;
+}
+
+PasteStop::PasteStop() : fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+PasteStop::~PasteStop()
+{
+    if (fd_ >= 0)
+        close(fd_);
+}
+
+void PasteStop::stop()
+{
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(fd_, &one, sizeof one);
+}
+
+bool PasteStop::stopped() const
+{
+    pollfd told{fd_, POLLIN, 0};
+    return poll(&told, 1, 0) > 0;
+}
+
+XCopy::XCopy(const QByteArray &display, QClipboard::Mode mode, const PasteStop &stop, const WaitForAnotherProgram &waits)
+    : stop_(stop), waits_(waits), wholeEnds_(Clock::now() + waits.whole)
+{
+    connection_ = xcb_connect(display.isEmpty() ? nullptr : display.constData(), nullptr);
+    if (xcb_connection_has_error(connection_))
+        return;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    window_ = xcb_generate_id(connection_);
     const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, copy->window_, screen->root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
-    copy->selection_ = mode == QClipboard::Selection ? uint32_t(XCB_ATOM_PRIMARY) : copy->atom("CLIPBOARD");
-    copy->property_ = copy->atom("TILM_PASTE");
-    copy->incr_ = copy->atom("INCR");
-    const Reply<xcb_get_selection_owner_reply_t> owner(
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, copy->selection_), nullptr));
-    copy->held_ = owner && owner->owner != XCB_NONE;
-    if (!copy->held_)
-        return copy;
-    // The formats it offers, by name.
-    const int targets = copy->convert(copy->atom("TARGETS"));
-    copy->answered_ = targets >= 0;
-    if (targets <= 0)
-        return copy;
-    const Reply<xcb_get_property_reply_t> list(
-        xcb_get_property_reply(connection, xcb_get_property(connection, 1, copy->window_, copy->property_, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096), nullptr));
-    if (!list || list->format != 32)
-        return copy;
-    const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(list.get()));
-    std::vector<xcb_get_atom_name_cookie_t> names;
-    for (int i = 0; i < xcb_get_property_value_length(list.get()) / 4; ++i)
-        names.push_back(xcb_get_atom_name(connection, atoms[i]));
-    for (const xcb_get_atom_name_cookie_t &cookie : names) {
-        if (const Reply<xcb_get_atom_name_reply_t> name(xcb_get_atom_name_reply(connection, cookie, nullptr)); name)
-            copy->formats_.append(QString::fromLatin1(xcb_get_atom_name_name(name.get()), xcb_get_atom_name_name_length(name.get())));
-    }
-    return copy;
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    selection_ = mode == QClipboard::Selection ? uint32_t(XCB_ATOM_PRIMARY) : atom("CLIPBOARD");
+    property_ = atom("TILM_PASTE");
+    incr_ = atom("INCR");
 }
 
 XCopy::~XCopy()
 {
-    xcb_destroy_window(connection_, window_);
+    if (!xcb_connection_has_error(connection_))
+        xcb_destroy_window(connection_, window_);
     xcb_disconnect(connection_);
 }
 
 uint32_t XCopy::atom(const char *name)
 {
-    const Reply<xcb_intern_atom_reply_t> reply(
+    const auto known = atoms_.find(QByteArray(name));
+    if (known != atoms_.end())
+        return known->second;
+    const XReply<xcb_intern_atom_reply_t> reply(
         xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, uint16_t(strlen(name)), name), nullptr));
-    return reply ? reply->atom : XCB_NONE;
+    const uint32_t atom = reply ? reply->atom : uint32_t(XCB_NONE);
+    atoms_.emplace(QByteArray(name), atom);
+    return atom;
 }
 
-bool XCopy::offersText() const
+XCopy::Wait XCopy::waitForMore(Clock::time_point until)
+{
+    for (;;) {
+        if (xcb_connection_has_error(connection_))
+            return Wait::Broken;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
+        if (left.count() <= 0)
+            return Wait::Lapsed;
+        pollfd waited[2] = {{xcb_get_file_descriptor(connection_), POLLIN, 0}, {stop_.descriptor(), POLLIN, 0}};
+        const int ready = poll(waited, 2, int(std::min(left, kLookAgain).count()));
+        if (ready < 0 && errno == EINTR)
+            continue;  // a signal cut the wait short: no answer yet
+        if (ready < 0)
+            return Wait::Broken;
+        if (waited[1].revents)
+            return Wait::Stopped;
+        if (waited[0].revents)
+            return Wait::More;
+        return Wait::Quiet;
+    }
+}
+
+bool XCopy::ownerLetGo()
+{
+    const XReply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, selection_), nullptr));
+    return owner && owner->owner != owner_;
+}
+
+CopyRead XCopy::askFormats()
+{
+    if (xcb_connection_has_error(connection_))
+        return CopyRead::NoDisplay;
+    const XReply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, selection_), nullptr));
+    if (!owner)
+        return CopyRead::NoDisplay;
+    if (owner->owner == XCB_NONE)
+        return CopyRead::NoCopy;
+    owner_ = owner->owner;
+    QByteArray list;
+    const CopyRead ended = read(atom("TARGETS"), 32, [&list](QByteArrayView part) {
+        list.append(part);
+        return list.size() < kFormatsMost;
+    });
+    if (ended != CopyRead::Whole && ended != CopyRead::Enough)
+        return ended;
+    for (qsizetype at = 0; at + 4 <= list.size(); at += 4) {
+        uint32_t format;
+        std::memcpy(&format, list.constData() + at, 4);
+        formats_.insert(format);
+    }
+    return CopyRead::Whole;
+}
+
+bool XCopy::offers(const char *format)
+{
+    return formats_.count(atom(format)) > 0;
+}
+
+bool XCopy::offersText()
 {
     for (const char *format : kUtf8Targets) {
         if (offers(format))
@@ -132,87 +285,137 @@ bool XCopy::offersText() const
     return offers("STRING");
 }
 
-int XCopy::convert(uint32_t target)
+CopyRead XCopy::convert(uint32_t target)
 {
     xcb_convert_selection(connection_, window_, selection_, target, property_, XCB_CURRENT_TIME);
     xcb_flush(connection_);
-    const QDeadlineTimer wait{std::chrono::milliseconds(waitMs.load())};
+    const auto wait = target == atom("TARGETS") ? waits_.formats : waits_.answer;
+    const Clock::time_point until = std::min(Clock::now() + wait, wholeEnds_);
     for (;;) {
-        while (const Reply<xcb_generic_event_t> event{xcb_poll_for_event(connection_)}) {
+        while (const XReply<xcb_generic_event_t> event{xcb_poll_for_event(connection_)}) {
             if ((event->response_type & 0x7F) != XCB_SELECTION_NOTIFY)
                 continue;
             const auto *notify = reinterpret_cast<const xcb_selection_notify_event_t *>(event.get());
-            if (notify->requestor == window_ && notify->selection == selection_ && notify->target == target)
-                return notify->property == XCB_NONE ? 0 : 1;
-        }
-        if (!WaitForMore(connection_, wait))
-            return -1;
-    }
-}
-
-ArrivingText XCopy::text(qint64 keep)
-{
-    for (const char *format : kUtf8Targets) {
-        if (offers(format))
-            return read(atom(format), keep, false);
-    }
-    return read(XCB_ATOM_STRING, keep, true);
-}
-
-ArrivingText XCopy::bytes(const char *format, qint64 keep)
-{
-    return read(atom(format), keep, false);
-}
-
-ArrivingText XCopy::read(uint32_t target, qint64 keep, bool latin1)
-{
-    ArrivingText text(keep);
-    if (convert(target) <= 0)
-        return text;
-    // The property read and deleted: a holder handing over in pieces (INCR)
-    // puts the next piece there once it is gone, and an empty one at the end.
-    const auto take = [this] {
-        return Reply<xcb_get_property_reply_t>(xcb_get_property_reply(
-            connection_, xcb_get_property(connection_, 1, window_, property_, XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4), nullptr));
-    };
-    const auto add = [&](const xcb_get_property_reply_t &piece) {
-        const QByteArrayView bytes(static_cast<const char *>(xcb_get_property_value(&piece)), xcb_get_property_value_length(&piece));
-        if (latin1)
-            text.add(QString::fromLatin1(bytes).toUtf8());
-        else
-            text.add(bytes);
-    };
-    Reply<xcb_get_property_reply_t> piece = take();
-    if (!piece)
-        return text;
-    if (piece->type != incr_) {
-        add(*piece);
-        text.end();
-        return text;
-    }
-    for (QDeadlineTimer wait{std::chrono::milliseconds(waitMs.load())};;) {
-        piece.reset();
-        while (const Reply<xcb_generic_event_t> event{xcb_poll_for_event(connection_)}) {
-            if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY)
+            if (notify->requestor != window_ || notify->selection != selection_ || notify->target != target)
                 continue;
-            const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event.get());
-            if (notify->window == window_ && notify->atom == property_ && notify->state == XCB_PROPERTY_NEW_VALUE) {
-                piece = take();
-                break;
-            }
+            if (notify->property == XCB_NONE)
+                return CopyRead::Refused;
+            return notify->property == property_ ? CopyRead::Whole : CopyRead::Elsewhere;
         }
-        if (piece) {
-            if (xcb_get_property_value_length(piece.get()) == 0) {
-                text.end();
-                return text;
-            }
-            add(*piece);
-            wait.setRemainingTime(std::chrono::milliseconds(waitMs.load()));
-            continue;
+        switch (waitForMore(until)) {
+        case Wait::More: break;
+        case Wait::Quiet:
+            if (ownerLetGo())
+                return CopyRead::LetGo;
+            break;
+        case Wait::Lapsed: return CopyRead::NoAnswer;
+        case Wait::Stopped: return CopyRead::Stopped;
+        case Wait::Broken: return CopyRead::NoDisplay;
         }
-        if (!WaitForMore(connection_, wait))
-            return text;
     }
+}
+
+XCopy::Piece XCopy::readProperty(int format, const Take &take)
+{
+    for (uint32_t offset = 0;;) {
+        const XReply<xcb_get_property_reply_t> part(xcb_get_property_reply(
+            connection_, xcb_get_property(connection_, 0, window_, property_, XCB_GET_PROPERTY_TYPE_ANY, offset, kPropertyPart / 4),
+            nullptr));
+        if (!part)
+            return Piece::Broken;
+        if (part->type == XCB_NONE)
+            return Piece::Missing;
+        if (part->type == incr_)
+            return Piece::InPieces;
+        const int length = xcb_get_property_value_length(part.get());
+        if (offset == 0 && length == 0 && part->bytes_after == 0) {
+            xcb_delete_property(connection_, window_, property_);
+            xcb_flush(connection_);
+            return Piece::Empty;
+        }
+        if (part->format != format)
+            return Piece::Unreadable;
+        if (!take(QByteArrayView(static_cast<const char *>(xcb_get_property_value(part.get())), length)))
+            return Piece::Enough;
+        offset += uint32_t(length) / 4;
+        if (part->bytes_after == 0) {
+            // Deleted, it asks a copier that hands over in pieces for the next.
+            xcb_delete_property(connection_, window_, property_);
+            xcb_flush(connection_);
+            return Piece::Read;
+        }
+    }
+}
+
+CopyRead XCopy::read(uint32_t target, int format, const Take &take)
+{
+    if (const CopyRead answered = convert(target); answered != CopyRead::Whole)
+        return answered;
+    switch (readProperty(format, take)) {
+    case Piece::Read:
+    case Piece::Empty: return CopyRead::Whole;
+    case Piece::Enough: return CopyRead::Enough;
+    case Piece::Missing: return CopyRead::Unwritten;
+    case Piece::Unreadable: return CopyRead::Unreadable;
+    case Piece::Broken: return CopyRead::NoDisplay;
+    case Piece::InPieces: break;
+    }
+    // Handed over in pieces (INCR): the announcement deleted asks for the first;
+    // each new piece comes as a new value of the property, and only an empty one
+    // ends the text. A notice of a piece that is not there, or that announces
+    // pieces again, breaks the order: the text is cut there.
+    xcb_delete_property(connection_, window_, property_);
+    xcb_flush(connection_);
+    Clock::time_point until = std::min(Clock::now() + waits_.answer, wholeEnds_);
+    for (;;) {
+        bool fresh = false;
+        while (!fresh) {
+            const XReply<xcb_generic_event_t> event{xcb_poll_for_event(connection_)};
+            if (!event)
+                break;
+            const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event.get());
+            fresh = (event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY && notify->window == window_ &&
+                    notify->atom == property_ && notify->state == XCB_PROPERTY_NEW_VALUE;
+        }
+        if (!fresh) {
+            switch (waitForMore(until)) {
+            case Wait::More:
+            case Wait::Quiet: continue;
+            case Wait::Lapsed: return CopyRead::NoAnswer;
+            case Wait::Stopped: return CopyRead::Stopped;
+            case Wait::Broken: return CopyRead::NoDisplay;
+            }
+        }
+        switch (readProperty(format, take)) {
+        case Piece::Read: break;
+        case Piece::Empty: return CopyRead::Whole;
+        case Piece::Enough: return CopyRead::Enough;
+        case Piece::Missing:
+        case Piece::InPieces: return CopyRead::Cut;
+        case Piece::Unreadable: return CopyRead::Unreadable;
+        case Piece::Broken: return CopyRead::NoDisplay;
+        }
+        until = std::min(Clock::now() + waits_.answer, wholeEnds_);
+    }
+}
+
+CopyRead XCopy::read(const char *format, const Take &take)
+{
+    return read(atom(format), 8, take);
+}
+
+ArrivingText XCopy::readText(qint64 keep, qint64 enough, CopyRead &ended)
+{
+    const char *const *utf8 = std::find_if(std::begin(kUtf8Targets), std::end(kUtf8Targets), [this](const char *f) { return offers(f); });
+    const bool latin1 = utf8 == std::end(kUtf8Targets);
+    ArrivingText text(keep, enough, latin1);
+    ended = read(latin1 ? uint32_t(XCB_ATOM_STRING) : atom(*utf8), 8, [&text](QByteArrayView part) {
+        text.add(part);
+        return !text.enough();
+    });
+    if (ended == CopyRead::Whole)
+        text.end();
+    return text;
 }
 
 }  // namespace tilm

@@ -1,19 +1,30 @@
 #pragma once
-// Another program's copy on the X display, read on a display connection of the
-// reader's own rather than through Qt, whose read waits 5 s for each answer and
-// then gives nothing (a copier that did not answer offers no formats, as if no
-// program held a copy; a text that stopped coming gives no bytes at all) and
-// holds the whole text before anyone can count it. Here each answer is waited
-// for as long as SetWaitForAnotherProgram says, no copy, no answer, a text cut
-// short and an empty one are told apart, and a text is counted piece by piece
-// as it comes and kept only as far as the reader takes it.
+// Another program's copy on the X display, read on a thread of the paste's own
+// with a display connection of the reader's own (XCopy), never on the window's
+// thread and never through Qt, whose read waits 5 s for each answer on the
+// window's thread and then gives nothing (a copier that did not answer offers
+// no formats, as if no program held a copy; a text that stopped coming gives no
+// bytes at all) and holds the whole text before anyone can count it.
+//
+// Here a read is bounded whatever the copier does: each answer is waited for as
+// long as SetWaitForAnotherProgram says and the whole read no longer than its
+// own limit, a read ends once the reader has what it needs, every format's
+// bytes are capped by the one who reads them, and a stop from the window's
+// thread (PasteStop) ends any wait at once. No copy, no answer, a refusal, a
+// reply into another place, a copier that lets go, a text cut short and an
+// empty one are told apart; only the end the protocol gives for it makes a text
+// whole.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QClipboard>
-#include <QStringList>
+#include <QString>
+#include <QStringDecoder>
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <set>
 
 struct xcb_connection_t;
 
@@ -26,66 +37,132 @@ struct TextSize {
     qint64 lines = 0;
 };
 
-// A text as it arrives, in UTF-8 pieces: every piece is counted, and the text
-// is kept up to `keep` characters (whole characters; all of it when `keep` is
-// negative). whole: it arrived to its end.
+// A text as it arrives, in pieces of bytes (UTF-8, or Latin-1), decoded as Qt
+// decodes the whole (QString::fromUtf8: a U+FFFD for each byte that is no part
+// of a character, a leading byte-order mark dropped) whatever the pieces, so
+// that what is counted is what a memo would hold. It is counted as it comes
+// and kept up to `keep` characters (whole characters); it has what its reader
+// needs (enough()) once `enough` characters have arrived (never, when negative).
+// whole: it arrived to its end.
 class ArrivingText {
 public:
-    explicit ArrivingText(qint64 keep) : keep_(keep) {}
-    void add(QByteArrayView utf8);
-    void end() { whole_ = true; }
+    ArrivingText(qint64 keep, qint64 enough, bool latin1 = false);
+    void add(QByteArrayView bytes);
+    // The last piece came: the bytes held back for a character they begin are
+    // decoded as they are.
+    void end();
 
-    const QByteArray &kept() const { return kept_; }
+    bool enough() const { return enough_ >= 0 && units_ >= enough_; }
+    const QString &kept() const { return kept_; }
     TextSize size() const { return {units_, units_ == 0 ? 0 : newlines_ + 1}; }
     bool whole() const { return whole_; }
 
 private:
-    qint64 keep_;
-    QByteArray kept_;
+    void take(QStringView decoded);
+
+    QStringDecoder decoder_;
+    QByteArray carried_;  // the start of a character whose rest is still to come
+    QString kept_;
+    qint64 keep_, enough_;
     qint64 units_ = 0, newlines_ = 0;
-    bool keeping_ = true, whole_ = false;
+    bool latin1_, started_ = false, keeping_ = true, whole_ = false;
 };
 
-// How long a read waits for each answer of another program (5 s at first, as
-// long as Qt waits for one). The tests that paste from a copier answering as
-// it should wait as long as a hang guard, so a loaded machine cannot fail them.
-void SetWaitForAnotherProgram(std::chrono::milliseconds wait);
+// How long a read of another program's copy waits: for the list of formats it
+// offers, for each answer after it (a text, each of its pieces), and for the
+// whole read, whatever the pace of its pieces. The tests make a wait short only
+// for a copier that never gives that answer by design, and as long as a hang
+// guard otherwise, so that a loaded machine cannot fail them.
+struct WaitForAnotherProgram {
+    std::chrono::milliseconds formats{5000};
+    std::chrono::milliseconds answer{5000};
+    std::chrono::milliseconds whole{30000};
+};
+void SetWaitForAnotherProgram(const WaitForAnotherProgram &wait);
+WaitForAnotherProgram WaitsForAnotherProgram();
 
-// The copy (`mode`'s) held by another program on the X display this program
-// shows its windows on: who holds it and the formats it offers are asked at
-// once; its text and other formats when they are read.
-class XCopy {
+// The stop of a read, given from any thread: it ends the reader's wait at once.
+class PasteStop {
 public:
-    // Nothing where this program is not on an X display (Qt's clipboard is
-    // read then) or the display cannot be reached.
-    static std::unique_ptr<XCopy> Ask(QClipboard::Mode mode);
-    ~XCopy();
-
-    // A program holds the copy; it answered with its formats in time.
-    bool held() const { return held_; }
-    bool answered() const { return answered_; }
-    // It offers text (in UTF-8, or in Latin-1 alone); it offers a format of its
-    // own (a MIME type, as Qt names it on the display).
-    bool offersText() const;
-    bool offers(const char *format) const { return formats_.contains(QLatin1String(format)); }
-
-    // The text, or `format`'s bytes (as they are, a format of the suite's own),
-    // read to its end: kept up to `keep` characters, all of it counted.
-    ArrivingText text(qint64 keep);
-    ArrivingText bytes(const char *format, qint64 keep);
+    PasteStop();
+    ~PasteStop();
+    PasteStop(const PasteStop &) = delete;
+    PasteStop &operator=(const PasteStop &) = delete;
+    void stop();
+    bool stopped() const;
+    int descriptor() const { return fd_; }
 
 private:
-    XCopy() = default;
-    ArrivingText read(uint32_t target, qint64 keep, bool latin1);
-    // The copy converted to `target` and handed to the window's property: true
-    // when it is there, false when the holder refused, nothing in time.
-    int convert(uint32_t target);
+    int fd_;
+};
+
+// On the window's thread, where the program shows on an X display: whether a
+// program holds `mode`'s copy, as the X server says at once on Qt's own
+// connection (the program that holds it is never asked), and the name of the
+// display Qt shows the windows on (given by -display or DISPLAY), for a
+// reader's connection of its own (Qt's events are read by Qt alone).
+bool OnAnXDisplay();
+bool CopyHeldOnTheDisplay(QClipboard::Mode mode);
+QByteArray QtsDisplayName();
+
+// How an ask of another program's copy ended.
+enum class CopyRead {
+    Whole,       // all of it arrived, to the end the protocol gives
+    Enough,      // the reader had what it needed and read no more
+    NoCopy,      // no program holds the copy
+    NoDisplay,   // the display could not be reached
+    NoAnswer,    // the copier did not answer in time (the read's own time limit included)
+    Refused,     // it refused to give the copy in that format
+    Elsewhere,   // it answered into a place other than the one asked for
+    Unwritten,   // it answered, but the place holds nothing
+    Unreadable,  // its answer is in a form other than that format's
+    LetGo,       // it let go of its copy before answering
+    Cut,         // it broke off its transfer in pieces
+    Stopped,     // stopped from the window's thread
+};
+
+// The copy (`mode`'s) held by another program on the X display named `display`,
+// read on the thread that made it (one read at a time). Every wait ends at
+// `stop`.
+class XCopy {
+public:
+    XCopy(const QByteArray &display, QClipboard::Mode mode, const PasteStop &stop, const WaitForAnotherProgram &waits);
+    ~XCopy();
+    XCopy(const XCopy &) = delete;
+    XCopy &operator=(const XCopy &) = delete;
+
+    // Who holds the copy and the formats it offers (all of them, however many).
+    CopyRead askFormats();
+    // It offers text (in UTF-8, or in Latin-1 alone); it offers `format` (a
+    // format of its own, a MIME type as Qt names it on the display).
+    bool offersText();
+    bool offers(const char *format);
+
+    // `format`'s bytes as they come, each piece given to `take`, which says
+    // false once it has what it needs.
+    using Take = std::function<bool(QByteArrayView)>;
+    CopyRead read(const char *format, const Take &take);
+    // The text in the format it offers best, kept and read as ArrivingText
+    // says; how the read ended in `ended`.
+    ArrivingText readText(qint64 keep, qint64 enough, CopyRead &ended);
+
+private:
+    enum class Wait { More, Quiet, Lapsed, Stopped, Broken };
+    Wait waitForMore(std::chrono::steady_clock::time_point until);
+    CopyRead convert(uint32_t target);
+    enum class Piece { Read, Empty, Enough, Missing, InPieces, Unreadable, Broken };
+    Piece readProperty(int format, const Take &take);
+    CopyRead read(uint32_t target, int format, const Take &take);
+    bool ownerLetGo();
     uint32_t atom(const char *name);
 
     xcb_connection_t *connection_ = nullptr;
-    uint32_t window_ = 0, selection_ = 0, property_ = 0, incr_ = 0;
-    bool held_ = false, answered_ = false;
-    QStringList formats_;
+    const PasteStop &stop_;
+    WaitForAnotherProgram waits_;
+    std::chrono::steady_clock::time_point wholeEnds_;
+    uint32_t window_ = 0, selection_ = 0, property_ = 0, incr_ = 0, owner_ = 0;
+    std::map<QByteArray, uint32_t> atoms_;
+    std::set<uint32_t> formats_;
 };
 
 }  // namespace tilm

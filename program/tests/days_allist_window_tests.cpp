@@ -5,9 +5,13 @@
 #include "core/box_numbers.h"
 #include "program/ui/days_allist.h"
 #include "platform/textfile.h"
+#include "platform/ui/clipboard.h"
+#include "platform/ui/tests/shared_display.h"
+#include "platform/ui/x_selection.h"
 
 #include <QAction>
 #include <QFontDialog>
+#include <QMessageBox>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -197,6 +201,32 @@ private slots:
             QCOMPARE(dialog.SaveAnswer, answer);
             QVERIFY(!dialog.isVisible());
         }
+    }
+
+    // Allist表示 beside a program that holds the copy and never answers:
+    // opened while it holds it, its pop-up and edit menus ask it nothing (its
+    // count of asks), their paste items enabled; 貼り付け waits with the
+    // window's events going on, shows its note, and Esc stops the paste, not
+    // the window: the list as it was.
+    void aCopierThatNeverAnswersHoldsNothingUp()
+    {
+        TILM_RUN_ON_A_SHARED_DISPLAY();
+        SetWaitForAnotherProgram(kPatientWaits);
+        BadCopier copier({QStringLiteral("never")});
+        QVERIFY(copier.held());
+        Editor e;
+        QVERIFY(QTest::qWaitForWindowExposed(e.window.get()));
+        const BoxAnswers ok(QMessageBox::Ok);
+        auto *edit = e.window->findChild<QMenu *>(QStringLiteral("F21"));
+        QVERIFY(edit);
+        QCOMPARE(ItemEnabledWhenShown([edit] { edit->popup(QPoint(10, 10)); }, QStringLiteral("Paste1")), 1);
+        QCOMPARE(ItemEnabledInMenuOver(e.memo()->viewport(), QStringLiteral("N1")), 1);
+        QCOMPARE(copier.count(), 0);
+
+        QVERIFY(PasteWaitsAndStops(e.memo(), [&e] { e.item("N1")->trigger(); }));
+        QVERIFY(e.window->isVisible());
+        QCOMPARE(e.memoLines(), kAllist);
+        QVERIFY(ok.texts().isEmpty());
     }
 };
 

@@ -45,8 +45,8 @@
 //                           it) with "selected"
 //
 // Each starts as every program does (StartApplication), waits for another
-// program's copy as long as a hang guard, and ends at "quit" or at the end of
-// its input.
+// program's copy as long as a hang guard (a paste's end before it answers),
+// and ends at "quit" or at the end of its input.
 #include "platform/file_lines.h"
 #include "platform/host.h"
 #include "platform/tests/report_lines.h"
@@ -94,7 +94,8 @@ QString Digest(const QString &text)
 }
 
 // Another program's ask for the text (or a field's part of it), as the system
-// passes it on: answered only after the line "answer" on the input.
+// passes it on: answered only after the line "answer" on the input, and said
+// "answered" once the answer has gone (the events run again after it).
 void AnswerWhenTold(const QString &type, QMetaType preferred)
 {
     if ((type != QLatin1String("text/plain") && type != QLatin1String(kFieldTextFormat)) || preferred.id() != QMetaType::QByteArray)
@@ -102,7 +103,7 @@ void AnswerWhenTold(const QString &type, QMetaType preferred)
     std::string line;
     while (std::getline(std::cin, line) && line != "answer") {
     }
-    Say(QStringLiteral("answered"));
+    QTimer::singleShot(0, [] { Say(QStringLiteral("answered")); });
 }
 
 template <typename Copied>
@@ -246,6 +247,7 @@ int Paste()
         } else if (line == "middle") {
             field.clear();
             QTest::mouseClick(&field, Qt::MiddleButton);
+            testing::WaitForThePaste();
             Say(Digest(field.text()));
         } else if (line == "field" || line == "memo") {
             QWidget *into = line == "field" ? static_cast<QWidget *>(&field) : &memo;
@@ -253,6 +255,7 @@ int Paste()
             memo.clear();
             const testing::BoxAnswers ok(QMessageBox::Ok);
             QTest::keyClick(into, Qt::Key_V, Qt::ControlModifier);
+            testing::WaitForThePaste();
             QStringList said{Digest(line == "field" ? field.text() : memo.toPlainText())};
             Say((said + ok.texts()).join(QStringLiteral(" | ")));
         } else {
@@ -322,7 +325,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     StartApplication(QStringLiteral("paste_peer"));
-    SetWaitForAnotherProgram(std::chrono::minutes(1));
+    SetWaitForAnotherProgram(testing::kPatientWaits);
     const QStringList args = QCoreApplication::arguments();
     const bool slow = args.size() == 4 && args[3] == QLatin1String("slow");
     if ((args.size() == 3 || slow) && QStringList{QStringLiteral("copy"), QStringLiteral("select"), QStringLiteral("plain")}.contains(args[1]))

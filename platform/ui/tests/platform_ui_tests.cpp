@@ -13,7 +13,11 @@
 // cleanly; a drop leaves the window or program it came from whole, and a text
 // dragged out of a memo stays in it wherever it lands outside; a copier that
 // does not answer or hand its text over is said in a memo and a field alike,
-// and an empty copy pastes nothing.
+// and an empty copy pastes nothing; another program's copy is read off the
+// window's thread on the display the program shows on, ends whole or as it
+// was with a word whatever the copier does (bad_copier), and stops at Esc or
+// its note's button, the paste items asking no copier; a text in pieces is
+// counted as Qt decodes it.
 #include "platform/errors.h"
 #include "platform/file_lines.h"
 #include "platform/host.h"
@@ -143,6 +147,27 @@ void OnEachKindOfMemo(const Story &story)
     rich.setAcceptRichText(false);
     story(rich);
 }
+
+// A memo holding "前後" and a line edit holding a stock's line, shown on the
+// display with the checked pastes, for the pastes of another program's copy
+// into either; the words each paste says, answered.
+struct MemoAndField {
+    TextMemo memo;
+    QLineEdit field;
+    BoxAnswers ok{QMessageBox::Ok};
+    bool shown = false;
+
+    MemoAndField()
+    {
+        InstallCheckedPastes();
+        memo.setPlainText(QStringLiteral("前後"));
+        field.setText(QStringLiteral("7203 トヨタ自動車"));
+        field.move(0, 300);
+        memo.show();
+        field.show();
+        shown = QTest::qWaitForWindowExposed(&memo) && QTest::qWaitForWindowExposed(&field);
+    }
+};
 
 }  // namespace
 
@@ -1337,37 +1362,33 @@ private slots:
     // outside it, leaves both as they were, the selection too, and says so; an
     // empty copy pastes nothing and says nothing; a promise of the suite goes
     // in whole by a middle click, and once its file has changed (its text then
-    // other than the size it offers) pastes nothing and says so.
+    // other than the size it offers) pastes nothing and says so. Only the
+    // answer a copier never gives by design is waited for briefly.
     void anotherProgramsCopyIsTakenWholeOrNotAtAllWithAWord()
     {
         TILM_RUN_ON_A_SHARED_DISPLAY();
-        InstallCheckedPastes();
-        TextMemo memo;
-        memo.setPlainText(QStringLiteral("前後"));
-        QLineEdit field;
-        field.setText(QStringLiteral("7203 トヨタ自動車"));
-        field.move(0, 300);
-        for (QWidget *shown : {static_cast<QWidget *>(&memo), static_cast<QWidget *>(&field)}) {
-            shown->show();
-            QVERIFY(QTest::qWaitForWindowExposed(shown));
-        }
+        MemoAndField shown;
+        auto &[memo, field, ok, exposed] = shown;
+        QVERIFY(exposed);
         const QString kept = memo.toPlainText(), held = field.text();
-        BoxAnswers ok(QMessageBox::Ok);
         // Ctrl+V in the memo or in the field, all its text selected: what it
-        // said, and whether either changed.
+        // said once the paste ended, and whether either changed.
         const auto pasteInto = [&](QWidget *into) {
             ok.clear();
             field.selectAll();
             QTest::keyClick(into, Qt::Key_V, Qt::ControlModifier);
+            if (!WaitForThePaste())
+                return QStringLiteral("still waiting");
             QString said = ok.texts().isEmpty() ? QStringLiteral("nothing") : ok.texts().join(QLatin1Char('|'));
             if (memo.toPlainText() != kept || field.text() != held || field.selectedText() != held)
                 said += QStringLiteral(" (changed)");
             return said;
         };
         const QList<QWidget *> both{&memo, &field};
-        // The slow and the stopped copiers answer nothing while a paste waits:
-        // a short wait is as sure as a long one.
-        SetWaitForAnotherProgram(std::chrono::seconds(1));
+        using std::chrono::minutes, std::chrono::seconds;
+        // The slow copier lists its formats at once and hands its text over
+        // only when told: only the text's wait is short.
+        SetWaitForAnotherProgram({minutes(1), seconds(1), minutes(2)});
         for (const char *how : {"copy", "plain"}) {
             Peer slow(QString(), {QString::fromLatin1(how), QStringLiteral("100"), QStringLiteral("slow")});
             QVERIFY(slow.next().startsWith(QStringLiteral("copied")));
@@ -1381,7 +1402,8 @@ private slots:
         }
         {
             // Stopped before this program has asked it anything (its notice of
-            // the copy seen, its formats not asked).
+            // the copy seen, its formats not asked): only the formats' wait is short.
+            SetWaitForAnotherProgram({seconds(1), minutes(1), minutes(2)});
             Peer stopped(QString(), {QStringLiteral("plain"), QStringLiteral("100")});
             QVERIFY(stopped.next().startsWith(QStringLiteral("copied")));
             QVERIFY(QTest::qWaitFor([&] { return stopped.notices(QClipboard::Clipboard) > 0; }, 10000));
@@ -1394,7 +1416,7 @@ private slots:
                 QVERIFY2(word.contains(QStringLiteral("時間内に応答しなかった")) && !word.contains(QLatin1Char('|')) && !word.endsWith(QStringLiteral("(changed)")),
                          qPrintable(said.join(QLatin1Char('/'))));
         }
-        SetWaitForAnotherProgram(std::chrono::minutes(1));
+        SetWaitForAnotherProgram(kPatientWaits);
         {
             Peer empty(QString(), {QStringLiteral("plain"), QStringLiteral("0")});
             QCOMPARE(empty.next(), QStringLiteral("copied 0"));
@@ -1407,14 +1429,232 @@ private slots:
         QVERIFY(WaitForTheCopy(selector, QClipboard::Selection));
         memo.moveCursor(QTextCursor::End);
         QTest::mouseClick(memo.viewport(), Qt::MiddleButton, {}, memo.cursorRect().center());
+        QVERIFY(WaitForThePaste());
         const QString pasted = memo.toPlainText();
         QVERIFY(pasted.size() > kept.size());
         QCOMPARE(pasted.mid(pasted.indexOf(ReportLines(1, 40)[0])), ReportLines(100, 40).join(QLatin1Char('\n')));
         QVERIFY(ok.texts().isEmpty());
         QCOMPARE(selector.ask("change"), QStringLiteral("changed"));
         QTest::mouseClick(memo.viewport(), Qt::MiddleButton, {}, memo.cursorRect().center());
+        QVERIFY(WaitForThePaste());
         QVERIFY2(ok.texts().size() == 1 && ok.texts()[0].contains(QStringLiteral("変わった")), qPrintable(ok.texts().join(QLatin1Char('|'))));
         QCOMPARE(memo.toPlainText(), pasted);
+    }
+
+    // This program beside a program outside the suite that holds a copy and
+    // hands it over badly on purpose (bad_copier), pasting into a memo and into
+    // a line edit whose text is selected: each paste ends in bounded time with
+    // the text whole where it goes, or with both as they were and words that
+    // say why: a copier that never answers, or never hands its text over, or
+    // answers late each time (the read's own time limit); pieces without end
+    // (read till the memo's limit is passed, the field's length reached);
+    // pieces with a hole; bytes that are not UTF-8, counted as Qt decodes
+    // them; a refusal, a reply into another place or none, a list of formats
+    // in the wrong units or of more than 4,096, a copier that lets go, a size
+    // of the suite's format without end (read no further than a size takes).
+    void aMisbehavingCopierEndsAPasteWholeOrAsItWasWithAWord()
+    {
+        TILM_RUN_ON_A_SHARED_DISPLAY();
+        MemoAndField shown;
+        auto &[memo, field, ok, exposed] = shown;
+        QVERIFY(exposed);
+        using std::chrono::minutes, std::chrono::seconds;
+        const WaitForAnotherProgram patient = kPatientWaits;
+        const QString shortText = QStringLiteral("7203 トヨタ自動車\n1301 極洋");
+        QByteArray notUtf8;
+        for (int i = 0; i < 30000; ++i)
+            notUtf8 += 'A' + QByteArray(99, '\x80') + '\n';
+        // 600,000 bytes, a U+FFFD each but the line ends: a count of two a
+        // byte that begins a long character took them for 1,194,000.
+        const QString ffText = QString::fromUtf8((QByteArray(99, '\xFF') + '\n').repeated(6000));
+        // What a line edit holds of a text inserted into it, as the field's paste inserts it.
+        const auto fieldGets = [](const QString &text) {
+            QLineEdit scratch;
+            scratch.insert(text);
+            return scratch.text();
+        };
+        const QString tooLong = QStringLiteral("このメモで扱える 1,000,000 文字を超える");
+        struct Case {
+            QStringList copier;
+            WaitForAnotherProgram waits;
+            bool memo;
+            QString word;  // the words said, the memo or field as it was; or none, and
+            QString text;  // the text that went in
+        };
+        const std::vector<Case> cases = {
+            {{"never"}, {seconds(1), minutes(1), minutes(2)}, true, "時間内に応答しなかった", {}},
+            {{"never"}, {seconds(1), minutes(1), minutes(2)}, false, "時間内に応答しなかった", {}},
+            {{"formats"}, {minutes(1), seconds(1), minutes(2)}, true, "時間内に渡さなかった", {}},
+            {{"formats"}, {minutes(1), seconds(1), minutes(2)}, false, "時間内に渡さなかった", {}},
+            // Each answer in time, the whole far longer than the read's limit.
+            {{"late"}, {minutes(1), minutes(1), seconds(2)}, true, "時間内に", {}},
+            {{"late"}, {minutes(1), minutes(1), seconds(2)}, false, "時間内に", {}},
+            {{"endless"}, patient, true, tooLong, {}},
+            {{"endless"}, patient, false, {}, QString(kFieldMost, QLatin1Char('a'))},
+            {{"hole", "2"}, patient, true, "渡す途中でやめたため（届いたのは 131,072 文字まで）", {}},
+            {{"hole", "0"}, patient, false, "渡す途中でやめたため", {}},
+            {{"notutf8"}, patient, true, tooLong, {}},
+            {{"notutf8"}, patient, false, {}, QString::fromUtf8(notUtf8).left(kFieldMost)},
+            {{"ff"}, patient, true, {}, ffText},
+            {{"ff"}, patient, false, {}, ffText.left(kFieldMost)},
+            {{"refuse"}, patient, true, "テキストとして渡すことを断った", {}},
+            {{"refuse"}, patient, false, "テキストとして渡すことを断った", {}},
+            {{"elsewhere"}, patient, true, "求めたのとは別の場所に", {}},
+            {{"unwritten"}, patient, false, "置いていなかった", {}},
+            {{"manytargets"}, patient, true, {}, shortText},
+            {{"manytargets"}, patient, false, {}, shortText},
+            {{"targets8"}, patient, true, "読めない形", {}},
+            {{"targets16"}, patient, false, "読めない形", {}},
+            {{"letgo"}, patient, true, "渡す前にコピーを手放した", {}},
+            {{"letgo"}, patient, false, "渡す前にコピーを手放した", {}},
+            {{"bigsize"}, patient, true, {}, shortText},
+            {{"good"}, patient, true, {}, shortText},
+        };
+        for (const Case &c : cases) {
+            const QString what = c.copier.join(QLatin1Char(' ')) + (c.memo ? QStringLiteral(", memo") : QStringLiteral(", field"));
+            SetWaitForAnotherProgram(c.waits);
+            memo.setPlainText(QStringLiteral("前後"));
+            QTextCursor at = memo.textCursor();
+            at.setPosition(1);
+            memo.setTextCursor(at);
+            memo.document()->clearUndoRedoStacks();
+            field.setText(QStringLiteral("7203 トヨタ自動車"));
+            field.selectAll();
+            ok.clear();
+            BadCopier copier(c.copier);
+            QVERIFY2(copier.held(), qPrintable(what));
+            QWidget *into = c.memo ? static_cast<QWidget *>(&memo) : &field;
+            QTest::keyClick(into, Qt::Key_V, Qt::ControlModifier);
+            QVERIFY2(WaitForThePaste(), qPrintable(what));
+            const QString now = c.memo ? memo.toPlainText() : field.text();
+            if (!c.word.isEmpty()) {
+                QVERIFY2(ok.texts().size() == 1 && ok.texts()[0].contains(c.word), qPrintable(what + QStringLiteral(": ") + ok.texts().join(QLatin1Char('|'))));
+                QVERIFY2(now == (c.memo ? QStringLiteral("前後") : QStringLiteral("7203 トヨタ自動車")), qPrintable(what));
+                QVERIFY2(c.memo || field.selectedText() == field.text(), qPrintable(what));
+                continue;
+            }
+            QVERIFY2(ok.texts().isEmpty(), qPrintable(what + QStringLiteral(": ") + ok.texts().join(QLatin1Char('|'))));
+            QVERIFY2(now == (c.memo ? QStringLiteral("前") + c.text + QStringLiteral("後") : fieldGets(c.text)),
+                     qPrintable(what + QStringLiteral(": ") + QString::number(now.size())));
+            if (c.memo) {
+                memo.undo();
+                QVERIFY2(memo.toPlainText() == QStringLiteral("前後"), qPrintable(what));
+            }
+        }
+        SetWaitForAnotherProgram(patient);
+    }
+
+    // A paste that waits for a copier that never answers, or never hands its
+    // text over, keeps the window's events going (a timer's ticks counted, no
+    // clock read), shows its note by the memo or field after half a second,
+    // and stops at Esc or the note's button: no word, both as they were; typed
+    // into meanwhile, it stops and says so, the typing kept. The paste items
+    // of the standard menus ask the copier nothing (its count of asks), nor
+    // does a second paste while the first waits.
+    void aPasteThatWaitsLetsTheWindowGoOnAndStops()
+    {
+        TILM_RUN_ON_A_SHARED_DISPLAY();
+        SetWaitForAnotherProgram(kPatientWaits);
+        MemoAndField shown;
+        auto &[memo, field, ok, exposed] = shown;
+        QVERIFY(exposed);
+        for (const char *mode : {"never", "formats"}) {
+            BadCopier copier({QString::fromLatin1(mode)});
+            QVERIFY(copier.held());
+            QCOMPARE(ItemEnabledInMenuOver(memo.viewport(), QStringLiteral("edit-paste")), 1);
+            QCOMPARE(ItemEnabledInMenuOver(&field, QStringLiteral("edit-paste")), 1);
+            QCOMPARE(copier.count(), 0);
+            for (QWidget *into : {static_cast<QWidget *>(&memo), static_cast<QWidget *>(&field)}) {
+                const QString what = QString::fromLatin1(mode) + QLatin1Char(' ') + into->metaObject()->className();
+                field.selectAll();
+                // The memo's stopped by Esc, the field's by the note's button;
+                // a second paste while the first waits, once the copier has
+                // had the first's ask, asks it nothing.
+                const int asks = into == &memo ? 1 : 2;
+                int asked = -1;
+                const bool stopped = PasteWaitsAndStops(
+                    into, [into] { QTest::keyClick(into, Qt::Key_V, Qt::ControlModifier); }, into == &field, [&] {
+                        if (mode != QByteArray("never") || !QTest::qWaitFor([&] { return copier.count() == asks; }, 60000))
+                            return;
+                        QTest::keyClick(into, Qt::Key_V, Qt::ControlModifier);
+                        asked = copier.count();
+                    });
+                QVERIFY2(stopped, qPrintable(what));
+                if (mode == QByteArray("never"))
+                    QCOMPARE(asked, asks);
+                QVERIFY2(memo.toPlainText() == QStringLiteral("前後") && field.text() == QStringLiteral("7203 トヨタ自動車") &&
+                             field.selectedText() == field.text(),
+                         qPrintable(what));
+            }
+            QTest::qWait(0);
+            QVERIFY2(ok.texts().isEmpty(), qPrintable(ok.texts().join(QLatin1Char('|'))));
+        }
+        // Typed into meanwhile: the paste stops and says so, the typing kept.
+        BadCopier copier({QStringLiteral("never")});
+        QVERIFY(copier.held());
+        memo.moveCursor(QTextCursor::End);
+        QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(PasteWaits());
+        QTest::keyClick(&memo, Qt::Key_X);
+        QVERIFY(QTest::qWaitFor([&] { return !ok.texts().isEmpty(); }, 60000));
+        QVERIFY(!PasteWaits() && !PasteWaitNote());
+        QVERIFY2(ok.texts().size() == 1 && ok.texts()[0].contains(QStringLiteral("待つ間に内容が変わった")), qPrintable(ok.texts().join(QLatin1Char('|'))));
+        QCOMPARE(memo.toPlainText(), QStringLiteral("前後x"));
+    }
+
+    // A paste reads the copy on the display the program shows on, named by
+    // -display where DISPLAY names another.
+    void aPasteReadsTheCopyOfTheDisplayItShowsOn()
+    {
+        TILM_RUN_ON_A_DISPLAY_GIVEN_BY_ARGUMENT();
+        InstallCheckedPastes();
+        SetWaitForAnotherProgram(kPatientWaits);
+        QLineEdit field;
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        BadCopier copier({QStringLiteral("good")}, qEnvironmentVariable("TILM_SHARED_DISPLAY"));
+        QVERIFY(copier.held());
+        QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(WaitForThePaste());
+        QCOMPARE(field.text(), QStringLiteral("7203 トヨタ自動車\n1301 極洋"));
+    }
+
+    // A text that arrives in pieces is counted and kept as Qt decodes it whole
+    // (QString::fromUtf8: a U+FFFD for each byte that begins no character, a
+    // leading byte-order mark dropped), wherever the pieces are cut: at every
+    // byte of texts with characters of two, three and four bytes, bytes that
+    // begin none, characters cut short, an encoded surrogate and a mark.
+    void aTextInPiecesIsCountedAsQtDecodesItWhole()
+    {
+        const QByteArray texts[] = {
+            QByteArray("A\x80\x80\x80\nB"),
+            QByteArray("\xE3\x81\x82\xE3\x41\xF0\x9F\x93\x88\xF0\x9F\x41\xC3"),
+            QByteArray("\xEF\xBB\xBF" "a\xED\xA0\x80" "b\xC3\xA9\n"),
+            QByteArray("\xFF\xFE\xC0\x80\xE0\x80\x80z\xF4\x90\x80\x80"),
+        };
+        for (const QByteArray &bytes : texts) {
+            const QString whole = QString::fromUtf8(bytes);
+            const auto arrived = [&](const std::vector<qsizetype> &cuts) {
+                ArrivingText text(-1, -1);
+                qsizetype from = 0;
+                for (const qsizetype cut : cuts) {
+                    text.add(QByteArrayView(bytes).sliced(from, cut - from));
+                    from = cut;
+                }
+                text.add(QByteArrayView(bytes).sliced(from));
+                text.end();
+                return text;
+            };
+            std::vector<qsizetype> everyByte;
+            for (qsizetype cut = 1; cut < bytes.size(); ++cut) {
+                everyByte.push_back(cut);
+                const ArrivingText text = arrived({cut});
+                QVERIFY2(text.size().characters == whole.size() && text.kept() == whole,
+                         qPrintable(QStringLiteral("%1 cut at %2: %3").arg(QString::fromLatin1(bytes.toHex(' '))).arg(cut).arg(text.size().characters)));
+            }
+            const ArrivingText text = arrived(everyByte);
+            QVERIFY2(text.size().characters == whole.size() && text.kept() == whole, bytes.toHex(' ').constData());
+        }
     }
 
     // Another program asks for the text as UTF-8 and is given those bytes, of any

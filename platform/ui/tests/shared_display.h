@@ -6,9 +6,12 @@
 // copied. Include it in one source of a test program only.
 #include "platform/tests/report_lines.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/text_memo.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLocale>
+#include <QMenu>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QMessageBox>
@@ -64,12 +67,23 @@ inline QProcessEnvironment OnDisplay(const QString &display)
     return environment;
 }
 
-#ifdef TILM_PASTE_PEER
-// Another program of the suite on that display (paste_peer), asked one line at
-// a time; on this program's own display where none is given.
+// The waits of a paste from a copier that answers: as long as a hang guard, so
+// a loaded machine only slows it (a short wait is for an answer never given).
+inline constexpr WaitForAnotherProgram kPatientWaits{std::chrono::minutes(1), std::chrono::minutes(1), std::chrono::minutes(2)};
+
+// Runs this program's events till a paste of another program's copy waits no
+// more and a long text it took is in (a hang guard of five minutes).
+inline bool WaitForThePaste()
+{
+    return QTest::qWaitFor([] { return !PasteWaits() && !AnyTextGoingIn(); }, 300000);
+}
+
+#if defined(TILM_PASTE_PEER) || defined(TILM_BAD_COPIER)
+// Another program on that display (the suite's paste_peer, or bad_copier),
+// asked one line at a time; on this program's own display where none is given.
 class Peer {
 public:
-    Peer(const QString &display, const QStringList &arguments)
+    Peer(const QString &program, const QString &display, const QStringList &arguments)
     {
         // This program's notices of new copies from the peer's start on.
         if (QGuiApplication::clipboard())
@@ -77,9 +91,12 @@ public:
                                       [this](QClipboard::Mode mode) { ++notices_[mode == QClipboard::Selection]; });
         process_.setProcessEnvironment(OnDisplay(display.isEmpty() ? qEnvironmentVariable("DISPLAY") : display));
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QStringLiteral(TILM_PASTE_PEER), arguments);
+        process_.start(program, arguments);
     }
+#ifdef TILM_PASTE_PEER
+    Peer(const QString &display, const QStringList &arguments) : Peer(QStringLiteral(TILM_PASTE_PEER), display, arguments) {}
     Peer(const SharedDisplay &display, const QStringList &arguments) : Peer(display.name(), arguments) {}
+#endif
     ~Peer()
     {
         QObject::disconnect(watch_);
@@ -156,6 +173,108 @@ inline bool WaitForTheCopy(const Peer &peer, QClipboard::Mode mode)
 }
 #endif
 
+#ifdef TILM_BAD_COPIER
+// A program outside the suite that holds a copy on this program's display (the
+// clipboard, or with "primary" the selection) and hands it over badly as its
+// mode says (bad_copier.cpp): held() once it has said it holds the copy and
+// this program has had the notice of it. count() is the asks of its copy it
+// has had, every ask this program has sent before included.
+class BadCopier : public Peer {
+public:
+    explicit BadCopier(const QStringList &arguments, const QString &display = QString())
+        : Peer(QStringLiteral(TILM_BAD_COPIER), display, arguments),
+          mode_(arguments.contains(QStringLiteral("primary")) ? QClipboard::Selection : QClipboard::Clipboard)
+    {
+    }
+    bool held() { return next() == QStringLiteral("ready") && WaitForTheCopy(*this, mode_); }
+    int count()
+    {
+        QGuiApplication::sync();
+        const QString said = ask("count");
+        return said.startsWith(QStringLiteral("asked ")) ? said.mid(6).toInt() : -1;
+    }
+
+private:
+    QClipboard::Mode mode_;
+};
+
+// Whether the item `name` of the pop-up menu `show` opens is enabled (1, 0;
+// -1 where no menu or no such item was shown); the menu closed after.
+inline int ItemEnabledWhenShown(const std::function<void()> &show, const QString &name)
+{
+    int enabled = -1;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            if (const QAction *item = menu->findChild<QAction *>(name))
+                enabled = item->isEnabled();
+            menu->close();
+        }
+        seen = true;
+    });
+    show();
+    return QTest::qWaitFor([&] { return seen; }, 60000) ? enabled : -1;
+}
+
+// The same of the menu a right click over `target` opens.
+inline int ItemEnabledInMenuOver(QWidget *target, const QString &name)
+{
+    return ItemEnabledWhenShown(
+        [target] {
+            QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(target, &click);
+        },
+        name);
+}
+
+// The note a paste that waits for another program shows, while it is shown.
+inline QWidget *PasteWaitNote()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QStringLiteral("PasteWaitNote") && w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+
+// Counts the ticks of a timer of this program's while it lives: a window's
+// thread that waits on another program delivers none.
+class Ticks {
+public:
+    Ticks()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { ++ticks_; });
+        timer_.start(1);
+    }
+    int count() const { return ticks_; }
+
+private:
+    QTimer timer_;
+    int ticks_ = 0;
+};
+
+// A paste by `paste` from a copier that never answers: true once the window's
+// events have run while it waited (a timer's ticks), its note has shown, and
+// Esc in `into` (the note's 中止 with `byButton`) has stopped it, the note gone.
+// `meanwhile` runs while the note is up.
+inline bool PasteWaitsAndStops(QWidget *into, const std::function<void()> &paste, bool byButton = false,
+                               const std::function<void()> &meanwhile = {})
+{
+    const Ticks ticks;
+    paste();
+    if (!QTest::qWaitFor([&] { return PasteWaitNote() && ticks.count() >= 3; }, 60000) || !PasteWaits())
+        return false;
+    if (meanwhile)
+        meanwhile();
+    if (!byButton) {
+        QTest::keyClick(into, Qt::Key_Escape);
+    } else if (auto *stop = PasteWaitNote()->findChild<QPushButton *>(QStringLiteral("PasteWaitStop"))) {
+        QTest::mouseClick(stop, Qt::LeftButton);
+    }
+    return !PasteWaits() && !PasteWaitNote();
+}
+#endif
+
 // Set in the child that RunOnSharedDisplay starts.
 inline bool OnSharedDisplay()
 {
@@ -164,20 +283,28 @@ inline bool OnSharedDisplay()
 
 // Runs the test function `function` of this test program again, as a child on
 // a display of its own; a QTest main runs the functions its arguments name.
-// What the child said when it failed; nothing when it passed, or when no
-// display could be started (`skipped` then).
-inline QString RunOnSharedDisplay(const char *function, bool *skipped)
+// With `byArgument` the display is named to the child by -display, and
+// DISPLAY names a second one, where no program holds a copy; the child finds
+// the first's name in TILM_SHARED_DISPLAY either way. What the child said
+// when it failed; nothing when it passed, or when no display could be started
+// (`skipped` then).
+inline QString RunOnSharedDisplay(const char *function, bool *skipped, bool byArgument = false)
 {
     const SharedDisplay display;
-    *skipped = display.name().isEmpty();
+    const std::unique_ptr<SharedDisplay> other(byArgument ? new SharedDisplay : nullptr);
+    *skipped = display.name().isEmpty() || (other && other->name().isEmpty());
     if (*skipped)
         return QString();
-    QProcessEnvironment environment = OnDisplay(display.name());
+    QProcessEnvironment environment = OnDisplay(other ? other->name() : display.name());
     environment.insert(QStringLiteral("TILM_ON_SHARED_DISPLAY"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("TILM_SHARED_DISPLAY"), display.name());
+    QStringList arguments{QString::fromLatin1(function)};
+    if (byArgument)
+        arguments = QStringList{QStringLiteral("-display"), display.name()} + arguments;
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(function)});
+    child.start(QCoreApplication::applicationFilePath(), arguments);
     if (!child.waitForFinished(240000))  // a hang guard
         child.kill();
     child.waitForFinished(10000);
@@ -188,17 +315,20 @@ inline QString RunOnSharedDisplay(const char *function, bool *skipped)
 // Begins a test function whose windows paste what a peer copies: in the test
 // program's run it runs the function again as a child on a display of its own
 // and passes, fails or skips as the child did; in the child it goes on.
-#define TILM_RUN_ON_A_SHARED_DISPLAY()                                                                              \
+#define TILM_RUN_ON_A_SHARED_DISPLAY_AS(byArgument)                                                                   \
     do {                                                                                                              \
         if (!tilm::testing::OnSharedDisplay()) {                                                                      \
             bool skipped = false;                                                                                     \
-            const QString failed = tilm::testing::RunOnSharedDisplay(QTest::currentTestFunction(), &skipped);         \
+            const QString failed = tilm::testing::RunOnSharedDisplay(QTest::currentTestFunction(), &skipped, byArgument); \
             if (skipped)                                                                                              \
                 QSKIP("Xvfb is not installed (scripts/setup installs it): two programs need a display to share a clipboard"); \
             QVERIFY2(failed.isEmpty(), qPrintable(failed));                                                           \
             return;                                                                                                   \
         }                                                                                                             \
     } while (false)
+#define TILM_RUN_ON_A_SHARED_DISPLAY() TILM_RUN_ON_A_SHARED_DISPLAY_AS(false)
+// The same, the display named by -display and DISPLAY naming another.
+#define TILM_RUN_ON_A_DISPLAY_GIVEN_BY_ARGUMENT() TILM_RUN_ON_A_SHARED_DISPLAY_AS(true)
 
 // Answers each message box shown while it lives with `button`, keeping its
 // text (without the places a box's text may wrap at): on a display the boxes

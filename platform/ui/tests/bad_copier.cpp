@@ -1,0 +1,323 @@
+// A program outside the suite that holds a copy on the X display and hands it
+// over badly on purpose, for the tests of a paste that must end whole or as it
+// was whatever the copier does. Plain xcb, so that it does exactly what its
+// mode says:
+//
+//   bad_copier MODE [primary]
+//
+// It takes the clipboard (the primary selection), says "ready" once the X
+// server says it holds it, then answers the asks of the programs that paste
+// as MODE says; each line "count" on its input it answers with "asked N", the
+// asks it has had (after a round trip to the server, so every ask sent before
+// the line is counted), and it ends at "quit" or at the end of its input.
+//
+//   good        lists its formats and hands over kShortText
+//   never       answers nothing, not even its formats
+//   formats     lists its formats, never hands over the text
+//   endless     hands the text over in pieces (INCR) of 'a' that never end
+//   late        every answer 300 ms late: the list, then 100 pieces of 1,000 'a'
+//   hole [N]    N pieces of 65,536 'a' (2), then a notice of a piece never written
+//   notutf8     30,000 lines of 'A' and 99 bytes that begin no character
+//   ff          6,000 lines of 99 bytes 0xFF (600,000 bytes)
+//   refuse      lists its formats, refuses the text (no property)
+//   elsewhere   hands the text over into a property other than the one asked
+//   unwritten   says it handed the text over, writes nothing
+//   manytargets lists 5,000 formats, its text the last, and hands over kShortText
+//   targets8    lists its formats in 8-bit units
+//   targets16   the same in 16-bit units
+//   letgo       lists its formats, then lets go of its copy when asked for the text
+//   bigsize     offers the suite's size format beside kShortText, the size in
+//               pieces of digits without end
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <poll.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const char kShortText[] = "7203 トヨタ自動車\n1301 極洋";
+
+struct FreeReply {
+    void operator()(void *reply) const { std::free(reply); }
+};
+template <typename T>
+using Reply = std::unique_ptr<T, FreeReply>;
+
+xcb_connection_t *connection;
+xcb_window_t window;
+std::string mode;
+int asked = 0;
+
+xcb_atom_t Atom(const char *name)
+{
+    const Reply<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr));
+    return reply ? reply->atom : XCB_NONE;
+}
+
+// The text a mode hands over, and the size of the pieces it goes in (0: at once).
+struct Handed {
+    std::string bytes;
+    size_t piece = 0;
+    bool endless = false;
+    int holeAfter = -1;  // the pieces before a notice of one never written
+};
+
+Handed TextOf(const std::string &how, int count)
+{
+    Handed h;
+    if (how == "endless") {
+        h.bytes.assign(65536, 'a');
+        h.piece = 65536;
+        h.endless = true;
+    } else if (how == "late") {
+        h.bytes.assign(100000, 'a');
+        h.piece = 1000;
+    } else if (how == "hole") {
+        h.bytes.assign(65536 * 4, 'a');
+        h.piece = 65536;
+        h.holeAfter = count < 0 ? 2 : count;
+    } else if (how == "notutf8") {
+        const std::string line = "A" + std::string(99, '\x80') + "\n";
+        for (int i = 0; i < 30000; ++i)
+            h.bytes += line;
+        h.piece = 65536;
+    } else if (how == "ff") {
+        const std::string line = std::string(99, '\xFF') + "\n";
+        for (int i = 0; i < 6000; ++i)
+            h.bytes += line;
+        h.piece = 65536;
+    } else {
+        h.bytes = kShortText;
+    }
+    return h;
+}
+
+// A transfer in pieces under way, of `handed`.
+struct Transfer {
+    xcb_window_t requestor = XCB_NONE;
+    xcb_atom_t property = XCB_NONE, type = XCB_NONE;
+    Handed handed;
+    size_t at = 0;
+    int pieces = 0;
+    bool active = false;
+};
+
+void Late()
+{
+    if (mode == "late")
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
+void Notify(const xcb_selection_request_event_t &request, xcb_atom_t property)
+{
+    xcb_selection_notify_event_t notify{};
+    notify.response_type = XCB_SELECTION_NOTIFY;
+    notify.time = request.time;
+    notify.requestor = request.requestor;
+    notify.selection = request.selection;
+    notify.target = request.target;
+    notify.property = property;
+    xcb_send_event(connection, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&notify));
+    xcb_flush(connection);
+}
+
+void NextPiece(Transfer &t)
+{
+    const Handed &text = t.handed;
+    Late();
+    if (t.pieces == text.holeAfter) {
+        // A notice of a new piece where none was written.
+        xcb_property_notify_event_t fake{};
+        fake.response_type = XCB_PROPERTY_NOTIFY;
+        fake.window = t.requestor;
+        fake.atom = t.property;
+        fake.state = XCB_PROPERTY_NEW_VALUE;
+        xcb_send_event(connection, 0, t.requestor, XCB_EVENT_MASK_PROPERTY_CHANGE, reinterpret_cast<const char *>(&fake));
+        xcb_flush(connection);
+        t.active = false;
+        return;
+    }
+    const size_t length = text.endless ? text.piece : std::min(text.piece, text.bytes.size() - t.at);
+    const char *from = text.endless ? text.bytes.data() : text.bytes.data() + t.at;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, t.requestor, t.property, t.type, 8, uint32_t(length), from);
+    xcb_flush(connection);
+    t.at += length;
+    ++t.pieces;
+    if (length == 0)
+        t.active = false;
+}
+
+// In pieces: the announcement, then a piece each time the requestor has
+// deleted the last.
+void HandOverInPieces(const xcb_selection_request_event_t &request, xcb_atom_t property, xcb_atom_t type, const Handed &handed,
+                      Transfer &transfer)
+{
+    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(connection, request.requestor, XCB_CW_EVENT_MASK, &events);
+    const uint32_t lowerBound = uint32_t(handed.bytes.size());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request.requestor, property, Atom("INCR"), 32, 1, &lowerBound);
+    transfer = Transfer{request.requestor, property, type, handed, 0, 0, true};
+    Notify(request, property);
+}
+
+void Answer(const xcb_selection_request_event_t &request, const Handed &text, Transfer &transfer)
+{
+    ++asked;
+    if (mode == "never")
+        return;
+    Late();
+    const xcb_atom_t targets = Atom("TARGETS"), utf8 = Atom("UTF8_STRING");
+    const xcb_atom_t property = request.property == XCB_NONE ? request.target : request.property;
+    if (request.target == targets) {
+        std::vector<xcb_atom_t> formats{targets};
+        if (mode == "manytargets") {
+            std::vector<xcb_intern_atom_cookie_t> cookies;
+            for (int i = 1; i < 4999; ++i) {
+                const std::string name = "TILM_JUNK_" + std::to_string(i);
+                cookies.push_back(xcb_intern_atom(connection, 0, uint16_t(name.size()), name.c_str()));
+            }
+            for (const xcb_intern_atom_cookie_t &cookie : cookies) {
+                const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookie, nullptr));
+                formats.push_back(reply ? reply->atom : XCB_NONE);
+            }
+        }
+        formats.push_back(utf8);
+        if (mode == "bigsize")
+            formats.push_back(Atom("application/x-tilm-text-size"));
+        if (mode == "targets8" || mode == "targets16") {
+            const uint8_t format = mode == "targets8" ? 8 : 16;
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM, format,
+                                uint32_t(formats.size() * 4 / (format / 8)), formats.data());
+        } else {
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM, 32,
+                                uint32_t(formats.size()), formats.data());
+        }
+        return Notify(request, property);
+    }
+    const xcb_atom_t size = Atom("application/x-tilm-text-size");
+    if (mode == "bigsize" && request.target == size) {
+        // A size without end, in pieces.
+        Handed digits;
+        digits.bytes.assign(65536, '1');
+        digits.piece = 65536;
+        digits.endless = true;
+        return HandOverInPieces(request, property, size, digits, transfer);
+    }
+    if (request.target != utf8 || mode == "refuse")
+        return Notify(request, XCB_NONE);
+    if (mode == "formats")
+        return;
+    if (mode == "letgo") {
+        xcb_set_selection_owner(connection, XCB_NONE, request.selection, XCB_CURRENT_TIME);
+        xcb_flush(connection);
+        return;
+    }
+    if (mode == "unwritten")
+        return Notify(request, property);
+    if (mode == "elsewhere") {
+        const xcb_atom_t other = Atom("TILM_ELSEWHERE");
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request.requestor, other, utf8, 8, uint32_t(text.bytes.size()),
+                            text.bytes.data());
+        return Notify(request, other);
+    }
+    if (text.piece == 0) {
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request.requestor, property, utf8, 8, uint32_t(text.bytes.size()),
+                            text.bytes.data());
+        return Notify(request, property);
+    }
+    HandOverInPieces(request, property, utf8, text, transfer);
+}
+
+void Handle(const xcb_generic_event_t &event, const Handed &text, Transfer &transfer)
+{
+    switch (event.response_type & 0x7F) {
+    case XCB_SELECTION_REQUEST: Answer(reinterpret_cast<const xcb_selection_request_event_t &>(event), text, transfer); break;
+    case XCB_PROPERTY_NOTIFY: {
+        const auto &notify = reinterpret_cast<const xcb_property_notify_event_t &>(event);
+        if (transfer.active && notify.window == transfer.requestor && notify.atom == transfer.property &&
+            notify.state == XCB_PROPERTY_DELETE)
+            NextPiece(transfer);
+        break;
+    }
+    default: break;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        std::cerr << "usage: bad_copier MODE [primary] | bad_copier hole N [primary]" << std::endl;
+        return 2;
+    }
+    mode = argv[1];
+    int count = -1;
+    bool primary = false;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "primary") == 0)
+            primary = true;
+        else
+            count = std::atoi(argv[i]);
+    }
+    connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection))
+        return 1;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    window = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_atom_t selection = primary ? xcb_atom_t(XCB_ATOM_PRIMARY) : Atom("CLIPBOARD");
+    xcb_set_selection_owner(connection, window, selection, XCB_CURRENT_TIME);
+    const Reply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr));
+    if (!owner || owner->owner != window)
+        return 1;
+    const Handed text = TextOf(mode, count);
+    Transfer transfer;
+    std::cout << "ready" << std::endl;
+
+    std::string input;
+    for (;;) {
+        while (const Reply<xcb_generic_event_t> event{xcb_poll_for_event(connection)})
+            Handle(*event, text, transfer);
+        if (xcb_connection_has_error(connection))
+            return 1;
+        pollfd waited[2] = {{STDIN_FILENO, POLLIN, 0}, {xcb_get_file_descriptor(connection), POLLIN, 0}};
+        if (poll(waited, 2, -1) < 0)
+            continue;
+        if (!waited[0].revents)
+            continue;
+        char c;
+        const ssize_t got = read(STDIN_FILENO, &c, 1);
+        if (got <= 0)
+            return 0;
+        if (c != '\n') {
+            input += c;
+            continue;
+        }
+        if (input == "quit")
+            return 0;
+        if (input == "count") {
+            // Every ask the server had before this line is in the events by
+            // the time its reply comes.
+            std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+            while (const Reply<xcb_generic_event_t> event{xcb_poll_for_event(connection)})
+                Handle(*event, text, transfer);
+            std::cout << "asked " << asked << std::endl;
+        } else {
+            std::cout << "unknown" << std::endl;
+        }
+        input.clear();
+    }
+}
