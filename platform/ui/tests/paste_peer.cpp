@@ -49,6 +49,7 @@
 // its input.
 #include "platform/file_lines.h"
 #include "platform/host.h"
+#include "platform/tests/hang_guard.h"
 #include "platform/tests/report_lines.h"
 #include "platform/textfile.h"
 #include "platform/ui/application.h"
@@ -282,7 +283,7 @@ int Box(const QString &text)
             return Say(more ? QStringLiteral("no box") : QStringLiteral("bye"));
         }
         if (line == "seen") {
-            Say(QTest::qWaitFor([&] { return copies > 0; }, 60000) ? QStringLiteral("seen") : QStringLiteral("unseen"));
+            Say(QTest::qWaitFor([&] { return copies > 0; }, tilm::testing::kHangGuardMs) ? QStringLiteral("seen") : QStringLiteral("unseen"));
         } else if (line == "copy") {
             label->setSelection(0, int(label->text().size()));
             QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
@@ -322,7 +323,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     StartApplication(QStringLiteral("paste_peer"));
-    SetWaitForAnotherProgram(std::chrono::minutes(1));
+    SetWaitForAnotherProgram(tilm::testing::kHangGuard);
     const QStringList args = QCoreApplication::arguments();
     const bool slow = args.size() == 4 && args[3] == QLatin1String("slow");
     if ((args.size() == 3 || slow) && QStringList{QStringLiteral("copy"), QStringLiteral("select"), QStringLiteral("plain")}.contains(args[1]))

@@ -15,6 +15,7 @@
 #include "platform/errors.h"
 #include "platform/file_lines.h"
 #include "platform/host.h"
+#include "platform/tests/hang_guard.h"
 #include "platform/tests/report_lines.h"
 #include "platform/textfile.h"
 #include "platform/ui/application.h"
@@ -198,7 +199,7 @@ private slots:
                 for (QElapsedTimer waited; copied.isEmpty() || copied.contains(QChar(0x200B));) {
                     if (!waited.isValid())
                         waited.start();
-                    else if (waited.elapsed() > 5000)
+                    else if (waited.elapsed() > kHangGuardMs)
                         break;
                     QCoreApplication::processEvents();
                     copied = QApplication::clipboard()->text();
@@ -469,7 +470,7 @@ private slots:
                     offThread = QThread::currentThread() != window.thread();
                     QVERIFY(qtHost.askYesNo(QStringLiteral("q")));
                     qtHost.processEvents();  // nothing to let through here
-                    const QDeadlineTimer guard(60000);  // a hang guard: the window's thread may be slow to close
+                    const QDeadlineTimer guard(kHangGuardMs);  // a hang guard: the window's thread may be slow to close
                     for (int n = 0; !host.stopRequested(); ++n) {
                         QVERIFY(!guard.hasExpired());
                         {
@@ -856,7 +857,7 @@ private slots:
     {
         const SharedDisplay display;
         if (display.name().isEmpty())
-            QSKIP("Xvfb is not installed (scripts/setup installs it): two programs need a display to share a clipboard");
+            QSKIP(qPrintable(display.why()));
         const QString text = ReportLines(25000, 40).join(QLatin1Char('\n'));
         Peer copier(display, {QStringLiteral("copy"), QStringLiteral("25000")});
         QCOMPARE(copier.next(), QStringLiteral("copied %1").arg(text.size()));
@@ -879,7 +880,7 @@ private slots:
     {
         const SharedDisplay display;
         if (display.name().isEmpty())
-            QSKIP("Xvfb is not installed (scripts/setup installs it): two programs need a display to share a clipboard");
+            QSKIP(qPrintable(display.why()));
         const QString text = QStringLiteral("/media/user/") + QStringLiteral("TilmDataBackup2026").repeated(9) +
                              QStringLiteral("/TilmII/KeptInput.txt を書き込めません。\n権限を確かめてから、もう一度実行してください。");
         Peer box(display, {QStringLiteral("box"), text});
@@ -905,7 +906,7 @@ private slots:
     {
         const SharedDisplay display;
         if (display.name().isEmpty())
-            QSKIP("Xvfb is not installed (scripts/setup installs it): two programs need a display to share a clipboard");
+            QSKIP(qPrintable(display.why()));
         const QStringList lines = ReportLines(25000, 40);
         const QString text = lines.join(QLatin1Char('\n'));
         Peer copier(display, {QStringLiteral("copy"), QStringLiteral("25000")});
@@ -1095,7 +1096,7 @@ private slots:
             DragSelectionTo(source, to);
             const bool taken = length <= kMemoPasteMost;
             const QString after = taken ? QStringLiteral("前後").insert(dropAt, text) : QStringLiteral("前後");
-            QVERIFY2(QTest::qWaitFor([&] { return taken ? target.toPlainText() == after : ok.texts().size() == 1; }, 60000),
+            QVERIFY2(QTest::qWaitFor([&] { return taken ? target.toPlainText() == after : ok.texts().size() == 1; }, kHangGuardMs),
                      qPrintable(QString::number(length)));
             QCOMPARE(target.toPlainText(), after);
             QVERIFY(source.toPlainText() == text);
@@ -1114,7 +1115,7 @@ private slots:
         source.setPlainText(line);
         source.selectAll();
         DragSelectionTo(source, field.mapToGlobal(QPoint(10, 10)));
-        QVERIFY(QTest::qWaitFor([&] { return !field.text().isEmpty(); }, 60000));
+        QVERIFY(QTest::qWaitFor([&] { return !field.text().isEmpty(); }, kHangGuardMs));
         QCOMPARE(field.text(), line.left(kFieldMost));
         QVERIFY(source.toPlainText() == line);
     }
@@ -1144,7 +1145,7 @@ private slots:
                 const QString what = QStringLiteral("%1, %2").arg(QLatin1String(kind)).arg(length);
                 const bool taken = length <= kMemoPasteMost;
                 const QString after = taken ? QStringLiteral("前後").insert(dropAt, TextOfLength(length)) : QStringLiteral("前後");
-                QVERIFY2(QTest::qWaitFor([&] { return taken ? target.toPlainText() == after : ok.texts().size() == 1; }, 60000),
+                QVERIFY2(QTest::qWaitFor([&] { return taken ? target.toPlainText() == after : ok.texts().size() == 1; }, kHangGuardMs),
                          qPrintable(what));
                 QVERIFY2(kept == QStringLiteral("kept %1").arg(length), qPrintable(what + QStringLiteral(": ") + kept));
                 QVERIFY2(target.toPlainText() == after, qPrintable(what));
@@ -1208,7 +1209,7 @@ private slots:
             // the copy seen, its formats not asked).
             Peer stopped(QString(), {QStringLiteral("plain"), QStringLiteral("100")});
             QVERIFY(stopped.next().startsWith(QStringLiteral("copied")));
-            QVERIFY(QTest::qWaitFor([&] { return stopped.notices(QClipboard::Clipboard) > 0; }, 10000));
+            QVERIFY(QTest::qWaitFor([&] { return stopped.notices(QClipboard::Clipboard) > 0; }, kHangGuardMs));
             stopped.stop();
             QStringList said;
             for (QWidget *into : both)
@@ -1218,7 +1219,7 @@ private slots:
                 QVERIFY2(word.contains(QStringLiteral("時間内に応答しなかった")) && !word.contains(QLatin1Char('|')) && !word.endsWith(QStringLiteral("(changed)")),
                          qPrintable(said.join(QLatin1Char('/'))));
         }
-        SetWaitForAnotherProgram(std::chrono::minutes(1));
+        SetWaitForAnotherProgram(kHangGuard);
         {
             Peer empty(QString(), {QStringLiteral("plain"), QStringLiteral("0")});
             QCOMPARE(empty.next(), QStringLiteral("copied 0"));

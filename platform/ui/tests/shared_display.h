@@ -4,6 +4,7 @@
 // second program on it (paste_peer, TILM_PASTE_PEER), and a test function run
 // again as a child on that display, where its windows paste what the peer
 // copied. Include it in one source of a test program only.
+#include "platform/tests/hang_guard.h"
 #include "platform/tests/report_lines.h"
 #include "platform/ui/clipboard.h"
 
@@ -24,21 +25,33 @@
 
 namespace tilm::testing {
 
-// A display of its own (Xvfb); not started where Xvfb is not installed.
+// A display of its own (Xvfb), waited for till Xvfb names it (on a loaded
+// machine that can take long), or why there is none.
 class SharedDisplay {
 public:
     SharedDisplay()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
+            why_ = QStringLiteral("Xvfb is not installed (scripts/setup installs it)");
             return;
+        }
         server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                                QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
                                                QStringLiteral("tcp")});
-        QDeadlineTimer guard(30000);
+        const QDeadlineTimer guard(kHangGuardMs);
         while (!server_.canReadLine() && !guard.hasExpired() && server_.state() != QProcess::NotRunning)
             server_.waitForReadyRead(100);
-        if (server_.canReadLine())
+        if (server_.canReadLine()) {
             name_ = QLatin1Char(':') + QString::fromLatin1(server_.readLine().trimmed());
+        } else if (server_.state() == QProcess::NotRunning) {
+            const QString said = QString::fromLocal8Bit(server_.readAllStandardError()).trimmed().section(QLatin1Char('\n'), -1);
+            why_ = QStringLiteral("Xvfb did not start (%1%2)")
+                       .arg(server_.error() == QProcess::FailedToStart ? server_.errorString()
+                                                                        : QStringLiteral("exit code %1").arg(server_.exitCode()),
+                            said.isEmpty() ? QString() : QStringLiteral(", \"") + said + QLatin1Char('"'));
+        } else {
+            why_ = QStringLiteral("Xvfb gave no display in %1 min").arg(kHangGuardMs / 60000);
+        }
     }
     ~SharedDisplay()
     {
@@ -47,10 +60,12 @@ public:
     }
     // ":<n>", or empty when no display was started.
     QString name() const { return name_; }
+    // Why no display was started, as a test that needs one says when it skips.
+    QString why() const { return why_ + QStringLiteral(": two programs need a display to share a clipboard"); }
 
 private:
     QProcess server_;
-    QString name_;
+    QString name_, why_;
 };
 
 // The environment of a program of the suite on `display`.
@@ -86,10 +101,10 @@ public:
             process_.kill();
         process_.waitForFinished(10000);
     }
-    // Its next line; empty when it has said none in a minute (a hang guard).
+    // Its next line; empty when it has said none till the hang guard.
     QString next()
     {
-        QDeadlineTimer guard(60000);
+        QDeadlineTimer guard(kHangGuardMs);
         while (!process_.canReadLine() && !guard.hasExpired() && process_.state() != QProcess::NotRunning)
             process_.waitForReadyRead(100);
         return process_.canReadLine() ? QString::fromUtf8(process_.readLine().trimmed()) : QString();
@@ -100,12 +115,11 @@ public:
         return next();
     }
     // The same while this program's events run: for an answer that waits on
-    // this program (a drag over its windows); empty after a minute (a hang
-    // guard).
+    // this program (a drag over its windows); empty at the hang guard.
     QString askWhileRunning(const QString &line)
     {
         process_.write(line.toUtf8() + '\n');
-        const bool answered = QTest::qWaitFor([this] { return process_.canReadLine() || process_.state() == QProcess::NotRunning; }, 60000);
+        const bool answered = QTest::qWaitFor([this] { return process_.canReadLine() || process_.state() == QProcess::NotRunning; }, kHangGuardMs);
         return answered && process_.canReadLine() ? QString::fromUtf8(process_.readLine().trimmed()) : QString();
     }
     // Stopped as a program the system stops (SIGSTOP), and let go on.
@@ -127,11 +141,11 @@ private:
 // before, or that there was none); a peer's notice has been sent by the time
 // it says it copied. For a test that pastes what the peer has just copied: its
 // events run till a notice has come since the peer started, and the copy holds
-// text (a hang guard of ten seconds). A notice that an earlier peer's copy went
+// text (till the hang guard). A notice that an earlier peer's copy went
 // with it leaves no copy of text till the new one's.
 inline bool WaitForTheCopy(const Peer &peer, QClipboard::Mode mode)
 {
-    return QTest::qWaitFor([&] { return peer.notices(mode) > 0 && ClipboardHoldsText(mode); }, 10000);
+    return QTest::qWaitFor([&] { return peer.notices(mode) > 0 && ClipboardHoldsText(mode); }, kHangGuardMs);
 }
 #endif
 
@@ -144,20 +158,23 @@ inline bool OnSharedDisplay()
 // Runs the test function `function` of this test program again, as a child on
 // a display of its own; a QTest main runs the functions its arguments name.
 // What the child said when it failed; nothing when it passed, or when no
-// display could be started (`skipped` then).
-inline QString RunOnSharedDisplay(const char *function, bool *skipped)
+// display could be started (`skipped` then says why).
+inline QString RunOnSharedDisplay(const char *function, QString *skipped)
 {
     const SharedDisplay display;
-    *skipped = display.name().isEmpty();
-    if (*skipped)
+    if (display.name().isEmpty()) {
+        *skipped = display.why();
         return QString();
+    }
     QProcessEnvironment environment = OnDisplay(display.name());
     environment.insert(QStringLiteral("TILM_ON_SHARED_DISPLAY"), QStringLiteral("1"));
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(function)});
-    if (!child.waitForFinished(240000))  // a hang guard
+    // A hang guard: the child's function waits for several things, each under
+    // its own guard.
+    if (!child.waitForFinished(3 * kHangGuardMs))
         child.kill();
     child.waitForFinished(10000);
     const QString said = QString::fromUtf8(child.readAll());
@@ -170,10 +187,10 @@ inline QString RunOnSharedDisplay(const char *function, bool *skipped)
 #define TILM_RUN_ON_A_SHARED_DISPLAY()                                                                              \
     do {                                                                                                              \
         if (!tilm::testing::OnSharedDisplay()) {                                                                      \
-            bool skipped = false;                                                                                     \
+            QString skipped;                                                                                          \
             const QString failed = tilm::testing::RunOnSharedDisplay(QTest::currentTestFunction(), &skipped);         \
-            if (skipped)                                                                                              \
-                QSKIP("Xvfb is not installed (scripts/setup installs it): two programs need a display to share a clipboard"); \
+            if (!skipped.isEmpty())                                                                                   \
+                QSKIP(qPrintable(skipped));                                                                           \
             QVERIFY2(failed.isEmpty(), qPrintable(failed));                                                           \
             return;                                                                                                   \
         }                                                                                                             \
@@ -221,8 +238,7 @@ inline QString TextOfLength(qint64 length)
 // there has said it takes the drop (the drag's cursor no longer says no), and
 // the release; each event sent as it is (through the display a move would move
 // the pointer). The pointer is first put where no window is, so no answer of
-// another window counts; a drop never taken is let go after a minute (a hang
-// guard).
+// another window counts; a drop never taken is let go at the hang guard.
 inline void DragSelectionTo(QPlainTextEdit &memo, QPoint to)
 {
     QWidget *view = memo.viewport();
@@ -237,7 +253,7 @@ inline void DragSelectionTo(QPlainTextEdit &memo, QPoint to)
     const QPoint press = view->mapToGlobal(QPoint(at.left() + 3, at.center().y()));
     send(QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
     QTimer driver;
-    const QDeadlineTimer guard(60000);
+    const QDeadlineTimer guard(kHangGuardMs);
     QObject::connect(&driver, &QTimer::timeout, [&] {
         const QCursor *cursor = QGuiApplication::overrideCursor();
         if ((cursor && cursor->shape() != Qt::ForbiddenCursor) || guard.hasExpired()) {
