@@ -6,6 +6,7 @@
 #include "chart/ui/chart_window.h"
 #include "input/tests/sample_drive.h"
 #include "platform/paths.h"
+#include "platform/tests/hang_guard.h"
 #include "platform/ui/modal_answer.h"
 #include "platform/textfile.h"
 #include "program/maintenance_menu.h"
@@ -99,7 +100,7 @@ private slots:
         const QMap<QString, QByteArray> before = d.snapshot();
         TDaysToWeeks window(d.state);
         window.show();
-        QTRY_VERIFY(window.Button1->isEnabled() && window.Button2->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(window.Button1->isEnabled() && window.Button2->isEnabled(), kHangGuardMs);
         QVERIFY(window.isVisible());
         click(&window, "Button2");
         QVERIFY(!window.isVisible());
@@ -107,7 +108,7 @@ private slots:
 
         TDaysToWeeks yes(d.state);
         yes.show();
-        QTRY_VERIFY(yes.Button1->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(yes.Button1->isEnabled(), kHangGuardMs);
         click(&yes, "Button1");
         QVERIFY(!yes.isVisible());
         QVERIFY(yes.Edit1->text().startsWith("週足株価データを作成しています。"));
@@ -120,7 +121,7 @@ private slots:
         Drive d("Vosk");
         TDaysToMonth window(d.state);
         window.show();
-        QTRY_VERIFY(!window.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), kHangGuardMs);
         QCOMPARE(d.state.barKind.MonthlyFlag, uint8_t(1));
         QVERIFY(QFile::exists(d.data("MonthData/Month.dat")));
         QCOMPARE(QDir(d.data("MonthData")).entryList({"*.rnd"}).size(), d.state.registered.StockCount);
@@ -170,10 +171,10 @@ private slots:
         };
         window->show();
         if (edition != QLatin1String("Vosk")) {
-            QTRY_VERIFY(window->Button1->isEnabled());
+            QTRY_VERIFY_WITH_TIMEOUT(window->Button1->isEnabled(), kHangGuardMs);
             click(window.get(), "Button1");
         }
-        QTRY_VERIFY(!window->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), kHangGuardMs);
         QVERIFY(stayedOpen);
         QVERIFY(noticeShown);
         QVERIFY2(stepAfter.contains(QStringLiteral("株価データを作成しています。")), qPrintable(stepAfter));

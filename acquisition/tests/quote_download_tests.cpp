@@ -7,6 +7,7 @@
 #include "core/tests/test_edition.h"
 #include "platform/errors.h"
 #include "platform/http.h"
+#include "platform/tests/hang_guard.h"
 #include "platform/textfile.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ QStringList Values(const QuoteValues &v)
 
 struct QuoteFixture : EditionFixture {
     QuoteServer server;
-    HttpClient http{60};  // a hang guard: a page that must come is never timed out
+    HttpClient http{kHangGuardMs / 1000};  // a hang guard: a page that must come is never timed out
     QStringList progress, failures;
     // Asked at each of the run's looks at its window: true, the window is closed.
     std::function<bool()> closeWhen;
@@ -213,7 +214,7 @@ TEST_F(QuoteFixture, AnyFailureEndsTheRunBeforeAnythingIsWritten)
         // Only the slow page, which the server answers late whatever the machine's
         // speed, meets a timeout; every other page's cause comes on a busy machine
         // too (the endless one is cut by its size, not by the clock).
-        http.setTimeout(c.page.mode == PageMode::Slow ? 1 : 60);
+        http.setTimeout(c.page.mode == PageMode::Slow ? 1 : kHangGuardMs / 1000);
         writeCsv({"Y,1301,FIRST,1,100,東１", "Y,7203,SECOND," + c.divisor + ",100,東１"});
         EXPECT_FALSE(start(QuoteWindow::Y3)) << c.what;
         EXPECT_EQ(state.chain.RunStepAuto, 2) << c.what;
@@ -264,7 +265,7 @@ TEST_F(QuoteFixture, StepGatesTheRunAndClosingStopsIt)
 // A page that keeps the server waiting does not freeze the window: events run
 // while it is awaited, and closing the window once the server holds the request
 // stops the run at once, before the server answers (it holds the page until the
-// test lets it go, and the client would wait a minute).
+// test lets it go, and the client would wait till its hang guard).
 TEST_F(QuoteFixture, TheWindowStaysResponsiveWhileAPageIsAwaited)
 {
     registerCodes({"7203", "998405", "998407", ""});

@@ -4,6 +4,7 @@
 // made by the test in the sites' layout, per code a way to fail, and a log of every
 // request with its headers. Nothing here reaches beyond the loopback address.
 #include "platform/tests/loopback_server.h"
+#include "platform/tests/hang_guard.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -126,7 +127,7 @@ private:
         case PageMode::Slow: std::this_thread::sleep_for(std::chrono::milliseconds(2500)); break;
         case PageMode::Held: {
             std::unique_lock lock(mutex_);
-            releasedChanged_.wait_for(lock, std::chrono::seconds(30), [this] { return released_; });
+            releasedChanged_.wait_for(lock, kHangGuard, [this] { return released_; });
             ++heldAnswered_;
             break;
         }

@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/http.h"
+#include "platform/tests/hang_guard.h"
 #include "platform/textfile.h"
 #include "program/maintenance_menu.h"
 #include "program/ui/days_others.h"
@@ -44,7 +45,7 @@ struct Site {
     FixedClock clock{QDate(2024, 3, 15), QTime(15, 30)};
     ProgramState state;
     QuoteServer server;
-    HttpClient http{60};  // a hang guard: a page that must come is never timed out
+    HttpClient http{kHangGuardMs / 1000};  // a hang guard: a page that must come is never timed out
 
     explicit Site(const QString &edition = QStringLiteral("VoskI"),
                   LoopbackServer::Accepts accepts = LoopbackServer::Accepts::AtOnce)
@@ -121,7 +122,7 @@ private slots:
         Y2Site s;
         TFGetYahooY2 &window = s.window;
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTRY_VERIFY(s.host.messages.contains(NotFoundMessage(s.korsel("Allist.csv"))));  // Y2 does not need it
+        QTRY_VERIFY_WITH_TIMEOUT(s.host.messages.contains(NotFoundMessage(s.korsel("Allist.csv"))), kHangGuardMs);  // Y2 does not need it
         QVERIFY(window.btnStart->isEnabled());
         window.btnStart->click();
         QCOMPARE(s.state.chain.RunStepAuto, 4);
@@ -129,7 +130,7 @@ private slots:
         QVERIFY(window.Memo1->toPlainText().startsWith("1    7203  ABCDEFGH　 2       3       4       102     5"));
         QCOMPARE(window.Memo2->toPlainText(), QString("8001,NOLABEL"));
         QVERIFY(QFile::exists(s.dayFile()));
-        QTRY_VERIFY(!window.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), kHangGuardMs);
     }
 
     void anErrorKeepsTheWindowOpen()
@@ -142,7 +143,7 @@ private slots:
         TFGetYahooY3 window(s.state, s.http);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTRY_VERIFY(s.state.allistCsv.Loaded);
+        QTRY_VERIFY_WITH_TIMEOUT(s.state.allistCsv.Loaded, kHangGuardMs);
         window.btnStart->click();
         QCOMPARE(s.host.messages.size(), 1);
         QVERIFY(s.host.messages[0].contains("HTTP 500"));
@@ -151,7 +152,7 @@ private slots:
         QVERIFY(window.isVisible());
         QVERIFY(window.btnStart->isEnabled() && window.btnStop->isEnabled());
         window.btnStop->click();
-        QTRY_VERIFY(!window.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), kHangGuardMs);
     }
 
     // Closed once the server has the run's request, though the server takes it
@@ -168,7 +169,7 @@ private slots:
         QCOMPARE(s.state.chain.RunStepAuto, 2);
         QCOMPARE(s.server.requests().size(), size_t(1));
         QVERIFY(!QFile::exists(s.dayFile()));
-        QTRY_VERIFY(!window.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), kHangGuardMs);
         QVERIFY(!s.host.messages.join("").contains("7203"));
     }
 

@@ -2,6 +2,8 @@
 // The second program of the lock tests (core/tests/store_lock_holder, whose path
 // a test program that uses this gets as TILM_LOCK_HOLDER): it holds an edition
 // as TilmII does at its start, until it is ended.
+#include "platform/tests/hang_guard.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -21,7 +23,7 @@ struct LockHolder {
     LockHolder(const LockHolder &) = delete;
     LockHolder &operator=(const LockHolder &) = delete;
 
-    bool held() { return process.waitForReadyRead(10000) && process.readLine().trimmed() == "held"; }
+    bool held() { return process.waitForReadyRead(kHangGuardMs) && process.readLine().trimmed() == "held"; }
     qint64 pid() const { return process.processId(); }
     // Ends the holder as its program ends, giving the edition up; whether it ended.
     bool end()
@@ -29,7 +31,7 @@ struct LockHolder {
         if (process.state() == QProcess::NotRunning)
             return true;
         process.closeWriteChannel();
-        return process.waitForFinished(20000);
+        return process.waitForFinished(kHangGuardMs);
     }
 };
 

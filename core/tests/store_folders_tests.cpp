@@ -15,6 +15,7 @@
 #include "core/tests/store_faults.h"
 #include "core/tests/test_edition.h"
 #include "platform/errors.h"
+#include "platform/tests/hang_guard.h"
 #include "platform/textfile.h"
 
 #include <QCoreApplication>
@@ -563,7 +564,7 @@ TEST_F(StagingTest, NoMarkOrJournalThatIsNoPlainFileHoldsUpTheStart)
         ASSERT_TRUE(QFile::remove(root + "/" + c.name));
         ASSERT_TRUE(c.make(root + "/" + c.name));
 
-        const std::optional<QString> said = startWithin(20);
+        const std::optional<QString> said = startWithin(kHangGuardMs / 1000);
         EXPECT_TRUE(said) << "the start did not end";
         EXPECT_EQ(said.value_or(""), kForeign + DamagedText(week, {root}));
         EXPECT_EQ(filesOf(week), old);
@@ -1084,7 +1085,7 @@ TEST_F(StagingTest, ACopiedOrRemountedDriveFinishesItsKilledRewrite)
     const auto attach = [&](QString &device) {
         QProcess losetup;
         losetup.start("losetup", {"-f", "--show", image});
-        device = losetup.waitForFinished(10000) && losetup.exitCode() == 0 ? QString::fromLocal8Bit(losetup.readAll()).trimmed()
+        device = losetup.waitForFinished(kHangGuardMs) && losetup.exitCode() == 0 ? QString::fromLocal8Bit(losetup.readAll()).trimmed()
                                                                           : QString();
         return !device.isEmpty() && run(QStringLiteral("mount '%1' '%2'").arg(device, mnt));
     };

@@ -5,6 +5,7 @@
 #include "core/store_lock.h"
 
 #include "core/tests/test_edition.h"
+#include "platform/tests/hang_guard.h"
 
 #include <QProcess>
 #include <QSysInfo>
@@ -30,7 +31,7 @@ TEST_F(EditionFixture, TheLockIsReleasedAtTheEndEvenWhenItsFileWasRemoved)
         if (c.app)
             arguments << QStringLiteral("app");
         holder.start(QStringLiteral(TILM_LOCK_HOLDER), arguments);
-        ASSERT_TRUE(holder.waitForReadyRead(10000)) << holder.readAllStandardError().toStdString();
+        ASSERT_TRUE(holder.waitForReadyRead(kHangGuardMs)) << holder.readAllStandardError().toStdString();
         ASSERT_EQ(holder.readLine().trimmed(), "held");
         const QString lock = StoreLockPath(state);
         ASSERT_TRUE(QFile::exists(lock));
@@ -39,7 +40,7 @@ TEST_F(EditionFixture, TheLockIsReleasedAtTheEndEvenWhenItsFileWasRemoved)
         }
 
         holder.closeWriteChannel();
-        ASSERT_TRUE(holder.waitForFinished(20000));
+        ASSERT_TRUE(holder.waitForFinished(kHangGuardMs));
         EXPECT_EQ(holder.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(holder.exitCode(), 0);
         EXPECT_EQ(holder.readAllStandardError().toStdString(), "");
@@ -52,12 +53,12 @@ TEST_F(EditionFixture, ALockFileReplacedBehindTheHolderIsLeftInPlace)
 {
     QProcess holder;
     holder.start(QStringLiteral(TILM_LOCK_HOLDER), {state.folders.RootFolder, state.folders.EditionName, "app"});
-    ASSERT_TRUE(holder.waitForReadyRead(10000)) << holder.readAllStandardError().toStdString();
+    ASSERT_TRUE(holder.waitForReadyRead(kHangGuardMs)) << holder.readAllStandardError().toStdString();
     const QString lock = StoreLockPath(state);
     ASSERT_TRUE(QFile::remove(lock));
     WriteBytes(lock, "another holder");
     holder.closeWriteChannel();
-    ASSERT_TRUE(holder.waitForFinished(20000));
+    ASSERT_TRUE(holder.waitForFinished(kHangGuardMs));
     EXPECT_EQ(holder.exitCode(), 0);
     EXPECT_EQ(holder.readAllStandardError().toStdString(), "");
     EXPECT_EQ(ReadBytes(lock), "another holder");
@@ -69,7 +70,7 @@ TEST_F(EditionFixture, ARemovedOrReplacedLockFileLetsNoSecondWriterIn)
 {
     QProcess holder;
     holder.start(QStringLiteral(TILM_LOCK_HOLDER), {state.folders.RootFolder, state.folders.EditionName, "app"});
-    ASSERT_TRUE(holder.waitForReadyRead(10000)) << holder.readAllStandardError().toStdString();
+    ASSERT_TRUE(holder.waitForReadyRead(kHangGuardMs)) << holder.readAllStandardError().toStdString();
     ASSERT_EQ(holder.readLine().trimmed(), "held");
     const QString pid = QString::number(holder.processId());
     const QString lock = StoreLockPath(state);
@@ -97,7 +98,7 @@ TEST_F(EditionFixture, ARemovedOrReplacedLockFileLetsNoSecondWriterIn)
     }
 
     holder.closeWriteChannel();
-    ASSERT_TRUE(holder.waitForFinished(20000));
+    ASSERT_TRUE(holder.waitForFinished(kHangGuardMs));
     EXPECT_EQ(holder.exitCode(), 0);
     // Gone, the holder leaves the edition free again.
     ProgramState next;
@@ -130,10 +131,10 @@ TEST_F(EditionFixture, ALockFileOfAFormerHostNameSaysHowToClearIt)
     ASSERT_TRUE(QFile::remove(lock));
     QProcess next;
     next.start(QStringLiteral(TILM_LOCK_HOLDER), {state.folders.RootFolder, state.folders.EditionName});
-    ASSERT_TRUE(next.waitForReadyRead(10000)) << next.readAllStandardError().toStdString();
+    ASSERT_TRUE(next.waitForReadyRead(kHangGuardMs)) << next.readAllStandardError().toStdString();
     EXPECT_EQ(next.readLine().trimmed(), "held");
     next.closeWriteChannel();
-    ASSERT_TRUE(next.waitForFinished(20000));
+    ASSERT_TRUE(next.waitForFinished(kHangGuardMs));
 }
 
 // The edition folder moved away and a copy put in its place while held: the
@@ -154,14 +155,16 @@ TEST_F(EditionFixture, AHolderWhoseEditionFolderWasReplacedWritesNoMore)
     }
     QProcess second;
     second.start(QStringLiteral(TILM_LOCK_HOLDER), {root, state.folders.EditionName});
-    ASSERT_TRUE(second.waitForReadyRead(10000)) << second.readAllStandardError().toStdString();
+    ASSERT_TRUE(second.waitForReadyRead(kHangGuardMs)) << second.readAllStandardError().toStdString();
     EXPECT_EQ(second.readLine().trimmed(), "held");
     second.closeWriteChannel();
-    ASSERT_TRUE(second.waitForFinished(20000));
+    ASSERT_TRUE(second.waitForFinished(kHangGuardMs));
 }
 
 // A tool that only asks whether the edition is held never turns away a program
-// that starts at that moment.
+// that starts at that moment. Each start is waited for till it says whether it
+// holds the edition: the probe's thread keeps a core busy, and a start beside it
+// on a loaded machine takes its time.
 TEST_F(EditionFixture, AProbeForAHolderNeverTurnsAStartAway)
 {
     std::atomic<bool> stop{false};
@@ -175,10 +178,10 @@ TEST_F(EditionFixture, AProbeForAHolderNeverTurnsAStartAway)
     for (int start = 0; start < 10; ++start) {
         QProcess holder;
         holder.start(QStringLiteral(TILM_LOCK_HOLDER), {state.folders.RootFolder, state.folders.EditionName});
-        const bool held = holder.waitForReadyRead(10000) && holder.readLine().trimmed() == "held";
+        const bool held = holder.waitForReadyRead(kHangGuardMs) && holder.readLine().trimmed() == "held";
         EXPECT_TRUE(held) << "start " << start << " refused";
         holder.closeWriteChannel();
-        holder.waitForFinished(20000);
+        holder.waitForFinished(kHangGuardMs);
     }
     stop = true;
     probe.join();

@@ -14,6 +14,7 @@
 #include "core/tests/test_edition.h"
 #include "platform/errors.h"
 #include "platform/posix_files.h"
+#include "platform/tests/hang_guard.h"
 #include "platform/tests/no_links_disk.h"
 #include "platform/tests/sync_watch.h"
 #include "platform/textfile.h"
@@ -603,7 +604,7 @@ WholeInput InputNeverEnded(const SampleEditionOptions &options, bool overTrial)
 QString HoldElsewhere(QProcess &holder, const SampleDrive &drive)
 {
     holder.start(QStringLiteral(TILM_LOCK_HOLDER), {drive.state.folders.RootFolder, drive.state.folders.EditionName});
-    if (!holder.waitForReadyRead(10000))
+    if (!holder.waitForReadyRead(kHangGuardMs))
         return QString::fromLocal8Bit(holder.readAllStandardError()) + QStringLiteral("(the holder said nothing)");
     const QByteArray said = holder.readLine().trimmed();
     return said == "held" ? QString() : QStringLiteral("the holder said: ") + QString::fromLocal8Bit(said);
@@ -1564,7 +1565,7 @@ TEST(DailyInput, OfTwoRefusalsAtOnceOneIsKeptAndTheOtherSaidNotKept)
             << said[1 - k].toStdString();
     }
     holder.kill();
-    holder.waitForFinished(10000);
+    holder.waitForFinished(kHangGuardMs);
 }
 
 // On a disk whose file system has neither a rename that replaces nothing nor a
@@ -1640,7 +1641,7 @@ TEST(DailyInput, AKeptFileFoundEmptyIsLookedAtAgainAsOneBeingMade)
         char events[4096];
         for (int closes = 0; closes < 2;) {
             pollfd ready{watch, POLLIN, 0};
-            if (::poll(&ready, 1, 20000) != 1)
+            if (::poll(&ready, 1, kHangGuardMs) != 1)
                 break;  // a hang guard: the keeper never looked
             const ssize_t got = ::read(watch, events, sizeof events);
             for (ssize_t at = 0; at < got; at += ssize_t(sizeof(inotify_event)) + reinterpret_cast<inotify_event *>(events + at)->len)
@@ -2289,7 +2290,7 @@ TEST(DailyInput, OneWriterPerEdition)
     // process stays a reader of the edition it was refused, so the left file is
     // tried under another edition's name.)
     holder.kill();
-    holder.waitForFinished(10000);
+    holder.waitForFinished(kHangGuardMs);
     ASSERT_TRUE(QFile::exists(StoreLockPath(drive.state)));
     ProgramState next;
     next.host = &drive.host;

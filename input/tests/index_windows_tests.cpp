@@ -4,6 +4,7 @@
 #include "input/ui/days_input.h"
 #include "input/ui/index_making_window.h"
 #include "platform/errors.h"
+#include "platform/tests/hang_guard.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/tests/shared_display.h"
 #include "platform/ui/x_selection.h"
@@ -78,7 +79,7 @@ bool ShowKeptAfterRestart(SampleDrive &drive, const TypedDay &day, std::optional
     next.emplace(drive.restarted());
     window.emplace(*next);
     window->show();
-    return QTest::qWaitForWindowExposed(&*window) && QTest::qWaitFor([&] { return drive.host.messages.size() == 1; });
+    return QTest::qWaitForWindowExposed(&*window) && QTest::qWaitFor([&] { return drive.host.messages.size() == 1; }, kHangGuardMs);
 }
 
 // What the window asks before it puts in `day` (a definitive date) past the
@@ -197,10 +198,10 @@ private slots:
         auto *timer = window.findChild<QTimer *>(QStringLiteral("Timer1"));
         QVERIFY(timer);
         QSignalSpy ticks(timer, &QTimer::timeout);
-        QVERIFY(ticks.wait(30000));  // a hang guard
+        QVERIFY(ticks.wait(kHangGuardMs));  // a hang guard
         QVERIFY(window.isVisible());
         drive.state.chain.RunStepAuto = 5;
-        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 30000);  // a hang guard: the input runs in between
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), kHangGuardMs);  // a hang guard: the input runs in between
         QCOMPARE(drive.state.chain.RunStepAuto, 6);
         QVERIFY(drive.state.chain.InputCompleted);
         QCOMPARE(int(RecordsOf(drive.daily("998407")).size()), 201);
@@ -222,7 +223,7 @@ private slots:
         next.chain.RunStepAuto = 5;
         TDaysInput window(next);
         window.show();
-        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 30000);  // a hang guard
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), kHangGuardMs);  // a hang guard
         QCOMPARE(next.chain.RunStepAuto, 6);
         QVERIFY(!next.chain.InputCompleted);
         QCOMPARE(drive.host.messages,
@@ -303,7 +304,7 @@ private slots:
         drive.state.chain.RunStepAuto = 5;
         TDaysInput window(drive.state);
         window.show();
-        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 30000);  // a hang guard: the chain's timer, then the input
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), kHangGuardMs);  // a hang guard: the chain's timer, then the input
         QVERIFY(drive.state.chain.InputCompleted);
         QCOMPARE(ReadCp932Lines(drive.daysList()).last().left(9), QStringLiteral("20240305,"));
         QVERIFY2(drive.host.messages.isEmpty(), qPrintable(drive.host.messages.join('\n')));
@@ -349,7 +350,7 @@ private slots:
         QCOMPARE(Control<QLineEdit>(window, "Edit1")->text(), QStringLiteral("240305"));
         QVERIFY(Control<QRadioButton>(window, "RadioButton2")->isChecked());
         QVERIFY(Control<QPushButton>(window, "Button2")->isEnabled());
-        QTRY_COMPARE(drive.host.messages, QStringList{KeptInputNotice(next, *KeptInput(next))});
+        QTRY_COMPARE_WITH_TIMEOUT(drive.host.messages, QStringList{KeptInputNotice(next, *KeptInput(next))}, kHangGuardMs);
         QTest::mouseClick(Control<QPushButton>(window, "Button2"), Qt::LeftButton);
         QVERIFY(!window.isVisible());
         QCOMPARE(window.result(), int(QDialog::Accepted));
@@ -421,7 +422,7 @@ private slots:
         QCOMPARE(memo->toPlainText(), day.dayText.join('\n'));
         QVERIFY(!Control<QPushButton>(window, "Button2")->isEnabled());
         QVERIFY(discard->isVisible());
-        QTRY_COMPARE(drive.host.messages.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(drive.host.messages.size(), 1, kHangGuardMs);
         QVERIFY2(drive.host.messages[0].contains(QStringLiteral("日付 20240304 は Days.dat の最後の日 20240305 より前のため")),
                  qPrintable(drive.host.messages[0]));
         QVERIFY2(drive.host.messages[0].contains(QStringLiteral("「現在日番号」が 200 になるまで繰り返し、20240305 を Days.dat から取り除きます")),
@@ -553,7 +554,7 @@ private slots:
         TDaysInput window(next);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTRY_COMPARE(drive.host.messages.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(drive.host.messages.size(), 1, kHangGuardMs);
 
         QVERIFY(drive.stopARewriteOfTheDailyFolder("second"));
         auto *memo = Control<QPlainTextEdit>(window, "Memo1");
@@ -586,7 +587,7 @@ private slots:
         TDaysInput window(next);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTRY_COMPARE(drive.host.messages.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(drive.host.messages.size(), 1, kHangGuardMs);
         QCOMPARE(Control<QLineEdit>(window, "Edit1")->text(), QStringLiteral("240306"));
         auto *run = Control<QPushButton>(window, "Button2");
         QVERIFY(!run->isEnabled());
@@ -677,7 +678,7 @@ private slots:
         TDaysIndexMaking window(drive.state);
         QCOMPARE(Control<QLabel>(window, "Label1")->text(), QStringLiteral("Index作成中。暫く時間がかかります。"));
         window.show();
-        QTRY_VERIFY(!window.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), kHangGuardMs);
         QCOMPARE(Control<QLineEdit>(window, "Edit1")->text(), QStringLiteral("5"));
         QCOMPARE(int(RecordsOf(drive.daily("")).size()), 300);
         QVERIFY2(drive.host.messages.isEmpty(), qPrintable(drive.host.messages.join('\n')));

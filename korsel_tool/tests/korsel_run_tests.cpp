@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/host.h"
+#include "platform/tests/hang_guard.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -213,7 +214,7 @@ TEST(KorselRun, StartsTheMainProgramOfItsVariantInItsFolder)
 
     RecordingHost host;
     RunKorsel(QStringLiteral("KorselV24"), drive.folders, kMarch5, host);
-    QDeadlineTimer deadline(10000);
+    QDeadlineTimer deadline(tilm::testing::kHangGuardMs);
     while (!QFileInfo::exists(started) && !deadline.hasExpired())
         QThread::msleep(20);
     QFile out(started);

@@ -8,6 +8,7 @@
 #include "list_editor/ui/sort_asist.h"
 #include "list_editor/ui/tabbo_main.h"
 #include "platform/host.h"
+#include "platform/tests/hang_guard.h"
 #include "platform/tests/report_lines.h"
 #include "platform/textfile.h"
 #include "platform/ui/clipboard.h"
@@ -634,7 +635,7 @@ private slots:
         QProcess render;
         render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
                                                   e.dialogs.pdfPath, e.path("page")});
-        QVERIFY(render.waitForFinished(60000));
+        QVERIFY(render.waitForFinished(kHangGuardMs));
         QCOMPARE(render.exitCode(), 0);
         const QStringList pages = QDir(e.dir.path()).entryList({QStringLiteral("page*.png")}, QDir::Files, QDir::Name);
         QVERIFY2(pages.size() > 1, qPrintable(pages.join(' ')));
@@ -656,7 +657,7 @@ private slots:
             text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
                                                      QStringLiteral("-l"), QString::number(page), e.dialogs.pdfPath,
                                                      QStringLiteral("-")});
-            QVERIFY(text.waitForFinished(60000));
+            QVERIFY(text.waitForFinished(kHangGuardMs));
             const QString pageText = QString::fromUtf8(text.readAllStandardOutput());
             QVERIFY2(pageText.contains(QStringLiteral("銘柄")), qPrintable(QString::number(page)));
             if (page == 1) {

@@ -3,6 +3,7 @@
 // every way a page can fail.
 #include "platform/errors.h"
 #include "platform/http.h"
+#include "platform/tests/hang_guard.h"
 #include "platform/tests/loopback_server.h"
 
 #include <gtest/gtest.h>
@@ -89,7 +90,7 @@ private:
 TEST(HttpClient, KeepsCookiesFollowsOwnRedirectsAndGivesLines)
 {
     Server s;
-    HttpClient client(60);  // a hang guard
+    HttpClient client(tilm::testing::kHangGuardMs / 1000);  // a hang guard
     EXPECT_EQ(HttpGetText(client, s.url("/one")), QStringLiteral("一行目\n二行目\n三行目\n"));
     EXPECT_EQ(HttpGetText(client, s.url("/two")), QStringLiteral("二\n"));
     EXPECT_EQ(HttpGetText(client, s.url("/here")), QStringLiteral("二\n"));
@@ -128,7 +129,7 @@ TEST(HttpClient, EveryFailureNamesItsAddressAndCause)
     for (const Case &c : cases) {
         // Only the slow page, answered late whatever the machine's speed, meets
         // a short timeout; for the others it is a hang guard.
-        client.setTimeout(c.cause == "Timeout" ? 1 : 60);
+        client.setTimeout(c.cause == "Timeout" ? 1 : tilm::testing::kHangGuardMs / 1000);
         try {
             HttpGetText(client, c.url);
             ADD_FAILURE() << c.url.toStdString();

@@ -1,9 +1,9 @@
 #pragma once
 // A test's view of the thread that syncs an AtomicFile (SetFileWriteProbe): the
 // pieces it began, its fsyncs and its end, with a gate that holds it at a piece
-// until the test lets it go on. The waits are hang guards of seconds, never a
-// bound on time.
+// until the test lets it go on. The waits are hang guards, never a bound on time.
 #include "platform/atomic_file.h"
+#include "platform/tests/hang_guard.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -29,12 +29,12 @@ struct SyncWatch {
     void waitReleased()
     {
         std::unique_lock lock(mutex);
-        changed.wait_for(lock, std::chrono::seconds(20), [&] { return released; });
+        changed.wait_for(lock, testing::kHangGuard, [&] { return released; });
     }
     bool waitEnded()
     {
         std::unique_lock lock(mutex);
-        return changed.wait_for(lock, std::chrono::seconds(20), [&] { return ended; });
+        return changed.wait_for(lock, testing::kHangGuard, [&] { return ended; });
     }
     // The probe: `heldAt` the piece whose start holds the thread (after `atHold`),
     // `fsyncError` what the fsync fails with (0: it runs).

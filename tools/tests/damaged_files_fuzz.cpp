@@ -1,9 +1,10 @@
 // Damaged files of every kind a user, another program or a crash can leave behind,
 // made by mutating good files of a generated edition with a fixed seed. Each reader
 // must answer with a message or a refusal: no crash or sanitizer report (this test
-// runs in the sanitizer build too), no case that takes more than ten seconds, no
-// state half-changed by a refused file, and no rewrite that changes a line the
-// program did not edit.
+// runs in the sanitizer build too), no case that hangs, no state half-changed by
+// a refused file, and no rewrite that changes a line the program did not edit.
+// Each test draws its damages afresh from the same seed, so a test run alone, in
+// a process of its own or after the others fuzzes the same files.
 #include "calc/bar_loaders.h"
 #include "chart/chart_layout.h"
 #include "core/staging_roots.h"
@@ -27,6 +28,7 @@
 #include "acquisition/quote_download.h"
 #include "acquisition/tests/quote_server.h"
 #include "platform/http.h"
+#include "platform/tests/hang_guard.h"
 #include "verification/high_win.h"
 #include "verification/priority_optimisation.h"
 #include "verification/ranking.h"
@@ -54,13 +56,18 @@ using namespace tilm::testing;
 namespace {
 
 constexpr int kCases = 2000;
-constexpr qint64 kCaseLimitMs = 10000;
+constexpr std::mt19937::result_type kSeed = 20261214;
 
 std::mt19937 &Rng()
 {
-    static std::mt19937 rng(20261214);
+    static std::mt19937 rng(kSeed);
     return rng;
 }
+
+// The base of the fixtures: each test's damages start from the seed.
+struct Seeded : ::testing::Test {
+    Seeded() { Rng().seed(kSeed); }
+};
 
 int Pick(int n)
 {
@@ -221,7 +228,7 @@ void Fuzz(const QString &path, const std::function<QByteArray(QByteArray)> &muta
         } catch (const std::exception &e) {
             ADD_FAILURE() << "case " << c << ": " << e.what();
         }
-        EXPECT_LT(timer.elapsed(), kCaseLimitMs) << "case " << c;
+        EXPECT_LT(timer.elapsed(), kHangGuardMs) << "case " << c;
         if (::testing::Test::HasFailure()) {
             ADD_FAILURE() << "stopped at case " << c << " of " << path.toStdString();
             break;
@@ -244,7 +251,7 @@ bool CopyFolder(const QString &from, const QString &to)
     return true;
 }
 
-struct FuzzDrive : ::testing::Test {
+struct FuzzDrive : Seeded {
     SampleDrive drive{SampleDrive::Options(4, 300)};
     ProgramState &state = drive.state;
     QString zaimu(const QString &name) const { return state.folders.RootFolder + QStringLiteral("/Zaimu/") + name; }
@@ -545,7 +552,7 @@ namespace {
 
 // A weekly edition whose own signs were verified over the whole history: the
 // verification lists of both sides are real ones, made once for all cases.
-struct VerifiedDrive : ::testing::Test {
+struct VerifiedDrive : Seeded {
     SampleDrive drive{WeeklyHistoryOptions(8, 900)};
     ProgramState &state = drive.state;
 
@@ -596,40 +603,50 @@ struct VerifiedDrive : ::testing::Test {
     }
 };
 
+// The ranking and the side's priority command: a damaged list leaves Asort,
+// the table and its file as they were. Each side is a test of its own: both
+// sides in one were this program's longest test by far.
+void RankingAndPriorityOnDamagedLists(VerifiedDrive &t, TradeSide side)
+{
+    ProgramState &state = t.state;
+    ASSERT_GT(ReadVerificationList(t.list(side)).size(), 20u) << "the weekly signs give lines to damage";
+    BuildRanking(state, side);
+    Fuzz(t.list(side), MutateFields, [&] {
+        const QByteArray asort = BytesOf(AsortPath(state));
+        const QByteArray priorityFile = BytesOf(SignPriorityPath(state));
+        const std::vector<int32_t> table = state.priority.SignPriority;
+        bool refused = false;
+        try {
+            RankingMemoLines(BuildRanking(state, side), kShownRankingLines);
+        } catch (const PlatformError &) {
+            refused = true;
+            EXPECT_EQ(BytesOf(AsortPath(state)), asort);
+        }
+        try {
+            if (side == TradeSide::Buy)
+                BuyPriorityFromRanking(state);
+            else
+                SellPriorityFromRanking(state);
+            EXPECT_FALSE(refused);
+        } catch (const PlatformError &) {
+            EXPECT_TRUE(refused);
+            EXPECT_EQ(state.priority.SignPriority, table);
+            EXPECT_EQ(BytesOf(SignPriorityPath(state)), priorityFile);
+        }
+        ResetSignPriority(state);
+    }, 600);
+}
+
 }  // namespace
 
-// The ranking and both priority commands: a damaged list leaves Asort, the
-// table and its file as they were.
-TEST_F(VerifiedDrive, RankingAndPriorityOnDamagedLists)
+TEST_F(VerifiedDrive, RankingAndBuyPriorityOnDamagedBuyLists)
 {
-    for (TradeSide side : {TradeSide::Buy, TradeSide::Sell}) {
-        ASSERT_GT(ReadVerificationList(list(side)).size(), 20u) << "the weekly signs give lines to damage";
-        BuildRanking(state, side);
-        Fuzz(list(side), MutateFields, [&] {
-            const QByteArray asort = BytesOf(AsortPath(state));
-            const QByteArray priorityFile = BytesOf(SignPriorityPath(state));
-            const std::vector<int32_t> table = state.priority.SignPriority;
-            bool refused = false;
-            try {
-                RankingMemoLines(BuildRanking(state, side), kShownRankingLines);
-            } catch (const PlatformError &) {
-                refused = true;
-                EXPECT_EQ(BytesOf(AsortPath(state)), asort);
-            }
-            try {
-                if (side == TradeSide::Buy)
-                    BuyPriorityFromRanking(state);
-                else
-                    SellPriorityFromRanking(state);
-                EXPECT_FALSE(refused);
-            } catch (const PlatformError &) {
-                EXPECT_TRUE(refused);
-                EXPECT_EQ(state.priority.SignPriority, table);
-                EXPECT_EQ(BytesOf(SignPriorityPath(state)), priorityFile);
-            }
-            ResetSignPriority(state);
-        }, 600);
-    }
+    RankingAndPriorityOnDamagedLists(*this, TradeSide::Buy);
+}
+
+TEST_F(VerifiedDrive, RankingAndSellPriorityOnDamagedSellLists)
+{
+    RankingAndPriorityOnDamagedLists(*this, TradeSide::Sell);
 }
 
 // Asort is written whole before it is read back: a damaged one left by a crash
@@ -785,7 +802,7 @@ TEST_F(FuzzDrive, QuoteHostList)
 TEST_F(FuzzDrive, QuoteStockTableThroughAQuoteRun)
 {
     QuoteServer server;
-    HttpClient http{60};  // a hang guard: the server answers every page
+    HttpClient http{kHangGuardMs / 1000};  // a hang guard: the server answers every page
     drive.clock.set(QDate(2024, 3, 15), QTime(15, 30));
     WriteQuoteHosts(state.folders.KorselFolder, server.base());
     QStringList lines;

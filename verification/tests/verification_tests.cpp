@@ -14,6 +14,7 @@
 #include "verification/verification_lines.h"
 #include "verification/verification_run.h"
 #include "platform/line_store.h"
+#include "platform/tests/hang_guard.h"
 #include "platform/tests/sync_watch.h"
 
 #include <QCryptographicHash>
@@ -649,9 +650,11 @@ TEST_F(WholeHistory, AStopWhileTheFilesAreWrittenLeavesTheOldFiles)
         {
             FileWriteProbe probe = watch.probe(-1, {}, 0);
             if (held) {
-                // The sync waits until the run has ended.
-                probe.fsync = [&watch](const QString &) {
-                    watch.waitReleased();
+                // The sync of the run's files waits until the run has ended (the
+                // settings the run saves first, on this thread, go on at once).
+                probe.fsync = [&watch, list, report](const QString &path) {
+                    if (path == list || path == report)
+                        watch.waitReleased();
                     return 0;
                 };
             }
@@ -663,7 +666,8 @@ TEST_F(WholeHistory, AStopWhileTheFilesAreWrittenLeavesTheOldFiles)
             stopped = run(1, 1);
             watch.release();
             // The writer's thread, left to end alone, removes them as it ends.
-            for (int wait = 0; wait < 2000 && !temporaries().isEmpty(); ++wait)
+            const auto guard = std::chrono::steady_clock::now() + kHangGuard;
+            while (!temporaries().isEmpty() && std::chrono::steady_clock::now() < guard)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         EXPECT_TRUE(stopped.outcome.stopped) << held;

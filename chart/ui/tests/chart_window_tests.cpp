@@ -6,6 +6,7 @@
 #include "chart/tests/chart_drive.h"
 #include "chart/ui/chart_painter.h"
 #include "chart/ui/chart_window.h"
+#include "platform/tests/hang_guard.h"
 #include "platform/textfile.h"
 
 #include <QFile>
@@ -103,7 +104,7 @@ private slots:
         window = std::make_unique<TDaysDisp>(drive->state);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QTRY_VERIFY(!button("Button1")->text().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!button("Button1")->text().isEmpty(), kHangGuardMs);
     }
     void cleanup()
     {
@@ -388,7 +389,7 @@ private slots:
         state().priority.SignPriority[15000] = 9;
         QTest::mouseClick(button("Button5"), Qt::LeftButton);
         QCOMPARE(state().chain.RunStepAuto, 7);
-        QTRY_COMPARE_WITH_TIMEOUT(state().chain.RunStepAuto, 8, 60000);  // a hang guard: the scan runs in between
+        QTRY_COMPARE_WITH_TIMEOUT(state().chain.RunStepAuto, 8, kHangGuardMs);  // a hang guard: the scan runs in between
         QVERIFY(QFile::exists(ScriptListPath(state())));
         const QStringList keys = ReadCp932Lines(KeyListPath(state()));
         QVERIFY(keys.size() >= 2);
@@ -406,7 +407,7 @@ private slots:
         state().chain.RunStepAuto = 7;
         window = std::make_unique<TDaysDisp>(state());
         window->show();
-        QTRY_COMPARE_WITH_TIMEOUT(state().chain.RunStepAuto, 8, 60000);  // a hang guard: the scan runs in between
+        QTRY_COMPARE_WITH_TIMEOUT(state().chain.RunStepAuto, 8, kHangGuardMs);  // a hang guard: the scan runs in between
         QCOMPARE(drive->host.messages, QStringList{QStringLiteral("該当銘柄がありません。")});  // no daily signs
         QCOMPARE(ReadCp932Lines(KeyListPath(state())), QStringList{QString()});
     }

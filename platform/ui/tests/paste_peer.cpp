@@ -49,6 +49,7 @@
 // and ends at "quit" or at the end of its input.
 #include "platform/file_lines.h"
 #include "platform/host.h"
+#include "platform/tests/hang_guard.h"
 #include "platform/tests/report_lines.h"
 #include "platform/textfile.h"
 #include "platform/ui/application.h"
@@ -285,7 +286,7 @@ int Box(const QString &text)
             return Say(more ? QStringLiteral("no box") : QStringLiteral("bye"));
         }
         if (line == "seen") {
-            Say(QTest::qWaitFor([&] { return copies > 0; }, 60000) ? QStringLiteral("seen") : QStringLiteral("unseen"));
+            Say(QTest::qWaitFor([&] { return copies > 0; }, tilm::testing::kHangGuardMs) ? QStringLiteral("seen") : QStringLiteral("unseen"));
         } else if (line == "copy") {
             label->setSelection(0, int(label->text().size()));
             QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);

@@ -21,6 +21,7 @@
 #include "platform/errors.h"
 #include "platform/file_lines.h"
 #include "platform/host.h"
+#include "platform/tests/hang_guard.h"
 #include "platform/tests/report_lines.h"
 #include "platform/textfile.h"
 #include "platform/ui/application.h"
@@ -237,7 +238,7 @@ private slots:
                 for (QElapsedTimer waited; copied.isEmpty() || copied.contains(QChar(0x200B));) {
                     if (!waited.isValid())
                         waited.start();
-                    else if (waited.elapsed() > 5000)
+                    else if (waited.elapsed() > kHangGuardMs)
                         break;
                     QCoreApplication::processEvents();
                     copied = QApplication::clipboard()->text();
@@ -508,7 +509,7 @@ private slots:
                     offThread = QThread::currentThread() != window.thread();
                     QVERIFY(qtHost.askYesNo(QStringLiteral("q")));
                     qtHost.processEvents();  // nothing to let through here
-                    const QDeadlineTimer guard(60000);  // a hang guard: the window's thread may be slow to close
+                    const QDeadlineTimer guard(kHangGuardMs);  // a hang guard: the window's thread may be slow to close
                     for (int n = 0; !host.stopRequested(); ++n) {
                         QVERIFY(!guard.hasExpired());
                         {
@@ -895,7 +896,7 @@ private slots:
     {
         const SharedDisplay display;
         if (display.name().isEmpty())
-            QSKIP("Xvfb is not installed (scripts/setup installs it): two programs need a display to share a clipboard");
+            QSKIP(qPrintable(display.why()));
         const QString text = ReportLines(25000, 40).join(QLatin1Char('\n'));
         Peer copier(display, {QStringLiteral("copy"), QStringLiteral("25000")});
         QCOMPARE(copier.next(), QStringLiteral("copied %1").arg(text.size()));
@@ -918,7 +919,7 @@ private slots:
     {
         const SharedDisplay display;
         if (display.name().isEmpty())
-            QSKIP("Xvfb is not installed (scripts/setup installs it): two programs need a display to share a clipboard");
+            QSKIP(qPrintable(display.why()));
         const QString text = QStringLiteral("/media/user/") + QStringLiteral("TilmDataBackup2026").repeated(9) +
                              QStringLiteral("/TilmII/KeptInput.txt を書き込めません。\n権限を確かめてから、もう一度実行してください。");
         Peer box(display, {QStringLiteral("box"), text});
@@ -944,7 +945,7 @@ private slots:
     {
         const SharedDisplay display;
         if (display.name().isEmpty())
-            QSKIP("Xvfb is not installed (scripts/setup installs it): two programs need a display to share a clipboard");
+            QSKIP(qPrintable(display.why()));
         const QStringList lines = ReportLines(25000, 40);
         const QString text = lines.join(QLatin1Char('\n'));
         Peer copier(display, {QStringLiteral("copy"), QStringLiteral("25000")});
@@ -1047,7 +1048,7 @@ private slots:
             clipboard->setText(most);
             QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
             const QString pasted = QString(most).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            QTRY_VERIFY_WITH_TIMEOUT(memo.toPlainText() == QStringLiteral("前") + pasted + QStringLiteral("後"), 60000);  // a hang guard
+            QTRY_VERIFY_WITH_TIMEOUT(memo.toPlainText() == QStringLiteral("前") + pasted + QStringLiteral("後"), kHangGuardMs);  // a hang guard
             QVERIFY(ok.texts().isEmpty());
             memo.undo();
             QVERIFY(unchanged());
@@ -1131,7 +1132,7 @@ private slots:
             });
             turns = 0;
             pasteAfterTheFirst();
-            QTRY_VERIFY_WITH_TIMEOUT(turnsWhenIn >= 0, 120000);  // a hang guard
+            QTRY_VERIFY_WITH_TIMEOUT(turnsWhenIn >= 0, kHangGuardMs);  // a hang guard
             QObject::disconnect(told);
             QVERIFY2(turnsWhenIn > 0, "the window's events did not run while the text went in");
             QVERIFY(memo.toPlainText() == QStringLiteral("前") + line + QStringLiteral("後"));
@@ -1200,7 +1201,7 @@ private slots:
             } else {
                 QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
             }
-            QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), 60000);  // a hang guard
+            QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), kHangGuardMs);  // a hang guard
             QVERIFY(closed);
             QVERIFY(!QApplication::activeModalWidget());
         }
@@ -1240,7 +1241,7 @@ private slots:
             DragSelectionTo(source, to);
             const bool taken = length <= kMemoPasteMost;
             const QString after = taken ? QStringLiteral("前後").insert(dropAt, text) : QStringLiteral("前後");
-            QVERIFY2(QTest::qWaitFor([&] { return taken ? target.toPlainText() == after : ok.texts().size() == 1; }, 60000),
+            QVERIFY2(QTest::qWaitFor([&] { return taken ? target.toPlainText() == after : ok.texts().size() == 1; }, kHangGuardMs),
                      qPrintable(QString::number(length)));
             QCOMPARE(target.toPlainText(), after);
             QVERIFY(source.toPlainText() == text);
@@ -1259,7 +1260,7 @@ private slots:
         source.setPlainText(line);
         source.selectAll();
         DragSelectionTo(source, field.mapToGlobal(QPoint(10, 10)));
-        QVERIFY(QTest::qWaitFor([&] { return !field.text().isEmpty(); }, 60000));
+        QVERIFY(QTest::qWaitFor([&] { return !field.text().isEmpty(); }, kHangGuardMs));
         QCOMPARE(field.text(), line.left(kFieldMost));
         QVERIFY(source.toPlainText() == line);
     }
@@ -1289,7 +1290,7 @@ private slots:
                 const QString what = QStringLiteral("%1, %2").arg(QLatin1String(kind)).arg(length);
                 const bool taken = length <= kMemoPasteMost;
                 const QString after = taken ? QStringLiteral("前後").insert(dropAt, TextOfLength(length)) : QStringLiteral("前後");
-                QVERIFY2(QTest::qWaitFor([&] { return taken ? target.toPlainText() == after : ok.texts().size() == 1; }, 60000),
+                QVERIFY2(QTest::qWaitFor([&] { return taken ? target.toPlainText() == after : ok.texts().size() == 1; }, kHangGuardMs),
                          qPrintable(what));
                 QVERIFY2(kept == QStringLiteral("kept %1").arg(length), qPrintable(what + QStringLiteral(": ") + kept));
                 QVERIFY2(target.toPlainText() == after, qPrintable(what));
@@ -1385,10 +1386,10 @@ private slots:
             return said;
         };
         const QList<QWidget *> both{&memo, &field};
-        using std::chrono::minutes, std::chrono::seconds;
+        using std::chrono::seconds;
         // The slow copier lists its formats at once and hands its text over
         // only when told: only the text's wait is short.
-        SetWaitForAnotherProgram({minutes(1), seconds(1), minutes(2)});
+        SetWaitForAnotherProgram({kHangGuard, seconds(1), kHangGuard});
         for (const char *how : {"copy", "plain"}) {
             Peer slow(QString(), {QString::fromLatin1(how), QStringLiteral("100"), QStringLiteral("slow")});
             QVERIFY(slow.next().startsWith(QStringLiteral("copied")));
@@ -1403,10 +1404,10 @@ private slots:
         {
             // Stopped before this program has asked it anything (its notice of
             // the copy seen, its formats not asked): only the formats' wait is short.
-            SetWaitForAnotherProgram({seconds(1), minutes(1), minutes(2)});
+            SetWaitForAnotherProgram({seconds(1), kHangGuard, kHangGuard});
             Peer stopped(QString(), {QStringLiteral("plain"), QStringLiteral("100")});
             QVERIFY(stopped.next().startsWith(QStringLiteral("copied")));
-            QVERIFY(QTest::qWaitFor([&] { return stopped.notices(QClipboard::Clipboard) > 0; }, 10000));
+            QVERIFY(QTest::qWaitFor([&] { return stopped.notices(QClipboard::Clipboard) > 0; }, kHangGuardMs));
             stopped.stop();
             QStringList said;
             for (QWidget *into : both)
@@ -1458,7 +1459,7 @@ private slots:
         MemoAndField shown;
         auto &[memo, field, ok, exposed] = shown;
         QVERIFY(exposed);
-        using std::chrono::minutes, std::chrono::seconds;
+        using std::chrono::seconds;
         const WaitForAnotherProgram patient = kPatientWaits;
         const QString shortText = QStringLiteral("7203 トヨタ自動車\n1301 極洋");
         QByteArray notUtf8;
@@ -1482,13 +1483,13 @@ private slots:
             QString text;  // the text that went in
         };
         const std::vector<Case> cases = {
-            {{"never"}, {seconds(1), minutes(1), minutes(2)}, true, "時間内に応答しなかった", {}},
-            {{"never"}, {seconds(1), minutes(1), minutes(2)}, false, "時間内に応答しなかった", {}},
-            {{"formats"}, {minutes(1), seconds(1), minutes(2)}, true, "時間内に渡さなかった", {}},
-            {{"formats"}, {minutes(1), seconds(1), minutes(2)}, false, "時間内に渡さなかった", {}},
+            {{"never"}, {seconds(1), kHangGuard, kHangGuard}, true, "時間内に応答しなかった", {}},
+            {{"never"}, {seconds(1), kHangGuard, kHangGuard}, false, "時間内に応答しなかった", {}},
+            {{"formats"}, {kHangGuard, seconds(1), kHangGuard}, true, "時間内に渡さなかった", {}},
+            {{"formats"}, {kHangGuard, seconds(1), kHangGuard}, false, "時間内に渡さなかった", {}},
             // Each answer in time, the whole far longer than the read's limit.
-            {{"late"}, {minutes(1), minutes(1), seconds(2)}, true, "時間内に", {}},
-            {{"late"}, {minutes(1), minutes(1), seconds(2)}, false, "時間内に", {}},
+            {{"late"}, {kHangGuard, kHangGuard, seconds(2)}, true, "時間内に", {}},
+            {{"late"}, {kHangGuard, kHangGuard, seconds(2)}, false, "時間内に", {}},
             {{"endless"}, patient, true, tooLong, {}},
             {{"endless"}, patient, false, {}, QString(kFieldMost, QLatin1Char('a'))},
             {{"hole", "2"}, patient, true, "渡す途中でやめたため（届いたのは 131,072 文字まで）", {}},
@@ -1574,7 +1575,7 @@ private slots:
                 int asked = -1;
                 const bool stopped = PasteWaitsAndStops(
                     into, [into] { QTest::keyClick(into, Qt::Key_V, Qt::ControlModifier); }, into == &field, [&] {
-                        if (mode != QByteArray("never") || !QTest::qWaitFor([&] { return copier.count() == asks; }, 60000))
+                        if (mode != QByteArray("never") || !QTest::qWaitFor([&] { return copier.count() == asks; }, kHangGuardMs))
                             return;
                         QTest::keyClick(into, Qt::Key_V, Qt::ControlModifier);
                         asked = copier.count();
@@ -1596,7 +1597,7 @@ private slots:
         QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
         QVERIFY(PasteWaits());
         QTest::keyClick(&memo, Qt::Key_X);
-        QVERIFY(QTest::qWaitFor([&] { return !ok.texts().isEmpty(); }, 60000));
+        QVERIFY(QTest::qWaitFor([&] { return !ok.texts().isEmpty(); }, kHangGuardMs));
         QVERIFY(!PasteWaits() && !PasteWaitNote());
         QVERIFY2(ok.texts().size() == 1 && ok.texts()[0].contains(QStringLiteral("待つ間に内容が変わった")), qPrintable(ok.texts().join(QLatin1Char('|'))));
         QCOMPARE(memo.toPlainText(), QStringLiteral("前後x"));

@@ -4,6 +4,7 @@
 // second program on it (paste_peer, TILM_PASTE_PEER), and a test function run
 // again as a child on that display, where its windows paste what the peer
 // copied. Include it in one source of a test program only.
+#include "platform/tests/hang_guard.h"
 #include "platform/tests/report_lines.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/text_memo.h"
@@ -29,21 +30,33 @@
 
 namespace tilm::testing {
 
-// A display of its own (Xvfb); not started where Xvfb is not installed.
+// A display of its own (Xvfb), waited for till Xvfb names it (on a loaded
+// machine that can take long), or why there is none.
 class SharedDisplay {
 public:
     SharedDisplay()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
+            why_ = QStringLiteral("Xvfb is not installed (scripts/setup installs it)");
             return;
+        }
         server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                                QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
                                                QStringLiteral("tcp")});
-        QDeadlineTimer guard(30000);
+        const QDeadlineTimer guard(kHangGuardMs);
         while (!server_.canReadLine() && !guard.hasExpired() && server_.state() != QProcess::NotRunning)
             server_.waitForReadyRead(100);
-        if (server_.canReadLine())
+        if (server_.canReadLine()) {
             name_ = QLatin1Char(':') + QString::fromLatin1(server_.readLine().trimmed());
+        } else if (server_.state() == QProcess::NotRunning) {
+            const QString said = QString::fromLocal8Bit(server_.readAllStandardError()).trimmed().section(QLatin1Char('\n'), -1);
+            why_ = QStringLiteral("Xvfb did not start (%1%2)")
+                       .arg(server_.error() == QProcess::FailedToStart ? server_.errorString()
+                                                                        : QStringLiteral("exit code %1").arg(server_.exitCode()),
+                            said.isEmpty() ? QString() : QStringLiteral(", \"") + said + QLatin1Char('"'));
+        } else {
+            why_ = QStringLiteral("Xvfb gave no display in %1 min").arg(kHangGuardMs / 60000);
+        }
     }
     ~SharedDisplay()
     {
@@ -52,10 +65,12 @@ public:
     }
     // ":<n>", or empty when no display was started.
     QString name() const { return name_; }
+    // Why no display was started, as a test that needs one says when it skips.
+    QString why() const { return why_ + QStringLiteral(": two programs need a display to share a clipboard"); }
 
 private:
     QProcess server_;
-    QString name_;
+    QString name_, why_;
 };
 
 // The environment of a program of the suite on `display`.
@@ -69,13 +84,13 @@ inline QProcessEnvironment OnDisplay(const QString &display)
 
 // The waits of a paste from a copier that answers: as long as a hang guard, so
 // a loaded machine only slows it (a short wait is for an answer never given).
-inline constexpr WaitForAnotherProgram kPatientWaits{std::chrono::minutes(1), std::chrono::minutes(1), std::chrono::minutes(2)};
+inline constexpr WaitForAnotherProgram kPatientWaits{kHangGuard, kHangGuard, kHangGuard};
 
 // Runs this program's events till a paste of another program's copy waits no
-// more and a long text it took is in (a hang guard of five minutes).
+// more and a long text it took is in (under the hang guard).
 inline bool WaitForThePaste()
 {
-    return QTest::qWaitFor([] { return !PasteWaits() && !AnyTextGoingIn(); }, 300000);
+    return QTest::qWaitFor([] { return !PasteWaits() && !AnyTextGoingIn(); }, kHangGuardMs);
 }
 
 #if defined(TILM_PASTE_PEER) || defined(TILM_BAD_COPIER)
@@ -105,10 +120,10 @@ public:
             process_.kill();
         process_.waitForFinished(10000);
     }
-    // Its next line; empty when it has said none in a minute (a hang guard).
+    // Its next line; empty when it has said none till the hang guard.
     QString next()
     {
-        QDeadlineTimer guard(60000);
+        QDeadlineTimer guard(kHangGuardMs);
         while (!process_.canReadLine() && !guard.hasExpired() && process_.state() != QProcess::NotRunning)
             process_.waitForReadyRead(100);
         return process_.canReadLine() ? QString::fromUtf8(process_.readLine().trimmed()) : QString();
@@ -119,12 +134,11 @@ public:
         return next();
     }
     // The same while this program's events run: for an answer that waits on
-    // this program (a drag over its windows); empty after a minute (a hang
-    // guard).
+    // this program (a drag over its windows); empty at the hang guard.
     QString askWhileRunning(const QString &line)
     {
         process_.write(line.toUtf8() + '\n');
-        const bool answered = QTest::qWaitFor([this] { return process_.canReadLine() || process_.state() == QProcess::NotRunning; }, 60000);
+        const bool answered = QTest::qWaitFor([this] { return process_.canReadLine() || process_.state() == QProcess::NotRunning; }, kHangGuardMs);
         return answered && process_.canReadLine() ? QString::fromUtf8(process_.readLine().trimmed()) : QString();
     }
     // Stopped as a program the system stops (SIGSTOP), once the system says
@@ -133,7 +147,7 @@ public:
     {
         const pid_t pid = pid_t(process_.processId());
         ::kill(pid, SIGSTOP);
-        const QDeadlineTimer guard(60000);
+        const QDeadlineTimer guard(kHangGuardMs);
         while (!Stopped(pid) && !guard.hasExpired())
             QThread::msleep(10);
     }
@@ -165,11 +179,11 @@ private:
 // before, or that there was none); a peer's notice has been sent by the time
 // it says it copied. For a test that pastes what the peer has just copied: its
 // events run till a notice has come since the peer started, and the copy holds
-// text (a hang guard of ten seconds). A notice that an earlier peer's copy went
+// text (till the hang guard). A notice that an earlier peer's copy went
 // with it leaves no copy of text till the new one's.
 inline bool WaitForTheCopy(const Peer &peer, QClipboard::Mode mode)
 {
-    return QTest::qWaitFor([&] { return peer.notices(mode) > 0 && ClipboardHoldsText(mode); }, 10000);
+    return QTest::qWaitFor([&] { return peer.notices(mode) > 0 && ClipboardHoldsText(mode); }, kHangGuardMs);
 }
 #endif
 
@@ -213,7 +227,7 @@ inline int ItemEnabledWhenShown(const std::function<void()> &show, const QString
         seen = true;
     });
     show();
-    return QTest::qWaitFor([&] { return seen; }, 60000) ? enabled : -1;
+    return QTest::qWaitFor([&] { return seen; }, kHangGuardMs) ? enabled : -1;
 }
 
 // The same of the menu a right click over `target` opens.
@@ -262,7 +276,7 @@ inline bool PasteWaitsAndStops(QWidget *into, const std::function<void()> &paste
 {
     const Ticks ticks;
     paste();
-    if (!QTest::qWaitFor([&] { return PasteWaitNote() && ticks.count() >= 3; }, 60000) || !PasteWaits())
+    if (!QTest::qWaitFor([&] { return PasteWaitNote() && ticks.count() >= 3; }, kHangGuardMs) || !PasteWaits())
         return false;
     if (meanwhile)
         meanwhile();
@@ -287,14 +301,15 @@ inline bool OnSharedDisplay()
 // DISPLAY names a second one, where no program holds a copy; the child finds
 // the first's name in TILM_SHARED_DISPLAY either way. What the child said
 // when it failed; nothing when it passed, or when no display could be started
-// (`skipped` then).
-inline QString RunOnSharedDisplay(const char *function, bool *skipped, bool byArgument = false)
+// (`skipped` then says why).
+inline QString RunOnSharedDisplay(const char *function, QString *skipped, bool byArgument = false)
 {
     const SharedDisplay display;
     const std::unique_ptr<SharedDisplay> other(byArgument ? new SharedDisplay : nullptr);
-    *skipped = display.name().isEmpty() || (other && other->name().isEmpty());
-    if (*skipped)
+    if (display.name().isEmpty() || (other && other->name().isEmpty())) {
+        *skipped = display.name().isEmpty() ? display.why() : other->why();
         return QString();
+    }
     QProcessEnvironment environment = OnDisplay(other ? other->name() : display.name());
     environment.insert(QStringLiteral("TILM_ON_SHARED_DISPLAY"), QStringLiteral("1"));
     environment.insert(QStringLiteral("TILM_SHARED_DISPLAY"), display.name());
@@ -305,7 +320,9 @@ inline QString RunOnSharedDisplay(const char *function, bool *skipped, bool byAr
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), arguments);
-    if (!child.waitForFinished(240000))  // a hang guard
+    // A hang guard: the child's function waits for several things, each under
+    // its own guard.
+    if (!child.waitForFinished(3 * kHangGuardMs))
         child.kill();
     child.waitForFinished(10000);
     const QString said = QString::fromUtf8(child.readAll());
@@ -318,10 +335,10 @@ inline QString RunOnSharedDisplay(const char *function, bool *skipped, bool byAr
 #define TILM_RUN_ON_A_SHARED_DISPLAY_AS(byArgument)                                                                   \
     do {                                                                                                              \
         if (!tilm::testing::OnSharedDisplay()) {                                                                      \
-            bool skipped = false;                                                                                     \
+            QString skipped;                                                                                          \
             const QString failed = tilm::testing::RunOnSharedDisplay(QTest::currentTestFunction(), &skipped, byArgument); \
-            if (skipped)                                                                                              \
-                QSKIP("Xvfb is not installed (scripts/setup installs it): two programs need a display to share a clipboard"); \
+            if (!skipped.isEmpty())                                                                                   \
+                QSKIP(qPrintable(skipped));                                                                           \
             QVERIFY2(failed.isEmpty(), qPrintable(failed));                                                           \
             return;                                                                                                   \
         }                                                                                                             \
@@ -403,15 +420,14 @@ void SendMouse(Memo &memo, QEvent::Type type, QPoint global, Qt::MouseButton but
 // (which runs events of its own till the drop), moves to `to` till the window
 // there has said it takes the drop (the drag's cursor no longer says no), and
 // the release. The pointer is first put where no window is, so no answer of
-// another window counts; a drop never taken is let go after a minute (a hang
-// guard).
+// another window counts; a drop never taken is let go at the hang guard.
 inline void DragSelectionTo(QPlainTextEdit &memo, QPoint to)
 {
     QCursor::setPos(0, 0);
     const QPoint press = InTheSelection(memo);
     SendMouse(memo, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
     QTimer driver;
-    const QDeadlineTimer guard(60000);
+    const QDeadlineTimer guard(kHangGuardMs);
     QObject::connect(&driver, &QTimer::timeout, [&] {
         const QCursor *cursor = QGuiApplication::overrideCursor();
         if ((cursor && cursor->shape() != Qt::ForbiddenCursor) || guard.hasExpired()) {
@@ -439,7 +455,7 @@ bool DragSelectionThrough(Memo &memo, const QList<QPoint> &path)
     SendMouse(memo, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
     bool driven = false;
     QTimer driver;
-    const QDeadlineTimer guard(60000);
+    const QDeadlineTimer guard(kHangGuardMs);
     QObject::connect(&driver, &QTimer::timeout, [&] {
         driven = QGuiApplication::overrideCursor() != nullptr;
         if (!driven && !guard.hasExpired())

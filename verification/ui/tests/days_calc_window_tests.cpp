@@ -11,6 +11,7 @@
 #include "core/price_limits.h"
 #include "input/tests/sample_drive.h"
 #include "platform/find_text.h"
+#include "platform/tests/hang_guard.h"
 #include "platform/textfile.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/tests/shared_display.h"
@@ -678,7 +679,7 @@ private slots:
         d.state.calcSettings.SimRunMode = 1;
         TDaysCalcMogi dialog(d.state);
         bool hung = false;
-        QTimer::singleShot(60000, &dialog, [&] {  // a hang guard
+        QTimer::singleShot(kHangGuardMs, &dialog, [&] {  // a hang guard
             hung = true;
             QCoreApplication::exit(1);
         });
