@@ -10,6 +10,7 @@
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_copier tabbo|input --hung build/platform/ui/tests/bad_copier
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_copier tabbo|input --xclip FILE
+#include "bench/ui/window_gaps.h"
 #include "input/tests/sample_drive.h"
 #include "input/ui/days_input.h"
 #include "list_editor/ui/editor_dialogs.h"
@@ -39,31 +40,6 @@ using namespace tilm;
 
 namespace {
 
-// The longest gap between the ticks of a 1 ms timer since the last reset.
-class Gaps {
-public:
-    Gaps()
-    {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            longest_ = std::max(longest_, since_.restart());
-        });
-        since_.start();
-        timer_.start(1);
-    }
-    void reset()
-    {
-        QCoreApplication::processEvents();
-        since_.restart();
-        longest_ = 0;
-    }
-    qint64 longest() const { return longest_; }
-
-private:
-    QTimer timer_;
-    QElapsedTimer since_;
-    qint64 longest_ = 0;
-};
-
 // The words of each message box shown, answered with OK.
 class Words {
 public:
@@ -84,15 +60,16 @@ private:
     QTimer timer_;
 };
 
-void Step(Gaps &gaps, const char *what, const std::function<void()> &step)
+void Step(WindowGaps &gaps, const char *what, const std::function<void()> &step)
 {
+    QCoreApplication::processEvents();
     gaps.reset();
     QElapsedTimer took;
     took.start();
     step();
     const qint64 stepped = took.elapsed();
     QTest::qWait(200);
-    std::printf("%-40s longest gap %6.2f s (the step %6.2f s)\n", what, gaps.longest() / 1e3, stepped / 1e3);
+    std::printf("%-40s longest gap %6.2f s (the step %6.2f s)\n", what, gaps.longest(), stepped / 1e3);
     std::fflush(stdout);
 }
 
@@ -129,7 +106,7 @@ int main(int argc, char **argv)
         return 1;
     memo->setPlainText(QStringLiteral("7203 トヨタ自動車\n1301 極洋\n"));
     memo->setFocus();
-    Gaps gaps;
+    WindowGaps gaps;
 
     bool copied = false;
     QObject::connect(QApplication::clipboard(), &QClipboard::changed, [&](QClipboard::Mode mode) { copied |= mode == QClipboard::Clipboard; });

@@ -12,6 +12,7 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_memo_text
 //       [--sizes 100000,300000,1000000] [--kinds plain,rich]
 //       [--wraps memo,default,none,word] [--shapes line,lines]
+#include "bench/ui/window_gaps.h"
 #include "platform/ui/application.h"
 #include "platform/ui/text_memo.h"
 
@@ -27,33 +28,6 @@
 using namespace tilm;
 
 namespace {
-
-// The window's thread's longest stay away from its events since `reset`.
-class Gaps {
-public:
-    Gaps()
-    {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const qint64 now = clock_.nsecsElapsed();
-            longest_ = std::max(longest_, now - last_);
-            last_ = now;
-        });
-        clock_.start();
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.start(1);
-    }
-    void reset()
-    {
-        last_ = clock_.nsecsElapsed();
-        longest_ = 0;
-    }
-    double longest() const { return longest_ / 1e9; }
-
-private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0, longest_ = 0;
-};
 
 QString Text(qint64 size, bool lines)
 {
@@ -79,7 +53,7 @@ void SetWrap(Memo &memo, const QString &wrap)
 }
 
 template <typename Memo>
-void Paste(const char *kind, const QString &wrap, bool lines, qint64 size, Gaps &gaps)
+void Paste(const char *kind, const QString &wrap, bool lines, qint64 size, WindowGaps &gaps)
 {
     Memo memo;
     SetWrap(memo, wrap);
@@ -149,7 +123,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     StartApplication(QStringLiteral("bench_memo_text"));
     const QStringList args = QCoreApplication::arguments();
-    Gaps gaps;
+    WindowGaps gaps;
     for (const QString &shape : Option(args, "--shapes", QStringLiteral("line,lines"))) {
         for (const QString &size : Option(args, "--sizes", QStringLiteral("100000,300000,1000000"))) {
             for (const QString &kind : Option(args, "--kinds", QStringLiteral("plain,rich"))) {

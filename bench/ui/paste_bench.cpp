@@ -9,6 +9,7 @@
 // installed:
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_paste FILE [--field]
+#include "bench/ui/window_gaps.h"
 #include "platform/ui/application.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/text_memo.h"
@@ -110,24 +111,17 @@ int main(int argc, char **argv)
     const double before = StatusMb("VmRSS");
     ResetPeak();
     const double cpu = CpuSeconds();
-    // The longest time the window's thread stays away from its events: the
-    // gaps between the ticks of a 1 ms timer.
-    QElapsedTimer sinceTick;
-    qint64 longestGap = 0;
-    QTimer ticks;
-    QObject::connect(&ticks, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
-    ticks.start(1);
+    WindowGaps gaps;
     took.restart();
-    sinceTick.start();
+    gaps.reset();
     QTest::keyClick(into, Qt::Key_V, Qt::ControlModifier);
     if (!QTest::qWaitFor([] { return !PasteWaits() && !AnyTextGoingIn(); }, 600000))
         std::fprintf(stderr, "the paste did not end\n");
     const double ended = took.nsecsElapsed() / 1e9;
-    longestGap = std::max(longestGap, sinceTick.elapsed());
     const double cpuUsed = CpuSeconds() - cpu;
     const QString shown = shownAfter < 0 ? QStringLiteral("no word") : QStringLiteral("word shown after %1 s").arg(shownAfter / 1e3, 0, 'f', 2);
     std::printf("paste: ended after %.2f s (%s), the window's longest gap %.2f s, %.2f CPU-s, peak +%.0f MB over %.0f MB, resident after %.0f MB\n",
-                ended, qPrintable(shown), longestGap / 1e3, cpuUsed, StatusMb("VmHWM") - before, before, StatusMb("VmRSS"));
+                ended, qPrintable(shown), gaps.longest(), cpuUsed, StatusMb("VmHWM") - before, before, StatusMb("VmRSS"));
     const qsizetype pasted = field ? line.text().size() : memo.toPlainText().size();
     std::printf("%s\n", word.isEmpty() ? qPrintable(QStringLiteral("pasted %1 characters").arg(pasted)) : qPrintable(word));
     copier.kill();
