@@ -737,6 +737,7 @@ private slots:
             {"memo", [] { return new TextMemo; }, itsViewport, QStringLiteral("")},
             {"rich text memo", [] { return new CheckedMemo<QTextEdit>; }, itsViewport, QStringLiteral("")},
         };
+        int words = 0;  // the words said so far
         for (const Kind &kind : kinds) {
             const std::unique_ptr<QWidget> field(kind.make());
             field->show();
@@ -772,6 +773,11 @@ private slots:
                 continue;
             QVERIFY2(FieldText(field.get()) == kind.pasted, kind.name);
             QVERIFY2(promise->charactersRead() - characters == kind.pasted.size(), kind.name);
+            // A memo says so once its paste has returned: seen before the memo goes.
+            if (kind.pasted.isEmpty()) {
+                ++words;
+                QVERIFY2(QTest::qWaitFor([&] { return ok.texts().size() == words; }, kHangGuardMs), kind.name);
+            }
         }
         QCOMPARE(ok.texts().size(), 2);  // the memos'
     }
