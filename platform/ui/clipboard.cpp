@@ -7,27 +7,26 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
-#include <QFrame>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QPointer>
-#include <QPushButton>
-#include <QScreen>
-#include <QTextDocument>
-#include <QTextEdit>
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLocale>
+#include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QScreen>
 #include <QStyleHints>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
@@ -262,18 +261,8 @@ MemoTake ReadForAPaste(const CopyAsk &ask, const PasteStop &stop)
     const qint64 keep = ask.memo ? kMemoPasteMost : ask.most;
     const qint64 enough = ask.memo ? kMemoPasteMost + 1 : ask.most;
     CopyRead ended = CopyRead::NoAnswer;
-    const ArrivingText text = [&] {
-        if (ask.memo || ask.most > kFieldMost || !copy.offers(kFieldTextFormat))
-            return copy.readText(keep, enough, ended);
-        ArrivingText first(keep, enough);
-        ended = copy.read(kFieldTextFormat, [&first](QByteArrayView part) {
-            first.add(part);
-            return !first.enough();
-        });
-        if (ended == CopyRead::Whole)
-            first.end();
-        return first;
-    }();
+    const bool first = !ask.memo && ask.most <= kFieldMost && copy.offers(kFieldTextFormat);
+    const ArrivingText text = first ? copy.readText(kFieldTextFormat, keep, enough, ended) : copy.readText(keep, enough, ended);
     if (ended == CopyRead::Stopped)
         return {};
     if (ask.memo && text.size().characters > kMemoPasteMost)

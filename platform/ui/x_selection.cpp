@@ -408,8 +408,18 @@ ArrivingText XCopy::readText(qint64 keep, qint64 enough, CopyRead &ended)
 {
     const char *const *utf8 = std::find_if(std::begin(kUtf8Targets), std::end(kUtf8Targets), [this](const char *f) { return offers(f); });
     const bool latin1 = utf8 == std::end(kUtf8Targets);
+    return readText(latin1 ? uint32_t(XCB_ATOM_STRING) : atom(*utf8), latin1, keep, enough, ended);
+}
+
+ArrivingText XCopy::readText(const char *format, qint64 keep, qint64 enough, CopyRead &ended)
+{
+    return readText(atom(format), false, keep, enough, ended);
+}
+
+ArrivingText XCopy::readText(uint32_t target, bool latin1, qint64 keep, qint64 enough, CopyRead &ended)
+{
     ArrivingText text(keep, enough, latin1);
-    ended = read(latin1 ? uint32_t(XCB_ATOM_STRING) : atom(*utf8), 8, [&text](QByteArrayView part) {
+    ended = read(target, 8, [&text](QByteArrayView part) {
         text.add(part);
         return !text.enough();
     });

@@ -142,9 +142,11 @@ public:
     // false once it has what it needs.
     using Take = std::function<bool(QByteArrayView)>;
     CopyRead read(const char *format, const Take &take);
-    // The text in the format it offers best, kept and read as ArrivingText
-    // says; how the read ended in `ended`.
+    // The text in the format it offers best, or in `format` (UTF-8, a format
+    // of its own), kept and read as ArrivingText says; how the read ended in
+    // `ended`.
     ArrivingText readText(qint64 keep, qint64 enough, CopyRead &ended);
+    ArrivingText readText(const char *format, qint64 keep, qint64 enough, CopyRead &ended);
 
 private:
     enum class Wait { More, Quiet, Lapsed, Stopped, Broken };
@@ -153,6 +155,7 @@ private:
     enum class Piece { Read, Empty, Enough, Missing, InPieces, Unreadable, Broken };
     Piece readProperty(int format, const Take &take);
     CopyRead read(uint32_t target, int format, const Take &take);
+    ArrivingText readText(uint32_t target, bool latin1, qint64 keep, qint64 enough, CopyRead &ended);
     bool ownerLetGo();
     uint32_t atom(const char *name);
 

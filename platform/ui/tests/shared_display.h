@@ -142,7 +142,7 @@ public:
         return answered && process_.canReadLine() ? QString::fromUtf8(process_.readLine().trimmed()) : QString();
     }
     // Stopped as a program the system stops (SIGSTOP), once the system says
-    // it has stopped (a hang guard of a minute), and let go on.
+    // it has stopped (under the hang guard), and let go on.
     void stop()
     {
         const pid_t pid = pid_t(process_.processId());
