@@ -293,7 +293,7 @@ private slots:
         TDaysDisp chart(drive.state);
         chart.setMaintenanceWindows(windows);
         chart.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        QVERIFY(QTest::qWaitForWindowExposed(&chart, tilm::testing::kHangGuardMs));
         QString source;
         OnNextModal<TDaysOthersTenso>([&](TDaysOthersTenso *w) {
             source = w->Edit3->text();

@@ -121,7 +121,7 @@ private slots:
     {
         Y2Site s;
         TFGetYahooY2 &window = s.window;
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, tilm::testing::kHangGuardMs));
         QTRY_VERIFY_WITH_TIMEOUT(s.host.messages.contains(NotFoundMessage(s.korsel("Allist.csv"))), kHangGuardMs);  // Y2 does not need it
         QVERIFY(window.btnStart->isEnabled());
         window.btnStart->click();
@@ -142,7 +142,7 @@ private slots:
         s.server.set("7203", QuotePage{"", PageMode::ServerError, {}});
         TFGetYahooY3 window(s.state, s.http);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, tilm::testing::kHangGuardMs));
         QTRY_VERIFY_WITH_TIMEOUT(s.state.allistCsv.Loaded, kHangGuardMs);
         window.btnStart->click();
         QCOMPARE(s.host.messages.size(), 1);
@@ -161,7 +161,7 @@ private slots:
     {
         Y2Site s(LoopbackServer::Accepts::Held);
         TFGetYahooY2 &window = s.window;
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, tilm::testing::kHangGuardMs));
         s.host.closeThis = &window;
         s.host.closeNow = CloseOnceAsked(s.server);
         window.btnStart->click();

@@ -97,7 +97,7 @@ private slots:
         }();
         for (const auto &window : windows) {
             window->show();
-            QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+            QVERIFY(QTest::qWaitForWindowExposed(window.get(), tilm::testing::kHangGuardMs));
             const QString name = window->objectName();
             QCOMPARE(Misplaced(window.get()), QStringList());
             QCOMPARE(ClippedLabels(window.get()), QStringList());
@@ -117,10 +117,10 @@ private slots:
         ListDrive d({"1301", "7203"});
         TDaysOthersDel window(d.state);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, tilm::testing::kHangGuardMs));
         QCOMPARE(d.meiAli().first(), QString("1 N1301,C1301,1301,1,1,1,100"));
         QCOMPARE(memoText(&window), d.meiAli().join("\n"));
-        QTRY_COMPARE(QApplication::focusWidget(), window.Edit1);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), window.Edit1, tilm::testing::kHangGuardMs);
 
         window.Edit1->setText("1301");
         click(&window, "Button1");
@@ -231,7 +231,7 @@ private slots:
         QFile(d.path("DaysData/A1301.rnd")).open(QIODevice::WriteOnly);
         TDaysOthersAllistToMei window(d.state);
         window.show();
-        QTRY_VERIFY(!window.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), tilm::testing::kHangGuardMs);
         QCOMPARE(d.codes(), QStringList({"1301", "998405", "998407", ""}));
         QCOMPARE(window.ProgressBar1->value(), 1);
         QCOMPARE(window.Label1->text(), QString("AllistToMei実行中。しばらくお待ちください"));
@@ -239,7 +239,7 @@ private slots:
         d.state.registered.RegisteredLimit = 4;
         TDaysOthersAllistToMei full(d.state);
         full.show();
-        QTRY_COMPARE(d.host.messages, QStringList{"これ以上登録できません"});
+        QTRY_COMPARE_WITH_TIMEOUT(d.host.messages, QStringList{"これ以上登録できません"}, tilm::testing::kHangGuardMs);
         QVERIFY(full.isVisible());
         QCOMPARE(full.Label1->text(), QString("AllistToMei実行中"));
     }
@@ -273,7 +273,7 @@ private slots:
         TDaysDisp chart(drive.state);
         chart.setMaintenanceWindows(windows);
         chart.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        QVERIFY(QTest::qWaitForWindowExposed(&chart, tilm::testing::kHangGuardMs));
         QString opened;
         OnNextModal<TDaysOthersDel>([&](TDaysOthersDel *w) {
             opened = memoText(w);
@@ -298,7 +298,7 @@ private slots:
         ListDrive d({"1301", "7203"});
         TDaysOthersRename window(d.state);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, tilm::testing::kHangGuardMs));
         QCOMPARE(ItemEnabledInMenuOver(window.Memo1->viewport(), QStringLiteral("N1")), 1);
         QCOMPARE(copier.count(), 0);
     }
@@ -306,3 +306,4 @@ private slots:
 
 QTEST_MAIN(RegisteredListWindowsTest)
 #include "registered_list_windows_tests.moc"
+#include "platform/tests/hang_guard.h"

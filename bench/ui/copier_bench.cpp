@@ -19,6 +19,7 @@
 #include "platform/ui/clipboard.h"
 #include "platform/ui/qt_host.h"
 #include "platform/ui/text_memo.h"
+#include "platform/tests/hang_guard.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -102,7 +103,7 @@ int main(int argc, char **argv)
     }
     Words words;
     window->show();
-    if (!QTest::qWaitForWindowExposed(window.get()))
+    if (!QTest::qWaitForWindowExposed(window.get(), tilm::testing::kHangGuardMs))
         return 1;
     memo->setPlainText(QStringLiteral("7203 トヨタ自動車\n1301 極洋\n"));
     memo->setFocus();

@@ -15,6 +15,7 @@
 #include "bench/ui/window_gaps.h"
 #include "platform/ui/application.h"
 #include "platform/ui/text_memo.h"
+#include "platform/tests/hang_guard.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -59,7 +60,7 @@ void Paste(const char *kind, const QString &wrap, bool lines, qint64 size, Windo
     SetWrap(memo, wrap);
     memo.resize(640, 480);
     memo.show();
-    if (!QTest::qWaitForWindowExposed(&memo))
+    if (!QTest::qWaitForWindowExposed(&memo, tilm::testing::kHangGuardMs))
         return;
     const QString text = Text(size, lines);
     QApplication::clipboard()->setText(text);

@@ -13,6 +13,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/text_memo.h"
+#include "platform/tests/hang_guard.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -76,7 +77,7 @@ int main(int argc, char **argv)
     QWidget *into = field ? static_cast<QWidget *>(&line) : &memo;
     into->resize(400, 300);
     into->show();
-    if (!QTest::qWaitForWindowExposed(into))
+    if (!QTest::qWaitForWindowExposed(into, tilm::testing::kHangGuardMs))
         return 1;
 
     bool copied = false;

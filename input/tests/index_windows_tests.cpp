@@ -47,7 +47,7 @@ struct ShownInput {
     ShownInput()
     {
         window.show();
-        shown = QTest::qWaitForWindowExposed(&window);
+        shown = QTest::qWaitForWindowExposed(&window, tilm::testing::kHangGuardMs);
         memo->setPlainText(drive.dayLines(true).join(QLatin1Char('\n')));
     }
 };
@@ -56,7 +56,7 @@ struct ShownInput {
 bool ShowAndRead(TDaysInput &window)
 {
     window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    if (!QTest::qWaitForWindowExposed(&window, tilm::testing::kHangGuardMs))
         return false;
     QTest::mouseClick(Control<QPushButton>(window, "Button1"), Qt::LeftButton);
     return true;
@@ -79,7 +79,7 @@ bool ShowKeptAfterRestart(SampleDrive &drive, const TypedDay &day, std::optional
     next.emplace(drive.restarted());
     window.emplace(*next);
     window->show();
-    return QTest::qWaitForWindowExposed(&*window) && QTest::qWaitFor([&] { return drive.host.messages.size() == 1; }, kHangGuardMs);
+    return QTest::qWaitForWindowExposed(&*window, tilm::testing::kHangGuardMs) && QTest::qWaitFor([&] { return drive.host.messages.size() == 1; }, kHangGuardMs);
 }
 
 // What the window asks before it puts in `day` (a definitive date) past the
@@ -106,7 +106,7 @@ private slots:
             drive.clock.set(QDate(2024, 3, 5), time);
             TDaysInput window(drive.state);
             window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QVERIFY(QTest::qWaitForWindowExposed(&window, tilm::testing::kHangGuardMs));
             const bool definitive = time >= QTime(16, 5);
             QCOMPARE(Control<QRadioButton>(window, "RadioButton1")->isChecked(), !definitive);
             QCOMPARE(Control<QRadioButton>(window, "RadioButton2")->isChecked(), definitive);
@@ -151,7 +151,7 @@ private slots:
         drive.writeDayFile("240305", drive.dayLines(false));
         TDaysInput window(drive.state);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, tilm::testing::kHangGuardMs));
         QCOMPARE(Control<QLabel>(window, "Label2")->text(), QStringLiteral("200"));
         auto *edit = Control<QLineEdit>(window, "Edit1");
         QTest::mouseClick(Control<QPushButton>(window, "Button1"), Qt::LeftButton);
@@ -175,7 +175,7 @@ private slots:
         SampleDrive drive(SampleDrive::Options(2, 200));
         TDaysInput window(drive.state);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, tilm::testing::kHangGuardMs));
         QTest::mouseClick(Control<QPushButton>(window, "Button1"), Qt::LeftButton);
         QCOMPARE(drive.host.messages.size(), 1);
         QVERIFY(drive.host.messages[0].contains("afdata240305.dat"));
@@ -192,7 +192,7 @@ private slots:
         drive.writeDayFile("240305", drive.dayLines(false));
         TDaysInput window(drive.state);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, tilm::testing::kHangGuardMs));
         // RunStepAuto 0: the timer ticks and does nothing (the spy hears a tick
         // after the window's own handler has run).
         auto *timer = window.findChild<QTimer *>(QStringLiteral("Timer1"));
@@ -292,11 +292,11 @@ private slots:
         {
             TDaysInput window(drive.state);
             window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QVERIFY(QTest::qWaitForWindowExposed(&window, tilm::testing::kHangGuardMs));
             // What the window posted when shown has run once a call posted after it has.
             bool posted = false;
             QMetaObject::invokeMethod(&window, [&posted] { posted = true; }, Qt::QueuedConnection);
-            QTRY_VERIFY(posted);
+            QTRY_VERIFY_WITH_TIMEOUT(posted, tilm::testing::kHangGuardMs);
             QVERIFY2(drive.host.messages.isEmpty(), qPrintable(drive.host.messages.join('\n')));
             QVERIFY(!Control<QPushButton>(window, "DiscardKept")->isVisible());
             QCOMPARE(Control<QPlainTextEdit>(window, "Memo1")->toPlainText(), QString());
@@ -324,7 +324,7 @@ private slots:
         {
             TDaysInput window(drive.state);
             window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QVERIFY(QTest::qWaitForWindowExposed(&window, tilm::testing::kHangGuardMs));
             QTest::mouseClick(Control<QPushButton>(window, "Button1"), Qt::LeftButton);
             auto *memo = Control<QPlainTextEdit>(window, "Memo1");
             memo->moveCursor(QTextCursor::End);
@@ -345,7 +345,7 @@ private slots:
         ProgramState next = drive.restarted();
         TDaysInput window(next);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, tilm::testing::kHangGuardMs));
         QCOMPARE(Control<QPlainTextEdit>(window, "Memo1")->toPlainText(), typed);
         QCOMPARE(Control<QLineEdit>(window, "Edit1")->text(), QStringLiteral("240305"));
         QVERIFY(Control<QRadioButton>(window, "RadioButton2")->isChecked());
@@ -381,7 +381,7 @@ private slots:
         {
             TDaysInput window(next);
             window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QVERIFY(QTest::qWaitForWindowExposed(&window, tilm::testing::kHangGuardMs));
             auto *edit = Control<QLineEdit>(window, "Edit1");
             auto *memo = Control<QPlainTextEdit>(window, "Memo1");
             auto *run = Control<QPushButton>(window, "Button2");
@@ -416,7 +416,7 @@ private slots:
         drive.host.messages.clear();
         TDaysInput window(next);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, tilm::testing::kHangGuardMs));
         auto *discard = Control<QPushButton>(window, "DiscardKept");
         auto *memo = Control<QPlainTextEdit>(window, "Memo1");
         QCOMPARE(memo->toPlainText(), day.dayText.join('\n'));
@@ -553,7 +553,7 @@ private slots:
         ProgramState next = drive.restarted();
         TDaysInput window(next);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, tilm::testing::kHangGuardMs));
         QTRY_COMPARE_WITH_TIMEOUT(drive.host.messages.size(), 1, kHangGuardMs);
 
         QVERIFY(drive.stopARewriteOfTheDailyFolder("second"));
@@ -586,7 +586,7 @@ private slots:
         ProgramState next = drive.restarted();
         TDaysInput window(next);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, tilm::testing::kHangGuardMs));
         QTRY_COMPARE_WITH_TIMEOUT(drive.host.messages.size(), 1, kHangGuardMs);
         QCOMPARE(Control<QLineEdit>(window, "Edit1")->text(), QStringLiteral("240306"));
         auto *run = Control<QPushButton>(window, "Button2");
@@ -659,13 +659,13 @@ private slots:
 
         TDaysInput window(*next);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, tilm::testing::kHangGuardMs));
         QVERIFY(!Control<QPushButton>(window, "DiscardKept")->isVisible());
         QCOMPARE(Control<QLineEdit>(window, "Edit1")->text(), QStringLiteral("240308"));
         // What the window posted when shown has run once a call posted after it has.
         bool posted = false;
         QMetaObject::invokeMethod(&window, [&posted] { posted = true; }, Qt::QueuedConnection);
-        QTRY_VERIFY(posted);
+        QTRY_VERIFY_WITH_TIMEOUT(posted, tilm::testing::kHangGuardMs);
         QCOMPARE(drive.host.messages.size(), 1);
     }
 

@@ -2,6 +2,7 @@
 
 #include "installer/tests/installer_fixture.h"
 #include "platform/host.h"
+#include "platform/tests/hang_guard.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -22,7 +23,7 @@ private slots:
         RecordingHost host;
         TForm1 window(TilmIIEdition(), place.setup(), place.desktop(), host);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, tilm::testing::kHangGuardMs));
         QCOMPARE(window.windowTitle(), QStringLiteral("TilmII_Installer"));
         auto *edit = window.findChild<QLineEdit *>("LabeledEdit1");
         QVERIFY(edit->text().endsWith("/TilmII"));
@@ -51,7 +52,7 @@ private slots:
         RecordingHost host;
         TForm1 window(TilmIIEdition(), place.setup(), place.desktop(), host);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, tilm::testing::kHangGuardMs));
         window.findChild<QLineEdit *>("LabeledEdit1")->setText(place.drive() + "/TilmII");
         QTest::mouseClick(window.findChild<QPushButton *>("Button1"), Qt::LeftButton);
         QVERIFY(window.isVisible());
@@ -67,7 +68,7 @@ private slots:
         RecordingHost host;
         TForm1 window(TilmIEdition(), place.setup(), place.desktop(), host);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, tilm::testing::kHangGuardMs));
         QCOMPARE(window.windowTitle(), QStringLiteral("TilmI_Installer"));
         QVERIFY(window.findChild<QLineEdit *>("LabeledEdit1")->text().endsWith("/TilmI"));
         QTest::mouseClick(window.findChild<QPushButton *>("Button2"), Qt::LeftButton);

@@ -3,6 +3,7 @@
 #include "korsel_tool/tests/korsel_fixture.h"
 #include "platform/clock.h"
 #include "platform/host.h"
+#include "platform/tests/hang_guard.h"
 
 #include <QFileInfo>
 #include <QPlainTextEdit>
@@ -28,7 +29,7 @@ private slots:
         TForm1 window(QStringLiteral("KorselV24"), drive.folders, clock, host);
         window.show();
         QCOMPARE(window.windowTitle(), QStringLiteral("KorselV24"));
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, tilm::testing::kHangGuardMs));
 
         QTest::mouseClick(window.findChild<QPushButton *>("button2"), Qt::LeftButton);
         QVERIFY(!window.isVisible());
@@ -52,7 +53,7 @@ private slots:
         const QString missing = NotFoundMessage(drive.exchange("Allist.dat"));
         QCOMPARE(host.messages, QStringList{missing});
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, tilm::testing::kHangGuardMs));
 
         QTest::mouseClick(window.findChild<QPushButton *>("button2"), Qt::LeftButton);
         QVERIFY(!window.isVisible());
@@ -68,7 +69,7 @@ private slots:
         FixedClock clock;
         TForm1 window(QStringLiteral("KorselV24"), drive.folders, clock, host);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, tilm::testing::kHangGuardMs));
         auto *start = window.findChild<QPushButton *>("button2");
         QTest::mouseClick(start, Qt::LeftButton);
         QVERIFY(window.isVisible());

@@ -109,7 +109,7 @@ struct Editor {
     {
         host.memo = window.memo();
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, tilm::testing::kHangGuardMs));
     }
     QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
     void trigger(const char *item)

@@ -215,7 +215,7 @@ private slots:
         BadCopier copier({QStringLiteral("never")});
         QVERIFY(copier.held());
         Editor e;
-        QVERIFY(QTest::qWaitForWindowExposed(e.window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(e.window.get(), tilm::testing::kHangGuardMs));
         const BoxAnswers ok(QMessageBox::Ok);
         auto *edit = e.window->findChild<QMenu *>(QStringLiteral("F21"));
         QVERIFY(edit);
@@ -232,3 +232,4 @@ private slots:
 
 QTEST_MAIN(DaysAllistTest)
 #include "days_allist_window_tests.moc"
+#include "platform/tests/hang_guard.h"

@@ -103,7 +103,7 @@ private slots:
         drive = std::make_unique<ChartDrive>();
         window = std::make_unique<TDaysDisp>(drive->state);
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get(), tilm::testing::kHangGuardMs));
         QTRY_VERIFY_WITH_TIMEOUT(!button("Button1")->text().isEmpty(), kHangGuardMs);
     }
     void cleanup()
@@ -183,7 +183,7 @@ private slots:
         QTest::mouseClick(button("Button11"), Qt::LeftButton);  // stock 1
         type(edit1(), QStringLiteral("tei"));
         auto *edit2 = find<QLineEdit>("Edit2");
-        QTRY_VERIFY(edit2->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(edit2->isVisible(), tilm::testing::kHangGuardMs);
         QCOMPARE(state().chart.ChartViewMode, 2);
         QStringList fields = edit2->text().split(',');
         QCOMPARE(fields.size(), 8);
@@ -212,12 +212,12 @@ private slots:
         QTest::mouseClick(button("Button11"), Qt::LeftButton);  // stock 1
         type(edit1(), QStringLiteral("tei"));
         auto *edit2 = find<QLineEdit>("Edit2");
-        QTRY_VERIFY(edit2->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(edit2->isVisible(), tilm::testing::kHangGuardMs);
         QStringList fields = edit2->text().split(',');
         fields[5] = QStringLiteral("9802857");
         type(edit2, fields.join(','));
         type(edit1(), QStringLiteral("tei"));
-        QTRY_VERIFY(edit2->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(edit2->isVisible(), tilm::testing::kHangGuardMs);
 
         const ChartPicture &picture = window->session().view().picture;
         const QFontMetrics metrics(ChartFont(picture.textPixels));
@@ -260,7 +260,7 @@ private slots:
         QMouseEvent move(QEvent::MouseMove, QPointF(600, 200), image->mapToGlobal(QPointF(600, 200)), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(image, &move);
-        QTRY_VERIFY(window->session().view().readout.endsWith("SBK=" + QString::number(130 - (600 - 120) / 5 - 1)));
+        QTRY_VERIFY_WITH_TIMEOUT(window->session().view().readout.endsWith("SBK=" + QString::number(130 - (600 - 120) / 5 - 1)), tilm::testing::kHangGuardMs);
         QTest::mousePress(image, Qt::LeftButton, {}, QPoint(200, 100));
         QTest::mouseMove(image, QPoint(400, 300));
         QTest::mouseRelease(image, Qt::LeftButton, {}, QPoint(400, 300));
@@ -312,10 +312,10 @@ private slots:
     void aWiderWindowShowsMoreBars()
     {
         window->resize(1039, window->height());
-        QTRY_COMPARE(state().chart.VisibleBars, 182);
+        QTRY_COMPARE_WITH_TIMEOUT(state().chart.VisibleBars, 182, tilm::testing::kHangGuardMs);
         QCOMPARE(find<QWidget>("Image1")->width(), 1039);
         window->resize(200, window->height());
-        QTRY_COMPARE(state().chart.VisibleBars, 26);
+        QTRY_COMPARE_WITH_TIMEOUT(state().chart.VisibleBars, 26, tilm::testing::kHangGuardMs);
     }
 
     void namedQuantitiesWindowListsTheShownBar()

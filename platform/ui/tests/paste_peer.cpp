@@ -207,7 +207,7 @@ int Drag(bool plain)
     const std::unique_ptr<QPlainTextEdit> memo(plain ? new QPlainTextEdit : new TextMemo);
     memo->setGeometry(100, 100, 300, 200);
     memo->show();
-    if (!QTest::qWaitForWindowExposed(memo.get()))
+    if (!QTest::qWaitForWindowExposed(memo.get(), tilm::testing::kHangGuardMs))
         return 1;
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
@@ -238,7 +238,7 @@ int Paste()
     TextMemo memo;
     for (QWidget *w : {static_cast<QWidget *>(&field), static_cast<QWidget *>(&memo)}) {
         w->show();
-        if (!QTest::qWaitForWindowExposed(w))
+        if (!QTest::qWaitForWindowExposed(w, tilm::testing::kHangGuardMs))
             return 1;
     }
     std::string line;
@@ -314,7 +314,7 @@ int Box(const QString &text)
         }
     });
     OnNextModal<QMessageBox>([](QMessageBox *box) {
-        Say(QTest::qWaitForWindowExposed(box) ? QStringLiteral("shown") : QStringLiteral("unseen"));
+        Say(QTest::qWaitForWindowExposed(box, tilm::testing::kHangGuardMs) ? QStringLiteral("shown") : QStringLiteral("unseen"));
     });
     QtHost().message(text);
     return 0;

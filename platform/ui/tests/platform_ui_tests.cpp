@@ -166,7 +166,7 @@ struct MemoAndField {
         field.move(0, 300);
         memo.show();
         field.show();
-        shown = QTest::qWaitForWindowExposed(&memo) && QTest::qWaitForWindowExposed(&field);
+        shown = QTest::qWaitForWindowExposed(&memo, tilm::testing::kHangGuardMs) && QTest::qWaitForWindowExposed(&field, tilm::testing::kHangGuardMs);
     }
 };
 
@@ -287,7 +287,7 @@ private slots:
         InstallCheckedPastes();
         TextMemo memo;
         memo.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&memo));
+        QVERIFY(QTest::qWaitForWindowExposed(&memo, tilm::testing::kHangGuardMs));
         for (const bool text : {false, true}) {
             if (text)
                 QApplication::clipboard()->setText(QStringLiteral("7203"));
@@ -307,7 +307,7 @@ private slots:
             });
             QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), memo.viewport()->mapToGlobal(QPoint(5, 5)));
             QApplication::sendEvent(memo.viewport(), &event);
-            QTRY_VERIFY(seen);  // a menu shown by popup() waits for no answer
+            QTRY_VERIFY_WITH_TIMEOUT(seen, tilm::testing::kHangGuardMs);  // a menu shown by popup() waits for no answer
             QCOMPARE(enabled, text);
         }
         QCOMPARE(memo.toPlainText(), QStringLiteral("7203"));
@@ -325,7 +325,7 @@ private slots:
             QWidget owner;
             FindDialog dialog(&owner);
             dialog.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog, tilm::testing::kHangGuardMs));
             QCOMPARE(ClippedLabels(&dialog), QStringList());
             QCOMPARE(Misplaced(&dialog), QStringList());
         }
@@ -555,7 +555,7 @@ private slots:
             lines.append(QStringLiteral("%1 行目").arg(i));
         memo.setLines(lines);
         memo.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&memo));
+        QVERIFY(QTest::qWaitForWindowExposed(&memo, tilm::testing::kHangGuardMs));
 
         const QImage painted = memo.viewport()->grab().toImage();
         int dark = 0;
@@ -581,7 +581,7 @@ private slots:
         // A drag from the first line past the bottom selects on as the memo scrolls.
         QTest::mousePress(memo.viewport(), Qt::LeftButton, {}, QPoint(1, 2));
         QTest::mouseMove(memo.viewport(), QPoint(100, memo.viewport()->height() + 20));
-        QTRY_VERIFY(memo.firstVisibleLine() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(memo.firstVisibleLine() > 0, tilm::testing::kHangGuardMs);
         QTest::mouseRelease(memo.viewport(), Qt::LeftButton, {}, QPoint(100, memo.viewport()->height() + 20));
         QCOMPARE(memo.selectionStart(), 0);
         QVERIFY(memo.firstVisibleLine() > 0);
@@ -644,7 +644,7 @@ private slots:
         shown.resize(memo.size());
         shown.setLines({why, why});
         shown.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&shown));
+        QVERIFY(QTest::qWaitForWindowExposed(&shown, tilm::testing::kHangGuardMs));
         for (LineMemo *m : {&memo, &shown}) {
             m->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             m->setSelection(0, 0);
@@ -676,7 +676,7 @@ private slots:
         memo->setShownAgain(QStringLiteral("「検証」の「検証結果(％買)」で表示し直してください"));
         memo->resize(300, 200);
         memo->show();
-        QVERIFY(QTest::qWaitForWindowExposed(memo.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(memo.get(), tilm::testing::kHangGuardMs));
         QVERIFY(ReadFileIntoStore(host, *memo->store(), path));
 
         const qint64 before = BytesReadSoFar();
@@ -741,7 +741,7 @@ private slots:
         for (const Kind &kind : kinds) {
             const std::unique_ptr<QWidget> field(kind.make());
             field->show();
-            QVERIFY(QTest::qWaitForWindowExposed(field.get()));
+            QVERIFY(QTest::qWaitForWindowExposed(field.get(), tilm::testing::kHangGuardMs));
             const int reads = promise->reads();
             const qint64 characters = promise->charactersRead();
             bool shown = false, enabled = false;
@@ -842,7 +842,7 @@ private slots:
         for (const Kind &kind : kinds) {
             const std::unique_ptr<QWidget> field(kind.make());
             field->show();
-            QVERIFY(QTest::qWaitForWindowExposed(field.get()));
+            QVERIFY(QTest::qWaitForWindowExposed(field.get(), tilm::testing::kHangGuardMs));
             for (const bool edited : {false, true}) {
                 if (edited)
                     kind.edit(field.get());
@@ -884,7 +884,7 @@ private slots:
             field->setReadOnly(c.readOnly);
             QWidget *shown = c.combo ? static_cast<QWidget *>(&box) : &edit;
             shown->show();
-            QVERIFY(QTest::qWaitForWindowExposed(shown));
+            QVERIFY(QTest::qWaitForWindowExposed(shown, tilm::testing::kHangGuardMs));
             const qint64 characters = promise->charactersRead();
             QTest::keyClick(shown, c.key, c.modifier);
             const QString pasted = c.readOnly ? QString() : report.text.left(c.maxLength);
@@ -1003,7 +1003,7 @@ private slots:
             at.setPosition(1);
             memo.setTextCursor(at);
             memo.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&memo));
+            QVERIFY(QTest::qWaitForWindowExposed(&memo, tilm::testing::kHangGuardMs));
             memo.document()->clearUndoRedoStacks();
             const auto unchanged = [&] { return memo.toPlainText() == QStringLiteral("前後") && !memo.document()->isUndoAvailable(); };
             // With TILM_SHOT set to a path the first word is saved there.
@@ -1087,7 +1087,7 @@ private slots:
             QVERIFY(unchanged());
             memo.setTextCursor(at);
             QVERIFY(drop(&dragged) == Answers(Qt::CopyAction, Qt::IgnoreAction));
-            QTRY_COMPARE(ok.texts().size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(ok.texts().size(), 1, tilm::testing::kHangGuardMs);
             QVERIFY2(ok.texts()[0].contains(SizeOfReport(25000)), qPrintable(ok.texts()[0]));
             QCOMPARE(dragged.reads(), 0);
             QVERIFY(unchanged());
@@ -1122,7 +1122,7 @@ private slots:
         const auto story = [&](auto &memo) {
             memo.setPlainText(QStringLiteral("前後"));
             memo.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&memo));
+            QVERIFY(QTest::qWaitForWindowExposed(&memo, tilm::testing::kHangGuardMs));
             const auto pasteAfterTheFirst = [&] {
                 QTextCursor at = memo.textCursor();
                 at.setPosition(1);
@@ -1157,7 +1157,7 @@ private slots:
             pasteAfterTheFirst();
             memo.setPlainText(QStringLiteral("7201"));
             const int before = turns;
-            QTRY_VERIFY(turns > before + 1);
+            QTRY_VERIFY_WITH_TIMEOUT(turns > before + 1, tilm::testing::kHangGuardMs);
             QCOMPARE(memo.toPlainText(), QStringLiteral("7201"));
             memo.hide();
         };
@@ -1165,11 +1165,11 @@ private slots:
 
         auto *deleted = new TextMemo;
         deleted->show();
-        QVERIFY(QTest::qWaitForWindowExposed(deleted));
+        QVERIFY(QTest::qWaitForWindowExposed(deleted, tilm::testing::kHangGuardMs));
         QTest::keyClick(deleted, Qt::Key_V, Qt::ControlModifier);
         delete deleted;
         const int before = turns;
-        QTRY_VERIFY(turns > before + 1);
+        QTRY_VERIFY_WITH_TIMEOUT(turns > before + 1, tilm::testing::kHangGuardMs);
     }
 
     // A window that deletes itself when closed, closed while its memo's
@@ -1186,7 +1186,7 @@ private slots:
             window->setAttribute(Qt::WA_DeleteOnClose);
             auto *memo = new TextMemo(window);
             window->show();
-            QVERIFY(QTest::qWaitForWindowExposed(window));
+            QVERIFY(QTest::qWaitForWindowExposed(window, tilm::testing::kHangGuardMs));
             const QPointer<QWidget> alive(window);
             bool closed = false;
             QTimer closer;
@@ -1224,7 +1224,7 @@ private slots:
         TILM_RUN_ON_A_SHARED_DISPLAY();
         InstallCheckedPastes();
         BoxAnswers ok(QMessageBox::Ok, [shot = QString::fromLocal8Bit(qgetenv("TILM_SHOT"))] {
-            if (!shot.isEmpty() && !QFile::exists(shot) && QTest::qWaitForWindowExposed(QApplication::activeModalWidget())) {
+            if (!shot.isEmpty() && !QFile::exists(shot) && QTest::qWaitForWindowExposed(QApplication::activeModalWidget(), tilm::testing::kHangGuardMs)) {
                 QTest::qWait(200);  // painted (a picture only)
                 QGuiApplication::primaryScreen()->grabWindow(0).save(shot);
             }
@@ -1234,7 +1234,7 @@ private slots:
         target.setGeometry(600, 100, 300, 200);
         for (TextMemo *memo : {&source, &target}) {
             memo->show();
-            QVERIFY(QTest::qWaitForWindowExposed(memo));
+            QVERIFY(QTest::qWaitForWindowExposed(memo, tilm::testing::kHangGuardMs));
         }
         const QPoint to = target.viewport()->mapToGlobal(QPoint(target.viewport()->width() / 2, 5));
         for (const qint64 length : {kMemoPasteMost + 1, qint64(4)}) {
@@ -1261,7 +1261,7 @@ private slots:
         QLineEdit field;
         field.setGeometry(600, 400, 300, 30);
         field.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        QVERIFY(QTest::qWaitForWindowExposed(&field, tilm::testing::kHangGuardMs));
         const QString line(kFieldMost + 100, QLatin1Char('a'));
         source.setPlainText(line);
         source.selectAll();
@@ -1282,7 +1282,7 @@ private slots:
         TextMemo target;
         target.setGeometry(600, 100, 300, 200);
         target.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&target));
+        QVERIFY(QTest::qWaitForWindowExposed(&target, tilm::testing::kHangGuardMs));
         const QPoint to = target.viewport()->mapToGlobal(QPoint(target.viewport()->width() / 2, 5));
         for (const char *kind : {"suite", "plain"}) {
             Peer source(QString(), kind == QByteArray("plain") ? QStringList{QStringLiteral("drag"), QStringLiteral("plain")} : QStringList{QStringLiteral("drag")});
@@ -1324,7 +1324,7 @@ private slots:
         const auto story = [&](auto &memo) {
             memo.setGeometry(600, 400, 300, 200);
             memo.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&memo));
+            QVERIFY(QTest::qWaitForWindowExposed(&memo, tilm::testing::kHangGuardMs));
             const QPoint inMemo = memo.viewport()->mapToGlobal(QPoint(memo.viewport()->width() - 10, 5));
             for (const QPoint to : {nowhere, overStopped}) {
                 memo.setPlainText(text);
@@ -1618,7 +1618,7 @@ private slots:
         SetWaitForAnotherProgram(kPatientWaits);
         QLineEdit field;
         field.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        QVERIFY(QTest::qWaitForWindowExposed(&field, tilm::testing::kHangGuardMs));
         BadCopier copier({QStringLiteral("good")}, qEnvironmentVariable("TILM_SHARED_DISPLAY"));
         QVERIFY(copier.held());
         QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);

@@ -771,7 +771,7 @@ private slots:
         Drive d;
         TDaysCalc window(d.state);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, tilm::testing::kHangGuardMs));
         QTest::keyClick(&window, Qt::Key_Escape);
         QVERIFY(window.isVisible());
         Item(window, "N18")->trigger();
