@@ -66,8 +66,6 @@ MemoTake ReadForAPaste(const CopyAsk &ask, const PasteStop &stop)
     return ask.memo ? Judged(text, said, ask.way) : MemoTake{text.kept(), QString()};
 }
 
-namespace {
-
 // The note a paste shows by the memo or field it goes into while it waits for
 // the program that made the copy, with the button that stops it: a small
 // window of its own over the window, which takes no focus from the field.
@@ -131,7 +129,7 @@ public:
     WaitingPaste(QWidget *target, CopyAsk ask, Said putIn, Said say)
         : QObject(QCoreApplication::instance()), target_(target), putIn_(std::move(putIn)), say_(std::move(say))
     {
-        current = this;
+        PasteReading::now_ = this;
         if (auto *plain = qobject_cast<QPlainTextEdit *>(target))
             changed_ = connect(plain->document(), &QTextDocument::contentsChanged, this, &WaitingPaste::targetChanged);
         else if (auto *rich = qobject_cast<QTextEdit *>(target))
@@ -157,11 +155,11 @@ public:
         end();
     }
 
-    static bool waits() { return current != nullptr; }
+    static bool waits() { return PasteReading::now_ != nullptr; }
     // A second paste while this one waits: no second read, the note at once.
     static void showNoteNow()
     {
-        if (current) {
+        if (WaitingPaste *current = PasteReading::now_) {
             current->note_.stop();
             current->showNote();
         }
@@ -197,7 +195,6 @@ protected:
 
 private:
     static constexpr std::chrono::milliseconds kNoteAfter{500};
-    static inline WaitingPaste *current = nullptr;
 
     void showNote()
     {
@@ -236,8 +233,8 @@ private:
     void end()
     {
         ended_ = true;
-        if (current == this)
-            current = nullptr;
+        if (PasteReading::now_ == this)
+            PasteReading::now_ = nullptr;
         note_.stop();
         // Not deleted at once: its button may be what stopped the paste.
         if (noteShown_) {
@@ -260,8 +257,6 @@ private:
     bool ended_ = false;
 };
 
-}  // namespace
-
 // Pastes another program's copy (`mode`'s) on the X display into `target`, a
 // memo (`memo`, `way` its way to a longer text) or a field of `most`
 // characters, as WaitingPaste says; a paste asked while one waits shows its
@@ -271,12 +266,7 @@ void PasteOffTheWindowsThread(QWidget *target, QClipboard::Mode mode, bool memo,
 {
     if (WaitingPaste::waits())
         return WaitingPaste::showNoteNow();
-    new WaitingPaste(target, CopyAsk{QtsDisplayName(), mode, memo, most, way, WaitsForAnotherProgram()}, std::move(putIn), std::move(say));
-}
-
-bool PasteWaits()
-{
-    return WaitingPaste::waits();
+    new WaitingPaste(target, CopyAsk{QtsDisplayName(), mode, memo, most, way, AnotherProgramsWaits::now()}, std::move(putIn), std::move(say));
 }
 
 }  // namespace tilm

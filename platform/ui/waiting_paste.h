@@ -40,8 +40,17 @@ using PasteSaid = std::function<void(const QString &)>;
 void PasteOffTheWindowsThread(QWidget *target, QClipboard::Mode mode, bool memo, qint64 most, const QString &way, PasteSaid putIn,
                               PasteSaid say);
 
-// Whether a paste of another program's copy is waiting for that program now
-// (one at a time in the program: a paste asked meanwhile reads nothing).
-bool PasteWaits();
+namespace testing {
+struct PasteSeam;
+}
+class WaitingPaste;
+
+// The paste that reads another program's copy now, if any: one at a time in
+// the program.
+class PasteReading {
+    friend class WaitingPaste;
+    friend struct testing::PasteSeam;
+    static inline WaitingPaste *now_ = nullptr;
+};
 
 }  // namespace tilm

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -21,9 +20,6 @@ namespace tilm {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::mutex waitsMutex;
-WaitForAnotherProgram waitsNow;
 
 struct FreeXReply {
     void operator()(void *reply) const { std::free(reply); }
@@ -147,18 +143,6 @@ QByteArray QtsDisplayName()
     if (Display *display = x11 ? x11->display() : nullptr)
         return QByteArray(XDisplayString(display));
     return qgetenv("DISPLAY");
-}
-
-void SetWaitForAnotherProgram(const WaitForAnotherProgram &wait)
-{
-    std::lock_guard lock(waitsMutex);
-    waitsNow = wait;
-}
-
-WaitForAnotherProgram WaitsForAnotherProgram()
-{
-    std::lock_guard lock(waitsMutex);
-    return waitsNow;
 }
 
 PasteStop::PasteStop() : fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}

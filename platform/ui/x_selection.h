@@ -7,7 +7,7 @@
 // bytes at all) and holds the whole text before anyone can count it.
 //
 // Here a read is bounded whatever the copier does: each answer is waited for as
-// long as SetWaitForAnotherProgram says and the whole read no longer than its
+// long as AnotherProgramsWaits says and the whole read no longer than its
 // own limit, a read ends once the reader has what it needs, every format's
 // bytes are capped by the one who reads them, and a stop from the window's
 // thread (PasteStop) ends any wait at once. No copy, no answer, a refusal, a
@@ -63,18 +63,33 @@ private:
     bool latin1_, started_ = false, keeping_ = true, whole_ = false;
 };
 
+namespace testing {
+struct PasteSeam;
+}
+
 // How long a read of another program's copy waits: for the list of formats it
 // offers, for each answer after it (a text, each of its pieces), and for the
-// whole read, whatever the pace of its pieces. The tests make a wait short only
-// for a copier that never gives that answer by design, and as long as a hang
-// guard otherwise, so that a loaded machine cannot fail them.
+// whole read from the display's first answer on, whatever the pace of its
+// pieces (every round trip to the X server included: one grabbed by another
+// program answers no one meanwhile).
 struct WaitForAnotherProgram {
     std::chrono::milliseconds formats{5000};
     std::chrono::milliseconds answer{5000};
     std::chrono::milliseconds whole{30000};
 };
-void SetWaitForAnotherProgram(const WaitForAnotherProgram &wait);
-WaitForAnotherProgram WaitsForAnotherProgram();
+
+// The program's waits, read on the window's thread when a paste starts. Tests
+// make a wait short only for a copier that never gives that answer by design,
+// and as long as a hang guard otherwise (their seam, a friend), so that a
+// loaded machine cannot fail them.
+class AnotherProgramsWaits {
+public:
+    static WaitForAnotherProgram now() { return waits_; }
+
+private:
+    friend struct testing::PasteSeam;
+    static inline WaitForAnotherProgram waits_;
+};
 
 // The stop of a read, given from any thread: it ends the reader's wait at once.
 class PasteStop {
