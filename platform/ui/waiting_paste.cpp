@@ -21,9 +21,8 @@
 
 namespace tilm {
 
-MemoTake ReadForAPaste(const CopyAsk &ask, const PasteStop &stop)
+MemoTake ReadForAPaste(XCopy &copy, const CopyAsk &ask)
 {
-    XCopy copy(ask.display, ask.mode, stop, ask.waits);
     const CopyRead formats = copy.askFormats();
     if (formats == CopyRead::NoCopy || formats == CopyRead::Stopped)
         return {};
@@ -59,8 +58,12 @@ MemoTake ReadForAPaste(const CopyAsk &ask, const PasteStop &stop)
         return Refused(TooLongForAMemo(text.size(), text.whole(), ask.way));
     if (ended != CopyRead::Whole && ended != CopyRead::Enough) {
         const qint64 arrived = text.size().characters;
-        if (ended == CopyRead::NoAnswer || ended == CopyRead::Cut)
-            return Refused(NotHandedOver(ended == CopyRead::Cut ? NotHanded::Broken : NotHanded::InTime, arrived, ask.memo));
+        if (ended == CopyRead::NoAnswer)
+            return Refused(NotHandedOver(NotHanded::InTime, arrived, ask.memo));
+        if (ended == CopyRead::Cut)
+            return Refused(NotHandedOver(NotHanded::Broken, arrived, ask.memo));
+        if (ended == CopyRead::LetGoDuring)
+            return Refused(NotHandedOver(NotHanded::LetGo, arrived, ask.memo));
         return Refused(NotGiven(ended));
     }
     return ask.memo ? Judged(text, said, ask.way) : MemoTake{text.kept(), QString()};
@@ -142,7 +145,8 @@ public:
         note_.start(kNoteAfter);
         QCoreApplication::instance()->installEventFilter(this);
         reader_ = std::thread([this, ask = std::move(ask)] {
-            const MemoTake found = ReadForAPaste(ask, stop_);
+            XCopy copy(ask.display, ask.mode, stop_, ask.waits);
+            const MemoTake found = ReadForAPaste(copy, ask);
             QMetaObject::invokeMethod(this, [this, found] { arrived(found); }, Qt::QueuedConnection);
         });
     }
@@ -266,7 +270,10 @@ void PasteOffTheWindowsThread(QWidget *target, QClipboard::Mode mode, bool memo,
 {
     if (WaitingPaste::waits())
         return WaitingPaste::showNoteNow();
-    new WaitingPaste(target, CopyAsk{QtsDisplayName(), mode, memo, most, way, AnotherProgramsWaits::now()}, std::move(putIn), std::move(say));
+    const QByteArray display = QtsDisplayName();
+    if (display.isEmpty())
+        return SayRefused(target, NoDisplayName());
+    new WaitingPaste(target, CopyAsk{display, mode, memo, most, way, AnotherProgramsWaits::now()}, std::move(putIn), std::move(say));
 }
 
 }  // namespace tilm

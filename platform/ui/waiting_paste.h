@@ -25,12 +25,13 @@ struct CopyAsk {
     WaitForAnotherProgram waits;
 };
 
-// Reads another program's copy for a paste, on the reader's thread: the text
-// that goes in, or none and the words that say why (none either when the read
-// was stopped, no program holds a copy, or the copy is an empty text). A memo
-// learns a copy of the suite's size before any text; the text is read till it
-// is known to be too long for a memo, or a field has what it holds.
-MemoTake ReadForAPaste(const CopyAsk &ask, const PasteStop &stop);
+// Reads another program's copy for a paste from `copy`, on the reader's
+// thread: the text that goes in, or none and the words that say why (none
+// either when the read was stopped, no program holds a copy, or the copy is
+// an empty text). A memo learns a copy of the suite's size before any text;
+// the text is read till it is known to be too long for a memo, or a field has
+// what it holds.
+MemoTake ReadForAPaste(XCopy &copy, const CopyAsk &ask);
 
 using PasteSaid = std::function<void(const QString &)>;
 // Pastes another program's copy (`mode`'s) on the X display into `target`, a
