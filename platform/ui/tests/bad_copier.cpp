@@ -3,13 +3,15 @@
 // was whatever the copier does. Plain xcb, so that it does exactly what its
 // mode says:
 //
-//   bad_copier MODE [primary]
+//   bad_copier MODE [primary] [hold]
 //
 // It takes the clipboard (the primary selection), says "ready" once the X
 // server says it holds it, then answers the asks of the programs that paste
 // as MODE says; each line "count" on its input it answers with "asked N", the
 // asks it has had (after a round trip to the server, so every ask sent before
 // the line is counted), and it ends at "quit" or at the end of its input.
+// With "hold" it keeps every ask unanswered till the line "go", then answers
+// those and every later one, saying "went N" (the asks answered by then).
 //
 //   good        lists its formats and hands over kShortText
 //   never       answers nothing, not even its formats
@@ -62,6 +64,9 @@ xcb_window_t window;
 xcb_atom_t selection;  // the one it holds
 std::string mode;
 int asked = 0;
+// The asks kept unanswered while it holds.
+bool holding = false;
+std::vector<xcb_selection_request_event_t> kept;
 
 xcb_atom_t Atom(const char *name)
 {
@@ -186,7 +191,6 @@ void HandOverInPieces(const xcb_selection_request_event_t &request, xcb_atom_t p
 
 void Answer(const xcb_selection_request_event_t &request, const Handed &text, Transfer &transfer)
 {
-    ++asked;
     if (mode == "never")
         return;
     Late();
@@ -255,15 +259,31 @@ void Answer(const xcb_selection_request_event_t &request, const Handed &text, Tr
     HandOverInPieces(request, property, utf8, text, transfer);
 }
 
+// The asks kept, answered in turn once it holds them no more.
+void AnswerKept(const Handed &text, Transfer &transfer)
+{
+    while (!kept.empty() && !holding) {
+        const xcb_selection_request_event_t request = kept.front();
+        kept.erase(kept.begin());
+        Answer(request, text, transfer);
+    }
+}
+
 void Handle(const xcb_generic_event_t &event, const Handed &text, Transfer &transfer)
 {
     switch (event.response_type & 0x7F) {
-    case XCB_SELECTION_REQUEST: Answer(reinterpret_cast<const xcb_selection_request_event_t &>(event), text, transfer); break;
+    case XCB_SELECTION_REQUEST:
+        ++asked;
+        kept.push_back(reinterpret_cast<const xcb_selection_request_event_t &>(event));
+        AnswerKept(text, transfer);
+        break;
     case XCB_PROPERTY_NOTIFY: {
         const auto &notify = reinterpret_cast<const xcb_property_notify_event_t &>(event);
         if (transfer.active && notify.window == transfer.requestor && notify.atom == transfer.property &&
-            notify.state == XCB_PROPERTY_DELETE)
+            notify.state == XCB_PROPERTY_DELETE) {
             NextPiece(transfer);
+            AnswerKept(text, transfer);
+        }
         break;
     }
     default: break;
@@ -275,7 +295,7 @@ void Handle(const xcb_generic_event_t &event, const Handed &text, Transfer &tran
 int main(int argc, char **argv)
 {
     if (argc < 2) {
-        std::cerr << "usage: bad_copier MODE [primary] | bad_copier hole N [primary]" << std::endl;
+        std::cerr << "usage: bad_copier MODE [primary] [hold] | bad_copier hole N [primary] [hold]" << std::endl;
         return 2;
     }
     mode = argv[1];
@@ -284,6 +304,8 @@ int main(int argc, char **argv)
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "primary") == 0)
             primary = true;
+        else if (std::strcmp(argv[i], "hold") == 0)
+            holding = true;
         else
             count = std::atoi(argv[i]);
     }
@@ -325,6 +347,16 @@ int main(int argc, char **argv)
         }
         if (input == "quit")
             return 0;
+        if (input == "go") {
+            std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+            while (const Reply<xcb_generic_event_t> event{xcb_poll_for_event(connection)})
+                Handle(*event, text, transfer);
+            holding = false;
+            AnswerKept(text, transfer);
+            std::cout << "went " << asked << std::endl;
+            input.clear();
+            continue;
+        }
         if (input == "count") {
             // Every ask the server had before this line is in the events by
             // the time its reply comes.
