@@ -148,6 +148,11 @@ private:
 // words) comes when the window is shown again, the memo unchanged till then,
 // so a close from the task bar asks about the memo as the user left it. The
 // program's end (its event loop's) stops it while the display is still there.
+//
+// A transfer in pieces the read left before its end is ended for the copier
+// on the reader's thread after the paste's word, within the read's limits
+// (XCopy::endTransfersLeft): the object lives till then, and the program's
+// end stops that too.
 class WaitingPaste : public QObject {
 public:
     WaitingPaste(QWidget *target, CopyAsk ask, PasteSaid putIn)
@@ -161,7 +166,10 @@ public:
         else if (auto *line = qobject_cast<QLineEdit *>(target))
             changed_ = connect(line, &QLineEdit::textChanged, this, &WaitingPaste::targetChanged);
         gone_ = connect(target, &QObject::destroyed, this, &WaitingPaste::stop);
-        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &WaitingPaste::stop);
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
+            stop();
+            ends_.stop();
+        });
         note_.setSingleShot(true);
         connect(&note_, &QTimer::timeout, this, &WaitingPaste::showNote);
         note_.start(kNoteAfter);
@@ -170,6 +178,7 @@ public:
             XCopy copy(ask.display, ask.mode, stop_, ask.waits);
             const MemoTake found = ReadForAPaste(copy, ask);
             QMetaObject::invokeMethod(this, [this, found] { arrived(found); }, Qt::QueuedConnection);
+            copy.endTransfersLeft(ends_);
             QMetaObject::invokeMethod(this, [this] { readerEnded(); }, Qt::QueuedConnection);
         });
     }
@@ -177,6 +186,7 @@ public:
     ~WaitingPaste() override
     {
         stop_.stop();
+        ends_.stop();
         if (reader_.joinable())
             reader_.join();
         if (PasteReading::now_ == this)
@@ -341,7 +351,9 @@ private:
 
     QPointer<QWidget> target_;
     PasteSaid putIn_;
-    PasteStop stop_;
+    // The paste's own stop, and the end of the program, which also ends the
+    // reader's work after the paste (a transfer ended for the copier).
+    PasteStop stop_, ends_;
     std::thread reader_;
     QTimer note_;
     QPointer<PasteNote> noteShown_;

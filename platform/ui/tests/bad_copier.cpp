@@ -14,6 +14,9 @@
 // those and every later one, saying "went N" (the asks answered by then).
 //
 //   good        lists its formats and hands over kShortText
+//   long        hands 1,100,000 'a' over in pieces, one transfer at a time as
+//               xclip does: an ask that comes while a transfer is under way
+//               is answered once that transfer has ended
 //   never       answers nothing, not even its formats
 //   formats     lists its formats, never hands over the text
 //   endless     hands the text over in pieces (INCR) of 'a' that never end
@@ -64,7 +67,8 @@ xcb_window_t window;
 xcb_atom_t selection;  // the one it holds
 std::string mode;
 int asked = 0;
-// The asks kept unanswered while it holds.
+// The asks kept unanswered: all of them while it holds, or those that come
+// during a transfer where it hands over one at a time.
 bool holding = false;
 std::vector<xcb_selection_request_event_t> kept;
 
@@ -86,7 +90,10 @@ struct Handed {
 Handed TextOf(const std::string &how, int count)
 {
     Handed h;
-    if (how == "endless") {
+    if (how == "long") {
+        h.bytes.assign(1100000, 'a');
+        h.piece = 65536;
+    } else if (how == "endless") {
         h.bytes.assign(65536, 'a');
         h.piece = 65536;
         h.endless = true;
@@ -259,10 +266,10 @@ void Answer(const xcb_selection_request_event_t &request, const Handed &text, Tr
     HandOverInPieces(request, property, utf8, text, transfer);
 }
 
-// The asks kept, answered in turn once it holds them no more.
+// The asks kept, answered in turn while nothing keeps them.
 void AnswerKept(const Handed &text, Transfer &transfer)
 {
-    while (!kept.empty() && !holding) {
+    while (!kept.empty() && !holding && !(mode == "long" && transfer.active)) {
         const xcb_selection_request_event_t request = kept.front();
         kept.erase(kept.begin());
         Answer(request, text, transfer);

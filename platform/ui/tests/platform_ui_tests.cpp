@@ -1616,6 +1616,39 @@ private slots:
         QCOMPARE(memo.toPlainText(), QStringLiteral("前後x"));
     }
 
+    // A copy in pieces that a paste leaves before its end (a memo refuses it
+    // one character past its million, a field has what it holds) is ended for
+    // the copier too: one that hands over a transfer at a time, as xclip does,
+    // then gives the same copy whole to the next reader, its answer seen.
+    void aCopyInPiecesLeftEarlyIsEndedForTheCopier()
+    {
+        TILM_RUN_ON_A_SHARED_DISPLAY();
+        SetWaitForAnotherProgram(kPatientWaits);
+        MemoAndField shown;
+        auto &[memo, field, ok, exposed] = shown;
+        QVERIFY(exposed);
+        BadCopier copier({QStringLiteral("long")});
+        QVERIFY(copier.held());
+        for (QWidget *into : {static_cast<QWidget *>(&memo), static_cast<QWidget *>(&field)}) {
+            ok.clear();
+            field.setText(QString());
+            QTest::keyClick(into, Qt::Key_V, Qt::ControlModifier);
+            QVERIFY(WaitForThePaste());
+            if (into == &memo)
+                QVERIFY2(ok.texts().size() == 1 && ok.texts()[0].contains(QStringLiteral("1,000,000 文字を超える")) &&
+                             memo.toPlainText() == QStringLiteral("前後"),
+                         qPrintable(ok.texts().join(QLatin1Char('|'))));
+            else
+                QCOMPARE(field.text(), QString(kFieldMost, QLatin1Char('a')));
+            const PasteStop stop;
+            XCopy next(QtsDisplayName(), QClipboard::Clipboard, stop, kPatientWaits);
+            QCOMPARE(next.askFormats(), CopyRead::Whole);
+            CopyRead ended = CopyRead::NoAnswer;
+            const ArrivingText text = next.readText(-1, -1, ended);
+            QVERIFY2(ended == CopyRead::Whole && text.size().characters == 1100000, qPrintable(QString::number(text.size().characters)));
+        }
+    }
+
     // A paste that waits ends with its window, in a memo and in a field alike:
     // a close, or a question the window asks (a modal box), stops it as it
     // was, its note gone, and nothing comes after the question, also where
