@@ -15,8 +15,10 @@
 // does not answer or hand its text over is said in a memo and a field alike,
 // and an empty copy pastes nothing; another program's copy is read off the
 // window's thread on the display the program shows on, ends whole or as it
-// was with a word whatever the copier does (bad_copier), and stops at Esc or
-// its note's button, the paste items asking no copier; a text in pieces is
+// was with a word whatever the copier does (bad_copier), the window ticking
+// meanwhile, stops at Esc or its note's button, the paste items asking no
+// copier, ends with its window (a close, a question, a minimize, the program's
+// end), and leaves no transfer half-way for the copier; a text in pieces is
 // counted as Qt decodes it.
 #include "platform/errors.h"
 #include "platform/file_lines.h"
@@ -56,6 +58,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <QMimeData>
@@ -67,7 +71,10 @@
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QTimer>
+#include <QtGui/qguiapplication_platform.h>
 #include <QtTest>
+#include <cstdlib>
+#include <xcb/xcb.h>
 
 using namespace tilm;
 using namespace tilm::testing;
@@ -168,6 +175,64 @@ struct MemoAndField {
         field.show();
         shown = QTest::qWaitForWindowExposed(&memo, tilm::testing::kHangGuardMs) && QTest::qWaitForWindowExposed(&field, tilm::testing::kHangGuardMs);
     }
+};
+
+// The X server holds every other program's requests (a grab on this
+// program's own connection) till this program's window has ticked `ticks`
+// times, then lets them go from a thread of its own (at the hang guard
+// otherwise). A paste's reader opens a connection of its own, so it waits
+// meanwhile before any of its clocks has started: the ticks are the window's
+// while the paste waits, whatever the machine's load, and a window's thread
+// that the paste held would tick no more till the guard.
+class ServerHeld {
+public:
+    explicit ServerHeld(int ticks) : wanted_(ticks)
+    {
+        const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        connection_ = x11 ? x11->connection() : nullptr;
+        if (!connection_)
+            return;
+        xcb_grab_server(connection_);
+        // Held once the server has answered after it.
+        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const std::lock_guard lock(mutex_);
+            ++ticks_;
+            ticked_.notify_all();
+        });
+        timer_.start(1);
+        release_ = std::thread([this] {
+            std::unique_lock lock(mutex_);
+            byTicks_ = ticked_.wait_for(lock, kHangGuard, [this] { return ticks_ >= wanted_; });
+            xcb_ungrab_server(connection_);
+            xcb_flush(connection_);
+            released_ = true;
+        });
+    }
+    ~ServerHeld()
+    {
+        if (release_.joinable())
+            release_.join();
+    }
+    // Let go of once the window had ticked as many times as asked, the
+    // window's events run meanwhile.
+    bool releasedByTicks()
+    {
+        const bool released = QTest::qWaitFor([this] { return released_.load(); }, kHangGuardMs);
+        release_.join();
+        return released && byTicks_;
+    }
+
+private:
+    xcb_connection_t *connection_ = nullptr;
+    const int wanted_;
+    QTimer timer_;
+    std::mutex mutex_;
+    std::condition_variable ticked_;
+    int ticks_ = 0;
+    bool byTicks_ = false;
+    std::atomic<bool> released_{false};
+    std::thread release_;
 };
 
 }  // namespace
@@ -766,7 +831,7 @@ private slots:
             QWidget *target = kind.clicked(field.get());
             QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
             QApplication::sendEvent(target, &click);
-            QTRY_VERIFY2(shown, kind.name);
+            QTRY_VERIFY2_WITH_TIMEOUT(shown, kind.name, kHangGuardMs);
             QVERIFY2(readsShown == reads, kind.name);
             QVERIFY2(enabled, kind.name);
             if (kind.pasted.isNull())
@@ -837,7 +902,7 @@ private slots:
             });
             QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
             QApplication::sendEvent(target, &click);
-            return QTest::qWaitFor([&] { return seen; }) ? items : QStringList();
+            return QTest::qWaitFor([&] { return seen; }, kHangGuardMs) ? items : QStringList();
         };
         for (const Kind &kind : kinds) {
             const std::unique_ptr<QWidget> field(kind.make());
@@ -1461,6 +1526,8 @@ private slots:
     // than a reader takes (said so), a copier that lets go before answering or
     // lets go or ends during its pieces (said at once, with what came), a size
     // of the suite's format without end (read no further than a size takes).
+    // In every row the window's timer ticks while the reader waits (held by the
+    // X server till it has), so a paste that held the window's thread fails it.
     void aMisbehavingCopierEndsAPasteWholeOrAsItWasWithAWord()
     {
         TILM_RUN_ON_A_SHARED_DISPLAY();
@@ -1538,7 +1605,11 @@ private slots:
             BadCopier copier(c.copier);
             QVERIFY2(copier.held(), qPrintable(what));
             QWidget *into = c.memo ? static_cast<QWidget *>(&memo) : &field;
-            QTest::keyClick(into, Qt::Key_V, Qt::ControlModifier);
+            {
+                ServerHeld held(3);
+                QTest::keyClick(into, Qt::Key_V, Qt::ControlModifier);
+                QVERIFY2(held.releasedByTicks(), qPrintable(what + QStringLiteral(": the window held by the paste")));
+            }
             QVERIFY2(WaitForThePaste(), qPrintable(what));
             const QString now = c.memo ? memo.toPlainText() : field.text();
             if (!c.word.isEmpty()) {
