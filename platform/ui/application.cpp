@@ -1,6 +1,6 @@
 #include "platform/ui/application.h"
 
-#include "platform/ui/clipboard.h"
+#include "platform/ui/field_pastes.h"
 #include "platform/ui/qt_host.h"
 
 #include <QCoreApplication>
