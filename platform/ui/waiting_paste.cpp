@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -72,12 +73,19 @@ MemoTake ReadForAPaste(XCopy &copy, const CopyAsk &ask)
 }
 
 // The note a paste shows while it waits for the program that made the copy,
-// with the button that stops it: a bar of the window's own, over the bottom of
-// a memo's text or under a field (over it where the window has no room below),
-// so it moves, hides and comes back with the window, and takes no focus.
+// with the button that stops it, in the window's own widgets, so it moves,
+// hides and comes back with the window and takes no focus. A memo's stands
+// over its last lines, as wide as its text. A field's is a bar along the
+// window's bottom in room the window makes for it: the window grows by the
+// bar's height (its layout, where it has one, keeping its controls where
+// they were) and gives it back when the note goes, unless the user has
+// resized it meanwhile; a bar laid over a field's surroundings covered the
+// controls of a small dialog. A window that cannot grow (maximized, full
+// screen, at its largest) has the bar over its bottom edge.
 class PasteNote : public QFrame {
 public:
-    PasteNote(QWidget *target, const std::function<void()> &stop) : QFrame(target->window()), target_(target)
+    PasteNote(QWidget *target, const std::function<void()> &stop)
+        : QFrame(target->window()), target_(target), memo_(qobject_cast<QAbstractScrollArea *>(target))
     {
         setObjectName(QStringLiteral("PasteWaitNote"));
         setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -96,38 +104,81 @@ public:
         button->setFocusPolicy(Qt::NoFocus);
         line->addWidget(button);
         connect(button, &QPushButton::clicked, this, stop);
-        twoLines_ = words->fontMetrics().horizontalAdvance(words->text()) / 2 + button->sizeHint().width() + 40;
-        place();
     }
 
-    // As wide as a memo's text, its words wrapped, or under a narrow field
-    // as wide as its words need in two lines; inside the window either way.
+    void open()
+    {
+        QWidget *window = parentWidget();
+        const int high = heightForWidth(window->width());
+        if (!memo_ && !(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
+            window->height() + high <= window->maximumHeight()) {
+            if (QLayout *layout = window->layout()) {
+                margins_ = layout->contentsMargins();
+                layout->setContentsMargins(margins_.left(), margins_.top(), margins_.right(), margins_.bottom() + high);
+            }
+            room_ = high;
+            window->resize(window->width(), window->height() + high);
+            grown_ = window->size();
+        }
+        place();
+        show();
+    }
+
     void place()
     {
         const QWidget *window = parentWidget();
-        const auto *memo = qobject_cast<const QAbstractScrollArea *>(target_.data());
         if (!target_)
             return;
-        const int wide = std::min(memo ? memo->viewport()->width() : std::max(target_->width(), twoLines_), window->width());
+        const int wide = memo_ ? std::min(memo_->viewport()->width(), window->width()) : window->width();
         const int high = std::min(heightForWidth(wide), window->height());
-        QPoint at;
-        if (memo) {
-            at = memo->viewport()->mapTo(window, QPoint(0, memo->viewport()->height() - high));
-        } else {
-            const QPoint field = target_->mapTo(window, QPoint(0, 0));
-            at = QPoint(field.x(), field.y() + target_->height());
-            if (at.y() + high > window->height())
-                at.setY(field.y() - high);
-        }
-        at.setX(std::clamp(at.x(), 0, window->width() - wide));
-        at.setY(std::clamp(at.y(), 0, window->height() - high));
-        setGeometry(QRect(at, QSize(wide, high)));
+        const QPoint at = memo_ ? memo_->viewport()->mapTo(window, QPoint(0, memo_->viewport()->height() - high))
+                                : QPoint(0, window->height() - high);
+        setGeometry(QRect(QPoint(std::clamp(at.x(), 0, window->width() - wide), std::clamp(at.y(), 0, window->height() - high)),
+                          QSize(wide, high)));
         raise();
     }
 
+    // Hidden and gone, the room made for it given back: at once, or when its
+    // minimized window is shown again (a minimized window is not resized).
+    void leave(bool minimized)
+    {
+        hide();
+        if (room_ && minimized)
+            return parentWidget()->installEventFilter(this);
+        giveBack();
+        deleteLater();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if ((event->type() == QEvent::Show || event->type() == QEvent::WindowStateChange) && !parentWidget()->isMinimized()) {
+            QMetaObject::invokeMethod(this, [this] {
+                giveBack();
+                deleteLater();
+            }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
 private:
+    void giveBack()
+    {
+        QWidget *window = parentWidget();
+        if (!room_)
+            return;
+        if (QLayout *layout = window->layout())
+            layout->setContentsMargins(margins_);
+        if (window->size() == grown_)
+            window->resize(window->width(), window->height() - room_);
+        room_ = 0;
+    }
+
     QPointer<QWidget> target_;
-    int twoLines_ = 0;
+    QAbstractScrollArea *memo_;
+    QMargins margins_;
+    QSize grown_;
+    int room_ = 0;
 };
 
 // A paste of another program's copy on the X display: its text read on a
@@ -216,12 +267,20 @@ protected:
                 stop();
             return false;
         case QEvent::Hide:
-            if (watched == window && !window->isMinimized())
+            if (watched == window && window->isMinimized())
+                minimized_ = true;
+            else if (watched == window)
                 stop();
             return false;
         case QEvent::Show:
-            if (watched == window && result_)
-                QMetaObject::invokeMethod(this, [this] { deliver(); }, Qt::QueuedConnection);
+        case QEvent::WindowStateChange:
+            // Shown again, no longer minimized (Qt may show a minimized
+            // window's children before its state changes, or not at all
+            // after): what the paste brought meanwhile, or its note.
+            if (watched != window || !minimized_ || window->isMinimized())
+                return false;
+            minimized_ = false;
+            QMetaObject::invokeMethod(this, [this] { result_ ? deliver() : showNote(); }, Qt::QueuedConnection);
             return false;
         case QEvent::Resize:
         case QEvent::Move:
@@ -247,22 +306,22 @@ protected:
 private:
     static constexpr std::chrono::milliseconds kNoteAfter{500};
 
+    // Shown in the window, not while it is minimized (it comes when the
+    // window is back).
     void showNote()
     {
-        if (PasteReading::now_ != this || !watching_ || !target_ || noteShown_)
+        if (PasteReading::now_ != this || !watching_ || !target_ || noteShown_ || minimized_)
             return;
         noteShown_ = new PasteNote(target_, [this] { stop(); });
-        noteShown_->show();
+        noteShown_->open();
     }
 
     void hideNote()
     {
         note_.stop();
         // Not deleted at once: its button may be what stopped the paste.
-        if (noteShown_) {
-            noteShown_->hide();
-            noteShown_->deleteLater();
-        }
+        if (noteShown_)
+            std::exchange(noteShown_, nullptr)->leave(minimized_);
     }
 
     // Stopped, all as it was and no word: the user stopped it or left the
@@ -312,7 +371,7 @@ private:
     // window is minimized, till it is shown again.
     void deliver()
     {
-        if (!watching_ || !result_ || !target_ || target_->window()->isMinimized())
+        if (!watching_ || !result_ || !target_ || minimized_)
             return;
         const MemoTake found = *std::exchange(result_, std::nullopt);
         QWidget *target = target_;
@@ -360,6 +419,8 @@ private:
     std::optional<MemoTake> result_;
     QMetaObject::Connection changed_, gone_;
     bool watching_ = true;
+    // Its window minimized, not yet shown again.
+    bool minimized_ = false;
 };
 
 void PasteOffTheWindowsThread(QWidget *target, QClipboard::Mode mode, bool memo, qint64 most, const QString &way, PasteSaid putIn)

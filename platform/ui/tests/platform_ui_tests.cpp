@@ -1775,8 +1775,9 @@ private slots:
                 BadCopier copier({QStringLiteral("good"), QStringLiteral("hold")});
                 QVERIFY(copier.held());
                 const int at = memo.textCursor().position();
+                const QSize size = into->size();
                 QTest::keyClick(into, Qt::Key_V, Qt::ControlModifier);
-                QVERIFY2(QTest::qWaitFor([&] { return copier.count() == 1; }, kHangGuardMs), qPrintable(what));
+                QVERIFY2(QTest::qWaitFor([&] { return PasteWaitNote() && copier.count() == 1; }, kHangGuardMs), qPrintable(what));
                 into->showMinimized();
                 QVERIFY2(PasteWaits(), qPrintable(what));
                 QCOMPARE(copier.ask("go"), QStringLiteral("went 1"));
@@ -1788,6 +1789,7 @@ private slots:
                 QLineEdit scratch;
                 scratch.insert(text);
                 QVERIFY2(into == &memo ? memo.toPlainText() == kept.left(at) + text + kept.mid(at) : field.text() == scratch.text(), qPrintable(what));
+                QVERIFY2(QTest::qWaitFor([&] { return into->size() == size; }, kHangGuardMs), qPrintable(what));  // the note's room given back
                 memo.setPlainText(kept);
                 field.setText(held);
                 field.selectAll();
