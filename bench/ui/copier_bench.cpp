@@ -5,7 +5,9 @@
 // menu (TabboV5's 編集; Input's memo's pop-up, and 日付's), Ctrl+V in the memo. Prints for
 // each the longest time the window's thread stayed away from its events (the
 // longest gap between the ticks of a 1 ms timer, over the step and the 200 ms
-// after it) and for Ctrl+V the time till the paste ended and what it gave.
+// after it) and for Ctrl+V the time till the paste ended and what it gave;
+// beside xclip, whether and when xclip -o then reads the same copy whole, and
+// whether xclip ends when it loses its copy.
 // Run it on a display:
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_copier tabbo|input --hung build/platform/ui/tests/bad_copier
@@ -26,12 +28,14 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <cstdio>
@@ -114,7 +118,8 @@ int main(int argc, char **argv)
     bool copied = false;
     QObject::connect(QApplication::clipboard(), &QClipboard::changed, [&](QClipboard::Mode mode) { copied |= mode == QClipboard::Clipboard; });
     QProcess copier;
-    copier.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QByteArray xclipSaid;
+    QObject::connect(&copier, &QProcess::readyReadStandardError, [&] { xclipSaid += copier.readAllStandardError(); });
     Step(gaps, "the copy taken", [&] {
         if (args[2] == QLatin1String("--hung"))
             copier.start(args[3], {QStringLiteral("never")});
@@ -170,6 +175,34 @@ int main(int argc, char **argv)
                 words.said_.isEmpty()
                     ? qPrintable(QStringLiteral("%1 characters pasted").arg(memo->toPlainText().size() - before.size()))
                     : qPrintable(words.said_.join(QLatin1Char('|'))));
+    if (args[2] == QLatin1String("--xclip")) {
+        // Whether the copier answers another program again once the paste
+        // has ended: when xclip says it waits for its next ask (it takes
+        // none while a transfer in pieces is under way), then xclip -o of
+        // the same copy, its bytes counted as they come, each given two
+        // minutes; then whether it ends on losing its copy.
+        QElapsedTimer free;
+        free.start();
+        const bool freed = QTest::qWaitFor([&] { return xclipSaid.contains("request number 2"); }, 120000);
+        std::printf("xclip waits for its next ask: %s %.2f s after the paste\n", freed ? "so" : "not so", free.elapsed() / 1e3);
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("copy"));
+        QProcess reader;
+        reader.setStandardOutputFile(out);
+        QElapsedTimer read;
+        read.start();
+        reader.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+        const bool whole = QTest::qWaitFor([&] { return reader.state() == QProcess::NotRunning; }, 120000);
+        std::printf("xclip -o after the paste: %s after %.2f s, %lld bytes\n", whole ? "ended" : "still reading, stopped",
+                    read.elapsed() / 1e3, static_cast<long long>(QFileInfo(out).size()));
+        reader.kill();
+        reader.waitForFinished();
+        QElapsedTimer lost;
+        lost.start();
+        QApplication::clipboard()->setText(QStringLiteral("x"));
+        const bool ended = QTest::qWaitFor([&] { return copier.state() == QProcess::NotRunning; }, 30000);
+        std::printf("xclip on losing its copy: %s after %.2f s\n", ended ? "ended" : "still running, killed", lost.elapsed() / 1e3);
+    }
     copier.kill();
     copier.waitForFinished();
     return 0;
