@@ -236,12 +236,10 @@ public:
 
     ~WaitingPaste() override
     {
-        stop_.stop();
+        readNoMore();
         ends_.stop();
         if (reader_.joinable())
             reader_.join();
-        if (PasteReading::now_ == this)
-            PasteReading::now_ = nullptr;
         // Deleted with the application, past its display: no widget is touched.
         if (QCoreApplication::instance())
             watchNoMore();
@@ -324,15 +322,21 @@ private:
             std::exchange(noteShown_, nullptr)->leave(minimized_);
     }
 
+    // The read stopped, if it still runs, and another paste free to read.
+    void readNoMore()
+    {
+        stop_.stop();
+        if (PasteReading::now_ == this)
+            PasteReading::now_ = nullptr;
+    }
+
     // Stopped, all as it was and no word: the user stopped it or left the
     // window, or the window asks something.
     void stop()
     {
         if (!watching_)
             return;
-        stop_.stop();
-        if (PasteReading::now_ == this)
-            PasteReading::now_ = nullptr;
+        readNoMore();
         result_.reset();
         watchNoMore();
         endWhenDone();
@@ -342,9 +346,7 @@ private:
     {
         if (!watching_)
             return;
-        stop_.stop();
-        if (PasteReading::now_ == this)
-            PasteReading::now_ = nullptr;
+        readNoMore();
         hideNote();
         result_ = Refused(QStringLiteral("貼り付けを待つ間に内容が変わったため、貼り付けませんでした。もう一度貼り付けてください。"));
         // Said once Qt's handling of the change has returned.
@@ -354,8 +356,7 @@ private:
     // The reader's word, on the window's thread.
     void arrived(const MemoTake &found)
     {
-        if (PasteReading::now_ == this)
-            PasteReading::now_ = nullptr;
+        readNoMore();
         if (!watching_ || result_)
             return;
         hideNote();

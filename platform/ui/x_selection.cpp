@@ -286,6 +286,23 @@ XCopy::Wait XCopy::waitForMore(Clock::time_point until)
     }
 }
 
+std::optional<CopyRead> XCopy::awaited(Clock::time_point until, CopyRead letGo)
+{
+    switch (waitForMore(until)) {
+    case Wait::More: return std::nullopt;
+    case Wait::Quiet:
+        if (holderChanged())
+            return letGo;
+        if (failed_ != CopyRead::Whole)
+            return failed_;
+        return std::nullopt;
+    case Wait::Lapsed: return CopyRead::NoAnswer;
+    case Wait::Stopped: return CopyRead::Stopped;
+    case Wait::Broken: break;
+    }
+    return CopyRead::NoDisplay;
+}
+
 bool XCopy::holderChanged()
 {
     const auto owner = answer<xcb_get_selection_owner_reply_t>(xcb_get_selection_owner(connection_, selection_));
@@ -350,18 +367,8 @@ CopyRead XCopy::convert(uint32_t target, uint32_t property)
                 return CopyRead::Refused;
             return notify->property == property ? CopyRead::Whole : CopyRead::Elsewhere;
         }
-        switch (waitForMore(until)) {
-        case Wait::More: break;
-        case Wait::Quiet:
-            if (holderChanged())
-                return CopyRead::LetGo;
-            if (failed_ != CopyRead::Whole)
-                return failed_;
-            break;
-        case Wait::Lapsed: return CopyRead::NoAnswer;
-        case Wait::Stopped: return CopyRead::Stopped;
-        case Wait::Broken: return CopyRead::NoDisplay;
-        }
+        if (const std::optional<CopyRead> ended = awaited(until, CopyRead::LetGo))
+            return *ended;
     }
 }
 
@@ -441,18 +448,9 @@ CopyRead XCopy::read(uint32_t target, int format, const Take &take)
                         notify->atom == property && notify->state == XCB_PROPERTY_NEW_VALUE;
             }
             if (!fresh) {
-                switch (waitForMore(until)) {
-                case Wait::More: continue;
-                case Wait::Quiet:
-                    if (holderChanged())
-                        return CopyRead::LetGoDuring;
-                    if (failed_ != CopyRead::Whole)
-                        return failed_;
-                    continue;
-                case Wait::Lapsed: return CopyRead::NoAnswer;
-                case Wait::Stopped: return CopyRead::Stopped;
-                case Wait::Broken: return CopyRead::NoDisplay;
-                }
+                if (const std::optional<CopyRead> ended = awaited(until, CopyRead::LetGoDuring))
+                    return *ended;
+                continue;
             }
             switch (readProperty(property, target, format, take, false)) {
             case Piece::Read: break;

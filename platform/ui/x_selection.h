@@ -26,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 struct xcb_connection_t;
@@ -190,6 +191,10 @@ private:
     void *replyTo(unsigned sequence);
     template <typename R, typename Cookie>
     XReply<R> answer(Cookie cookie);
+    // What a wait for the copier's next answer came to: nothing yet (more
+    // came, or a silence while it still holds its copy), or how the read
+    // ends: `letGo` where another program, or none, holds the copy now.
+    std::optional<CopyRead> awaited(std::chrono::steady_clock::time_point until, CopyRead letGo);
     bool holderChanged();
     CopyRead convert(uint32_t target, uint32_t property);
     enum class Piece { Read, Empty, Enough, Missing, InPieces, Unreadable, Broken };
