@@ -167,8 +167,10 @@ private:
         QWidget *window = parentWidget();
         if (!room_)
             return;
-        if (QLayout *layout = window->layout())
+        if (QLayout *layout = window->layout()) {
             layout->setContentsMargins(margins_);
+            layout->activate();  // the window's least size as it was, before it shrinks
+        }
         if (window->size() == grown_)
             window->resize(window->width(), window->height() - room_);
         room_ = 0;
