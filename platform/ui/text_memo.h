@@ -3,8 +3,7 @@
 // area is CheckedMemo<QTextEdit>). Keys, its pop-up menu, a middle click and a
 // drop all end in Qt's one seam for inserting a text given a memo
 // (insertFromMimeData), where the text goes in whole as one undo step or not
-// at all and the memo says why (TextAMemoTakes, clipboard.h; a long text a
-// piece each turn of the window's events, PutIn); another program's copy on
+// at all and the memo says why (TextAMemoTakes, clipboard.h); another program's copy on
 // the X display is read off the window's thread and goes in when it has come
 // (PasteFromAnotherProgram). Whether it could take one at all (its paste item,
 // a drag over it) is judged without reading the text: a drag by its formats,
@@ -33,32 +32,10 @@
 
 namespace tilm {
 
-// The most characters a memo puts in at a time: a longer text goes in by
-// pieces of this many, one each turn of the window's events (PutIn).
-inline constexpr qsizetype kMemoPiece = qsizetype(1) << 16;
-
-// Puts `text` into the memo's document at `at`, in place of its selection, as
-// one undo step, and hands `placeCaret` the caret after it: at once where the
-// text is no longer than a piece, else a piece each turn of the window's
-// events, so a long text holds the window no longer than Qt's one layout of
-// it at the end. Whatever the person at the screen does meanwhile meets the
-// whole text; the memo deleted meanwhile takes the rest along.
-void PutIn(QAbstractScrollArea *memo, QTextCursor at, const QString &text, std::function<void(const QTextCursor &)> placeCaret);
-// A text going into the memo: the rest put in at once (`whole`), or left out
-// of a memo about to go.
-void EndPuttingIn(QAbstractScrollArea *memo, bool whole);
-// A text is going into a memo of the program now (a paste's end is its text in).
-bool AnyTextGoingIn();
-
 template <typename Edit>
 class CheckedMemo : public Edit {
 public:
     explicit CheckedMemo(QWidget *parent = nullptr) : Edit(parent) { wrapAnywhere(); }
-    explicit CheckedMemo(const QString &text, QWidget *parent = nullptr) : Edit(text, parent) { wrapAnywhere(); }
-    // Before the memo's own parts go: a text going in stops at once, where
-    // the rest would go into a memo half gone (a window's close on the way
-    // asks for it).
-    ~CheckedMemo() override { EndPuttingIn(this, false); }
     // The window's own way to take a text longer than a memo takes, said after
     // the limit in the words of a refused paste or drop ("…データ読込で…").
     void setLongerTextWay(const QString &way) { way_ = way; }
@@ -192,15 +169,15 @@ private:
     void wrapAnywhere() { this->setWordWrapMode(QTextOption::WrapAnywhere); }
 
     // Where a text the memo takes finally goes in: at its caret, in place of
-    // its selection, as one undo step, without holding the window (PutIn),
-    // after a text still going in.
+    // its selection, as one undo step, at once, so that Qt's own handling of
+    // the key or the drop that brought it goes on with a layout of the text
+    // as it is.
     void putIn(const QString &text)
     {
-        EndPuttingIn(this, true);
-        PutIn(this, this->textCursor(), text, [this](const QTextCursor &caret) {
-            this->setTextCursor(caret);
-            this->ensureCursorVisible();
-        });
+        QTextCursor at = this->textCursor();
+        at.insertText(text);
+        this->setTextCursor(at);
+        this->ensureCursorVisible();
     }
 
     bool withinItself(const QDropEvent &event) const
