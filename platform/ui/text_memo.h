@@ -5,7 +5,10 @@
 // (insertFromMimeData), where the text goes in whole as one undo step or not
 // at all and the memo says why (TextAMemoTakes, clipboard.h); another program's copy on
 // the X display is read off the window's thread and goes in when it has come
-// (PasteFromAnotherProgram). Whether it could take one at all (its paste item,
+// (PasteFromAnotherProgram). Its lines wrap at a place to break, anywhere
+// only in a block with a long run that has none, and a line of a million
+// characters is laid out once per change, not once per blink of its caret
+// (SetUpMemoLayout). Whether it could take one at all (its paste item,
 // a drag over it) is judged without reading the text: a drag by its formats,
 // the clipboard by ClipboardHoldsText. A text dragged in from elsewhere is
 // taken as a copy, never a move, and a refused drop is ignored, so the window
@@ -32,10 +35,33 @@
 
 namespace tilm {
 
+// The longest run of characters with no place to break (a number, a word, a
+// list joined by commas) that a memo wraps at a place to break: a block
+// holding a longer one breaks anywhere at the memo's edge. Qt's search for the
+// place to break goes through the whole run for every line it shows, so a run
+// of a million characters held the window for minutes.
+inline constexpr qsizetype kLongestWrappedRun = 1000;
+// A block at least this long keeps its layout's shaped text between paints
+// (QTextLayout::setCacheEnabled). Qt throws it away after each paint by
+// default, so a blink of the caret in a line of a million characters shaped
+// the whole line again.
+inline constexpr int kLongBlock = 4096;
+
+// Whether `text` holds a run of more than kLongestWrappedRun characters with
+// no place to break a line.
+bool HasLongRunWithoutBreak(QStringView text);
+
+// The memo's layout of its text, set up before it holds any: lines laid out
+// left to right, long blocks' shaped text kept, and wrapped at a place to break
+// where a block has one near enough, anywhere else (a plain memo judges each
+// block, the rich one its whole text).
+void SetUpMemoLayout(QPlainTextEdit *memo);
+void SetUpMemoLayout(QTextEdit *memo);
+
 template <typename Edit>
 class CheckedMemo : public Edit {
 public:
-    explicit CheckedMemo(QWidget *parent = nullptr) : Edit(parent) { wrapAnywhere(); }
+    explicit CheckedMemo(QWidget *parent = nullptr) : Edit(parent) { SetUpMemoLayout(this); }
     // The window's own way to take a text longer than a memo takes, said after
     // the limit in the words of a refused paste or drop ("…データ読込で…").
     void setLongerTextWay(const QString &way) { way_ = way; }
@@ -161,13 +187,6 @@ protected:
     }
 
 private:
-    // Where a memo wraps its lines, a line with no place to break (a list
-    // joined by commas, a file of another line end) breaks anywhere at its
-    // edge: Qt's default looks for a word's end first, through the whole rest
-    // of such a line for each line it shows, which held the window for
-    // minutes at a million characters.
-    void wrapAnywhere() { this->setWordWrapMode(QTextOption::WrapAnywhere); }
-
     // Where a text the memo takes finally goes in: at its caret, in place of
     // its selection, as one undo step, at once, so that Qt's own handling of
     // the key or the drop that brought it goes on with a layout of the text

@@ -1,17 +1,28 @@
 // A memo whatever it holds: a long text pasted, dropped or middle-clicked into
 // the middle of a long wrapped line goes in whole as one undo step, with Qt's
 // own handling of the key or the drop going on over the text as it is (the
-// program's own copy and another program's, offscreen and on a display).
+// program's own copy and another program's, offscreen and on a display); a
+// line of a million characters lets the window's events run while the caret
+// blinks as freely as the same characters in 10,000 lines; a memo wraps
+// ordinary text where Qt's default does and breaks a run without a place to
+// break anywhere.
 #include "platform/tests/report_lines.h"
 #include "platform/ui/tests/shared_display.h"
 #include "platform/ui/text_memo.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QStyleHints>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
+#include <QPaintEvent>
+#include <QTimer>
 #include <QtTest>
 
 using namespace tilm;
@@ -67,12 +78,114 @@ void PlaceCaret(Memo &memo, int position)
     memo.setTextCursor(at);
 }
 
+// Counts the paints of a widget while it lives (with `caretOnly`, of no more
+// than the caret's strip: a blink).
+class Paints : public QObject {
+public:
+    explicit Paints(QWidget *widget, bool caretOnly = false) : widget_(widget), caretOnly_(caretOnly) { widget->installEventFilter(this); }
+    ~Paints() override { widget_->removeEventFilter(this); }
+    int count() const { return count_; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            count_ += !caretOnly_ || static_cast<QPaintEvent *>(event)->rect().width() <= 20;
+        return false;
+    }
+
+private:
+    QWidget *widget_;
+    const bool caretOnly_;
+    int count_ = 0;
+};
+
+// The ticks of a timer due every millisecond while the memo, idle with the
+// focus, paints `blinks` blinks of its caret (-1 where it did not till the
+// hang guard): a window's thread held by a blink delivers none meanwhile.
+// With `key`, a key is pressed in the memo every `keyEveryMs` instead (a
+// person holding it down) and its echoes, the memo's paints, are counted.
+template <typename Memo>
+int TicksOverBlinks(Memo &memo, int blinks, Qt::Key key = Qt::Key_unknown, int keyEveryMs = 0)
+{
+    // The window's own loop, which runs its events as they come (a test's
+    // wait sleeps between its rounds).
+    const Paints paints(memo.viewport(), key == Qt::Key_unknown);
+    QEventLoop loop;
+    int ticks = 0;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        ++ticks;
+        if (paints.count() >= blinks)
+            loop.quit();
+    });
+    tick.start(1);
+    QTimer keys;
+    QObject::connect(&keys, &QTimer::timeout, [&] { QTest::keyClick(&memo, key); });
+    if (key != Qt::Key_unknown)
+        keys.start(keyEveryMs);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &loop, [&] { ticks = -1, loop.quit(); });
+    guard.start(kHangGuardMs);
+    loop.exec();
+    return ticks;
+}
+
+// Where each display line of the memo's last block starts, laid out as its
+// paint lays it out.
+template <typename Memo>
+QList<int> LineStarts(Memo &memo)
+{
+    const QTextBlock block = memo.document()->lastBlock();
+    memo.document()->documentLayout()->blockBoundingRect(block);
+    QList<int> starts;
+    for (int i = 0; i < block.layout()->lineCount(); ++i)
+        starts << block.layout()->lineAt(i).textStart();
+    return starts;
+}
+
+// Qt's own memo of the same kind beside the memo, wrapping as `mode` says.
+template <typename Memo>
+struct QtsOwn {
+    using Type = std::conditional_t<std::is_base_of_v<QTextEdit, Memo>, QTextEdit, QPlainTextEdit>;
+};
+
+template <typename Memo>
+QList<int> QtsLineStarts(const Memo &beside, const QString &text, QTextOption::WrapMode mode)
+{
+    typename QtsOwn<Memo>::Type memo;
+    memo.setFont(beside.font());
+    memo.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo.setWordWrapMode(mode);
+    memo.setPlainText(text);
+    memo.resize(beside.size());
+    memo.show();
+    if (!QTest::qWaitForWindowExposed(&memo, kHangGuardMs))
+        return {};
+    return LineStarts(memo);
+}
+
+QString Starts(const QList<int> &starts)
+{
+    QStringList said;
+    for (const int start : starts)
+        said << QString::number(start);
+    return said.join(QLatin1Char(' '));
+}
+
 }  // namespace
 
 class MemoTests : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        QGuiApplication::styleHints()->setCursorFlashTime(1000);
+    }
+
     // The person at the screen pastes a long text of the program's own copy
     // into the middle of a long wrapped line by keys: Ctrl+A, Ctrl+C, Ctrl+End,
     // a letter, Left, Ctrl+V. It goes in whole after the caret's place, the
@@ -154,6 +267,89 @@ private slots:
     {
         TILM_RUN_ON_A_SHARED_DISPLAY();
         aLongTextGoesIntoTheMiddleOfALongLineWhole();
+    }
+
+    // A memo holding one line of a million characters, a letter typed into its
+    // middle, then idle with the focus: the window's events run while its
+    // caret blinks (a timer's ticks over six blinks) at least two thirds as
+    // often as beside the same characters in 10,000 lines. Qt shaped the whole
+    // line again for each blink, which held the window most of the time.
+    void aLongLineLetsTheWindowRunWhileTheCaretBlinks()
+    {
+        OnEachMemo([&](auto &memo, const char *kind) {
+            QVERIFY(Shown(memo));
+            QVERIFY(QTest::qWaitForWindowActive(&memo, kHangGuardMs));
+            memo.setFocus();
+            int ticks[2] = {0, 0};
+            for (const bool inLines : {true, false}) {
+                const QString text = Holding(kMemoPasteMost, inLines);
+                memo.setPlainText(text);
+                PlaceCaret(memo, int(text.size() / 2));
+                QTest::keyClick(&memo, Qt::Key_Y);
+                QCOMPARE(memo.toPlainText().size(), text.size() + 1);
+                QVERIFY(TicksOverBlinks(memo, 1) >= 0);  // the letter painted, and a blink
+                ticks[inLines] = TicksOverBlinks(memo, 6);
+            }
+            memo.hide();
+            QVERIFY2(ticks[false] * 3 >= ticks[true] * 2,
+                     qPrintable(QStringLiteral("%1: %2 ticks beside one line, %3 beside lines").arg(QLatin1String(kind)).arg(ticks[false]).arg(ticks[true])));
+        });
+    }
+
+    // Where a memo breaks each text at its edge: where Qt's default breaks it
+    // (at a place to break: a space, after a comma between words, never inside
+    // "2,932"), but anywhere in a block with a run of more than
+    // kLongestWrappedRun characters without a place to break. A plain memo
+    // judges each block, the rich one its whole text.
+    void aMemoWrapsAtAPlaceToBreakAndAnywhereOnlyWhereThereIsNone()
+    {
+        const QString price = QStringLiteral("トヨタ自動車の終値が 2,932 円から 2,940 円に上がり、出来高は 12,345,600 株でした。").repeated(3);
+        const QString csv = QStringLiteral("1301,極洋,2940,60 0100,2932,2945,2921,").repeated(4);
+        const QString run = QStringLiteral("7203,").repeated(300);
+        enum Breaks { AsQtsDefault, Anywhere };
+        const struct {
+            const char *name;
+            QString text;
+            Breaks plain, rich;
+        } cases[] = {
+            {"a price beside a space", price, AsQtsDefault, AsQtsDefault},
+            {"a CSV line", csv, AsQtsDefault, AsQtsDefault},
+            {"a run with no place to break", run, Anywhere, Anywhere},
+            {"a price after a run with no place to break", run + QLatin1Char(' ') + price, Anywhere, Anywhere},
+            {"a price below a run with no place to break", run + QLatin1Char('\n') + price, AsQtsDefault, Anywhere},
+        };
+        OnEachMemo([&](auto &memo, const char *kind) {
+            if (memo.lineWrapMode() == std::remove_reference_t<decltype(memo)>::NoWrap)
+                return;
+            memo.resize(300, 400);
+            // Its lines' width the same before and after they are laid out.
+            memo.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            bool differs = false;
+            for (const auto &each : cases) {
+                memo.setPlainText(each.text);
+                memo.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&memo, kHangGuardMs));
+                const QList<int> starts = LineStarts(memo);
+                const QList<int> qts = QtsLineStarts(memo, each.text, QTextOption::WrapAtWordBoundaryOrAnywhere);
+                const QList<int> anywhere = QtsLineStarts(memo, each.text, QTextOption::WrapAnywhere);
+                const Breaks expected = std::is_base_of_v<QTextEdit, std::remove_reference_t<decltype(memo)>> ? each.rich : each.plain;
+                const QString what = QLatin1String(kind) + QStringLiteral(", ") + QLatin1String(each.name);
+                QVERIFY2(starts.size() > 2, qPrintable(what));
+                QVERIFY2(starts == (expected == Anywhere ? anywhere : qts),
+                         qPrintable(what + QStringLiteral(": %1 against %2").arg(Starts(starts), Starts(expected == Anywhere ? anywhere : qts))));
+                if (expected == AsQtsDefault) {
+                    // No number split at the memo's edge.
+                    const QString block = memo.document()->lastBlock().text();
+                    const auto inANumber = [&](int at) { return block[at].isDigit() || block[at] == u','; };
+                    for (const int start : starts)
+                        QVERIFY2(start == 0 || !inANumber(start - 1) || !inANumber(start), qPrintable(what + QStringLiteral(" at %1").arg(start)));
+                    differs = differs || qts != anywhere;
+                }
+            }
+            // Breaking anywhere would have split a number.
+            QVERIFY2(differs, kind);
+            memo.hide();
+        });
     }
 };
 
