@@ -3,10 +3,11 @@
 // own handling of the key or the drop going on over the text as it is (the
 // program's own copy and another program's, offscreen and on a display); a
 // line of a million characters lets the window's events run while the caret
-// blinks as freely as the same characters in 10,000 lines; a memo wraps
-// ordinary text where Qt's default does and breaks a run without a place to
-// break anywhere.
+// blinks as freely as the same characters in 10,000 lines, and a report's memo
+// answers a key held down as freely; a memo wraps ordinary text where Qt's
+// default does and breaks a run without a place to break anywhere.
 #include "platform/tests/report_lines.h"
+#include "platform/ui/line_memo.h"
 #include "platform/ui/tests/shared_display.h"
 #include "platform/ui/text_memo.h"
 
@@ -294,6 +295,27 @@ private slots:
             QVERIFY2(ticks[false] * 3 >= ticks[true] * 2,
                      qPrintable(QStringLiteral("%1: %2 ticks beside one line, %3 beside lines").arg(QLatin1String(kind)).arg(ticks[false]).arg(ticks[true])));
         });
+    }
+
+    // A report's memo holding one line of a million characters, a key held
+    // down (Right, every 300 ms): the window's events run over ten echoes at
+    // least two thirds as often as beside the same characters in 10,000
+    // lines. It laid the whole line out three times for each key.
+    void aReportOfALongLineAnswersKeysAtOnce()
+    {
+        LineMemo memo;
+        QVERIFY(Shown(memo));
+        QVERIFY(QTest::qWaitForWindowActive(&memo, kHangGuardMs));
+        memo.setFocus();
+        int ticks[2] = {0, 0};
+        for (const bool inLines : {true, false}) {
+            const QString text = Holding(kMemoPasteMost, inLines);
+            memo.setPlainText(text);
+            memo.setSelection(text.size() / 2, 0);
+            QVERIFY(TicksOverBlinks(memo, 1, Qt::Key_Right, 300) >= 0);
+            ticks[inLines] = TicksOverBlinks(memo, 10, Qt::Key_Right, 300);
+        }
+        QVERIFY2(ticks[false] * 3 >= ticks[true] * 2, qPrintable(QStringLiteral("%1 ticks beside one line, %2 beside lines").arg(ticks[false]).arg(ticks[true])));
     }
 
     // Where a memo breaks each text at its edge: where Qt's default breaks it
