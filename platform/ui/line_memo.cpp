@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/line_in_view.h"
 #include "platform/ui/promised_text.h"
 #include "platform/ui/qt_host.h"
 #include "platform/ui/run_reporting.h"
@@ -265,7 +266,10 @@ void LineMemo::paintEvent(QPaintEvent *)
             range.format.setForeground(colours.brush(QPalette::HighlightedText));
             selected.append(range);
         }
-        laid->layout.draw(&painter, QPointF(x, top), selected);
+        if (laid->layout.text().size() >= kLongMemoLine)
+            DrawLineInView(painter, laid->layout, laid->line, QPointF(x, top), 0, viewport()->width(), selected);
+        else
+            laid->layout.draw(&painter, QPointF(x, top), selected);
         if (from <= end && to > end)  // the line end is selected too
             painter.fillRect(QRectF(x + laid->line.naturalTextWidth(), top, lineEndWidth, lineHeight_),
                              colours.brush(QPalette::Highlight));

@@ -31,7 +31,8 @@ class Host;
 struct LaidLine;
 
 // A line of a LineMemo at least this long is laid out once while it is shown
-// (LineMemo::laidOut), not at every paint, move of the caret and scroll.
+// (LineMemo::laidOut), not at every paint, move of the caret and scroll, and
+// drawn only where it is in view (DrawLineInView).
 inline constexpr qsizetype kLongMemoLine = 4096;
 
 class LineMemo : public QAbstractScrollArea {

@@ -1,5 +1,9 @@
 #include "platform/ui/text_memo.h"
 
+#include "platform/ui/line_in_view.h"
+
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPlainTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -164,6 +168,87 @@ bool HasLongRunWithoutBreak(QStringView text)
         from += last;
     }
     return false;
+}
+
+bool PaintLongLinesInView(QPlainTextEdit *memo, QPaintEvent *event, const MemoInView &view)
+{
+    const QRect viewport = memo->viewport()->rect();
+    const auto inView = [&](const std::function<bool(const QTextBlock &, const QRectF &)> &each) {
+        QPointF offset = view.offset;
+        for (QTextBlock block = view.first; block.isValid(); block = block.next()) {
+            const QRectF bounds = view.bounds(block).translated(offset);
+            if (block.isVisible() && each(block, bounds))
+                return true;
+            offset.ry() += bounds.height();
+            if (offset.y() > viewport.height())
+                break;
+        }
+        return false;
+    };
+    if (!inView([](const QTextBlock &block, const QRectF &) { return block.length() >= kLongBlock; }))
+        return false;
+    // Qt's QPlainTextEdit::paintEvent, but for its draw of a long block.
+    QPainter painter(memo->viewport());
+    QRect clip = event->rect();
+    const qreal widest = memo->document()->documentLayout()->documentSize().width();
+    painter.setBrushOrigin(view.offset);
+    clip.setRight(std::min(clip.right(), int(view.offset.x() + std::max(qreal(viewport.width()), widest) - memo->document()->documentMargin())));
+    painter.setClipRect(clip);
+    const QAbstractTextDocumentLayout::PaintContext context = view.context();
+    const bool editable = !memo->isReadOnly();
+    QTextBlock after;
+    qreal bottom = view.offset.y();
+    inView([&](const QTextBlock &block, const QRectF &bounds) {
+        after = block.next();
+        bottom = bounds.bottom();
+        if (bounds.bottom() < clip.top() || bounds.top() > clip.bottom())
+            return false;
+        QTextLayout *layout = block.layout();
+        const QPointF at = bounds.topLeft();
+        const int position = block.position(), length = block.length();
+        if (const QBrush back = block.blockFormat().background(); back != Qt::NoBrush)
+            painter.fillRect(QRectF(bounds.left(), bounds.top(), std::max(bounds.width(), widest), bounds.height()), back);
+        QList<QTextLayout::FormatRange> selections;
+        for (const QAbstractTextDocumentLayout::Selection &range : context.selections) {
+            const int start = range.cursor.selectionStart() - position, end = range.cursor.selectionEnd() - position;
+            if (start < length && end > 0 && end > start) {
+                selections.append({start, end - start, range.format});
+            } else if (!range.cursor.hasSelection() && range.format.hasProperty(QTextFormat::FullWidthSelection) &&
+                       block.contains(range.cursor.position())) {
+                const QTextLine line = layout->lineForTextPosition(range.cursor.position() - position);
+                selections.append({line.textStart(), line.textLength() + (line.textStart() + line.textLength() == length - 1),
+                                   range.format});
+            }
+        }
+        const bool caretHere = (editable || (memo->textInteractionFlags() & Qt::TextSelectableByKeyboard)) &&
+                               context.cursorPosition >= position && context.cursorPosition < position + length;
+        bool caretAsBlock = caretHere && memo->overwriteMode() && context.cursorPosition != position + length - 1;
+        if (caretAsBlock) {
+            QTextCharFormat block;
+            block.setForeground(memo->palette().base());
+            block.setBackground(memo->palette().text());
+            selections.append({context.cursorPosition - position, 1, block});
+        }
+        if (length >= kLongBlock) {
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                if (at.y() + line.y() + line.height() >= clip.top() && at.y() + line.y() <= clip.bottom())
+                    DrawLineInView(painter, *layout, line, at, clip.left(), clip.right() + 1, selections);
+            }
+        } else {
+            layout->draw(&painter, at, selections, clip);
+        }
+        if ((caretHere && !caretAsBlock) || (editable && context.cursorPosition < -1 && !layout->preeditAreaText().isEmpty())) {
+            const int caret = context.cursorPosition < -1 ? layout->preeditAreaPosition() - (context.cursorPosition + 2)
+                                                          : context.cursorPosition - position;
+            layout->drawCursor(&painter, at, caret, memo->cursorWidth());
+        }
+        return false;
+    });
+    if (memo->backgroundVisible() && !after.isValid() && bottom <= clip.bottom() &&
+        (memo->centerOnScroll() || memo->verticalScrollBar()->maximum() == memo->verticalScrollBar()->minimum()))
+        painter.fillRect(QRect(QPoint(clip.left(), int(bottom)), clip.bottomRight()), memo->palette().window());
+    return true;
 }
 
 void SetUpMemoLayout(QPlainTextEdit *memo)

@@ -26,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
@@ -57,6 +58,18 @@ bool HasLongRunWithoutBreak(QStringView text);
 // block, the rich one its whole text).
 void SetUpMemoLayout(QPlainTextEdit *memo);
 void SetUpMemoLayout(QTextEdit *memo);
+
+// What a plain memo's paint reads of the memo's protected parts.
+struct MemoInView {
+    QTextBlock first;  // the first block in view
+    QPointF offset;    // where the first block's top left lies
+    std::function<QRectF(const QTextBlock &)> bounds;
+    std::function<QAbstractTextDocumentLayout::PaintContext()> context;
+};
+// Paints a plain memo that does not wrap as Qt paints it, but a block of
+// kLongBlock characters or more only where it is in view (DrawLineInView), and
+// says so; where no such block is in view it paints nothing and says so.
+bool PaintLongLinesInView(QPlainTextEdit *memo, QPaintEvent *event, const MemoInView &view);
 
 template <typename Edit>
 class CheckedMemo : public Edit {
@@ -98,6 +111,21 @@ protected:
         } else if (!take.text.isEmpty()) {
             putIn(take.text);
         }
+    }
+
+    // Qt draws every glyph of a line it paints, and a memo that does not wrap
+    // may hold a line of a million characters.
+    void paintEvent(QPaintEvent *event) override
+    {
+        if constexpr (std::is_base_of_v<QPlainTextEdit, Edit>) {
+            if (this->lineWrapMode() == QPlainTextEdit::NoWrap &&
+                PaintLongLinesInView(this, event,
+                                     {this->firstVisibleBlock(), this->contentOffset(),
+                                      [this](const QTextBlock &block) { return this->blockBoundingRect(block); },
+                                      [this] { return this->getPaintContext(); }}))
+                return;
+        }
+        Edit::paintEvent(event);
     }
 
     QMimeData *createMimeDataFromSelection() const override

@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QStyleHints>
@@ -291,6 +292,14 @@ private slots:
                 QVERIFY(TicksOverBlinks(memo, 1) >= 0);  // the letter painted, and a blink
                 ticks[inLines] = TicksOverBlinks(memo, 6);
             }
+            // With TILM_SHOT set to a path, the line with a selection in view
+            // is saved there, the memo's kind before its ending.
+            if (const QString shot = qEnvironmentVariable("TILM_SHOT"); !shot.isEmpty()) {
+                QTextCursor selected = memo.textCursor();
+                selected.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, 12);
+                memo.setTextCursor(selected);
+                QVERIFY(memo.grab().save(QFileInfo(shot).path() + QLatin1Char('/') + QLatin1String(kind) + QLatin1Char('-') + QFileInfo(shot).fileName()));
+            }
             memo.hide();
             QVERIFY2(ticks[false] * 3 >= ticks[true] * 2,
                      qPrintable(QStringLiteral("%1: %2 ticks beside one line, %3 beside lines").arg(QLatin1String(kind)).arg(ticks[false]).arg(ticks[true])));
@@ -316,6 +325,11 @@ private slots:
             ticks[inLines] = TicksOverBlinks(memo, 10, Qt::Key_Right, 300);
         }
         QVERIFY2(ticks[false] * 3 >= ticks[true] * 2, qPrintable(QStringLiteral("%1 ticks beside one line, %2 beside lines").arg(ticks[false]).arg(ticks[true])));
+        // With TILM_SHOT set to a path, the line with a selection in view is saved there.
+        if (const QString shot = qEnvironmentVariable("TILM_SHOT"); !shot.isEmpty()) {
+            memo.setSelection(memo.selectionStart() - 20, 12);
+            QVERIFY(memo.grab().save(shot));
+        }
     }
 
     // Where a memo breaks each text at its edge: where Qt's default breaks it
