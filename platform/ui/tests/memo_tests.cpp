@@ -135,6 +135,29 @@ int TicksOverBlinks(Memo &memo, int blinks, Qt::Key key = Qt::Key_unknown, int k
     return ticks;
 }
 
+// The ticks over `clocks` blinks or key echoes (TicksOverBlinks) of the memo,
+// shown with the focus, holding the million characters in 10,000 lines and
+// then on one line, `prepare` run with each text first; -1 for a memo that
+// could not be shown, a wait at the hang guard or a text `prepare` refused.
+template <typename Memo, typename Prepare>
+std::pair<int, int> TicksInLinesAndOnOne(Memo &memo, const Prepare &prepare, int clocks, Qt::Key key = Qt::Key_unknown,
+                                         int keyEveryMs = 0)
+{
+    std::pair<int, int> ticks{-1, -1};
+    if (!Shown(memo) || !QTest::qWaitForWindowActive(&memo, kHangGuardMs))
+        return ticks;
+    memo.setFocus();
+    for (int *shape : {&ticks.first, &ticks.second}) {
+        const QString text = Holding(kMemoPasteMost, shape == &ticks.first);
+        memo.setPlainText(text);
+        // The text laid out and painted, and a first blink or echo.
+        if (!prepare(text) || TicksOverBlinks(memo, 1, key, keyEveryMs) < 0)
+            return ticks;
+        *shape = TicksOverBlinks(memo, clocks, key, keyEveryMs);
+    }
+    return ticks;
+}
+
 // Where each display line of the memo's last block starts, laid out as its
 // paint lays it out.
 template <typename Memo>
@@ -279,19 +302,12 @@ private slots:
     void aLongLineLetsTheWindowRunWhileTheCaretBlinks()
     {
         OnEachMemo([&](auto &memo, const char *kind) {
-            QVERIFY(Shown(memo));
-            QVERIFY(QTest::qWaitForWindowActive(&memo, kHangGuardMs));
-            memo.setFocus();
-            int ticks[2] = {0, 0};
-            for (const bool inLines : {true, false}) {
-                const QString text = Holding(kMemoPasteMost, inLines);
-                memo.setPlainText(text);
+            const auto typeALetter = [&](const QString &text) {
                 PlaceCaret(memo, int(text.size() / 2));
                 QTest::keyClick(&memo, Qt::Key_Y);
-                QCOMPARE(memo.toPlainText().size(), text.size() + 1);
-                QVERIFY(TicksOverBlinks(memo, 1) >= 0);  // the letter painted, and a blink
-                ticks[inLines] = TicksOverBlinks(memo, 6);
-            }
+                return memo.toPlainText().size() == text.size() + 1;
+            };
+            const auto [inLines, onOne] = TicksInLinesAndOnOne(memo, typeALetter, 6);
             // With TILM_SHOT set to a path, the line with a selection in view
             // is saved there, the memo's kind before its ending.
             if (const QString shot = qEnvironmentVariable("TILM_SHOT"); !shot.isEmpty()) {
@@ -301,8 +317,8 @@ private slots:
                 QVERIFY(memo.grab().save(QFileInfo(shot).path() + QLatin1Char('/') + QLatin1String(kind) + QLatin1Char('-') + QFileInfo(shot).fileName()));
             }
             memo.hide();
-            QVERIFY2(ticks[false] * 3 >= ticks[true] * 2,
-                     qPrintable(QStringLiteral("%1: %2 ticks beside one line, %3 beside lines").arg(QLatin1String(kind)).arg(ticks[false]).arg(ticks[true])));
+            QVERIFY2(inLines > 0 && onOne * 3 >= inLines * 2,
+                     qPrintable(QStringLiteral("%1: %2 ticks beside one line, %3 beside lines").arg(QLatin1String(kind)).arg(onOne).arg(inLines)));
         });
     }
 
@@ -313,18 +329,14 @@ private slots:
     void aReportOfALongLineAnswersKeysAtOnce()
     {
         LineMemo memo;
-        QVERIFY(Shown(memo));
-        QVERIFY(QTest::qWaitForWindowActive(&memo, kHangGuardMs));
-        memo.setFocus();
-        int ticks[2] = {0, 0};
-        for (const bool inLines : {true, false}) {
-            const QString text = Holding(kMemoPasteMost, inLines);
-            memo.setPlainText(text);
-            memo.setSelection(text.size() / 2, 0);
-            QVERIFY(TicksOverBlinks(memo, 1, Qt::Key_Right, 300) >= 0);
-            ticks[inLines] = TicksOverBlinks(memo, 10, Qt::Key_Right, 300);
-        }
-        QVERIFY2(ticks[false] * 3 >= ticks[true] * 2, qPrintable(QStringLiteral("%1 ticks beside one line, %2 beside lines").arg(ticks[false]).arg(ticks[true])));
+        const auto [inLines, onOne] = TicksInLinesAndOnOne(
+            memo,
+            [&](const QString &text) {
+                memo.setSelection(text.size() / 2, 0);
+                return true;
+            },
+            10, Qt::Key_Right, 300);
+        QVERIFY2(inLines > 0 && onOne * 3 >= inLines * 2, qPrintable(QStringLiteral("%1 ticks beside one line, %2 beside lines").arg(onOne).arg(inLines)));
         // With TILM_SHOT set to a path, the line with a selection in view is saved there.
         if (const QString shot = qEnvironmentVariable("TILM_SHOT"); !shot.isEmpty()) {
             memo.setSelection(memo.selectionStart() - 20, 12);
