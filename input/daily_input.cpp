@@ -10,6 +10,7 @@
 #include "core/program_state.h"
 #include "core/stock_lists.h"
 #include "core/store_lock.h"
+#include "input/kept_day_seam.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/host.h"
@@ -699,15 +700,21 @@ void RefuseOvertakingAKeptDay(const ProgramState &state, const std::optional<Typ
 // How long an input waits for keepers reading Days.dat (each the read of one
 // small file), and a keeper for an input between its last look and its write
 // of Days.dat (a look that may wait kKeptLockWaitMs for another keeper, and the
-// write of one small file).
+// write of one small file). Rare waits, as the kept file's (kept_input.cpp):
+// only where one program of the edition keeps a day while the other inputs,
+// at the same moment. They run on the window's thread, which delivers no
+// events meanwhile: acceptable for waits that are rare, last the read or write
+// of a small file where nothing is stuck, and end within seconds where
+// something is (a process stopped under the lock), rather than let the window
+// act between an input's last look and its calendar, or in a keeper's word.
 constexpr int kCalendarWriteWaitMs = 3000;
 constexpr int kCalendarReadWaitMs = 10000;
 
 // Days.dat written past no day kept meanwhile unasked. The input looks at the
 // kept file last, as it stands when the calendar is written, waiting for a
-// keeper that writes it now (KeptDayAtTheCalendar), and holds Days.dat's lock
-// from before that look until Days.dat is written: a keeper, once its day is in
-// the kept file, reads Days.dat under that lock (KeptWordsBesideTheCalendar).
+// keeper that writes it now (KeptDayWaitingForAKeeper), and holds Days.dat's
+// lock from before that look until Days.dat is written: a keeper, once its day
+// is in the kept file, reads Days.dat under that lock (KeptWordsBesideTheCalendar).
 // So a day kept before the look stops the input here, and one kept after it is
 // read by its keeper as passed and said so. A keeper's read that holds the
 // lock past the wait has its day in the kept file already, which the look
@@ -715,8 +722,9 @@ constexpr int kCalendarReadWaitMs = 10000;
 // cannot lock.
 void WriteTheCalendar(ProgramState &state, const LastLook &last)
 {
-    const FileLock calendar = LockRegularFile(DateListPath(state), kCalendarWriteWaitMs);
-    if (const QString stop = OvertakingStop(state, KeptDayAtTheCalendar(state), last.day, last.passed); !stop.isEmpty())
+    const int waitMs = seam::KeptDayWaitMs(&seam::KeptDayWaits::calendarWrite, kCalendarWriteWaitMs);
+    const FileLock calendar = LockRegularFile(DateListPath(state), waitMs);
+    if (const QString stop = OvertakingStop(state, KeptDayWaitingForAKeeper(state), last.day, last.passed); !stop.isEmpty())
         throw KeptDayStop{stop};
     SaveDateList(state);
 }
@@ -742,7 +750,8 @@ QString KeptWordsBesideTheCalendar(const ProgramState &state, const TypedDay &da
     now.barKind.DailyFlag = 1;
     std::optional<DateListFile> calendar;
     {
-        const FileLock read = LockRegularFile(DateListPath(now), kCalendarReadWaitMs, LockKind::Shared);
+        const int waitMs = seam::KeptDayWaitMs(&seam::KeptDayWaits::calendarRead, kCalendarReadWaitMs);
+        const FileLock read = LockRegularFile(DateListPath(now), waitMs, LockKind::Shared);
         calendar = ReadDateList(now);
     }
     if (!calendar)
@@ -913,7 +922,7 @@ DailyInputResult afInput(ProgramState &state, const QStringList &dayText, const 
             throw PlatformError(WithTheWay(word));
     }
     const TypedDay day{trial, trial ? QString() : date.mid(2), dayText};
-    RefuseOvertakingAKeptDay(state, KeptDayNow(state), day, {});
+    RefuseOvertakingAKeptDay(state, KeptDaySkippingFaults(state), day, {});
     return RunInputSteps(state, dayText, progress, LastLook{day, {}});
 }
 
@@ -921,7 +930,7 @@ DailyInputResult InputTypedDay(ProgramState &state, const TypedDay &day, const s
                                const InputProgress &progress)
 {
     // The kept file as it stands now, wherever its day came from.
-    const std::optional<TypedDay> kept = KeptDayNow(state);
+    const std::optional<TypedDay> kept = KeptDaySkippingFaults(state);
     if (kept && day == *kept)
         return InputKeptDay(state, *kept, day, progress);
     if (const CalendarWord word = CalendarWordOf(state, day); !word.why.isEmpty())
@@ -955,7 +964,7 @@ DailyInputResult InputKeptDay(ProgramState &state, const TypedDay &kept, const T
     }
     RequireStoreOrKeep(state, day, &kept);
     // Another day kept in its place since the window showed it is passed by no day unasked.
-    RefuseOvertakingAKeptDay(state, KeptDayNow(state), day, kept);
+    RefuseOvertakingAKeptDay(state, KeptDaySkippingFaults(state), day, kept);
     const DailyInputResult result = RunTypedDaySteps(state, day, kept, progress);
     DropKeptDayAfterInput(state, kept);
     return result;

@@ -2,6 +2,7 @@
 
 #include "core/program_state.h"
 #include "core/store_lock.h"
+#include "input/kept_day_seam.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 namespace tilm {
@@ -37,12 +39,28 @@ constexpr qint64 kKeptInputLimit = qint64(64) << 20;
 // megabytes in the memo holds the window for minutes) nor carried in a message.
 constexpr qsizetype kKeptLineLimit = 1024;
 // How long a keeper waits for another's lock on the kept file, which lasts the
-// write of one small file, and for a keeper between its create and its lock.
+// write of one small file, and for a keeper between its create and its lock;
+// an input's last look waits as long. A rare wait: only where two programs of
+// one edition keep a day, or one keeps while the other inputs, at the same
+// moment. It runs on the window's thread, which delivers no events meanwhile
+// (the window neither repaints nor takes a click): acceptable for a wait that
+// is rare, lasts the write of one small file where nothing is stuck, and ends
+// within seconds where something is, rather than let the window act in the
+// middle of a keep or of an input's last step.
 constexpr int kKeptLockWaitMs = 3000;
 // Looks at a kept file that others keep changing meanwhile before giving up.
 constexpr int kKeptLooks = 100;
 
 std::atomic<int> keptFileWaits{0};
+
+// The waits a test set in place of the program's (kept_day_seam.h).
+std::mutex testWaitsLock;
+seam::KeptDayWaits testWaits;
+
+int KeptLockWaitMs()
+{
+    return seam::KeptDayWaitMs(&seam::KeptDayWaits::keptFile, kKeptLockWaitMs);
+}
 
 // What stands where a refused input is kept.
 struct KeptFile {
@@ -317,7 +335,7 @@ KeptFile LookAtLockedKeptFile(const QString &path, FileLock &lock, KeptLook look
         lock = LockRegularFile(path, 0, kind);
         if (waits && lock.busy()) {
             ++keptFileWaits;
-            lock = LockRegularFile(path, kKeptLockWaitMs, kind);
+            lock = LockRegularFile(path, KeptLockWaitMs(), kind);
         }
         if (!reads && lock.error() != 0)
             ThrowFileErrno(path, lock.error());
@@ -326,7 +344,7 @@ KeptFile LookAtLockedKeptFile(const QString &path, FileLock &lock, KeptLook look
         if (look == KeptLook::Last && lock.busy())
             return busy;
         KeptFile there = LookAtKeptFile(path);
-        if (look == KeptLook::Keep && there.noBytes && !waited.hasExpired(kKeptLockWaitMs)) {
+        if (look == KeptLook::Keep && there.noBytes && !waited.hasExpired(KeptLockWaitMs())) {
             ++keptFileWaits;
             lock = FileLock();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -408,17 +426,17 @@ QString KeptInputPath(const ProgramState &state)
     return ResolvePath(state.folders.RootFolder, kKeptInputName);
 }
 
-std::optional<TypedDay> KeptInput(const ProgramState &state)
+std::optional<TypedDay> KeptDayNamingFaults(const ProgramState &state)
 {
     return ReadKeptDay(state, KeptStep::Show);
 }
 
-std::optional<TypedDay> KeptDayNow(const ProgramState &state)
+std::optional<TypedDay> KeptDaySkippingFaults(const ProgramState &state)
 {
     return ReadKeptDay(state, KeptStep::Input);
 }
 
-std::optional<TypedDay> KeptDayAtTheCalendar(const ProgramState &state)
+std::optional<TypedDay> KeptDayWaitingForAKeeper(const ProgramState &state)
 {
     return ReadKeptDay(state, KeptStep::Input, KeptLook::Last);
 }
@@ -518,7 +536,19 @@ KeptDayWords KeepTypedDay(const ProgramState &state, const TypedDay &day, const 
     }
 }
 
-int KeptFileWaits()
+void seam::SetKeptDayWaits(const KeptDayWaits &waits)
+{
+    const std::lock_guard hold(testWaitsLock);
+    testWaits = waits;
+}
+
+int seam::KeptDayWaitMs(int KeptDayWaits::*which, int programMs)
+{
+    const std::lock_guard hold(testWaitsLock);
+    return testWaits.*which >= 0 ? testWaits.*which : programMs;
+}
+
+int seam::KeptFileWaits()
 {
     return keptFileWaits.load();
 }

@@ -3,6 +3,7 @@
 #include "acquisition/bar_file_upkeep.h"
 #include "core/bar_files.h"
 #include "input/daily_input.h"
+#include "input/kept_day_seam.h"
 #include "core/date_list.h"
 #include "core/helpers.h"
 #include "core/index_sums.h"
@@ -1031,7 +1032,7 @@ TEST(DailyInput, TheWordsSayWhatTheDateBoxTakesAndEndTheirSentences)
     const QString kept = KeptInputPath(drive.state);
     WriteCp932Lines(kept, {QStringLiteral("tilm kept input 1"), QStringLiteral("確定")});
     const std::pair<const char *, std::function<void()>> steps[] = {
-        {"shown", [&] { KeptInput(drive.state); }},
+        {"shown", [&] { KeptDayNamingFaults(drive.state); }},
         {"discarded", [&] { DropKeptInput(drive.state, TypedDay{}); }},
     };
     for (const auto &[name, step] : steps) {
@@ -1133,8 +1134,8 @@ TEST(DailyInput, ARefusedInputKeepsWhatWasTypedForTheRestart)
     EXPECT_THROW(InputTypedDay(drive.state, typed), PlatformError);
 
     ProgramState next = drive.restarted();
-    ASSERT_EQ(KeptInput(next), std::optional<TypedDay>(typed));
-    const TypedDay again = *KeptInput(next);
+    ASSERT_EQ(KeptDayNamingFaults(next), std::optional<TypedDay>(typed));
+    const TypedDay again = *KeptDayNamingFaults(next);
     BeginDailyInput(next);
     next.dates.CurDay = InputDayPosition(next.dates);
     ASSERT_TRUE(ChooseInputDate(next, again.trial, again.dateText));
@@ -1144,7 +1145,7 @@ TEST(DailyInput, ARefusedInputKeepsWhatWasTypedForTheRestart)
 
     // A file of that name the user made; the next day refused.
     WriteCp932Lines(kept, {QStringLiteral("my notes")});
-    EXPECT_EQ(KeptInput(next), std::nullopt);
+    EXPECT_EQ(KeptDayNamingFaults(next), std::nullopt);
     ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("second")));
     const TypedDay nextDay{false, QStringLiteral("240306"), day};
     try {
@@ -1161,7 +1162,7 @@ TEST(DailyInput, ARefusedInputKeepsWhatWasTypedForTheRestart)
     // The program's mark over a damaged rest is named, not shown, and stays.
     const QStringList damaged{QStringLiteral("tilm kept input 1"), QStringLiteral("確定")};
     WriteCp932Lines(kept, damaged);
-    EXPECT_THROW(KeptInput(next), PlatformError);
+    EXPECT_THROW(KeptDayNamingFaults(next), PlatformError);
     try {
         InputTypedDay(next, nextDay);
         ADD_FAILURE() << "the input was let through";
@@ -1189,7 +1190,7 @@ TEST(DailyInput, AKeptFileThatCannotBeReadSaysWhyAndStays)
     const QStringList said = InAnotherUsersProcess([&] {
         QStringList texts{FileErrnoText(kept, EACCES)};
         const std::function<void()> steps[] = {
-            [&] { KeptInput(drive.state); },
+            [&] { KeptDayNamingFaults(drive.state); },
             [&] { DropKeptInput(drive.state, typed); },
             [&] { InputTypedDay(drive.state, TypedDay{false, QStringLiteral("240306"), typed.dayText}); },
         };
@@ -1222,7 +1223,7 @@ namespace {
 // filled from the kept file, 実行.
 void InputTheKeptDay(ProgramState &state)
 {
-    const std::optional<TypedDay> kept = KeptInput(state);
+    const std::optional<TypedDay> kept = KeptDayNamingFaults(state);
     ASSERT_TRUE(kept);
     BeginDailyInput(state);
     state.dates.CurDay = InputDayPosition(state.dates);
@@ -1339,11 +1340,11 @@ TEST(DailyInput, ASecondRefusalAndAnotherDayLeaveTheKeptDay)
                              "この日をもう一度「データ読込」から入力してください。")))
             << e.text().toStdString();
     }
-    EXPECT_EQ(KeptInput(drive.state), std::optional<TypedDay>(first));
+    EXPECT_EQ(KeptDayNamingFaults(drive.state), std::optional<TypedDay>(first));
 
     ProgramState next = drive.restarted();
     RunInput(next, second.dayText, false, second.dateText);
-    EXPECT_EQ(KeptInput(next), std::optional<TypedDay>(first));
+    EXPECT_EQ(KeptDayNamingFaults(next), std::optional<TypedDay>(first));
     EXPECT_THROW(DropKeptInput(next, second), PlatformError);
     EXPECT_TRUE(QFile::exists(kept));
     InputTheKeptDay(next);
@@ -1399,7 +1400,7 @@ TEST(DailyInput, ADayOfTheKeptDaysDateTakesTheKeptFileAway)
         next.dates.CurDay = InputDayPosition(next.dates);
         ASSERT_TRUE(ChooseInputDate(next, c.day.trial, c.day.dateText));
         InputTypedDay(next, c.day, c.kept);
-        EXPECT_EQ(KeptInput(next), c.keptGone ? std::nullopt : std::optional<TypedDay>(c.kept));
+        EXPECT_EQ(KeptDayNamingFaults(next), c.keptGone ? std::nullopt : std::optional<TypedDay>(c.kept));
         EXPECT_TRUE(ReadCp932Lines(drive.daysList()).last().startsWith(c.day.trial ? "nissoku," : "20240305,"));
     }
 }
@@ -1444,7 +1445,7 @@ TEST(DailyInput, AKeptDayIsNeverPassedUnasked)
 
     InputTypedDay(next, day, keptDay);
     EXPECT_TRUE(ReadCp932Lines(drive.daysList()).last().startsWith(QStringLiteral("20240305,")));
-    EXPECT_EQ(KeptInput(next), std::optional<TypedDay>(keptDay));
+    EXPECT_EQ(KeptDayNamingFaults(next), std::optional<TypedDay>(keptDay));
 }
 
 // A kept file's lines are short. A crafted file of the program's form with one
@@ -1477,7 +1478,7 @@ TEST(DailyInput, AKeptLineOverTheBoundIsNamedDamagedAndNeverCarried)
         WriteCp932Lines(kept, lines);
         const QByteArray bytes = BytesOf(kept);
         const QString said[] = {
-            RefusalOf([&] { KeptInput(drive.state); }),
+            RefusalOf([&] { KeptDayNamingFaults(drive.state); }),
             RefusalOf([&] { InputTypedDay(drive.state, typed); }),
             RefusalOf([&] { DropKeptInput(drive.state, typed); }),
         };
@@ -1550,7 +1551,7 @@ TEST(DailyInput, OfTwoRefusalsAtOnceOneIsKeptAndTheOtherSaidNotKept)
         SCOPED_TRACE(round);
         QFile::remove(kept);
         const std::array<QString, 2> said = two.atOnce();
-        const std::optional<TypedDay> inFile = KeptInput(drive.state);
+        const std::optional<TypedDay> inFile = KeptDayNamingFaults(drive.state);
         ASSERT_TRUE(inFile);
         const int k = *inFile == days[0] ? 0 : 1;
         ASSERT_EQ(*inFile, days[k]);
@@ -1602,7 +1603,7 @@ TEST(DailyInput, ARefusedDayIsKeptOnADiskWithoutLinks)
         for (int round = 0; round < 20; ++round) {
             SCOPED_TRACE(round);
             const std::array<QString, 2> texts = two.atOnce();
-            const std::optional<TypedDay> inFile = KeptInput(drive.state);
+            const std::optional<TypedDay> inFile = KeptDayNamingFaults(drive.state);
             ASSERT_TRUE(inFile);
             const int k = *inFile == days[0] ? 0 : 1;
             ASSERT_EQ(*inFile, days[k]);
@@ -1663,7 +1664,7 @@ TEST(DailyInput, AKeptFileFoundEmptyIsLookedAtAgainAsOneBeingMade)
     EXPECT_TRUE(seenEmpty);
     EXPECT_TRUE(said.contains(QStringLiteral("の内容は控えませんでした: 前に受け付けられなかった入力 (確定入力、日付 20240305) が ")))
         << said.toStdString();
-    EXPECT_EQ(KeptInput(drive.state), std::optional<TypedDay>(two.days[0]));
+    EXPECT_EQ(KeptDayNamingFaults(drive.state), std::optional<TypedDay>(two.days[0]));
 }
 
 // On such a disk a keeper ended at any moment of the kept file's making (a
@@ -1712,18 +1713,18 @@ TEST(DailyInput, AKeptFileLeftByAKilledKeeperIsNeverShownAndAnEmptyOneTakesTheNe
 
         const QByteArray left = BytesOf(kept);
         ProgramState next = drive.restarted();
-        const int waits = KeptFileWaits();
+        const int waits = seam::KeptFileWaits();
         if (kill.killedAt > 0) {
             try {
-                KeptInput(next);
+                KeptDayNamingFaults(next);
                 ADD_FAILURE() << "a cut kept file was shown";
             } catch (const PlatformError &e) {
                 EXPECT_EQ(e.text(), kept + QStringLiteral(": 最後の行「tilm kept input end」がなく、控えた入力が全部そろっているか確かめられないため、表示しません。") + unended);
             }
         } else {
-            EXPECT_EQ(KeptInput(next), std::nullopt);
+            EXPECT_EQ(KeptDayNamingFaults(next), std::nullopt);
         }
-        EXPECT_EQ(KeptFileWaits(), waits);
+        EXPECT_EQ(seam::KeptFileWaits(), waits);
         ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("refuses again")));
         SetNewNameProbe(NoLinks(EINVAL, EPERM));
         QString said;
@@ -1742,8 +1743,8 @@ TEST(DailyInput, AKeptFileLeftByAKilledKeeperIsNeverShownAndAnEmptyOneTakesTheNe
             EXPECT_EQ(BytesOf(kept), left);
         } else {
             EXPECT_TRUE(said.contains(QStringLiteral("の内容は ") + kept + QStringLiteral(" に控えました。"))) << said.toStdString();
-            EXPECT_EQ(KeptInput(next), std::optional<TypedDay>(nextDay));
-            EXPECT_GT(KeptFileWaits(), waits) << "the keeper took the empty file without waiting for a keeper before its lock";
+            EXPECT_EQ(KeptDayNamingFaults(next), std::optional<TypedDay>(nextDay));
+            EXPECT_GT(seam::KeptFileWaits(), waits) << "the keeper took the empty file without waiting for a keeper before its lock";
         }
     }
     EXPECT_EQ(QDir(drive.state.folders.RootFolder).entryList({QStringLiteral("*tmp-tilm*")}, QDir::Files | QDir::Hidden), QStringList());
@@ -1817,7 +1818,7 @@ TEST(DailyInput, AKeptFileIsReadAsTheUserLeftIt)
         }
         EXPECT_EQ(BytesOf(kept), c.bytes);
         if (c.fault.isEmpty()) {
-            EXPECT_EQ(KeptInput(drive.state), std::optional<TypedDay>(day));
+            EXPECT_EQ(KeptDayNamingFaults(drive.state), std::optional<TypedDay>(day));
             EXPECT_TRUE(IsDayKept(drive.state, day));
             EXPECT_TRUE(refused.contains(QStringLiteral("の内容は控えませんでした: 前に受け付けられなかった入力 (確定入力、日付 20240305) が ")))
                 << refused.toStdString();
@@ -1826,7 +1827,7 @@ TEST(DailyInput, AKeptFileIsReadAsTheUserLeftIt)
             continue;
         }
         try {
-            KeptInput(drive.state);
+            KeptDayNamingFaults(drive.state);
             ADD_FAILURE() << "shown";
         } catch (const PlatformError &e) {
             EXPECT_EQ(e.text(), kept + c.fault.arg(QStringLiteral("表示しません")));
@@ -2012,7 +2013,7 @@ TEST(DailyInput, ADayKeptWhileAnInputRunsStopsItBeforeDaysDat)
         const QByteArray calendar = BytesOf(drive.daysList());
         if (c.passing) {
             KeepTypedDay(drive.state, letPass, nullptr);
-            ASSERT_EQ(KeptInput(drive.state), std::optional<TypedDay>(letPass));
+            ASSERT_EQ(KeptDayNamingFaults(drive.state), std::optional<TypedDay>(letPass));
         }
         InputElsewhere input(drive, c.input, c.run);
         ASSERT_TRUE(input.atTheCalendar());
@@ -2037,7 +2038,7 @@ TEST(DailyInput, ADayKeptWhileAnInputRunsStopsItBeforeDaysDat)
         const QString said = c.keeperWriting ? busy.arg(kept) + tail + retry : stopped.arg(kept, DayWords(c.input)) + tail;
         EXPECT_EQ(inputSaid, said);
         EXPECT_EQ(BytesOf(drive.daysList()), calendar);
-        EXPECT_EQ(KeptInput(drive.state), std::optional<TypedDay>(keptDay));
+        EXPECT_EQ(KeptDayNamingFaults(drive.state), std::optional<TypedDay>(keptDay));
         EXPECT_TRUE(keeperSaid.contains(QStringLiteral("の内容は ") + kept + QStringLiteral(" に控えました。プログラムを起動し直した後など")))
             << keeperSaid.toStdString();
     }
@@ -2080,7 +2081,7 @@ TEST(DailyInput, AKeptFileFoundEmptyUnderAKeepersLockIsADayBeingKept)
 
     const QMap<QString, QByteArray> store = StoreOf(drive);
     const QString busy = kept + QStringLiteral(" は別のプログラムが書き換えている最中のため、%1。しばらく待ってから、もう一度操作してください。");
-    EXPECT_EQ(RefusalOf([&] { KeptInput(drive.state); }), busy.arg(QStringLiteral("表示しません")));
+    EXPECT_EQ(RefusalOf([&] { KeptDayNamingFaults(drive.state); }), busy.arg(QStringLiteral("表示しません")));
     EXPECT_EQ(RefusalOf([&] { RunInput(drive.state, day.dayText, false); }), busy.arg(QStringLiteral("入力しません")));
     EXPECT_EQ(RefusalOf([&] { InputTypedDay(drive.state, day); }), busy.arg(QStringLiteral("入力しません")));
     EXPECT_EQ(ChangedFiles(store, StoreOf(drive)), QStringList());
@@ -2090,7 +2091,7 @@ TEST(DailyInput, AKeptFileFoundEmptyUnderAKeepersLockIsADayBeingKept)
     while (::waitpid(keeper, &status, 0) < 0 && errno == EINTR) {
     }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(KeptInput(drive.state), std::optional<TypedDay>(keptDay));
+    EXPECT_EQ(KeptDayNamingFaults(drive.state), std::optional<TypedDay>(keptDay));
 }
 
 // Readers of the kept file look beside one another: while another reader
@@ -2139,8 +2140,8 @@ TEST(DailyInput, ReadersOfTheKeptFileNeverTurnEachOtherAway)
         const int holder = ::open(QFile::encodeName(kept).constData(), O_RDONLY | O_CLOEXEC);
         ASSERT_GE(holder, 0);
         ASSERT_EQ(::flock(holder, c.holder), 0);
-        const QString window = look([&] { return KeptInput(drive.state); });
-        const QString input = look([&] { return KeptDayNow(drive.state); });
+        const QString window = look([&] { return KeptDayNamingFaults(drive.state); });
+        const QString input = look([&] { return KeptDaySkippingFaults(drive.state); });
         ::close(holder);
         EXPECT_TRUE(window.startsWith(c.window)) << window.toStdString();
         EXPECT_TRUE(input.startsWith(c.input)) << input.toStdString();
@@ -2184,7 +2185,7 @@ TEST(DailyInput, AKeeperWhoseDayTheCalendarHasPassedSaysSo)
         const QString said = RefusalOf([&] { InputTypedDay(keeper, typed); });
         const QString kept = QStringLiteral("入力しようとした日 (確定入力、日付 20240305) の内容は ") + KeptInputPath(keeper) + QStringLiteral(" に控えました。");
         EXPECT_TRUE(said.contains(kept + c.said)) << said.toStdString();
-        EXPECT_EQ(KeptInput(keeper), std::optional<TypedDay>(typed));
+        EXPECT_EQ(KeptDayNamingFaults(keeper), std::optional<TypedDay>(typed));
     }
 }
 

@@ -1,5 +1,6 @@
 // The input window and the index-making window, driven offscreen on generated stores.
 #include "input/daily_input.h"
+#include "input/kept_day_seam.h"
 #include "input/tests/sample_drive.h"
 #include "input/ui/days_input.h"
 #include "input/ui/index_making_window.h"
@@ -232,7 +233,7 @@ private slots:
                                               "「Input」を開くと控えが表示されますので、入力するか「控えを破棄」で削除してから、"
                                               "この日を「データ読込」から入力してください。")});
         QCOMPARE(BytesOf(drive.daysList()), list);
-        QCOMPARE(KeptInput(next), std::optional<TypedDay>(keptDay));
+        QCOMPARE(KeptDayNamingFaults(next), std::optional<TypedDay>(keptDay));
     }
 
     // A day kept while the window is open (by another program refused beside
@@ -268,7 +269,7 @@ private slots:
         QTest::mouseClick(run, Qt::LeftButton);
         QVERIFY(!window.isVisible());
         QCOMPARE(ReadCp932Lines(drive.daysList()).last().left(9), QStringLiteral("20240305,"));
-        QCOMPARE(KeptInput(next), std::optional<TypedDay>(keptDay));
+        QCOMPARE(KeptDayNamingFaults(next), std::optional<TypedDay>(keptDay));
         QVERIFY2(drive.host.messages.isEmpty(), qPrintable(drive.host.messages.join('\n')));
     }
 
@@ -288,7 +289,7 @@ private slots:
         QVERIFY(holder >= 0);
         const auto letGo = qScopeGuard([holder] { ::close(holder); });
         QCOMPARE(::flock(holder, LOCK_SH), 0);
-        const int waits = KeptFileWaits();
+        const int waits = seam::KeptFileWaits();
         {
             TDaysInput window(drive.state);
             window.show();
@@ -308,7 +309,7 @@ private slots:
         QVERIFY(drive.state.chain.InputCompleted);
         QCOMPARE(ReadCp932Lines(drive.daysList()).last().left(9), QStringLiteral("20240305,"));
         QVERIFY2(drive.host.messages.isEmpty(), qPrintable(drive.host.messages.join('\n')));
-        QCOMPARE(KeptFileWaits(), waits);
+        QCOMPARE(seam::KeptFileWaits(), waits);
     }
 
     // An input the store refuses until the program is started again keeps what
@@ -350,7 +351,7 @@ private slots:
         QCOMPARE(Control<QLineEdit>(window, "Edit1")->text(), QStringLiteral("240305"));
         QVERIFY(Control<QRadioButton>(window, "RadioButton2")->isChecked());
         QVERIFY(Control<QPushButton>(window, "Button2")->isEnabled());
-        QTRY_COMPARE_WITH_TIMEOUT(drive.host.messages, QStringList{KeptInputNotice(next, *KeptInput(next))}, kHangGuardMs);
+        QTRY_COMPARE_WITH_TIMEOUT(drive.host.messages, QStringList{KeptInputNotice(next, *KeptDayNamingFaults(next))}, kHangGuardMs);
         QTest::mouseClick(Control<QPushButton>(window, "Button2"), Qt::LeftButton);
         QVERIFY(!window.isVisible());
         QCOMPARE(window.result(), int(QDialog::Accepted));
@@ -405,7 +406,7 @@ private slots:
             QCOMPARE(drive.host.questions, QStringList{LaterDayQuestion("20240305", "20240304")});
             QVERIFY(window.isVisible());
             QCOMPARE(BytesOf(drive.daysList()), list);
-            QCOMPARE(KeptInput(next), std::optional<TypedDay>(day));
+            QCOMPARE(KeptDayNamingFaults(next), std::optional<TypedDay>(day));
             QTest::mouseClick(run, Qt::LeftButton);
             QVERIFY(!window.isVisible());
         }
@@ -565,7 +566,7 @@ private slots:
         QTest::mouseClick(Control<QPushButton>(window, "Button2"), Qt::LeftButton);
         QCOMPARE(drive.host.messages.size(), 2);
         QVERIFY2(drive.host.messages[1].contains(kept + " に控えました。"), qPrintable(drive.host.messages[1]));
-        QCOMPARE(KeptInput(next), std::optional<TypedDay>(mended));
+        QCOMPARE(KeptDayNamingFaults(next), std::optional<TypedDay>(mended));
 
         drive.host.answers = {true};
         QTest::mouseClick(Control<QPushButton>(window, "DiscardKept"), Qt::LeftButton);
@@ -649,7 +650,7 @@ private slots:
                                                   "この入力を実行してよろしいですか？")});
             QVERIFY(window->isVisible());
             QCOMPARE(BytesOf(drive.daysList()), list);
-            QCOMPARE(KeptInput(*next), std::optional<TypedDay>(keptDay));
+            QCOMPARE(KeptDayNamingFaults(*next), std::optional<TypedDay>(keptDay));
             QTest::mouseClick(run, Qt::LeftButton);
             QVERIFY(!window->isVisible());
         }

@@ -409,7 +409,7 @@ TEST_F(FuzzDrive, KeptInput)
     // A day no damage of the kept one can give.
     const TypedDay another{true, QString(), {QStringLiteral("9999,Z,1,1,1,1,1")}};
     EXPECT_THROW(InputTypedDay(state, typed), PlatformError);
-    ASSERT_EQ(KeptInput(state), std::optional<TypedDay>(typed)) << "a kept input to damage";
+    ASSERT_EQ(KeptDayNamingFaults(state), std::optional<TypedDay>(typed)) << "a kept input to damage";
     const auto mutate = [](const QByteArray &b) { return Pick(4) == 0 ? WithALongLine(MutateText(b)) : MutateText(b); };
     Fuzz(KeptInputPath(state), mutate, [&] {
         const QByteArray bytes = BytesOf(KeptInputPath(state));
@@ -422,7 +422,7 @@ TEST_F(FuzzDrive, KeptInput)
             }
         };
         saying([&] {
-            if (const std::optional<TypedDay> kept = KeptInput(state))
+            if (const std::optional<TypedDay> kept = KeptDayNamingFaults(state))
                 said.append(KeptInputNotice(state, *kept));
         });
         saying([&] {
@@ -432,7 +432,7 @@ TEST_F(FuzzDrive, KeptInput)
         for (const QString &text : said)
             EXPECT_LT(text.size(), kLongLine) << text.left(300).toStdString();
         if (QByteArray("tilm kept input 2\r\n").startsWith(bytes) || QByteArray("tilm kept input 1\r\n").startsWith(bytes))
-            EXPECT_EQ(KeptInput(state), std::optional<TypedDay>(another));
+            EXPECT_EQ(KeptDayNamingFaults(state), std::optional<TypedDay>(another));
         else
             EXPECT_EQ(BytesOf(KeptInputPath(state)), bytes);
     }, 500);
