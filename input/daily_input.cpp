@@ -398,12 +398,7 @@ struct LastLook {
     std::optional<TypedDay> passed;
 };
 
-// An input stopped at its last look by a kept day it would pass: the words why.
-struct KeptDayStop {
-    QString words;
-};
-
-void WriteTheCalendar(ProgramState &state, const LastLook &last);
+[[nodiscard]] QString WriteTheCalendar(ProgramState &state, const LastLook &last);
 
 // Steps A (afdata.dat), B and D: the exchange folder's file and the lists.
 void WriteTheLists(ProgramState &state, QList<DayQuote> &rows, DailyInputResult &result)
@@ -422,9 +417,9 @@ void WriteTheLists(ProgramState &state, QList<DayQuote> &rows, DailyInputResult 
         result.registered = RegisterNewStocks(state);
 }
 
-// Steps E to I and H: the bar files, then the date list.
+// Steps E to I: the bar files; then the date list in memory takes the day.
 void WriteTheBars(ProgramState &state, const QList<DayQuote> &rows, DailyInputResult &result, const InputProgress &progress,
-                  DayWrites &writes, const LastLook &last)
+                  DayWrites &writes)
 {
     DateList &dates = state.dates;
     CalcContext &ctx = state.calc;
@@ -465,28 +460,33 @@ void WriteTheBars(ProgramState &state, const QList<DayQuote> &rows, DailyInputRe
         WriteDayRecord(state, ctx, i, day, writes);
     }
 
-    // H, last: the date list takes the day only once every bar file and index
-    // entry holds it, so an input that ends early leaves the day out of the list
-    // and the next input writes the same position again. A new position's kind is
-    // written empty and reads as "1".
+    // The day joins the date list in memory, to be written last (H). A new
+    // position's kind is written empty and reads as "1".
     if (day > dates.DateCount)
         dates.DateKinds[day] = QString();
     dates.DateCount = day;
     dates.TradedCount[day] = sums.contributing;
-    BeforeWrite(state);
-    WriteTheCalendar(state, last);
-    LoadDateList(state);
-    dates.CurDay = day;
     result.skipped = int(std::count(skipped.begin(), skipped.end(), true));
 }
 
-// The day's writes, on the position CurDay. Throws where one fails; `writes`
-// then says how far they got.
-void WriteTheDay(ProgramState &state, QList<DayQuote> &rows, DailyInputResult &result, const InputProgress &progress,
-                 DayWrites &writes, const LastLook &last)
+// The day's writes, on the position CurDay: the lists and the bar files, then
+// H, last, the date list, which takes the day only once every bar file and
+// index entry holds it, so an input that ends early leaves the day out of the
+// list and the next input writes the same position again. Throws where a write
+// fails, `writes` then saying how far they got; the words why where the
+// kept file's last look stopped it before the date list, else empty.
+[[nodiscard]] QString WriteTheDay(ProgramState &state, QList<DayQuote> &rows, DailyInputResult &result,
+                                  const InputProgress &progress, DayWrites &writes, const LastLook &last)
 {
     WriteTheLists(state, rows, result);
-    WriteTheBars(state, rows, result, progress, writes, last);
+    WriteTheBars(state, rows, result, progress, writes);
+    const int day = state.dates.CurDay;
+    BeforeWrite(state);
+    if (QString stop = WriteTheCalendar(state, last); !stop.isEmpty())
+        return stop;
+    LoadDateList(state);
+    state.dates.CurDay = day;
+    return {};
 }
 
 // afInput's steps once the day's way in has let it in (the store, the calendar
@@ -513,17 +513,19 @@ DailyInputResult RunInputSteps(ProgramState &state, const QStringList &dayText, 
     result.rows = int(rows.size());
     const CalendarBefore before = NoteCalendar(dates, day);
     DayWrites writes;
+    QString stop;
     try {
-        WriteTheDay(state, rows, result, progress, writes, last);
-    } catch (const KeptDayStop &stop) {
-        PutTheCalendarBack(state, before);
-        throw PlatformError(stop.words + QStringLiteral("\n\n") + RetryWords(state, state.input.InputDateText, writes.barsWritten, true));
+        stop = WriteTheDay(state, rows, result, progress, writes, last);
     } catch (const PlatformError &e) {
         PutTheCalendarBack(state, before);
         throw PlatformError(Finished(e.text()) + QStringLiteral("\n\n") + RetryWords(state, state.input.InputDateText, writes.barsWritten));
     } catch (...) {
         PutTheCalendarBack(state, before);
         throw;
+    }
+    if (!stop.isEmpty()) {
+        PutTheCalendarBack(state, before);
+        throw PlatformError(stop + QStringLiteral("\n\n") + RetryWords(state, state.input.InputDateText, writes.barsWritten, true));
     }
     return result;
 }
@@ -719,14 +721,16 @@ constexpr int kCalendarReadWaitMs = 10000;
 // read by its keeper as passed and said so. A keeper's read that holds the
 // lock past the wait has its day in the kept file already, which the look
 // finds; the input then writes without the lock, as on a file system that
-// cannot lock.
-void WriteTheCalendar(ProgramState &state, const LastLook &last)
+// cannot lock. Returns the words why where the look stops the input, Days.dat
+// not written; else empty, Days.dat written.
+QString WriteTheCalendar(ProgramState &state, const LastLook &last)
 {
     const int waitMs = seam::KeptDayWaitMs(&seam::KeptDayWaits::calendarWrite, kCalendarWriteWaitMs);
     const FileLock calendar = LockRegularFile(DateListPath(state), waitMs);
-    if (const QString stop = OvertakingStop(state, KeptDayWaitingForAKeeper(state), last.day, last.passed); !stop.isEmpty())
-        throw KeptDayStop{stop};
+    if (QString stop = OvertakingStop(state, KeptDayWaitingForAKeeper(state), last.day, last.passed); !stop.isEmpty())
+        return stop;
     SaveDateList(state);
+    return {};
 }
 
 QString RefusedKeptDayWay(const ProgramState &state, const TypedDay &kept, const CalendarWord &word);
