@@ -631,8 +631,8 @@ QString DateBoxFault(const QString &dateText)
     return kBadInputMessage + QStringLiteral(": ") + dateText;
 }
 
-// The calendar's word on a typed day (CalendarRefusal), and as the input throws it.
-CalendarWord CalendarWordOf(const ProgramState &state, const TypedDay &day)
+// The word of the calendar `dates` on a typed day on `today` (yyyymmdd).
+CalendarWord CalendarWordOf(const DateList &dates, const QString &today, const TypedDay &day)
 {
     // A trial is stored under "nissoku", but its date box names the day it is of:
     // a day the calendar holds already, one before its last, or one after today,
@@ -642,7 +642,13 @@ CalendarWord CalendarWordOf(const ProgramState &state, const TypedDay &day)
         return {};
     if (date.isEmpty())
         return {DateBoxFault(day.dateText), {}};
-    return CalendarDateRefusal(state.dates, date, TodayOf(state));
+    return CalendarDateRefusal(dates, date, today);
+}
+
+// The program's calendar's word on a typed day (CalendarRefusal), and as the input throws it.
+CalendarWord CalendarWordOf(const ProgramState &state, const TypedDay &day)
+{
+    return CalendarWordOf(state.dates, TodayOf(state), day);
 }
 
 // The refusal of a typed day the calendar does not take, as the window's 実行 says it.
@@ -733,7 +739,7 @@ QString WriteTheCalendar(ProgramState &state, const LastLook &last)
     return {};
 }
 
-QString RefusedKeptDayWay(const ProgramState &state, const TypedDay &kept, const CalendarWord &word);
+QString RefusedKeptDayWay(const DateList &dates, const TypedDay &kept, const CalendarWord &word);
 
 // Keeps a day the store refused (KeepTypedDay) and says where. A day in the
 // kept file is held to the calendar as Days.dat stands now, read under the lock
@@ -746,27 +752,23 @@ QString KeptWordsBesideTheCalendar(const ProgramState &state, const TypedDay &da
     const KeptDayWords kept = KeepTypedDay(state, day, replacing);
     if (!kept.kept)
         return kept.words;
-    RecordingHost unheard;  // a calendar that cannot be read leaves the words as they are
-    ProgramState now;
-    now.host = &unheard;
-    now.clock = state.clock;
-    now.folders = state.folders;
-    now.barKind.DailyFlag = 1;
-    std::optional<DateListFile> calendar;
+    const QString path = DaysListPath(state);
+    DateList calendar;
     {
         const int waitMs = seam::KeptDayWaitMs(&seam::KeptDayWaits::calendarRead, kCalendarReadWaitMs);
-        const FileLock read = LockRegularFile(DateListPath(now), waitMs, LockKind::Shared);
-        calendar = ReadDateList(now);
+        const FileLock read = LockRegularFile(path, waitMs, LockKind::Shared);
+        try {
+            calendar = DateListOf(ReadDateListFile(path, true));
+        } catch (const PlatformError &) {
+            return kept.words;  // a calendar that cannot be read leaves the words as they are
+        }
     }
-    if (!calendar)
-        return kept.words;
-    PutDateListInForce(now, *calendar);
-    const CalendarWord word = CalendarWordOf(now, day);
+    const CalendarWord word = CalendarWordOf(calendar, TodayOf(state), day);
     if (word.why.isEmpty())
         return kept.words;
     return QStringLiteral("入力しようとした日 (%1) の内容は %2 に控えました。ただし、Days.dat はこのプログラムが読んだ後に書き換えられています。")
                .arg(DayWords(day), KeptInputPath(state))
-           + word.rendered() + RefusedKeptDayWay(now, day, word);
+           + word.rendered() + RefusedKeptDayWay(calendar, day, word);
 }
 
 // The store's word on a typed day, before anything is written: where it refuses
@@ -822,12 +824,12 @@ QString LaterDaysOutWay(const DateList &dates, const QString &keptDate)
         .arg(from == to ? from : QStringLiteral("%1 から %2 までの日").arg(from, to));
 }
 
-// What a kept day the calendar refuses (`word`) can still do, and its discard.
-QString RefusedKeptDayWay(const ProgramState &state, const TypedDay &kept, const CalendarWord &word)
+// What a kept day the calendar `dates` refuses (`word`) can still do, and its discard.
+QString RefusedKeptDayWay(const DateList &dates, const TypedDay &kept, const CalendarWord &word)
 {
     const QString discard = QStringLiteral("不要なら「控えを破棄」で削除してください。");
     if (word.laterDaysIn)
-        return LaterDaysOutWay(state.dates, CalendarDate(kept.dateText)) + discard;
+        return LaterDaysOutWay(dates, CalendarDate(kept.dateText)) + discard;
     if (!word.way.isEmpty())
         return QStringLiteral("その後で「Input」を開き直すと、この控えを入力できます。") + discard;
     return QStringLiteral("この控えは入力できません。") + discard;
@@ -960,7 +962,7 @@ DailyInputResult InputKeptDay(ProgramState &state, const TypedDay &kept, const T
         const bool edited = day.trial != kept.trial || day.dateText != kept.dateText;
         if (!edited)
             throw PlatformError(QStringLiteral("控えた入力 (%1) は入力しません: ").arg(DayWords(day)) + word.rendered()
-                                + RefusedKeptDayWay(state, kept, word));
+                                + RefusedKeptDayWay(state.dates, kept, word));
         const QString way = CalendarRefusal(state, kept).isEmpty()
                                 ? QStringLiteral("控えた入力 (%1) を入力するには、日付と入力の種類を控えのとおりに戻してから「実行」を押してください。")
                                 : QStringLiteral("控えた入力 (%1) も入力できません。不要なら「控えを破棄」で削除してください。");
@@ -1001,7 +1003,7 @@ QString KeptInputNotice(const ProgramState &state, const TypedDay &day)
 {
     const QString shown = QStringLiteral("前回受け付けられなかった入力 (%1) を %2 から表示しています。").arg(DayWords(day), KeptInputPath(state));
     if (const CalendarWord word = CalendarWordOf(state, day); !word.why.isEmpty())
-        return shown + word.rendered() + RefusedKeptDayWay(state, day, word);
+        return shown + word.rendered() + RefusedKeptDayWay(state.dates, day, word);
     return shown
            + QStringLiteral("この内容で入力するには「実行」を押してください。入力が終わると、この控えは削除されます。"
                             "不要なら「控えを破棄」で削除できます。");
