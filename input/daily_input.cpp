@@ -741,12 +741,24 @@ QString WriteTheCalendar(ProgramState &state, const LastLook &last)
 
 QString RefusedKeptDayWay(const DateList &dates, const TypedDay &kept, const CalendarWord &word);
 
+// A kept day's words where its keeper could not hold it to the calendar as it
+// stands now, `why` (a reason that goes on in the sentence): never that 実行
+// inputs it, but where to see whether it does.
+QString KeptUncheckedWords(const ProgramState &state, const TypedDay &day, const QString &why)
+{
+    return QStringLiteral("入力しようとした日 (%1) の内容は %2 に控えました。ただし、").arg(DayWords(day), KeptInputPath(state)) + why
+           + QStringLiteral("、この日をそのまま入力できるかどうかは確かめられませんでした。"
+                            "次に「Input」を開くとこの内容が表示され、そのときの Days.dat に入力できるかどうかもそこに示されます。");
+}
+
 // Keeps a day the store refused (KeepTypedDay) and says where. A day in the
 // kept file is held to the calendar as Days.dat stands now, read under the lock
 // an input holds from its last look at the kept file to its write of Days.dat:
 // a day the calendar has passed since this program read it (a later day the
 // program that holds the edition put in) is said so, with the way it still goes
-// in, not said to go in with 実行.
+// in, not said to go in with 実行. Where the read cannot be had under that lock
+// (an input holds it past the wait: a process stopped while it writes) or the
+// calendar cannot be read, the words say the day was not held to it.
 QString KeptWordsBesideTheCalendar(const ProgramState &state, const TypedDay &day, const TypedDay *replacing)
 {
     const KeptDayWords kept = KeepTypedDay(state, day, replacing);
@@ -757,10 +769,12 @@ QString KeptWordsBesideTheCalendar(const ProgramState &state, const TypedDay &da
     {
         const int waitMs = seam::KeptDayWaitMs(&seam::KeptDayWaits::calendarRead, kCalendarReadWaitMs);
         const FileLock read = LockRegularFile(path, waitMs, LockKind::Shared);
+        if (read.busy())
+            return KeptUncheckedWords(state, day, QStringLiteral("Days.dat を別のプログラムが書き換えている最中だったため"));
         try {
             calendar = DateListOf(ReadDateListFile(path, true));
-        } catch (const PlatformError &) {
-            return kept.words;  // a calendar that cannot be read leaves the words as they are
+        } catch (const PlatformError &e) {
+            return KeptUncheckedWords(state, day, Finished(e.text()) + QStringLiteral("Days.dat を読めなかったため"));
         }
     }
     const CalendarWord word = CalendarWordOf(calendar, TodayOf(state), day);

@@ -2189,6 +2189,67 @@ TEST(DailyInput, AKeeperWhoseDayTheCalendarHasPassedSaysSo)
     }
 }
 
+// A keeper that cannot read Days.dat under its lock within its wait (an input
+// holds it past the wait: a process stopped while it writes the calendar), or
+// finds it damaged, says that it kept the day and could not hold it to the
+// calendar, and where that is seen; never that 実行 inputs it, which a later
+// day the holder files may have made untrue. The holder, another process,
+// holds the lock until the keeper has spoken; the keeper's wait is the test's,
+// none, so that the test does not sit the program's ten seconds out.
+TEST(DailyInput, AKeeperThatCannotReadTheCalendarSaysItDidNotCheck)
+{
+    struct Case {
+        const char *name;
+        bool held;    // another process holds Days.dat's lock, else Days.dat is damaged
+        QString why;  // why the keeper did not check (after the damage's words, where damaged)
+    };
+    const QString unchecked = QStringLiteral("、この日をそのまま入力できるかどうかは確かめられませんでした。"
+                                             "次に「Input」を開くとこの内容が表示され、そのときの Days.dat に入力できるかどうかもそこに示されます。");
+    const Case cases[] = {
+        {"an input holds Days.dat past the wait", true, QStringLiteral("Days.dat を別のプログラムが書き換えている最中だったため")},
+        {"Days.dat damaged", false, QStringLiteral("。Days.dat を読めなかったため")},
+    };
+    const seam::KeptDayWaitsSet noWait({.calendarRead = 0});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SampleDrive drive(SampleDrive::Options(2, 200));
+        LetTheNextDaysCome(drive);
+        ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
+        const TypedDay typed{false, QStringLiteral("240305"), drive.dayLines(false)};
+        PeerPipe held, go;
+        pid_t holder = -1;
+        if (c.held) {
+            holder = ::fork();
+            ASSERT_GE(holder, 0);
+            if (holder == 0) {
+                held.keep(1);
+                go.keep(0);
+                const FileLock lock = LockRegularFile(drive.daysList(), kPeerGuardMs);
+                held.put(lock.held() ? "h" : "x");
+                go.take(1);
+                ::_exit(0);
+            }
+            held.keep(0);
+            go.keep(1);
+            ASSERT_EQ(held.take(1), "h");
+        } else {
+            WriteFileAtomically(drive.daysList(), "3\r\n20240304,1,0\r\n");
+        }
+        const QString said = RefusalOf([&] { InputTypedDay(drive.state, typed); });
+        if (c.held) {
+            go.put("g");
+            while (::waitpid(holder, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
+        const QString kept = QStringLiteral("入力しようとした日 (確定入力、日付 20240305) の内容は ") + KeptInputPath(drive.state)
+                             + QStringLiteral(" に控えました。ただし、");
+        EXPECT_TRUE(said.contains(kept + (c.held ? c.why : drive.daysList()))) << said.toStdString();
+        EXPECT_TRUE(said.contains(c.why + unchecked)) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("「実行」を押して"))) << said.toStdString();
+        EXPECT_EQ(KeptDayNamingFaults(drive.state), std::optional<TypedDay>(typed));
+    }
+}
+
 // The discard question says what the discard leaves: a day the calendar holds
 // already (whichever kind kept it) is there under its number; another day is
 // then not input.
