@@ -15,7 +15,9 @@
 // A file is read as the user left it: around a whole day, blank lines and white
 // space, any line ends, and whatever follows the end line (a note, zeros a crash
 // left) are taken as they are, and so is the text as an editor saves it: UTF-8
-// with a byte order mark or without one (where it is not code page 932).
+// with a byte order mark or without one (where it is not code page 932), and
+// an editor's "Unicode", UTF-16 or UTF-32 of either byte order, with a byte
+// order mark or without one.
 //
 // Keepers and discarders change the file only under its lock (LockRegularFile),
 // held alone; readers look under it shared with one another, so that only a

@@ -1752,14 +1752,15 @@ TEST(DailyInput, AKeptFileLeftByAKilledKeeperIsNeverShownAndAnEmptyOneTakesTheNe
 
 // A kept file is read as the user left it: around a whole day, blank lines and
 // white space, a note or the zeros a crash leaves after the end line, an
-// editor's UTF-8 with its byte order mark or without it and line ends of any
-// kind are taken as they are, and the day is shown, held against the next
-// refused day and discarded as its day. A file of the previous version, which
-// ends without the end line, is shown as the day it holds where its last line
-// ends; one cut in its last line (a close of 512 cut to 5) is named, and so is
-// one whose end line an edit took away, and one in neither encoding the
-// program reads, with what is true of each and the way on; the next refused
-// day never writes over any.
+// editor's UTF-8 and "Unicode" (UTF-16 of either byte order, UTF-32), with a
+// byte order mark or without one, and line ends of any kind are taken as they
+// are, and the day is shown, held against the next refused day and discarded
+// as its day. A file of the previous version, which ends without the end
+// line, is shown as the day it holds where its last line ends; one cut in its
+// last line (a close of 512 cut to 5) is named, and so is one whose end line
+// an edit took away, one in neither encoding the program reads, and a UTF-16
+// one with a unit that does not decode, with what is true of each and the way
+// on; the next refused day never writes over any.
 TEST(DailyInput, AKeptFileIsReadAsTheUserLeftIt)
 {
     SampleDrive drive(SampleDrive::Options(2, 200));
@@ -1786,7 +1787,13 @@ TEST(DailyInput, AKeptFileIsReadAsTheUserLeftIt)
     const QString neither = QStringLiteral(": 控えた入力が CP932 (Shift_JIS) としても UTF-8 としても読めないため、%1。"
                                            "エディターで保存し直したものなら、CP932 か UTF-8 で保存し直してから、もう一度操作してください。"
                                            "不要ならこのファイルは削除してかまいません。");
-    const QByteArray utf8 = DecodeCp932(written).toUtf8();
+    const QString text = DecodeCp932(written);
+    const QByteArray utf8 = text.toUtf8();
+    const auto inForm = [&](QStringConverter::Encoding encoding, bool byteOrderMark) { return InEncoding(text, encoding, byteOrderMark); };
+    const QString damaged = QStringLiteral(": 控えた入力が壊れているため、%1。このファイルは削除してかまいません。");
+    // A high surrogate with no low one after it, at the end of the date box's line.
+    const QByteArray dateLine = InEncoding(QStringLiteral("\r\n240305\r\n"), QStringConverter::Utf16LE, false);
+    const QByteArray loneSurrogate = inForm(QStringConverter::Utf16LE, true).replace(dateLine, dateLine.chopped(4) + QByteArray("\x00\xD8", 2) + dateLine.last(4));
     struct Case {
         const char *name;
         QByteArray bytes;
@@ -1797,8 +1804,14 @@ TEST(DailyInput, AKeptFileIsReadAsTheUserLeftIt)
         {"a note after the end line", written + EncodeCp932(QStringLiteral("月曜に入力すること\r\n")), {}},
         {"white space around the end line", body + "  tilm kept input end \t\r\n", {}},
         {"zeros after the end line", written + QByteArray(4096, '\0'), {}},
-        {"an editor's UTF-8 with its byte order mark", "\xEF\xBB\xBF" + utf8, {}},
+        {"an editor's UTF-8 with its byte order mark", inForm(QStringConverter::Utf8, true), {}},
         {"an editor's UTF-8 without a byte order mark", utf8, {}},
+        {"UTF-16 LE with its byte order mark", inForm(QStringConverter::Utf16LE, true), {}},
+        {"UTF-16 LE without a byte order mark", inForm(QStringConverter::Utf16LE, false), {}},
+        {"UTF-16 BE with its byte order mark", inForm(QStringConverter::Utf16BE, true), {}},
+        {"UTF-16 BE without a byte order mark", inForm(QStringConverter::Utf16BE, false), {}},
+        {"UTF-16 LE, LF line ends, after blank lines", InEncoding("\n \n" + QString(text).replace("\r\n", "\n"), QStringConverter::Utf16LE, false), {}},
+        {"UTF-32 LE with its byte order mark", inForm(QStringConverter::Utf32LE, true), {}},
         {"UTF-8 without a byte order mark, LF line ends", replaced(utf8, "\r\n", "\n"), {}},
         {"line ends of CR alone", replaced(written, "\r\n", "\r"), {}},
         {"line ends of LF after blank lines", "\n \n" + replaced(written, "\r\n", "\n"), {}},
@@ -1806,6 +1819,7 @@ TEST(DailyInput, AKeptFileIsReadAsTheUserLeftIt)
         {"the end line taken away", body, unended},
         {"the previous version's file cut in its last number", previous.left(previous.lastIndexOf(",T1") - 2), cut},
         {"UTF-8 with a byte neither reads", replaced(utf8, "\r\n240305\r\n", "\r\n240305\xFF\r\n"), neither},
+        {"UTF-16 with a unit that does not decode", loneSurrogate, damaged},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

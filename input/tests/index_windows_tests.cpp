@@ -236,6 +236,59 @@ private slots:
         QCOMPARE(KeptDayNamingFaults(next), std::optional<TypedDay>(keptDay));
     }
 
+    // A kept day an editor saved again, in UTF-8 with a byte order mark or in
+    // its "Unicode" (UTF-16 of either byte order, with a byte order mark or
+    // without one), is the program's kept day: the window shows it with its
+    // notice, and the chain stops before a day that would overtake it, writing
+    // nothing and leaving the file as the editor saved it.
+    void aKeptDayAnEditorSavedAgainIsShownAndStopsTheChain_data()
+    {
+        QTest::addColumn<QStringConverter::Encoding>("encoding");
+        QTest::addColumn<bool>("byteOrderMark");
+        QTest::newRow("UTF-8, byte order mark") << QStringConverter::Utf8 << true;
+        QTest::newRow("UTF-16 LE, byte order mark") << QStringConverter::Utf16LE << true;
+        QTest::newRow("UTF-16 LE") << QStringConverter::Utf16LE << false;
+        QTest::newRow("UTF-16 BE, byte order mark") << QStringConverter::Utf16BE << true;
+        QTest::newRow("UTF-16 BE") << QStringConverter::Utf16BE << false;
+    }
+
+    void aKeptDayAnEditorSavedAgainIsShownAndStopsTheChain()
+    {
+        QFETCH(QStringConverter::Encoding, encoding);
+        QFETCH(bool, byteOrderMark);
+        SampleDrive drive(SampleDrive::Options(2, 200));
+        drive.writeDayFile("240305", drive.dayLines(false));
+        QVERIFY(drive.stopARewriteOfTheDailyFolder("note"));
+        const TypedDay keptDay{false, QStringLiteral("240304"), drive.dayLines(true)};
+        QVERIFY_THROWS_EXCEPTION(PlatformError, InputTypedDay(drive.state, keptDay));
+        const QString kept = KeptInputPath(drive.state);
+        const QByteArray saved = InEncoding(DecodeCp932(BytesOf(kept)), encoding, byteOrderMark);
+        WriteFileAtomically(kept, saved);
+        ProgramState next = drive.restarted();
+        drive.host.messages.clear();
+        {
+            TDaysInput window(next);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window, tilm::testing::kHangGuardMs));
+            QCOMPARE(Control<QLineEdit>(window, "Edit1")->text(), keptDay.dateText);
+            QCOMPARE(Control<QPlainTextEdit>(window, "Memo1")->toPlainText(), keptDay.dayText.join('\n'));
+            QVERIFY(Control<QPushButton>(window, "DiscardKept")->isVisible());
+            QTRY_COMPARE_WITH_TIMEOUT(drive.host.messages, QStringList{KeptInputNotice(next, keptDay)}, kHangGuardMs);
+        }
+        drive.host.messages.clear();
+        const QByteArray list = BytesOf(drive.daysList());
+        next.chain.RunStepAuto = 5;
+        TDaysInput window(next);
+        window.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), kHangGuardMs);  // a hang guard
+        QVERIFY(!next.chain.InputCompleted);
+        QCOMPARE(drive.host.messages.size(), 1);
+        QVERIFY2(drive.host.messages[0].startsWith(QStringLiteral("自動の入力を止めました: 前回受け付けられなかった入力 (確定入力、日付 20240304) が ")),
+                 qPrintable(drive.host.messages[0]));
+        QCOMPARE(BytesOf(drive.daysList()), list);
+        QCOMPARE(BytesOf(kept), saved);
+    }
+
     // A day kept while the window is open (by another program refused beside
     // this one) is looked at when 実行 runs, not only when the window opened: a
     // later day read before it came asks first; No, the default, writes nothing

@@ -395,7 +395,8 @@ QByteArray WithALongLine(QByteArray b)
 
 }  // namespace
 
-// The day a refused input kept for the restart: a damaged file is named, or
+// The day a refused input kept for the restart, as the program wrote it or an
+// editor saved it again in another encoding: a damaged file is named, or
 // taken for another's and left alone, and never written, neither by its reader
 // nor by the next refused input; what it gives goes into the window's boxes as it
 // stands (the input checks it as it checks typed text) and is held to the calendar.
@@ -410,7 +411,20 @@ TEST_F(FuzzDrive, KeptInput)
     const TypedDay another{true, QString(), {QStringLiteral("9999,Z,1,1,1,1,1")}};
     EXPECT_THROW(InputTypedDay(state, typed), PlatformError);
     ASSERT_EQ(KeptDayNamingFaults(state), std::optional<TypedDay>(typed)) << "a kept input to damage";
-    const auto mutate = [](const QByteArray &b) { return Pick(4) == 0 ? WithALongLine(MutateText(b)) : MutateText(b); };
+    // The file as the program wrote it, or as an editor saved it again: UTF-8
+    // or its "Unicode", with a byte order mark or without one.
+    const auto saved = [](const QByteArray &b) {
+        static const std::pair<QStringConverter::Encoding, bool> forms[] = {
+            {QStringConverter::Utf8, true},     {QStringConverter::Utf8, false},     {QStringConverter::Utf16LE, true},
+            {QStringConverter::Utf16LE, false}, {QStringConverter::Utf16BE, true}, {QStringConverter::Utf16BE, false},
+        };
+        const int form = Pick(int(std::size(forms)) * 2);
+        return form < int(std::size(forms)) ? InEncoding(DecodeCp932(b), forms[form].first, forms[form].second) : b;
+    };
+    const auto mutate = [&](const QByteArray &b) {
+        const QByteArray form = saved(b);
+        return Pick(4) == 0 ? WithALongLine(MutateText(form)) : MutateText(form);
+    };
     Fuzz(KeptInputPath(state), mutate, [&] {
         const QByteArray bytes = BytesOf(KeptInputPath(state));
         QStringList said;
