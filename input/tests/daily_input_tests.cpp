@@ -98,6 +98,17 @@ void LetTheNextDaysCome(SampleDrive &drive)
     drive.clock.set(QDate(2024, 3, 7), QTime(17, 0));
 }
 
+// Where a refused day is kept: a drive on a day when the days after the 5th
+// have come, whose store refuses this program's writes (refuseTheStore).
+struct RefusingDrive : SampleDrive {
+    explicit RefusingDrive(const SampleEditionOptions &options = Options(2, 200)) : SampleDrive(options)
+    {
+        LetTheNextDaysCome(*this);
+        if (!refuseTheStore())
+            ADD_FAILURE() << "the store does not refuse: the rewrite did not stop";
+    }
+};
+
 // The way out the words name: 日番号's 変換 with 「新日番号」 one less than
 // 「現在日番号」, pressed until 「現在日番号」 is `count`.
 void TakeDatesOutDownTo(ProgramState &state, int count)
@@ -1052,13 +1063,11 @@ TEST(DailyInput, TheWordsSayWhatTheDateBoxTakesAndEndTheirSentences)
 // 実行; another day is said not kept, and the file stays as it was.
 TEST(DailyInput, AHeldKeptFileThatHoldsTheDaySaysItIsKept)
 {
-    SampleDrive drive(SampleDrive::Options(2, 200));
-    ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
+    RefusingDrive drive;
     const TypedDay typed{false, QStringLiteral("240305"), drive.dayLines(false)};
-    EXPECT_THROW(InputTypedDay(drive.state, typed), PlatformError);
+    ASSERT_TRUE(drive.keepARefusedDay(typed));
     const QString kept = KeptInputPath(drive.state);
     const QByteArray bytes = BytesOf(kept);
-    ASSERT_FALSE(bytes.isEmpty());
     const int stuck = ::open(QFile::encodeName(kept).constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(stuck, 0);
     ASSERT_EQ(::flock(stuck, LOCK_EX), 0);
@@ -1104,9 +1113,7 @@ TEST(DailyInput, ARefusedInputKeepsWhatWasTypedForTheRestart)
     RunInput(reference.state, day, false);
     QMap<QString, QByteArray> expected = StoreOf(reference);
 
-    SampleDrive drive(options);
-    LetTheNextDaysCome(drive);
-    ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("first")));
+    RefusingDrive drive(options);
     const QString kept = KeptInputPath(drive.state);
     const QString note = QFileInfo(drive.daysList()).path() + QStringLiteral("/Note.txt");
     const TypedDay typed{false, QStringLiteral("240305"), day};
@@ -1131,7 +1138,7 @@ TEST(DailyInput, ARefusedInputKeepsWhatWasTypedForTheRestart)
     }
     EXPECT_EQ(storeWithout({note, kept}), before);
     // Refused again before the restart, it keeps the day again.
-    EXPECT_THROW(InputTypedDay(drive.state, typed), PlatformError);
+    EXPECT_TRUE(drive.keepARefusedDay(typed));
 
     ProgramState next = drive.restarted();
     ASSERT_EQ(KeptDayNamingFaults(next), std::optional<TypedDay>(typed));
@@ -1146,7 +1153,7 @@ TEST(DailyInput, ARefusedInputKeepsWhatWasTypedForTheRestart)
     // A file of that name the user made; the next day refused.
     WriteCp932Lines(kept, {QStringLiteral("my notes")});
     EXPECT_EQ(KeptDayNamingFaults(next), std::nullopt);
-    ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("second")));
+    ASSERT_TRUE(drive.refuseTheStore());
     const TypedDay nextDay{false, QStringLiteral("240306"), day};
     try {
         InputTypedDay(next, nextDay);
@@ -1178,11 +1185,9 @@ TEST(DailyInput, ARefusedInputKeepsWhatWasTypedForTheRestart)
 // removed, nor written over by the next refused input.
 TEST(DailyInput, AKeptFileThatCannotBeReadSaysWhyAndStays)
 {
-    SampleDrive drive(SampleDrive::Options(2, 200));
-    LetTheNextDaysCome(drive);
-    ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
+    RefusingDrive drive;
     const TypedDay typed{false, QStringLiteral("240305"), drive.dayLines(false)};
-    EXPECT_THROW(InputTypedDay(drive.state, typed), PlatformError);
+    ASSERT_TRUE(drive.keepARefusedDay(typed));
     const QString kept = KeptInputPath(drive.state);
     const QByteArray bytes = BytesOf(kept);
     ASSERT_EQ(::chmod(QFile::encodeName(kept).constData(), 0), 0);
@@ -1270,11 +1275,10 @@ TEST(DailyInput, AKeptDayGoesInOnlyAfterTheLastDate)
             RunInput(source.state, typed.dayText, false);
             ASSERT_TRUE(drive.stopAReceiveOfTheDailyFolder(source));
         } else {
-            ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
+            ASSERT_TRUE(drive.refuseTheStore());
         }
-        EXPECT_THROW(InputTypedDay(drive.state, typed), PlatformError);
+        ASSERT_TRUE(drive.keepARefusedDay(typed));
         const QString kept = KeptInputPath(drive.state);
-        ASSERT_TRUE(QFile::exists(kept));
 
         ProgramState next = drive.restarted();
         if (!c.receive) {
@@ -1322,13 +1326,11 @@ TEST(DailyInput, AKeptDayGoesInOnlyAfterTheLastDate)
 // away; another day's input leaves it.
 TEST(DailyInput, ASecondRefusalAndAnotherDayLeaveTheKeptDay)
 {
-    SampleDrive drive(SampleDrive::Options(3, 300));
-    LetTheNextDaysCome(drive);
-    ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
+    RefusingDrive drive(SampleDrive::Options(3, 300));
     const QString kept = KeptInputPath(drive.state);
     const TypedDay first{false, QStringLiteral("240306"), drive.dayLines(false)};
     const TypedDay second{false, QStringLiteral("240305"), drive.dayLines(true)};
-    EXPECT_THROW(InputTypedDay(drive.state, first), PlatformError);
+    ASSERT_TRUE(drive.keepARefusedDay(first));
     try {
         InputTypedDay(drive.state, second);
         ADD_FAILURE() << "the input was let through";
@@ -1381,10 +1383,8 @@ TEST(DailyInput, ADayOfTheKeptDaysDateTakesTheKeptFileAway)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        SampleDrive drive(options);
-        LetTheNextDaysCome(drive);
-        ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
-        EXPECT_THROW(InputTypedDay(drive.state, c.kept), PlatformError);
+        RefusingDrive drive(options);
+        ASSERT_TRUE(drive.keepARefusedDay(c.kept));
         ProgramState next = drive.restarted();
         const QString question = KeptDayOvertakenQuestion(next, c.kept, c.day);
         EXPECT_EQ(question.isEmpty(), !c.overtaken) << question.toStdString();
@@ -1413,11 +1413,9 @@ TEST(DailyInput, ADayOfTheKeptDaysDateTakesTheKeptFileAway)
 // its own input by the way back.
 TEST(DailyInput, AKeptDayIsNeverPassedUnasked)
 {
-    SampleDrive drive(SampleDrive::Options(2, 200));
-    LetTheNextDaysCome(drive);
-    ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
+    RefusingDrive drive;
     const TypedDay keptDay{false, QStringLiteral("240304"), drive.dayLines(true)};
-    EXPECT_THROW(InputTypedDay(drive.state, keptDay), PlatformError);
+    ASSERT_TRUE(drive.keepARefusedDay(keptDay));
     ProgramState next = drive.restarted();
     const TypedDay day{false, QStringLiteral("240305"), drive.dayLines(false)};
     BeginDailyInput(next);
@@ -1455,8 +1453,7 @@ TEST(DailyInput, AKeptDayIsNeverPassedUnasked)
 // said not kept, and nothing is written.
 TEST(DailyInput, AKeptLineOverTheBoundIsNamedDamagedAndNeverCarried)
 {
-    SampleDrive drive(SampleDrive::Options(2, 200));
-    ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
+    RefusingDrive drive;
     const QString kept = KeptInputPath(drive.state);
     const QString longLine = QStringLiteral("1301,") + QString(5000, QLatin1Char('9'));
     const TypedDay typed{false, QStringLiteral("240305"), drive.dayLines(false)};
@@ -1577,9 +1574,7 @@ TEST(DailyInput, OfTwoRefusalsAtOnceOneIsKeptAndTheOtherSaidNotKept)
 TEST(DailyInput, ARefusedDayIsKeptOnADiskWithoutLinks)
 {
     const auto noProbe = qScopeGuard([] { SetNewNameProbe({}); });
-    SampleDrive drive(SampleDrive::Options(2, 200));
-    LetTheNextDaysCome(drive);
-    ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
+    RefusingDrive drive;
     const QString kept = KeptInputPath(drive.state);
     TwoInputs two(drive);
     const TypedDay(&days)[2] = two.days;
@@ -1623,12 +1618,10 @@ TEST(DailyInput, ARefusedDayIsKeptOnADiskWithoutLinks)
 // file's watch tells), so the test never passes on a look that came too late.
 TEST(DailyInput, AKeptFileFoundEmptyIsLookedAtAgainAsOneBeingMade)
 {
-    SampleDrive drive(SampleDrive::Options(2, 200));
-    LetTheNextDaysCome(drive);
-    ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
+    RefusingDrive drive;
     const QString kept = KeptInputPath(drive.state);
     TwoInputs two(drive);
-    EXPECT_THROW(InputTypedDay(drive.state, two.days[0]), PlatformError);
+    ASSERT_TRUE(drive.keepARefusedDay(two.days[0]));
     const QByteArray bytes = BytesOf(kept);
     ASSERT_TRUE(QFile::remove(kept));
     const int made = ::open(QFile::encodeName(kept).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -1695,7 +1688,7 @@ TEST(DailyInput, AKeptFileLeftByAKilledKeeperIsNeverShownAndAnEmptyOneTakesTheNe
     for (const auto &kill : kills) {
         SCOPED_TRACE(kill.name);
         QFile::remove(kept);
-        ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("refuses")));
+        ASSERT_TRUE(drive.refuseTheStore());
         const int ended = InKilledProcess([&] {
             NewNameProbe probe = NoLinks(EINVAL, EPERM);
             const auto killed = [&](qint64 copied) {
@@ -1725,7 +1718,7 @@ TEST(DailyInput, AKeptFileLeftByAKilledKeeperIsNeverShownAndAnEmptyOneTakesTheNe
             EXPECT_EQ(KeptDayNamingFaults(next), std::nullopt);
         }
         EXPECT_EQ(seam::KeptFileWaits(), waits);
-        ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("refuses again")));
+        ASSERT_TRUE(drive.refuseTheStore());
         SetNewNameProbe(NoLinks(EINVAL, EPERM));
         QString said;
         try {
@@ -1763,12 +1756,10 @@ TEST(DailyInput, AKeptFileLeftByAKilledKeeperIsNeverShownAndAnEmptyOneTakesTheNe
 // on; the next refused day never writes over any.
 TEST(DailyInput, AKeptFileIsReadAsTheUserLeftIt)
 {
-    SampleDrive drive(SampleDrive::Options(2, 200));
-    LetTheNextDaysCome(drive);
-    ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
+    RefusingDrive drive;
     const TypedDay day{false, QStringLiteral("240305"), drive.dayLines(false)};
     const TypedDay another{false, QStringLiteral("240306"), drive.dayLines(true)};
-    EXPECT_THROW(InputTypedDay(drive.state, day), PlatformError);
+    ASSERT_TRUE(drive.keepARefusedDay(day));
     const QString kept = KeptInputPath(drive.state);
     const QByteArray written = BytesOf(kept);
     const QByteArray end = "tilm kept input end\r\n";
@@ -2195,7 +2186,7 @@ TEST(DailyInput, AKeeperWhoseDayTheCalendarHasPassedSaysSo)
         BeginDailyInput(keeper);
         const TypedDay typed{false, QStringLiteral("240305"), drive.dayLines(false)};
         RunInput(drive.state, drive.dayLines(true), false, c.filed);
-        ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
+        ASSERT_TRUE(drive.refuseTheStore());
         const QString said = RefusalOf([&] { InputTypedDay(keeper, typed); });
         const QString kept = QStringLiteral("入力しようとした日 (確定入力、日付 20240305) の内容は ") + KeptInputPath(keeper) + QStringLiteral(" に控えました。");
         EXPECT_TRUE(said.contains(kept + c.said)) << said.toStdString();
@@ -2226,9 +2217,7 @@ TEST(DailyInput, AKeeperThatCannotReadTheCalendarSaysItDidNotCheck)
     const seam::KeptDayWaitsSet noWait({.calendarRead = 0});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        SampleDrive drive(SampleDrive::Options(2, 200));
-        LetTheNextDaysCome(drive);
-        ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
+        RefusingDrive drive;
         const TypedDay typed{false, QStringLiteral("240305"), drive.dayLines(false)};
         PeerPipe held, go;
         pid_t holder = -1;

@@ -69,13 +69,8 @@ bool ShowAndRead(TDaysInput &window)
 bool ShowKeptAfterRestart(SampleDrive &drive, const TypedDay &day, std::optional<ProgramState> &next,
                           std::optional<TDaysInput> &window)
 {
-    if (!drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")))
+    if (!drive.refuseTheStore() || !drive.keepARefusedDay(day))
         return false;
-    try {
-        InputTypedDay(drive.state, day);
-        return false;
-    } catch (const PlatformError &) {
-    }
     drive.host.messages.clear();
     next.emplace(drive.restarted());
     window.emplace(*next);
@@ -215,9 +210,9 @@ private slots:
     {
         SampleDrive drive(SampleDrive::Options(2, 200));
         drive.writeDayFile("240305", drive.dayLines(false));
-        QVERIFY(drive.stopARewriteOfTheDailyFolder("note"));
+        QVERIFY(drive.refuseTheStore());
         const TypedDay keptDay{false, QStringLiteral("240304"), drive.dayLines(true)};
-        QVERIFY_THROWS_EXCEPTION(PlatformError, InputTypedDay(drive.state, keptDay));
+        QVERIFY(drive.keepARefusedDay(keptDay));
         ProgramState next = drive.restarted();
         drive.host.messages.clear();
         const QByteArray list = BytesOf(drive.daysList());
@@ -258,9 +253,9 @@ private slots:
         QFETCH(bool, byteOrderMark);
         SampleDrive drive(SampleDrive::Options(2, 200));
         drive.writeDayFile("240305", drive.dayLines(false));
-        QVERIFY(drive.stopARewriteOfTheDailyFolder("note"));
+        QVERIFY(drive.refuseTheStore());
         const TypedDay keptDay{false, QStringLiteral("240304"), drive.dayLines(true)};
-        QVERIFY_THROWS_EXCEPTION(PlatformError, InputTypedDay(drive.state, keptDay));
+        QVERIFY(drive.keepARefusedDay(keptDay));
         const QString kept = KeptInputPath(drive.state);
         const QByteArray saved = InEncoding(DecodeCp932(BytesOf(kept)), encoding, byteOrderMark);
         WriteFileAtomically(kept, saved);
@@ -297,9 +292,9 @@ private slots:
     {
         SampleDrive drive(SampleDrive::Options(2, 200));
         drive.writeDayFile("240305", drive.dayLines(false));
-        QVERIFY(drive.stopARewriteOfTheDailyFolder("note"));
+        QVERIFY(drive.refuseTheStore());
         const TypedDay keptDay{false, QStringLiteral("240304"), drive.dayLines(true)};
-        QVERIFY_THROWS_EXCEPTION(PlatformError, InputTypedDay(drive.state, keptDay));
+        QVERIFY(drive.keepARefusedDay(keptDay));
         const QString kept = KeptInputPath(drive.state);
         const QByteArray keptBytes = BytesOf(kept);
         QVERIFY(QFile::remove(kept));
@@ -372,7 +367,7 @@ private slots:
     {
         SampleDrive drive(SampleDrive::Options(2, 200));
         drive.writeDayFile("240305", drive.dayLines(false));
-        QVERIFY(drive.stopARewriteOfTheDailyFolder("note"));
+        QVERIFY(drive.refuseTheStore());
         const QString kept = KeptInputPath(drive.state);
         QString typed;
         {
@@ -425,9 +420,9 @@ private slots:
         SampleDrive drive(SampleDrive::Options(2, 200));
         const QStringList read = drive.dayLines(false);
         drive.writeDayFile("240305", read);
-        QVERIFY(drive.stopARewriteOfTheDailyFolder("note"));
+        QVERIFY(drive.refuseTheStore());
         const TypedDay day{false, QStringLiteral("240304"), drive.dayLines(true)};
-        QVERIFY_THROWS_EXCEPTION(PlatformError, InputTypedDay(drive.state, day));
+        QVERIFY(drive.keepARefusedDay(day));
         const QString kept = KeptInputPath(drive.state);
         QVERIFY(QFile::exists(kept));
 
@@ -601,8 +596,8 @@ private slots:
     void theWindowFollowsAMendedKeptDayRefusedAgain()
     {
         SampleDrive drive(SampleDrive::Options(2, 200));
-        QVERIFY(drive.stopARewriteOfTheDailyFolder("note"));
-        QVERIFY_THROWS_EXCEPTION(PlatformError, InputTypedDay(drive.state, TypedDay{false, "240305", drive.dayLines(false)}));
+        QVERIFY(drive.refuseTheStore());
+        QVERIFY(drive.keepARefusedDay(TypedDay{false, "240305", drive.dayLines(false)}));
         const QString kept = KeptInputPath(drive.state);
         ProgramState next = drive.restarted();
         TDaysInput window(next);
@@ -610,7 +605,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window, tilm::testing::kHangGuardMs));
         QTRY_COMPARE_WITH_TIMEOUT(drive.host.messages.size(), 1, kHangGuardMs);
 
-        QVERIFY(drive.stopARewriteOfTheDailyFolder("second"));
+        QVERIFY(drive.refuseTheStore());
         auto *memo = Control<QPlainTextEdit>(window, "Memo1");
         memo->moveCursor(QTextCursor::End);
         QTest::keyClick(memo, Qt::Key_Return);
@@ -634,8 +629,8 @@ private slots:
     {
         SampleDrive drive(SampleDrive::Options(2, 200));
         drive.clock.set(QDate(2024, 3, 6), QTime(17, 0));
-        QVERIFY(drive.stopARewriteOfTheDailyFolder("note"));
-        QVERIFY_THROWS_EXCEPTION(PlatformError, InputTypedDay(drive.state, TypedDay{false, "240306", drive.dayLines(false)}));
+        QVERIFY(drive.refuseTheStore());
+        QVERIFY(drive.keepARefusedDay(TypedDay{false, "240306", drive.dayLines(false)}));
         drive.clock.set(QDate(2024, 3, 5), QTime(17, 0));
         ProgramState next = drive.restarted();
         TDaysInput window(next);

@@ -405,12 +405,11 @@ QByteArray WithALongLine(QByteArray b)
 // refused day is kept in its place.
 TEST_F(FuzzDrive, KeptInput)
 {
-    ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
+    ASSERT_TRUE(drive.refuseTheStore());
     const TypedDay typed{false, QStringLiteral("240305"), drive.dayLines(true)};
     // A day no damage of the kept one can give.
     const TypedDay another{true, QString(), {QStringLiteral("9999,Z,1,1,1,1,1")}};
-    EXPECT_THROW(InputTypedDay(state, typed), PlatformError);
-    ASSERT_EQ(KeptDayNamingFaults(state), std::optional<TypedDay>(typed)) << "a kept input to damage";
+    ASSERT_TRUE(drive.keepARefusedDay(typed)) << "a kept input to damage";
     // The file as the program wrote it, or as an editor saved it again: UTF-8
     // or its "Unicode", with a byte order mark or without one.
     const auto saved = [](const QByteArray &b) {
