@@ -1063,6 +1063,8 @@ TEST(DailyInput, TheWordsSayWhatTheDateBoxTakesAndEndTheirSentences)
 // 実行; another day is said not kept, and the file stays as it was.
 TEST(DailyInput, AHeldKeptFileThatHoldsTheDaySaysItIsKept)
 {
+    // The stuck holder never lets go: the keeper's wait changes nothing but the test's time.
+    const seam::KeptDayWaitsSet noWait({.keptFile = 0});
     RefusingDrive drive;
     const TypedDay typed{false, QStringLiteral("240305"), drive.dayLines(false)};
     ASSERT_TRUE(drive.keepARefusedDay(typed));
@@ -1534,6 +1536,11 @@ struct TwoInputs {
 // kept and why: a day said kept is the day in the file, time after time.
 TEST(DailyInput, OfTwoRefusalsAtOnceOneIsKeptAndTheOtherSaidNotKept)
 {
+    // The second keeper waits for the first's lock, held while it writes and
+    // syncs the file: on a loaded machine past the program's 3 s, which would
+    // have it say, truly, that another program writes the file. Here the wait
+    // is a hang guard, so that only the two outcomes of keepers in turn remain.
+    const seam::KeptDayWaitsSet hangGuard({.keptFile = kHangGuardMs});
     SampleDrive drive(SampleDrive::Options(2, 200));
     LetTheNextDaysCome(drive);
     QProcess holder;
@@ -1573,6 +1580,11 @@ TEST(DailyInput, OfTwoRefusalsAtOnceOneIsKeptAndTheOtherSaidNotKept)
 // system, not the rights, and nothing is left.
 TEST(DailyInput, ARefusedDayIsKeptOnADiskWithoutLinks)
 {
+    // The second keeper waits for the first's lock, held while it writes and
+    // syncs the file: on a loaded machine past the program's 3 s, which would
+    // have it say, truly, that another program writes the file. Here the wait
+    // is a hang guard, so that only the two outcomes of keepers in turn remain.
+    const seam::KeptDayWaitsSet hangGuard({.keptFile = kHangGuardMs});
     const auto noProbe = qScopeGuard([] { SetNewNameProbe({}); });
     RefusingDrive drive;
     const QString kept = KeptInputPath(drive.state);
@@ -1618,6 +1630,10 @@ TEST(DailyInput, ARefusedDayIsKeptOnADiskWithoutLinks)
 // file's watch tells), so the test never passes on a look that came too late.
 TEST(DailyInput, AKeptFileFoundEmptyIsLookedAtAgainAsOneBeingMade)
 {
+    // The keeper looks again at the empty file for as long as it waits for a
+    // keeper's lock: the program's 3 s may pass, on a loaded machine, before
+    // the other keeper's thread locks and writes it. Here that is a hang guard.
+    const seam::KeptDayWaitsSet hangGuard({.keptFile = kHangGuardMs});
     RefusingDrive drive;
     const QString kept = KeptInputPath(drive.state);
     TwoInputs two(drive);
@@ -2020,6 +2036,11 @@ TEST(DailyInput, ADayKeptWhileAnInputRunsStopsItBeforeDaysDat)
             KeepTypedDay(drive.state, letPass, nullptr);
             ASSERT_EQ(KeptDayNamingFaults(drive.state), std::optional<TypedDay>(letPass));
         }
+        // The keeper writing holds its lock until the input has answered, so
+        // the input's last look waits it out whatever its length: none here.
+        std::optional<seam::KeptDayWaitsSet> noWait;
+        if (c.keeperWriting)
+            noWait.emplace(seam::KeptDayWaits{.keptFile = 0});
         InputElsewhere input(drive, c.input, c.run);
         ASSERT_TRUE(input.atTheCalendar());
         if (c.passing)
