@@ -78,6 +78,17 @@ bool ShowKeptAfterRestart(SampleDrive &drive, const TypedDay &day, std::optional
     return QTest::qWaitForWindowExposed(&*window, tilm::testing::kHangGuardMs) && QTest::qWaitFor([&] { return drive.host.messages.size() == 1; }, kHangGuardMs);
 }
 
+// The window tests' kept day: 240304, refused by the store and kept, the day
+// after it, 240305, in its day file to be read. Nullopt where it was not kept.
+std::optional<TypedDay> KeepTheDayBefore(SampleDrive &drive)
+{
+    drive.writeDayFile("240305", drive.dayLines(false));
+    const TypedDay keptDay{false, QStringLiteral("240304"), drive.dayLines(true)};
+    if (!drive.refuseTheStore() || !drive.keepARefusedDay(keptDay))
+        return std::nullopt;
+    return keptDay;
+}
+
 // What the window asks before it puts in `day` (a definitive date) past the
 // kept definitive day `kept`, a date before it, as the user reads it.
 QString LaterDayQuestion(const char *day, const char *kept)
@@ -203,62 +214,38 @@ private slots:
         QCOMPARE(int(RecordsOf(drive.daily("998407")).size()), 201);
     }
 
-    // While a kept day waits, the chain's day, which would leave it no plain way
-    // in, is not input: the chain stops with a word, the window closes with the
-    // input not completed, and nothing is written; the kept day stays.
-    void theChainStopsWhileAKeptDayWaits()
+    // While a kept day waits, the window shows it with its notice, and the
+    // chain's day, which would leave it no plain way in, is not input: the
+    // chain stops with a word, the window closes with the input not completed,
+    // and nothing is written; the kept file stays as it is. So is a kept day an
+    // editor saved again, in UTF-8 with a byte order mark or in its "Unicode"
+    // (UTF-16 of either byte order, with a byte order mark or without one).
+    void theChainStopsWhileAKeptDayWaits_data()
     {
-        SampleDrive drive(SampleDrive::Options(2, 200));
-        drive.writeDayFile("240305", drive.dayLines(false));
-        QVERIFY(drive.refuseTheStore());
-        const TypedDay keptDay{false, QStringLiteral("240304"), drive.dayLines(true)};
-        QVERIFY(drive.keepARefusedDay(keptDay));
-        ProgramState next = drive.restarted();
-        drive.host.messages.clear();
-        const QByteArray list = BytesOf(drive.daysList());
-        next.chain.RunStepAuto = 5;
-        TDaysInput window(next);
-        window.show();
-        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), kHangGuardMs);  // a hang guard
-        QCOMPARE(next.chain.RunStepAuto, 6);
-        QVERIFY(!next.chain.InputCompleted);
-        QCOMPARE(drive.host.messages,
-                 QStringList{QStringLiteral("自動の入力を止めました: 前回受け付けられなかった入力 (確定入力、日付 20240304) が ") + KeptInputPath(next)
-                             + QStringLiteral(" に控えてあり、この日 (確定入力、日付 20240305) を先に入力すると、控えはそのままでは入力できなくなるためです。"
-                                              "「Input」を開くと控えが表示されますので、入力するか「控えを破棄」で削除してから、"
-                                              "この日を「データ読込」から入力してください。")});
-        QCOMPARE(BytesOf(drive.daysList()), list);
-        QCOMPARE(KeptDayNamingFaults(next), std::optional<TypedDay>(keptDay));
-    }
-
-    // A kept day an editor saved again, in UTF-8 with a byte order mark or in
-    // its "Unicode" (UTF-16 of either byte order, with a byte order mark or
-    // without one), is the program's kept day: the window shows it with its
-    // notice, and the chain stops before a day that would overtake it, writing
-    // nothing and leaving the file as the editor saved it.
-    void aKeptDayAnEditorSavedAgainIsShownAndStopsTheChain_data()
-    {
+        QTest::addColumn<bool>("savedAgain");
         QTest::addColumn<QStringConverter::Encoding>("encoding");
         QTest::addColumn<bool>("byteOrderMark");
-        QTest::newRow("UTF-8, byte order mark") << QStringConverter::Utf8 << true;
-        QTest::newRow("UTF-16 LE, byte order mark") << QStringConverter::Utf16LE << true;
-        QTest::newRow("UTF-16 LE") << QStringConverter::Utf16LE << false;
-        QTest::newRow("UTF-16 BE, byte order mark") << QStringConverter::Utf16BE << true;
-        QTest::newRow("UTF-16 BE") << QStringConverter::Utf16BE << false;
+        QTest::newRow("as the program kept it") << false << QStringConverter::System << false;
+        QTest::newRow("UTF-8, byte order mark") << true << QStringConverter::Utf8 << true;
+        QTest::newRow("UTF-16 LE, byte order mark") << true << QStringConverter::Utf16LE << true;
+        QTest::newRow("UTF-16 LE") << true << QStringConverter::Utf16LE << false;
+        QTest::newRow("UTF-16 BE, byte order mark") << true << QStringConverter::Utf16BE << true;
+        QTest::newRow("UTF-16 BE") << true << QStringConverter::Utf16BE << false;
     }
 
-    void aKeptDayAnEditorSavedAgainIsShownAndStopsTheChain()
+    void theChainStopsWhileAKeptDayWaits()
     {
+        QFETCH(bool, savedAgain);
         QFETCH(QStringConverter::Encoding, encoding);
         QFETCH(bool, byteOrderMark);
         SampleDrive drive(SampleDrive::Options(2, 200));
-        drive.writeDayFile("240305", drive.dayLines(false));
-        QVERIFY(drive.refuseTheStore());
-        const TypedDay keptDay{false, QStringLiteral("240304"), drive.dayLines(true)};
-        QVERIFY(drive.keepARefusedDay(keptDay));
+        const std::optional<TypedDay> refused = KeepTheDayBefore(drive);
+        QVERIFY(refused);
+        const TypedDay &keptDay = *refused;
         const QString kept = KeptInputPath(drive.state);
-        const QByteArray saved = InEncoding(DecodeCp932(BytesOf(kept)), encoding, byteOrderMark);
-        WriteFileAtomically(kept, saved);
+        if (savedAgain)
+            WriteFileAtomically(kept, InEncoding(DecodeCp932(BytesOf(kept)), encoding, byteOrderMark));
+        const QByteArray keptBytes = BytesOf(kept);
         ProgramState next = drive.restarted();
         drive.host.messages.clear();
         {
@@ -276,12 +263,16 @@ private slots:
         TDaysInput window(next);
         window.show();
         QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), kHangGuardMs);  // a hang guard
+        QCOMPARE(next.chain.RunStepAuto, 6);
         QVERIFY(!next.chain.InputCompleted);
-        QCOMPARE(drive.host.messages.size(), 1);
-        QVERIFY2(drive.host.messages[0].startsWith(QStringLiteral("自動の入力を止めました: 前回受け付けられなかった入力 (確定入力、日付 20240304) が ")),
-                 qPrintable(drive.host.messages[0]));
+        QCOMPARE(drive.host.messages,
+                 QStringList{QStringLiteral("自動の入力を止めました: 前回受け付けられなかった入力 (確定入力、日付 20240304) が ") + kept
+                             + QStringLiteral(" に控えてあり、この日 (確定入力、日付 20240305) を先に入力すると、控えはそのままでは入力できなくなるためです。"
+                                              "「Input」を開くと控えが表示されますので、入力するか「控えを破棄」で削除してから、"
+                                              "この日を「データ読込」から入力してください。")});
         QCOMPARE(BytesOf(drive.daysList()), list);
-        QCOMPARE(BytesOf(kept), saved);
+        QCOMPARE(BytesOf(kept), keptBytes);
+        QCOMPARE(KeptDayNamingFaults(next), std::optional<TypedDay>(keptDay));
     }
 
     // A day kept while the window is open (by another program refused beside
@@ -291,10 +282,9 @@ private slots:
     void aDayKeptWhileTheWindowIsOpenIsAskedOf()
     {
         SampleDrive drive(SampleDrive::Options(2, 200));
-        drive.writeDayFile("240305", drive.dayLines(false));
-        QVERIFY(drive.refuseTheStore());
-        const TypedDay keptDay{false, QStringLiteral("240304"), drive.dayLines(true)};
-        QVERIFY(drive.keepARefusedDay(keptDay));
+        const std::optional<TypedDay> refused = KeepTheDayBefore(drive);
+        QVERIFY(refused);
+        const TypedDay &keptDay = *refused;
         const QString kept = KeptInputPath(drive.state);
         const QByteArray keptBytes = BytesOf(kept);
         QVERIFY(QFile::remove(kept));
@@ -418,11 +408,9 @@ private slots:
     void aKeptDayStaysUntilItIsInputOrDiscarded()
     {
         SampleDrive drive(SampleDrive::Options(2, 200));
-        const QStringList read = drive.dayLines(false);
-        drive.writeDayFile("240305", read);
-        QVERIFY(drive.refuseTheStore());
-        const TypedDay day{false, QStringLiteral("240304"), drive.dayLines(true)};
-        QVERIFY(drive.keepARefusedDay(day));
+        const std::optional<TypedDay> refused = KeepTheDayBefore(drive);
+        QVERIFY(refused);
+        const TypedDay &day = *refused;
         const QString kept = KeptInputPath(drive.state);
         QVERIFY(QFile::exists(kept));
 
