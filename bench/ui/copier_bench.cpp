@@ -17,6 +17,7 @@
 #include "list_editor/ui/tabbo_main.h"
 #include "platform/ui/application.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/waiting_paste.h"
 #include "platform/ui/qt_host.h"
 #include "platform/ui/text_memo.h"
 #include "platform/tests/hang_guard.h"

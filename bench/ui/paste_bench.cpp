@@ -12,6 +12,7 @@
 #include "bench/ui/window_gaps.h"
 #include "platform/ui/application.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/waiting_paste.h"
 #include "platform/ui/text_memo.h"
 #include "platform/tests/hang_guard.h"
 

@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/promised_text.h"
 #include "platform/ui/qt_host.h"
 #include "platform/ui/run_reporting.h"
 

@@ -14,6 +14,8 @@
 // reply into another place, a copier that lets go, a text cut short and an
 // empty one are told apart; only the end the protocol gives for it makes a text
 // whole.
+#include "platform/ui/copy_formats.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QClipboard>
@@ -29,13 +31,6 @@
 struct xcb_connection_t;
 
 namespace tilm {
-
-// The size of a text, as a memo counts it: its characters (UTF-16 code units,
-// as a QString has them) and its lines (one more than its "\n").
-struct TextSize {
-    qint64 characters = 0;
-    qint64 lines = 0;
-};
 
 // A text as it arrives, in pieces of bytes (UTF-8, or Latin-1), decoded as Qt
 // decodes the whole (QString::fromUtf8: a U+FFFD for each byte that is no part

@@ -7,6 +7,9 @@
 #include "platform/tests/hang_guard.h"
 #include "platform/tests/report_lines.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/field_pastes.h"
+#include "platform/ui/promised_text.h"
+#include "platform/ui/waiting_paste.h"
 #include "platform/ui/text_memo.h"
 
 #include <QApplication>

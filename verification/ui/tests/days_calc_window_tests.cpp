@@ -13,7 +13,7 @@
 #include "platform/find_text.h"
 #include "platform/tests/hang_guard.h"
 #include "platform/textfile.h"
-#include "platform/ui/clipboard.h"
+#include "platform/ui/field_pastes.h"
 #include "platform/ui/tests/shared_display.h"
 #include "platform/ui/line_memo.h"
 #include "platform/ui/modal_answer.h"

@@ -1,0 +1,47 @@
+#pragma once
+// A paste of another program's copy on the X display, read off the window's
+// thread (ReadForAPaste on a reader's thread of its own, with an X connection
+// of its own) while the window goes on with its events, one at a time in the
+// program, with a note and a stop while it waits (WaitingPaste,
+// waiting_paste.cpp).
+#include "platform/ui/clipboard.h"
+#include "platform/ui/x_selection.h"
+
+#include <functional>
+
+class QWidget;
+
+namespace tilm {
+
+// What a paste of another program's copy on the X display asks for: the
+// display, the copy, and what it goes into: a memo (`way`: the window's own
+// way to take a longer text) or a field of `most` characters.
+struct CopyAsk {
+    QByteArray display;
+    QClipboard::Mode mode;
+    bool memo;
+    qint64 most;
+    QString way;
+    WaitForAnotherProgram waits;
+};
+
+// Reads another program's copy for a paste, on the reader's thread: the text
+// that goes in, or none and the words that say why (none either when the read
+// was stopped, no program holds a copy, or the copy is an empty text). A memo
+// learns a copy of the suite's size before any text; the text is read till it
+// is known to be too long for a memo, or a field has what it holds.
+MemoTake ReadForAPaste(const CopyAsk &ask, const PasteStop &stop);
+
+using PasteSaid = std::function<void(const QString &)>;
+// Pastes another program's copy (`mode`'s) on the X display into `target`, a
+// memo (`memo`, `way` its way to a longer text) or a field of `most`
+// characters, as WaitingPaste says; a paste asked while one waits shows its
+// note and starts no second read.
+void PasteOffTheWindowsThread(QWidget *target, QClipboard::Mode mode, bool memo, qint64 most, const QString &way, PasteSaid putIn,
+                              PasteSaid say);
+
+// Whether a paste of another program's copy is waiting for that program now
+// (one at a time in the program: a paste asked meanwhile reads nothing).
+bool PasteWaits();
+
+}  // namespace tilm
