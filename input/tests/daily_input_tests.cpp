@@ -1576,20 +1576,24 @@ TEST(DailyInput, OfTwoRefusalsAtOnceOneIsKeptAndTheOtherSaidNotKept)
 // On a disk whose file system has neither a rename that replaces nothing nor a
 // link (FAT or exFAT through FUSE: EINVAL, then EPERM or EMLINK), a refused day
 // is kept all the same, and discarded; of two kept at once exactly one is kept
-// and said kept. Where no way is left at all, the words name the disk's file
-// system, not the rights, and nothing is left.
+// and said kept, and the other is said not kept or, where its input's first
+// look (which never waits) met the first keeper writing the file, not whole on
+// such a disk, that another program writes it: each true. Where no way is left
+// at all, the words name the disk's file system, not the rights, and nothing
+// is left.
 TEST(DailyInput, ARefusedDayIsKeptOnADiskWithoutLinks)
 {
     // The second keeper waits for the first's lock, held while it writes and
     // syncs the file: on a loaded machine past the program's 3 s, which would
     // have it say, truly, that another program writes the file. Here the wait
-    // is a hang guard, so that only the two outcomes of keepers in turn remain.
+    // is a hang guard, so that a keeper's turn never runs out.
     const seam::KeptDayWaitsSet hangGuard({.keptFile = kHangGuardMs});
     const auto noProbe = qScopeGuard([] { SetNewNameProbe({}); });
     RefusingDrive drive;
     const QString kept = KeptInputPath(drive.state);
     TwoInputs two(drive);
     const TypedDay(&days)[2] = two.days;
+    const QString beingWritten = kept + QStringLiteral(" は別のプログラムが書き換えている最中のため、入力しません。しばらく待ってから、もう一度操作してください。");
 
     SetNewNameProbe(NoLinks(EINVAL, EOPNOTSUPP, EOPNOTSUPP));
     QString notKept;
@@ -1615,7 +1619,9 @@ TEST(DailyInput, ARefusedDayIsKeptOnADiskWithoutLinks)
             const int k = *inFile == days[0] ? 0 : 1;
             ASSERT_EQ(*inFile, days[k]);
             EXPECT_TRUE(texts[k].contains(QStringLiteral("の内容は ") + kept + QStringLiteral(" に控えました。"))) << texts[k].toStdString();
-            EXPECT_TRUE(texts[1 - k].contains(QStringLiteral("の内容は控えませんでした: 前に受け付けられなかった入力"))) << texts[1 - k].toStdString();
+            const QString &other = texts[1 - k];
+            EXPECT_TRUE(other.contains(QStringLiteral("の内容は控えませんでした: 前に受け付けられなかった入力")) || other == beingWritten)
+                << other.toStdString();
             DropKeptInput(drive.state, days[k]);
             ASSERT_FALSE(QFile::exists(kept));
         }
