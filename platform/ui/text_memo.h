@@ -3,18 +3,19 @@
 // area is CheckedMemo<QTextEdit>). Keys, its pop-up menu, a middle click and a
 // drop all end in Qt's one seam for inserting a text given a memo
 // (insertFromMimeData), where the text goes in whole as one undo step or not
-// at all and the memo says why (TextAMemoTakes, clipboard.h); another program's copy on
-// the X display is read off the window's thread and goes in when it has come
-// (PasteFromAnotherProgram). Its lines wrap at a place to break, anywhere
-// only in a block with a long run that has none, and a line of a million
-// characters is laid out once per change, not once per blink of its caret
-// (SetUpMemoLayout). Whether it could take one at all (its paste item,
-// a drag over it) is judged without reading the text: a drag by its formats,
-// the clipboard by ClipboardHoldsText. A text dragged in from elsewhere is
-// taken as a copy, never a move, and a refused drop is ignored, so the window
-// or program it came from keeps it; a drag within the memo is Qt's own. A text
-// dragged out of it is a copy wherever it lands outside it (the memo starts its
-// drags itself, dragOut). What it copies or drags away offers its size
+// at all and the memo says why (TextAMemoTakes, clipboard.h); another
+// program's copy on the X display is read off the window's thread and goes in
+// when it has come (PasteFromAnotherProgram). Its lines wrap at a place to
+// break, anywhere only in a block with a long run that has none, and a line of
+// a million characters is laid out once per change, not at every blink of its
+// caret, and drawn only where it is in view (SetUpMemoLayout,
+// PaintLongLinesInView). Whether it could take one at all (its paste item, a
+// drag over it) is judged without reading the text: a drag by its formats, the
+// clipboard by ClipboardHoldsText. A text dragged in from elsewhere is taken
+// as a copy, never a move, and a refused drop is ignored, so the window or
+// program it came from keeps it; a drag within the memo is Qt's own. A text
+// dragged out of it is a copy wherever it lands outside it (the memo starts
+// its drags itself, dragOut). What it copies or drags away offers its size
 // (MemoCopy).
 #include "platform/ui/clipboard.h"
 
