@@ -42,7 +42,7 @@ QString ListLine(const QString &date, const QString &kind, int32_t traded)
 QString DateListPath(const ProgramState &state)
 {
     if (state.barKind.DailyFlag == 1)
-        return ListPath(state, names::DaysData, QStringLiteral("Days.dat"));
+        return DaysListPath(state);
     if (state.barKind.CalcMode == 0)
         return ListPath(state, names::WeekData, QStringLiteral("Week.dat"));
     return ListPath(state, names::MonthData, QStringLiteral("Month.dat"));
@@ -60,20 +60,26 @@ bool IsListDate(const QString &text)
 
 }  // namespace
 
+QString DaysListPath(const ProgramState &state)
+{
+    return ListPath(state, names::DaysData, QStringLiteral("Days.dat"));
+}
+
 std::optional<DateListFile> ReadDateList(const ProgramState &state)
 {
-    const QString path = DateListPath(state);
-    if (!QFileInfo::exists(path)) {
-        state.host->message(NotFoundMessage(path));
-        return std::nullopt;
-    }
-    QStringList lines;
     try {
-        lines = ReadCp932Lines(path);
+        return ReadDateListFile(DateListPath(state), state.barKind.DailyFlag == 1);
     } catch (const PlatformError &e) {
         state.host->message(e.text());
         return std::nullopt;
     }
+}
+
+DateListFile ReadDateListFile(const QString &path, bool daily)
+{
+    if (!QFileInfo::exists(path))
+        throw PlatformError(NotFoundMessage(path));
+    const QStringList lines = ReadCp932Lines(path);
     // The whole file is read and checked before the list in memory changes: a
     // count that is not the number of dates present, or a line that is no date,
     // leaves the list as it was (a later input would otherwise write bar records
@@ -83,11 +89,8 @@ std::optional<DateListFile> ReadDateList(const ProgramState &state)
         --present;
     bool countOk = false;
     const int count = lines.value(0).trimmed().toInt(&countOk);
-    if (!countOk || count < 0 || count != present - 1) {
-        state.host->message(DamagedLineMessage(path, 1, lines.value(0)));
-        return std::nullopt;
-    }
-    const bool daily = state.barKind.DailyFlag == 1;
+    if (!countOk || count < 0 || count != present - 1)
+        throw PlatformError(DamagedLineMessage(path, 1, lines.value(0)));
     DateListFile list;
     list.path = path;
     list.count = count;
@@ -101,19 +104,19 @@ std::optional<DateListFile> ReadDateList(const ProgramState &state)
         bool tradedOk = true;
         if (!f[3].isEmpty())
             list.traded[r] = f[3].trimmed().toInt(&tradedOk);
-        if (!IsListDate(list.texts[r]) || !tradedOk || (!f[3].isEmpty() && list.traded[r] < 0)) {
-            state.host->message(DamagedLineMessage(path, r + 1, lines[r]));
-            return std::nullopt;
-        }
+        if (!IsListDate(list.texts[r]) || !tradedOk || (!f[3].isEmpty() && list.traded[r] < 0))
+            throw PlatformError(DamagedLineMessage(path, r + 1, lines[r]));
     }
     return list;
 }
 
-void PutDateListInForce(ProgramState &state, const DateListFile &list)
+namespace {
+
+// Puts `list` into `d`, with room for `capacity` positions.
+void PutDateListInto(DateList &d, const DateListFile &list, int capacity)
 {
     const int count = list.count;
-    DateList &d = state.dates;
-    d.resize(std::max(count, DateListCapacity(state)) + 10);
+    d.resize(std::max(count, capacity) + 10);
     d.DateCount = count;
     for (int r = 1; r <= count; ++r) {
         d.DateTexts[r] = list.texts[r];
@@ -125,6 +128,20 @@ void PutDateListInForce(ProgramState &state, const DateListFile &list)
     d.LastRealDay = count > 0 && d.DateTexts[count].startsWith(kTrialDate) ? count - 1 : count;
     d.ListRead = true;
     d.ListFile = list.path;
+}
+
+}  // namespace
+
+void PutDateListInForce(ProgramState &state, const DateListFile &list)
+{
+    PutDateListInto(state.dates, list, DateListCapacity(state));
+}
+
+DateList DateListOf(const DateListFile &list)
+{
+    DateList dates;
+    PutDateListInto(dates, list, 0);
+    return dates;
 }
 
 bool LoadDateList(ProgramState &state)
@@ -146,7 +163,7 @@ void RequireWholeDateList(const ProgramState &state, const QString &what)
 void RequireDailyDateList(const ProgramState &state, const QString &what)
 {
     if (state.barKind.DailyFlag != 1)
-        throw PlatformError(UnreadListMessage(ListPath(state, names::DaysData, QStringLiteral("Days.dat")), what));
+        throw PlatformError(UnreadListMessage(DaysListPath(state), what));
     RequireWholeDateList(state, what);
 }
 

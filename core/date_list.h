@@ -18,9 +18,12 @@
 
 namespace tilm {
 
+struct DateList;
 struct ProgramState;
 
 QString DateListPath(const ProgramState &state);
+// Days.dat, the daily calendar, whichever bar kind is in force.
+QString DaysListPath(const ProgramState &state);
 
 // A list file read whole and checked, not yet in force (1-based like DateList;
 // traded -1 where a line has no third field).
@@ -34,6 +37,13 @@ struct DateListFile {
 // Reads and checks the list of the current bar kind without changing the list in
 // memory; a missing or damaged file is reported as LoadDateList says.
 std::optional<DateListFile> ReadDateList(const ProgramState &state);
+// Reads and checks the list file at `path` as ReadDateList does (`daily`: its
+// kinds read "1", as Days.dat's), for a reader that tells no one: throws
+// PlatformError with the words ReadDateList reports.
+DateListFile ReadDateListFile(const QString &path, bool daily);
+// A list read by ReadDateListFile as a calendar of its own, apart from the
+// program's: DateCount, LastRealDay, ListRead.
+DateList DateListOf(const DateListFile &list);
 // Puts a list read by ReadDateList in memory: DateCount, LastRealDay, ListRead.
 void PutDateListInForce(ProgramState &state, const DateListFile &list);
 

@@ -10,6 +10,7 @@
 #include "core/program_state.h"
 #include "core/stock_lists.h"
 #include "core/store_lock.h"
+#include "input/kept_day_seam.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/host.h"
@@ -397,12 +398,7 @@ struct LastLook {
     std::optional<TypedDay> passed;
 };
 
-// An input stopped at its last look by a kept day it would pass: the words why.
-struct KeptDayStop {
-    QString words;
-};
-
-void WriteTheCalendar(ProgramState &state, const LastLook &last);
+[[nodiscard]] QString WriteTheCalendar(ProgramState &state, const LastLook &last);
 
 // Steps A (afdata.dat), B and D: the exchange folder's file and the lists.
 void WriteTheLists(ProgramState &state, QList<DayQuote> &rows, DailyInputResult &result)
@@ -421,9 +417,9 @@ void WriteTheLists(ProgramState &state, QList<DayQuote> &rows, DailyInputResult 
         result.registered = RegisterNewStocks(state);
 }
 
-// Steps E to I and H: the bar files, then the date list.
+// Steps E to I: the bar files; then the date list in memory takes the day.
 void WriteTheBars(ProgramState &state, const QList<DayQuote> &rows, DailyInputResult &result, const InputProgress &progress,
-                  DayWrites &writes, const LastLook &last)
+                  DayWrites &writes)
 {
     DateList &dates = state.dates;
     CalcContext &ctx = state.calc;
@@ -464,28 +460,33 @@ void WriteTheBars(ProgramState &state, const QList<DayQuote> &rows, DailyInputRe
         WriteDayRecord(state, ctx, i, day, writes);
     }
 
-    // H, last: the date list takes the day only once every bar file and index
-    // entry holds it, so an input that ends early leaves the day out of the list
-    // and the next input writes the same position again. A new position's kind is
-    // written empty and reads as "1".
+    // The day joins the date list in memory, to be written last (H). A new
+    // position's kind is written empty and reads as "1".
     if (day > dates.DateCount)
         dates.DateKinds[day] = QString();
     dates.DateCount = day;
     dates.TradedCount[day] = sums.contributing;
-    BeforeWrite(state);
-    WriteTheCalendar(state, last);
-    LoadDateList(state);
-    dates.CurDay = day;
     result.skipped = int(std::count(skipped.begin(), skipped.end(), true));
 }
 
-// The day's writes, on the position CurDay. Throws where one fails; `writes`
-// then says how far they got.
-void WriteTheDay(ProgramState &state, QList<DayQuote> &rows, DailyInputResult &result, const InputProgress &progress,
-                 DayWrites &writes, const LastLook &last)
+// The day's writes, on the position CurDay: the lists and the bar files, then
+// H, last, the date list, which takes the day only once every bar file and
+// index entry holds it, so an input that ends early leaves the day out of the
+// list and the next input writes the same position again. Throws where a write
+// fails, `writes` then saying how far they got; the words why where the
+// kept file's last look stopped it before the date list, else empty.
+[[nodiscard]] QString WriteTheDay(ProgramState &state, QList<DayQuote> &rows, DailyInputResult &result,
+                                  const InputProgress &progress, DayWrites &writes, const LastLook &last)
 {
     WriteTheLists(state, rows, result);
-    WriteTheBars(state, rows, result, progress, writes, last);
+    WriteTheBars(state, rows, result, progress, writes);
+    const int day = state.dates.CurDay;
+    BeforeWrite(state);
+    if (QString stop = WriteTheCalendar(state, last); !stop.isEmpty())
+        return stop;
+    LoadDateList(state);
+    state.dates.CurDay = day;
+    return {};
 }
 
 // afInput's steps once the day's way in has let it in (the store, the calendar
@@ -512,17 +513,19 @@ DailyInputResult RunInputSteps(ProgramState &state, const QStringList &dayText, 
     result.rows = int(rows.size());
     const CalendarBefore before = NoteCalendar(dates, day);
     DayWrites writes;
+    QString stop;
     try {
-        WriteTheDay(state, rows, result, progress, writes, last);
-    } catch (const KeptDayStop &stop) {
-        PutTheCalendarBack(state, before);
-        throw PlatformError(stop.words + QStringLiteral("\n\n") + RetryWords(state, state.input.InputDateText, writes.barsWritten, true));
+        stop = WriteTheDay(state, rows, result, progress, writes, last);
     } catch (const PlatformError &e) {
         PutTheCalendarBack(state, before);
         throw PlatformError(Finished(e.text()) + QStringLiteral("\n\n") + RetryWords(state, state.input.InputDateText, writes.barsWritten));
     } catch (...) {
         PutTheCalendarBack(state, before);
         throw;
+    }
+    if (!stop.isEmpty()) {
+        PutTheCalendarBack(state, before);
+        throw PlatformError(stop + QStringLiteral("\n\n") + RetryWords(state, state.input.InputDateText, writes.barsWritten, true));
     }
     return result;
 }
@@ -628,8 +631,8 @@ QString DateBoxFault(const QString &dateText)
     return kBadInputMessage + QStringLiteral(": ") + dateText;
 }
 
-// The calendar's word on a typed day (CalendarRefusal), and as the input throws it.
-CalendarWord CalendarWordOf(const ProgramState &state, const TypedDay &day)
+// The word of the calendar `dates` on a typed day on `today` (yyyymmdd).
+CalendarWord CalendarWordOf(const DateList &dates, const QString &today, const TypedDay &day)
 {
     // A trial is stored under "nissoku", but its date box names the day it is of:
     // a day the calendar holds already, one before its last, or one after today,
@@ -639,7 +642,13 @@ CalendarWord CalendarWordOf(const ProgramState &state, const TypedDay &day)
         return {};
     if (date.isEmpty())
         return {DateBoxFault(day.dateText), {}};
-    return CalendarDateRefusal(state.dates, date, TodayOf(state));
+    return CalendarDateRefusal(dates, date, today);
+}
+
+// The program's calendar's word on a typed day (CalendarRefusal), and as the input throws it.
+CalendarWord CalendarWordOf(const ProgramState &state, const TypedDay &day)
+{
+    return CalendarWordOf(state.dates, TodayOf(state), day);
 }
 
 // The refusal of a typed day the calendar does not take, as the window's 実行 says it.
@@ -699,61 +708,81 @@ void RefuseOvertakingAKeptDay(const ProgramState &state, const std::optional<Typ
 // How long an input waits for keepers reading Days.dat (each the read of one
 // small file), and a keeper for an input between its last look and its write
 // of Days.dat (a look that may wait kKeptLockWaitMs for another keeper, and the
-// write of one small file).
+// write of one small file). Rare waits, as the kept file's (kept_input.cpp):
+// only where one program of the edition keeps a day while the other inputs,
+// at the same moment. They run on the window's thread, which delivers no
+// events meanwhile: acceptable for waits that are rare, last the read or write
+// of a small file where nothing is stuck, and end within seconds where
+// something is (a process stopped under the lock), rather than let the window
+// act between an input's last look and its calendar, or in a keeper's word.
 constexpr int kCalendarWriteWaitMs = 3000;
 constexpr int kCalendarReadWaitMs = 10000;
 
 // Days.dat written past no day kept meanwhile unasked. The input looks at the
 // kept file last, as it stands when the calendar is written, waiting for a
-// keeper that writes it now (KeptDayAtTheCalendar), and holds Days.dat's lock
-// from before that look until Days.dat is written: a keeper, once its day is in
-// the kept file, reads Days.dat under that lock (KeptWordsBesideTheCalendar).
+// keeper that writes it now (KeptDayWaitingForAKeeper), and holds Days.dat's
+// lock from before that look until Days.dat is written: a keeper, once its day
+// is in the kept file, reads Days.dat under that lock (KeptWordsBesideTheCalendar).
 // So a day kept before the look stops the input here, and one kept after it is
 // read by its keeper as passed and said so. A keeper's read that holds the
 // lock past the wait has its day in the kept file already, which the look
 // finds; the input then writes without the lock, as on a file system that
-// cannot lock.
-void WriteTheCalendar(ProgramState &state, const LastLook &last)
+// cannot lock. Returns the words why where the look stops the input, Days.dat
+// not written; else empty, Days.dat written.
+QString WriteTheCalendar(ProgramState &state, const LastLook &last)
 {
-    const FileLock calendar = LockRegularFile(DateListPath(state), kCalendarWriteWaitMs);
-    if (const QString stop = OvertakingStop(state, KeptDayAtTheCalendar(state), last.day, last.passed); !stop.isEmpty())
-        throw KeptDayStop{stop};
+    const int waitMs = seam::KeptDayWaitMs(&seam::KeptDayWaits::calendarWrite, kCalendarWriteWaitMs);
+    const FileLock calendar = LockRegularFile(DateListPath(state), waitMs);
+    if (QString stop = OvertakingStop(state, KeptDayWaitingForAKeeper(state), last.day, last.passed); !stop.isEmpty())
+        return stop;
     SaveDateList(state);
+    return {};
 }
 
-QString RefusedKeptDayWay(const ProgramState &state, const TypedDay &kept, const CalendarWord &word);
+QString RefusedKeptDayWay(const DateList &dates, const TypedDay &kept, const CalendarWord &word);
+
+// A kept day's words where its keeper could not hold it to the calendar as it
+// stands now, `why` (a reason that goes on in the sentence): never that 実行
+// inputs it, but where to see whether it does.
+QString KeptUncheckedWords(const ProgramState &state, const TypedDay &day, const QString &why)
+{
+    return QStringLiteral("入力しようとした日 (%1) の内容は %2 に控えました。ただし、").arg(DayWords(day), KeptInputPath(state)) + why
+           + QStringLiteral("、この日をそのまま入力できるかどうかは確かめられませんでした。"
+                            "次に「Input」を開くとこの内容が表示され、そのときの Days.dat に入力できるかどうかもそこに示されます。");
+}
 
 // Keeps a day the store refused (KeepTypedDay) and says where. A day in the
 // kept file is held to the calendar as Days.dat stands now, read under the lock
 // an input holds from its last look at the kept file to its write of Days.dat:
 // a day the calendar has passed since this program read it (a later day the
 // program that holds the edition put in) is said so, with the way it still goes
-// in, not said to go in with 実行.
+// in, not said to go in with 実行. Where the read cannot be had under that lock
+// (an input holds it past the wait: a process stopped while it writes) or the
+// calendar cannot be read, the words say the day was not held to it.
 QString KeptWordsBesideTheCalendar(const ProgramState &state, const TypedDay &day, const TypedDay *replacing)
 {
     const KeptDayWords kept = KeepTypedDay(state, day, replacing);
     if (!kept.kept)
         return kept.words;
-    RecordingHost unheard;  // a calendar that cannot be read leaves the words as they are
-    ProgramState now;
-    now.host = &unheard;
-    now.clock = state.clock;
-    now.folders = state.folders;
-    now.barKind.DailyFlag = 1;
-    std::optional<DateListFile> calendar;
+    const QString path = DaysListPath(state);
+    DateList calendar;
     {
-        const FileLock read = LockRegularFile(DateListPath(now), kCalendarReadWaitMs, LockKind::Shared);
-        calendar = ReadDateList(now);
+        const int waitMs = seam::KeptDayWaitMs(&seam::KeptDayWaits::calendarRead, kCalendarReadWaitMs);
+        const FileLock read = LockRegularFile(path, waitMs, LockKind::Shared);
+        if (read.busy())
+            return KeptUncheckedWords(state, day, QStringLiteral("Days.dat を別のプログラムが書き換えている最中だったため"));
+        try {
+            calendar = DateListOf(ReadDateListFile(path, true));
+        } catch (const PlatformError &e) {
+            return KeptUncheckedWords(state, day, Finished(e.text()) + QStringLiteral("Days.dat を読めなかったため"));
+        }
     }
-    if (!calendar)
-        return kept.words;
-    PutDateListInForce(now, *calendar);
-    const CalendarWord word = CalendarWordOf(now, day);
+    const CalendarWord word = CalendarWordOf(calendar, TodayOf(state), day);
     if (word.why.isEmpty())
         return kept.words;
     return QStringLiteral("入力しようとした日 (%1) の内容は %2 に控えました。ただし、Days.dat はこのプログラムが読んだ後に書き換えられています。")
                .arg(DayWords(day), KeptInputPath(state))
-           + word.rendered() + RefusedKeptDayWay(now, day, word);
+           + word.rendered() + RefusedKeptDayWay(calendar, day, word);
 }
 
 // The store's word on a typed day, before anything is written: where it refuses
@@ -809,12 +838,12 @@ QString LaterDaysOutWay(const DateList &dates, const QString &keptDate)
         .arg(from == to ? from : QStringLiteral("%1 から %2 までの日").arg(from, to));
 }
 
-// What a kept day the calendar refuses (`word`) can still do, and its discard.
-QString RefusedKeptDayWay(const ProgramState &state, const TypedDay &kept, const CalendarWord &word)
+// What a kept day the calendar `dates` refuses (`word`) can still do, and its discard.
+QString RefusedKeptDayWay(const DateList &dates, const TypedDay &kept, const CalendarWord &word)
 {
     const QString discard = QStringLiteral("不要なら「控えを破棄」で削除してください。");
     if (word.laterDaysIn)
-        return LaterDaysOutWay(state.dates, CalendarDate(kept.dateText)) + discard;
+        return LaterDaysOutWay(dates, CalendarDate(kept.dateText)) + discard;
     if (!word.way.isEmpty())
         return QStringLiteral("その後で「Input」を開き直すと、この控えを入力できます。") + discard;
     return QStringLiteral("この控えは入力できません。") + discard;
@@ -913,7 +942,7 @@ DailyInputResult afInput(ProgramState &state, const QStringList &dayText, const 
             throw PlatformError(WithTheWay(word));
     }
     const TypedDay day{trial, trial ? QString() : date.mid(2), dayText};
-    RefuseOvertakingAKeptDay(state, KeptDayNow(state), day, {});
+    RefuseOvertakingAKeptDay(state, KeptDaySkippingFaults(state), day, {});
     return RunInputSteps(state, dayText, progress, LastLook{day, {}});
 }
 
@@ -921,7 +950,7 @@ DailyInputResult InputTypedDay(ProgramState &state, const TypedDay &day, const s
                                const InputProgress &progress)
 {
     // The kept file as it stands now, wherever its day came from.
-    const std::optional<TypedDay> kept = KeptDayNow(state);
+    const std::optional<TypedDay> kept = KeptDaySkippingFaults(state);
     if (kept && day == *kept)
         return InputKeptDay(state, *kept, day, progress);
     if (const CalendarWord word = CalendarWordOf(state, day); !word.why.isEmpty())
@@ -947,7 +976,7 @@ DailyInputResult InputKeptDay(ProgramState &state, const TypedDay &kept, const T
         const bool edited = day.trial != kept.trial || day.dateText != kept.dateText;
         if (!edited)
             throw PlatformError(QStringLiteral("控えた入力 (%1) は入力しません: ").arg(DayWords(day)) + word.rendered()
-                                + RefusedKeptDayWay(state, kept, word));
+                                + RefusedKeptDayWay(state.dates, kept, word));
         const QString way = CalendarRefusal(state, kept).isEmpty()
                                 ? QStringLiteral("控えた入力 (%1) を入力するには、日付と入力の種類を控えのとおりに戻してから「実行」を押してください。")
                                 : QStringLiteral("控えた入力 (%1) も入力できません。不要なら「控えを破棄」で削除してください。");
@@ -955,7 +984,7 @@ DailyInputResult InputKeptDay(ProgramState &state, const TypedDay &kept, const T
     }
     RequireStoreOrKeep(state, day, &kept);
     // Another day kept in its place since the window showed it is passed by no day unasked.
-    RefuseOvertakingAKeptDay(state, KeptDayNow(state), day, kept);
+    RefuseOvertakingAKeptDay(state, KeptDaySkippingFaults(state), day, kept);
     const DailyInputResult result = RunTypedDaySteps(state, day, kept, progress);
     DropKeptDayAfterInput(state, kept);
     return result;
@@ -988,7 +1017,7 @@ QString KeptInputNotice(const ProgramState &state, const TypedDay &day)
 {
     const QString shown = QStringLiteral("前回受け付けられなかった入力 (%1) を %2 から表示しています。").arg(DayWords(day), KeptInputPath(state));
     if (const CalendarWord word = CalendarWordOf(state, day); !word.why.isEmpty())
-        return shown + word.rendered() + RefusedKeptDayWay(state, day, word);
+        return shown + word.rendered() + RefusedKeptDayWay(state.dates, day, word);
     return shown
            + QStringLiteral("この内容で入力するには「実行」を押してください。入力が終わると、この控えは削除されます。"
                             "不要なら「控えを破棄」で削除できます。");

@@ -121,7 +121,9 @@ DailyInputResult afInput(ProgramState &state, const QStringList &dayText, const 
 // program must be started again), nothing of the store is written; the day is
 // kept (KeepTypedDay: never in the day quote file, which the download or the
 // user made), and the refusal, thrown as PlatformError, says where it is and
-// how to input it after the restart, or why it was not kept.
+// how to input it after the restart, or why it was not kept; a keeper that
+// could not read Days.dat under its lock (an input held it past the wait)
+// says the day was not held to the calendar, and where that is seen.
 DailyInputResult InputTypedDay(ProgramState &state, const TypedDay &day, const std::optional<TypedDay> &passed = {},
                                const InputProgress &progress = {});
 

@@ -2,6 +2,7 @@
 
 #include "core/program_state.h"
 #include "core/store_lock.h"
+#include "input/kept_day_seam.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 namespace tilm {
@@ -37,12 +39,28 @@ constexpr qint64 kKeptInputLimit = qint64(64) << 20;
 // megabytes in the memo holds the window for minutes) nor carried in a message.
 constexpr qsizetype kKeptLineLimit = 1024;
 // How long a keeper waits for another's lock on the kept file, which lasts the
-// write of one small file, and for a keeper between its create and its lock.
+// write of one small file, and for a keeper between its create and its lock;
+// an input's last look waits as long. A rare wait: only where two programs of
+// one edition keep a day, or one keeps while the other inputs, at the same
+// moment. It runs on the window's thread, which delivers no events meanwhile
+// (the window neither repaints nor takes a click): acceptable for a wait that
+// is rare, lasts the write of one small file where nothing is stuck, and ends
+// within seconds where something is, rather than let the window act in the
+// middle of a keep or of an input's last step.
 constexpr int kKeptLockWaitMs = 3000;
 // Looks at a kept file that others keep changing meanwhile before giving up.
 constexpr int kKeptLooks = 100;
 
 std::atomic<int> keptFileWaits{0};
+
+// The waits a test set in place of the program's (kept_day_seam.h).
+std::mutex testWaitsLock;
+seam::KeptDayWaits testWaits;
+
+int KeptLockWaitMs()
+{
+    return seam::KeptDayWaitMs(&seam::KeptDayWaits::keptFile, kKeptLockWaitMs);
+}
 
 // What stands where a refused input is kept.
 struct KeptFile {
@@ -55,7 +73,8 @@ struct KeptFile {
         Unended,     // this form's mark without the end line: a keeper was ended while it
                      // wrote, or an edit took the end away; or a keeper writes it now
         CutOld,      // a previous version's file whose last line has no line end: cut short
-        Damaged,     // the program's mark over a rest that is no kept day
+        Damaged,     // the program's mark over a rest that is no kept day (an editor's
+                     // "Unicode" one that does not decode whole among them)
         Another,     // not the program's (no mark, a link, a folder, ...): the user's
         Unreadable,  // cannot be read: `error` tells why
         Busy,        // a file not whole whose lock another holds now (a look that does not wait)
@@ -111,24 +130,61 @@ bool BeginsAMark(const QByteArray &bytes)
 }
 
 // The lines of a kept day's part of the file as an editor may have saved it:
-// UTF-8 after a byte order mark; else code page 932 as the program writes it,
-// or UTF-8 (many editors' save, without the mark) where the bytes are UTF-8 and
-// not code page 932. A text of both is the program's: a kept day's kind line
-// in UTF-8 is never code page 932 (its last byte leads a pair that its line end
+// UTF-8 where it is known to be (`utf8`: after a byte order mark, or made from
+// an editor's "Unicode"); else code page 932 as the program writes it, or UTF-8
+// (many editors' save, without the mark) where the bytes are UTF-8 and not
+// code page 932. A text of both is the program's: a kept day's kind line in
+// UTF-8 is never code page 932 (its last byte leads a pair that its line end
 // cannot close). `known` is false for bytes of neither, read as code page 932
 // with what does not decode held as it is.
-QStringList KeptLines(QByteArrayView bytes, bool byteOrderMark, bool &known)
+QStringList KeptLines(QByteArrayView bytes, bool utf8, bool &known)
 {
     known = true;
     QString text;
-    if (!byteOrderMark && DecodeCp932Exactly(bytes, text))
+    if (!utf8 && DecodeCp932Exactly(bytes, text))
         return SplitLines(text);
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    text = utf8.decode(bytes);
-    if (!utf8.hasError())
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    text = decoder.decode(bytes);
+    if (!decoder.hasError())
         return SplitLines(text);
-    known = byteOrderMark && DecodeCp932Exactly(bytes, text);
+    known = utf8 && DecodeCp932Exactly(bytes, text);
     return SplitLines(known ? text : DecodeCp932(bytes.toByteArray()));
+}
+
+// A kept file an editor saved as "Unicode": UTF-16 or UTF-32 of either byte
+// order, with a byte order mark or without one, known by its first character
+// that is not blank beginning what both marks begin with ("tilm kept input ")
+// in that form. Its text in UTF-8, with `damaged` set where some of it does not
+// decode (held as U+FFFD); nullopt for any other file, which is not decoded.
+std::optional<QByteArray> WideTextAsUtf8(QByteArrayView bytes, bool &damaged)
+{
+    static const QString kMarksBeginning = QStringLiteral("tilm kept input ");
+    static const QString kBlanks = QStringLiteral(" \t\r\n") + QChar(0);
+    for (const QStringConverter::Encoding encoding :
+         {QStringConverter::Utf32LE, QStringConverter::Utf32BE, QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+        QStringEncoder encoder(encoding);
+        const auto inForm = [&encoder](const QString &text) { return QByteArray(encoder.encode(text)); };
+        const QByteArray byteOrderMark = inForm(QString(QChar::ByteOrderMark));
+        const QByteArray blanks = inForm(kBlanks);
+        const qsizetype width = byteOrderMark.size();
+        const auto blank = [&](qsizetype at) {
+            for (qsizetype b = 0; b < blanks.size(); b += width) {
+                if (bytes.sliced(at, width) == QByteArrayView(blanks).sliced(b, width))
+                    return true;
+            }
+            return false;
+        };
+        qsizetype at = bytes.startsWith(byteOrderMark) ? width : 0;
+        while (at + width <= bytes.size() && blank(at))
+            at += width;
+        if (!bytes.sliced(at).startsWith(inForm(kMarksBeginning)))
+            continue;
+        QStringDecoder decoder(encoding);
+        const QString text = decoder.decode(bytes);
+        damaged = decoder.hasError() || !text.isValidUtf16();  // a surrogate without its pair passes the decoder
+        return text.toUtf8();
+    }
+    return std::nullopt;
 }
 
 // What the bytes of a kept file hold. The mark is looked for on the bytes, so a
@@ -141,8 +197,10 @@ KeptFile ReadKeptBytes(const QByteArray &bytes)
         kept.holds = KeptFile::Holds::NoDay;
         return kept;
     }
-    const bool byteOrderMark = bytes.startsWith("\xEF\xBB\xBF");
-    const QByteArrayView text = QByteArrayView(bytes).sliced(byteOrderMark ? 3 : 0);
+    bool wideDamaged = false;
+    const std::optional<QByteArray> wide = WideTextAsUtf8(bytes, wideDamaged);
+    const bool byteOrderMark = !wide && bytes.startsWith("\xEF\xBB\xBF");
+    const QByteArrayView text = QByteArrayView(wide ? *wide : bytes).sliced(byteOrderMark ? 3 : 0);
     // The mark is the first line that is not blank.
     BytesLine mark = LineAt(text, 0);
     while (Bare(mark.text).isEmpty() && mark.next < text.size())
@@ -177,9 +235,9 @@ KeptFile ReadKeptBytes(const QByteArray &bytes)
         return kept;
     }
     bool known = true;
-    const QStringList lines = KeptLines(day, byteOrderMark, known);
+    const QStringList lines = KeptLines(day, wide || byteOrderMark, known);
     const QString kind = lines.value(0).trimmed();
-    if (lines.size() < 2 || (kind != kTrialCaption && kind != kDefinitiveCaption)) {
+    if (wideDamaged || lines.size() < 2 || (kind != kTrialCaption && kind != kDefinitiveCaption)) {
         kept.holds = KeptFile::Holds::Damaged;
         kept.unknownText = !known;
         return kept;
@@ -317,7 +375,7 @@ KeptFile LookAtLockedKeptFile(const QString &path, FileLock &lock, KeptLook look
         lock = LockRegularFile(path, 0, kind);
         if (waits && lock.busy()) {
             ++keptFileWaits;
-            lock = LockRegularFile(path, kKeptLockWaitMs, kind);
+            lock = LockRegularFile(path, KeptLockWaitMs(), kind);
         }
         if (!reads && lock.error() != 0)
             ThrowFileErrno(path, lock.error());
@@ -326,7 +384,7 @@ KeptFile LookAtLockedKeptFile(const QString &path, FileLock &lock, KeptLook look
         if (look == KeptLook::Last && lock.busy())
             return busy;
         KeptFile there = LookAtKeptFile(path);
-        if (look == KeptLook::Keep && there.noBytes && !waited.hasExpired(kKeptLockWaitMs)) {
+        if (look == KeptLook::Keep && there.noBytes && !waited.hasExpired(KeptLockWaitMs())) {
             ++keptFileWaits;
             lock = FileLock();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -408,17 +466,17 @@ QString KeptInputPath(const ProgramState &state)
     return ResolvePath(state.folders.RootFolder, kKeptInputName);
 }
 
-std::optional<TypedDay> KeptInput(const ProgramState &state)
+std::optional<TypedDay> KeptDayNamingFaults(const ProgramState &state)
 {
     return ReadKeptDay(state, KeptStep::Show);
 }
 
-std::optional<TypedDay> KeptDayNow(const ProgramState &state)
+std::optional<TypedDay> KeptDaySkippingFaults(const ProgramState &state)
 {
     return ReadKeptDay(state, KeptStep::Input);
 }
 
-std::optional<TypedDay> KeptDayAtTheCalendar(const ProgramState &state)
+std::optional<TypedDay> KeptDayWaitingForAKeeper(const ProgramState &state)
 {
     return ReadKeptDay(state, KeptStep::Input, KeptLook::Last);
 }
@@ -518,7 +576,19 @@ KeptDayWords KeepTypedDay(const ProgramState &state, const TypedDay &day, const 
     }
 }
 
-int KeptFileWaits()
+void seam::SetKeptDayWaits(const KeptDayWaits &waits)
+{
+    const std::lock_guard hold(testWaitsLock);
+    testWaits = waits;
+}
+
+int seam::KeptDayWaitMs(int KeptDayWaits::*which, int programMs)
+{
+    const std::lock_guard hold(testWaitsLock);
+    return testWaits.*which >= 0 ? testWaits.*which : programMs;
+}
+
+int seam::KeptFileWaits()
 {
     return keptFileWaits.load();
 }

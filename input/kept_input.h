@@ -15,7 +15,9 @@
 // A file is read as the user left it: around a whole day, blank lines and white
 // space, any line ends, and whatever follows the end line (a note, zeros a crash
 // left) are taken as they are, and so is the text as an editor saves it: UTF-8
-// with a byte order mark or without one (where it is not code page 932).
+// with a byte order mark or without one (where it is not code page 932), and
+// an editor's "Unicode", UTF-16 or UTF-32 of either byte order, with a byte
+// order mark or without one.
 //
 // Keepers and discarders change the file only under its lock (LockRegularFile),
 // held alone; readers look under it shared with one another, so that only a
@@ -53,21 +55,25 @@ QString DayWords(const TypedDay &day);
 // "KeptInput.txt" in the edition folder.
 QString KeptInputPath(const ProgramState &state);
 
-// The kept day, for the window to show: nullopt when there is none, the file
-// holds no day or is not the program's. Looked at without waiting. Throws
-// PlatformError, with the file left as it is, when it cannot be read (the
-// cause in words), is damaged, has lost its end line, is a previous version's
-// file cut short, or another program writes it at this moment.
-std::optional<TypedDay> KeptInput(const ProgramState &state);
-// The kept day as an input finds it when it runs, looked at as KeptInput looks:
-// nullopt also where the file holds no day to take (KeptInput names those when
-// the window shows it). Throws PlatformError only while another program writes it.
-std::optional<TypedDay> KeptDayNow(const ProgramState &state);
-// The kept day as an input finds it at the last moment before Days.dat is
-// written, as KeptDayNow finds it, but waiting for a keeper's lock as a keeper
-// waits, so that a day being written now is read once it is whole. Throws
-// PlatformError where a keeper holds the file past that wait.
-std::optional<TypedDay> KeptDayAtTheCalendar(const ProgramState &state);
+// The three looks at the kept day differ in what they wait for and what they
+// throw; each gives nullopt where no day is kept or the file is not the
+// program's, and throws PlatformError, the file left as it is, where it names
+// something.
+//
+// The window's and the chain's look: never waits, and names every file that
+// holds no day to take: one that cannot be read (the cause in words), is
+// damaged, has lost its end line, is a previous version's file cut short, or
+// that another program writes at this moment.
+std::optional<TypedDay> KeptDayNamingFaults(const ProgramState &state);
+// An input's look when it runs: never waits, and takes a file that holds no day
+// to take for nothing kept (the window named it when it opened); throws only
+// while another program writes the file.
+std::optional<TypedDay> KeptDaySkippingFaults(const ProgramState &state);
+// An input's last look before Days.dat is written: as KeptDaySkippingFaults,
+// but it waits for a keeper's lock as a keeper waits, so that a day being
+// written now is read once it is whole; throws where a keeper holds the file
+// past that wait.
+std::optional<TypedDay> KeptDayWaitingForAKeeper(const ProgramState &state);
 // Whether the kept file holds `day` now: after a refusal that kept a mended
 // kept day in its place, that is the day the window shows as kept.
 bool IsDayKept(const ProgramState &state, const TypedDay &day);
@@ -91,9 +97,5 @@ struct KeptDayWords {
 // one step against every other keeper, so a day said kept is the one in the
 // file: of two kept at once, the second is said not kept.
 KeptDayWords KeepTypedDay(const ProgramState &state, const TypedDay &day, const TypedDay *replacing);
-
-// Tests only: how many times this process has waited on the kept file (for its
-// lock held by another, or for a keeper between its create and its lock).
-int KeptFileWaits();
 
 }  // namespace tilm

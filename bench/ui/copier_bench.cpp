@@ -167,7 +167,7 @@ int main(int argc, char **argv)
         QElapsedTimer pasted;
         pasted.start();
         QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
-        if (!QTest::qWaitFor([] { return !PasteWaits() && !AnyTextGoingIn(); }, 600000))
+        if (!QTest::qWaitFor([] { return !PasteWaits(); }, 600000))
             std::fprintf(stderr, "the paste did not end\n");
         endedAfter = pasted.elapsed();
     });

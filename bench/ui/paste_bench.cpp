@@ -118,7 +118,7 @@ int main(int argc, char **argv)
     took.restart();
     gaps.reset();
     QTest::keyClick(into, Qt::Key_V, Qt::ControlModifier);
-    if (!QTest::qWaitFor([] { return !PasteWaits() && !AnyTextGoingIn(); }, 600000))
+    if (!QTest::qWaitFor([] { return !PasteWaits(); }, 600000))
         std::fprintf(stderr, "the paste did not end\n");
     const double ended = took.nsecsElapsed() / 1e9;
     const double cpuUsed = CpuSeconds() - cpu;

@@ -3,6 +3,7 @@
 #include "acquisition/bar_file_upkeep.h"
 #include "core/bar_files.h"
 #include "input/daily_input.h"
+#include "input/kept_day_seam.h"
 #include "core/date_list.h"
 #include "core/helpers.h"
 #include "core/index_sums.h"
@@ -96,6 +97,17 @@ void LetTheNextDaysCome(SampleDrive &drive)
 {
     drive.clock.set(QDate(2024, 3, 7), QTime(17, 0));
 }
+
+// Where a refused day is kept: a drive on a day when the days after the 5th
+// have come, whose store refuses this program's writes (refuseTheStore).
+struct RefusingDrive : SampleDrive {
+    explicit RefusingDrive(const SampleEditionOptions &options = Options(2, 200)) : SampleDrive(options)
+    {
+        LetTheNextDaysCome(*this);
+        if (!refuseTheStore())
+            ADD_FAILURE() << "the store does not refuse: the rewrite did not stop";
+    }
+};
 
 // The way out the words name: 日番号's 変換 with 「新日番号」 one less than
 // 「現在日番号」, pressed until 「現在日番号」 is `count`.
@@ -1031,7 +1043,7 @@ TEST(DailyInput, TheWordsSayWhatTheDateBoxTakesAndEndTheirSentences)
     const QString kept = KeptInputPath(drive.state);
     WriteCp932Lines(kept, {QStringLiteral("tilm kept input 1"), QStringLiteral("確定")});
     const std::pair<const char *, std::function<void()>> steps[] = {
-        {"shown", [&] { KeptInput(drive.state); }},
+        {"shown", [&] { KeptDayNamingFaults(drive.state); }},
         {"discarded", [&] { DropKeptInput(drive.state, TypedDay{}); }},
     };
     for (const auto &[name, step] : steps) {
@@ -1051,13 +1063,13 @@ TEST(DailyInput, TheWordsSayWhatTheDateBoxTakesAndEndTheirSentences)
 // 実行; another day is said not kept, and the file stays as it was.
 TEST(DailyInput, AHeldKeptFileThatHoldsTheDaySaysItIsKept)
 {
-    SampleDrive drive(SampleDrive::Options(2, 200));
-    ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
+    // The stuck holder never lets go: the keeper's wait changes nothing but the test's time.
+    const seam::KeptDayWaitsSet noWait({.keptFile = 0});
+    RefusingDrive drive;
     const TypedDay typed{false, QStringLiteral("240305"), drive.dayLines(false)};
-    EXPECT_THROW(InputTypedDay(drive.state, typed), PlatformError);
+    ASSERT_TRUE(drive.keepARefusedDay(typed));
     const QString kept = KeptInputPath(drive.state);
     const QByteArray bytes = BytesOf(kept);
-    ASSERT_FALSE(bytes.isEmpty());
     const int stuck = ::open(QFile::encodeName(kept).constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(stuck, 0);
     ASSERT_EQ(::flock(stuck, LOCK_EX), 0);
@@ -1103,9 +1115,7 @@ TEST(DailyInput, ARefusedInputKeepsWhatWasTypedForTheRestart)
     RunInput(reference.state, day, false);
     QMap<QString, QByteArray> expected = StoreOf(reference);
 
-    SampleDrive drive(options);
-    LetTheNextDaysCome(drive);
-    ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("first")));
+    RefusingDrive drive(options);
     const QString kept = KeptInputPath(drive.state);
     const QString note = QFileInfo(drive.daysList()).path() + QStringLiteral("/Note.txt");
     const TypedDay typed{false, QStringLiteral("240305"), day};
@@ -1130,11 +1140,11 @@ TEST(DailyInput, ARefusedInputKeepsWhatWasTypedForTheRestart)
     }
     EXPECT_EQ(storeWithout({note, kept}), before);
     // Refused again before the restart, it keeps the day again.
-    EXPECT_THROW(InputTypedDay(drive.state, typed), PlatformError);
+    EXPECT_TRUE(drive.keepARefusedDay(typed));
 
     ProgramState next = drive.restarted();
-    ASSERT_EQ(KeptInput(next), std::optional<TypedDay>(typed));
-    const TypedDay again = *KeptInput(next);
+    ASSERT_EQ(KeptDayNamingFaults(next), std::optional<TypedDay>(typed));
+    const TypedDay again = *KeptDayNamingFaults(next);
     BeginDailyInput(next);
     next.dates.CurDay = InputDayPosition(next.dates);
     ASSERT_TRUE(ChooseInputDate(next, again.trial, again.dateText));
@@ -1144,8 +1154,8 @@ TEST(DailyInput, ARefusedInputKeepsWhatWasTypedForTheRestart)
 
     // A file of that name the user made; the next day refused.
     WriteCp932Lines(kept, {QStringLiteral("my notes")});
-    EXPECT_EQ(KeptInput(next), std::nullopt);
-    ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("second")));
+    EXPECT_EQ(KeptDayNamingFaults(next), std::nullopt);
+    ASSERT_TRUE(drive.refuseTheStore());
     const TypedDay nextDay{false, QStringLiteral("240306"), day};
     try {
         InputTypedDay(next, nextDay);
@@ -1161,7 +1171,7 @@ TEST(DailyInput, ARefusedInputKeepsWhatWasTypedForTheRestart)
     // The program's mark over a damaged rest is named, not shown, and stays.
     const QStringList damaged{QStringLiteral("tilm kept input 1"), QStringLiteral("確定")};
     WriteCp932Lines(kept, damaged);
-    EXPECT_THROW(KeptInput(next), PlatformError);
+    EXPECT_THROW(KeptDayNamingFaults(next), PlatformError);
     try {
         InputTypedDay(next, nextDay);
         ADD_FAILURE() << "the input was let through";
@@ -1177,11 +1187,9 @@ TEST(DailyInput, ARefusedInputKeepsWhatWasTypedForTheRestart)
 // removed, nor written over by the next refused input.
 TEST(DailyInput, AKeptFileThatCannotBeReadSaysWhyAndStays)
 {
-    SampleDrive drive(SampleDrive::Options(2, 200));
-    LetTheNextDaysCome(drive);
-    ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
+    RefusingDrive drive;
     const TypedDay typed{false, QStringLiteral("240305"), drive.dayLines(false)};
-    EXPECT_THROW(InputTypedDay(drive.state, typed), PlatformError);
+    ASSERT_TRUE(drive.keepARefusedDay(typed));
     const QString kept = KeptInputPath(drive.state);
     const QByteArray bytes = BytesOf(kept);
     ASSERT_EQ(::chmod(QFile::encodeName(kept).constData(), 0), 0);
@@ -1189,7 +1197,7 @@ TEST(DailyInput, AKeptFileThatCannotBeReadSaysWhyAndStays)
     const QStringList said = InAnotherUsersProcess([&] {
         QStringList texts{FileErrnoText(kept, EACCES)};
         const std::function<void()> steps[] = {
-            [&] { KeptInput(drive.state); },
+            [&] { KeptDayNamingFaults(drive.state); },
             [&] { DropKeptInput(drive.state, typed); },
             [&] { InputTypedDay(drive.state, TypedDay{false, QStringLiteral("240306"), typed.dayText}); },
         };
@@ -1222,7 +1230,7 @@ namespace {
 // filled from the kept file, 実行.
 void InputTheKeptDay(ProgramState &state)
 {
-    const std::optional<TypedDay> kept = KeptInput(state);
+    const std::optional<TypedDay> kept = KeptDayNamingFaults(state);
     ASSERT_TRUE(kept);
     BeginDailyInput(state);
     state.dates.CurDay = InputDayPosition(state.dates);
@@ -1269,11 +1277,10 @@ TEST(DailyInput, AKeptDayGoesInOnlyAfterTheLastDate)
             RunInput(source.state, typed.dayText, false);
             ASSERT_TRUE(drive.stopAReceiveOfTheDailyFolder(source));
         } else {
-            ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
+            ASSERT_TRUE(drive.refuseTheStore());
         }
-        EXPECT_THROW(InputTypedDay(drive.state, typed), PlatformError);
+        ASSERT_TRUE(drive.keepARefusedDay(typed));
         const QString kept = KeptInputPath(drive.state);
-        ASSERT_TRUE(QFile::exists(kept));
 
         ProgramState next = drive.restarted();
         if (!c.receive) {
@@ -1321,13 +1328,11 @@ TEST(DailyInput, AKeptDayGoesInOnlyAfterTheLastDate)
 // away; another day's input leaves it.
 TEST(DailyInput, ASecondRefusalAndAnotherDayLeaveTheKeptDay)
 {
-    SampleDrive drive(SampleDrive::Options(3, 300));
-    LetTheNextDaysCome(drive);
-    ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
+    RefusingDrive drive(SampleDrive::Options(3, 300));
     const QString kept = KeptInputPath(drive.state);
     const TypedDay first{false, QStringLiteral("240306"), drive.dayLines(false)};
     const TypedDay second{false, QStringLiteral("240305"), drive.dayLines(true)};
-    EXPECT_THROW(InputTypedDay(drive.state, first), PlatformError);
+    ASSERT_TRUE(drive.keepARefusedDay(first));
     try {
         InputTypedDay(drive.state, second);
         ADD_FAILURE() << "the input was let through";
@@ -1339,11 +1344,11 @@ TEST(DailyInput, ASecondRefusalAndAnotherDayLeaveTheKeptDay)
                              "この日をもう一度「データ読込」から入力してください。")))
             << e.text().toStdString();
     }
-    EXPECT_EQ(KeptInput(drive.state), std::optional<TypedDay>(first));
+    EXPECT_EQ(KeptDayNamingFaults(drive.state), std::optional<TypedDay>(first));
 
     ProgramState next = drive.restarted();
     RunInput(next, second.dayText, false, second.dateText);
-    EXPECT_EQ(KeptInput(next), std::optional<TypedDay>(first));
+    EXPECT_EQ(KeptDayNamingFaults(next), std::optional<TypedDay>(first));
     EXPECT_THROW(DropKeptInput(next, second), PlatformError);
     EXPECT_TRUE(QFile::exists(kept));
     InputTheKeptDay(next);
@@ -1380,10 +1385,8 @@ TEST(DailyInput, ADayOfTheKeptDaysDateTakesTheKeptFileAway)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        SampleDrive drive(options);
-        LetTheNextDaysCome(drive);
-        ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
-        EXPECT_THROW(InputTypedDay(drive.state, c.kept), PlatformError);
+        RefusingDrive drive(options);
+        ASSERT_TRUE(drive.keepARefusedDay(c.kept));
         ProgramState next = drive.restarted();
         const QString question = KeptDayOvertakenQuestion(next, c.kept, c.day);
         EXPECT_EQ(question.isEmpty(), !c.overtaken) << question.toStdString();
@@ -1399,7 +1402,7 @@ TEST(DailyInput, ADayOfTheKeptDaysDateTakesTheKeptFileAway)
         next.dates.CurDay = InputDayPosition(next.dates);
         ASSERT_TRUE(ChooseInputDate(next, c.day.trial, c.day.dateText));
         InputTypedDay(next, c.day, c.kept);
-        EXPECT_EQ(KeptInput(next), c.keptGone ? std::nullopt : std::optional<TypedDay>(c.kept));
+        EXPECT_EQ(KeptDayNamingFaults(next), c.keptGone ? std::nullopt : std::optional<TypedDay>(c.kept));
         EXPECT_TRUE(ReadCp932Lines(drive.daysList()).last().startsWith(c.day.trial ? "nissoku," : "20240305,"));
     }
 }
@@ -1412,11 +1415,9 @@ TEST(DailyInput, ADayOfTheKeptDaysDateTakesTheKeptFileAway)
 // its own input by the way back.
 TEST(DailyInput, AKeptDayIsNeverPassedUnasked)
 {
-    SampleDrive drive(SampleDrive::Options(2, 200));
-    LetTheNextDaysCome(drive);
-    ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
+    RefusingDrive drive;
     const TypedDay keptDay{false, QStringLiteral("240304"), drive.dayLines(true)};
-    EXPECT_THROW(InputTypedDay(drive.state, keptDay), PlatformError);
+    ASSERT_TRUE(drive.keepARefusedDay(keptDay));
     ProgramState next = drive.restarted();
     const TypedDay day{false, QStringLiteral("240305"), drive.dayLines(false)};
     BeginDailyInput(next);
@@ -1444,7 +1445,7 @@ TEST(DailyInput, AKeptDayIsNeverPassedUnasked)
 
     InputTypedDay(next, day, keptDay);
     EXPECT_TRUE(ReadCp932Lines(drive.daysList()).last().startsWith(QStringLiteral("20240305,")));
-    EXPECT_EQ(KeptInput(next), std::optional<TypedDay>(keptDay));
+    EXPECT_EQ(KeptDayNamingFaults(next), std::optional<TypedDay>(keptDay));
 }
 
 // A kept file's lines are short. A crafted file of the program's form with one
@@ -1454,8 +1455,7 @@ TEST(DailyInput, AKeptDayIsNeverPassedUnasked)
 // said not kept, and nothing is written.
 TEST(DailyInput, AKeptLineOverTheBoundIsNamedDamagedAndNeverCarried)
 {
-    SampleDrive drive(SampleDrive::Options(2, 200));
-    ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
+    RefusingDrive drive;
     const QString kept = KeptInputPath(drive.state);
     const QString longLine = QStringLiteral("1301,") + QString(5000, QLatin1Char('9'));
     const TypedDay typed{false, QStringLiteral("240305"), drive.dayLines(false)};
@@ -1477,7 +1477,7 @@ TEST(DailyInput, AKeptLineOverTheBoundIsNamedDamagedAndNeverCarried)
         WriteCp932Lines(kept, lines);
         const QByteArray bytes = BytesOf(kept);
         const QString said[] = {
-            RefusalOf([&] { KeptInput(drive.state); }),
+            RefusalOf([&] { KeptDayNamingFaults(drive.state); }),
             RefusalOf([&] { InputTypedDay(drive.state, typed); }),
             RefusalOf([&] { DropKeptInput(drive.state, typed); }),
         };
@@ -1536,6 +1536,11 @@ struct TwoInputs {
 // kept and why: a day said kept is the day in the file, time after time.
 TEST(DailyInput, OfTwoRefusalsAtOnceOneIsKeptAndTheOtherSaidNotKept)
 {
+    // The second keeper waits for the first's lock, held while it writes and
+    // syncs the file: on a loaded machine past the program's 3 s, which would
+    // have it say, truly, that another program writes the file. Here the wait
+    // is a hang guard, so that only the two outcomes of keepers in turn remain.
+    const seam::KeptDayWaitsSet hangGuard({.keptFile = kHangGuardMs});
     SampleDrive drive(SampleDrive::Options(2, 200));
     LetTheNextDaysCome(drive);
     QProcess holder;
@@ -1550,7 +1555,7 @@ TEST(DailyInput, OfTwoRefusalsAtOnceOneIsKeptAndTheOtherSaidNotKept)
         SCOPED_TRACE(round);
         QFile::remove(kept);
         const std::array<QString, 2> said = two.atOnce();
-        const std::optional<TypedDay> inFile = KeptInput(drive.state);
+        const std::optional<TypedDay> inFile = KeptDayNamingFaults(drive.state);
         ASSERT_TRUE(inFile);
         const int k = *inFile == days[0] ? 0 : 1;
         ASSERT_EQ(*inFile, days[k]);
@@ -1571,17 +1576,24 @@ TEST(DailyInput, OfTwoRefusalsAtOnceOneIsKeptAndTheOtherSaidNotKept)
 // On a disk whose file system has neither a rename that replaces nothing nor a
 // link (FAT or exFAT through FUSE: EINVAL, then EPERM or EMLINK), a refused day
 // is kept all the same, and discarded; of two kept at once exactly one is kept
-// and said kept. Where no way is left at all, the words name the disk's file
-// system, not the rights, and nothing is left.
+// and said kept, and the other is said not kept or, where its input's first
+// look (which never waits) met the first keeper writing the file, not whole on
+// such a disk, that another program writes it: each true. Where no way is left
+// at all, the words name the disk's file system, not the rights, and nothing
+// is left.
 TEST(DailyInput, ARefusedDayIsKeptOnADiskWithoutLinks)
 {
+    // The second keeper waits for the first's lock, held while it writes and
+    // syncs the file: on a loaded machine past the program's 3 s, which would
+    // have it say, truly, that another program writes the file. Here the wait
+    // is a hang guard, so that a keeper's turn never runs out.
+    const seam::KeptDayWaitsSet hangGuard({.keptFile = kHangGuardMs});
     const auto noProbe = qScopeGuard([] { SetNewNameProbe({}); });
-    SampleDrive drive(SampleDrive::Options(2, 200));
-    LetTheNextDaysCome(drive);
-    ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
+    RefusingDrive drive;
     const QString kept = KeptInputPath(drive.state);
     TwoInputs two(drive);
     const TypedDay(&days)[2] = two.days;
+    const QString beingWritten = kept + QStringLiteral(" は別のプログラムが書き換えている最中のため、入力しません。しばらく待ってから、もう一度操作してください。");
 
     SetNewNameProbe(NoLinks(EINVAL, EOPNOTSUPP, EOPNOTSUPP));
     QString notKept;
@@ -1602,12 +1614,14 @@ TEST(DailyInput, ARefusedDayIsKeptOnADiskWithoutLinks)
         for (int round = 0; round < 20; ++round) {
             SCOPED_TRACE(round);
             const std::array<QString, 2> texts = two.atOnce();
-            const std::optional<TypedDay> inFile = KeptInput(drive.state);
+            const std::optional<TypedDay> inFile = KeptDayNamingFaults(drive.state);
             ASSERT_TRUE(inFile);
             const int k = *inFile == days[0] ? 0 : 1;
             ASSERT_EQ(*inFile, days[k]);
             EXPECT_TRUE(texts[k].contains(QStringLiteral("の内容は ") + kept + QStringLiteral(" に控えました。"))) << texts[k].toStdString();
-            EXPECT_TRUE(texts[1 - k].contains(QStringLiteral("の内容は控えませんでした: 前に受け付けられなかった入力"))) << texts[1 - k].toStdString();
+            const QString &other = texts[1 - k];
+            EXPECT_TRUE(other.contains(QStringLiteral("の内容は控えませんでした: 前に受け付けられなかった入力")) || other == beingWritten)
+                << other.toStdString();
             DropKeptInput(drive.state, days[k]);
             ASSERT_FALSE(QFile::exists(kept));
         }
@@ -1622,12 +1636,14 @@ TEST(DailyInput, ARefusedDayIsKeptOnADiskWithoutLinks)
 // file's watch tells), so the test never passes on a look that came too late.
 TEST(DailyInput, AKeptFileFoundEmptyIsLookedAtAgainAsOneBeingMade)
 {
-    SampleDrive drive(SampleDrive::Options(2, 200));
-    LetTheNextDaysCome(drive);
-    ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
+    // The keeper looks again at the empty file for as long as it waits for a
+    // keeper's lock: the program's 3 s may pass, on a loaded machine, before
+    // the other keeper's thread locks and writes it. Here that is a hang guard.
+    const seam::KeptDayWaitsSet hangGuard({.keptFile = kHangGuardMs});
+    RefusingDrive drive;
     const QString kept = KeptInputPath(drive.state);
     TwoInputs two(drive);
-    EXPECT_THROW(InputTypedDay(drive.state, two.days[0]), PlatformError);
+    ASSERT_TRUE(drive.keepARefusedDay(two.days[0]));
     const QByteArray bytes = BytesOf(kept);
     ASSERT_TRUE(QFile::remove(kept));
     const int made = ::open(QFile::encodeName(kept).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -1663,7 +1679,7 @@ TEST(DailyInput, AKeptFileFoundEmptyIsLookedAtAgainAsOneBeingMade)
     EXPECT_TRUE(seenEmpty);
     EXPECT_TRUE(said.contains(QStringLiteral("の内容は控えませんでした: 前に受け付けられなかった入力 (確定入力、日付 20240305) が ")))
         << said.toStdString();
-    EXPECT_EQ(KeptInput(drive.state), std::optional<TypedDay>(two.days[0]));
+    EXPECT_EQ(KeptDayNamingFaults(drive.state), std::optional<TypedDay>(two.days[0]));
 }
 
 // On such a disk a keeper ended at any moment of the kept file's making (a
@@ -1694,7 +1710,7 @@ TEST(DailyInput, AKeptFileLeftByAKilledKeeperIsNeverShownAndAnEmptyOneTakesTheNe
     for (const auto &kill : kills) {
         SCOPED_TRACE(kill.name);
         QFile::remove(kept);
-        ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("refuses")));
+        ASSERT_TRUE(drive.refuseTheStore());
         const int ended = InKilledProcess([&] {
             NewNameProbe probe = NoLinks(EINVAL, EPERM);
             const auto killed = [&](qint64 copied) {
@@ -1712,19 +1728,19 @@ TEST(DailyInput, AKeptFileLeftByAKilledKeeperIsNeverShownAndAnEmptyOneTakesTheNe
 
         const QByteArray left = BytesOf(kept);
         ProgramState next = drive.restarted();
-        const int waits = KeptFileWaits();
+        const int waits = seam::KeptFileWaits();
         if (kill.killedAt > 0) {
             try {
-                KeptInput(next);
+                KeptDayNamingFaults(next);
                 ADD_FAILURE() << "a cut kept file was shown";
             } catch (const PlatformError &e) {
                 EXPECT_EQ(e.text(), kept + QStringLiteral(": 最後の行「tilm kept input end」がなく、控えた入力が全部そろっているか確かめられないため、表示しません。") + unended);
             }
         } else {
-            EXPECT_EQ(KeptInput(next), std::nullopt);
+            EXPECT_EQ(KeptDayNamingFaults(next), std::nullopt);
         }
-        EXPECT_EQ(KeptFileWaits(), waits);
-        ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("refuses again")));
+        EXPECT_EQ(seam::KeptFileWaits(), waits);
+        ASSERT_TRUE(drive.refuseTheStore());
         SetNewNameProbe(NoLinks(EINVAL, EPERM));
         QString said;
         try {
@@ -1742,8 +1758,8 @@ TEST(DailyInput, AKeptFileLeftByAKilledKeeperIsNeverShownAndAnEmptyOneTakesTheNe
             EXPECT_EQ(BytesOf(kept), left);
         } else {
             EXPECT_TRUE(said.contains(QStringLiteral("の内容は ") + kept + QStringLiteral(" に控えました。"))) << said.toStdString();
-            EXPECT_EQ(KeptInput(next), std::optional<TypedDay>(nextDay));
-            EXPECT_GT(KeptFileWaits(), waits) << "the keeper took the empty file without waiting for a keeper before its lock";
+            EXPECT_EQ(KeptDayNamingFaults(next), std::optional<TypedDay>(nextDay));
+            EXPECT_GT(seam::KeptFileWaits(), waits) << "the keeper took the empty file without waiting for a keeper before its lock";
         }
     }
     EXPECT_EQ(QDir(drive.state.folders.RootFolder).entryList({QStringLiteral("*tmp-tilm*")}, QDir::Files | QDir::Hidden), QStringList());
@@ -1751,22 +1767,21 @@ TEST(DailyInput, AKeptFileLeftByAKilledKeeperIsNeverShownAndAnEmptyOneTakesTheNe
 
 // A kept file is read as the user left it: around a whole day, blank lines and
 // white space, a note or the zeros a crash leaves after the end line, an
-// editor's UTF-8 with its byte order mark or without it and line ends of any
-// kind are taken as they are, and the day is shown, held against the next
-// refused day and discarded as its day. A file of the previous version, which
-// ends without the end line, is shown as the day it holds where its last line
-// ends; one cut in its last line (a close of 512 cut to 5) is named, and so is
-// one whose end line an edit took away, and one in neither encoding the
-// program reads, with what is true of each and the way on; the next refused
-// day never writes over any.
+// editor's UTF-8 and "Unicode" (UTF-16 of either byte order, UTF-32), with a
+// byte order mark or without one, and line ends of any kind are taken as they
+// are, and the day is shown, held against the next refused day and discarded
+// as its day. A file of the previous version, which ends without the end
+// line, is shown as the day it holds where its last line ends; one cut in its
+// last line (a close of 512 cut to 5) is named, and so is one whose end line
+// an edit took away, one in neither encoding the program reads, and a UTF-16
+// one with a unit that does not decode, with what is true of each and the way
+// on; the next refused day never writes over any.
 TEST(DailyInput, AKeptFileIsReadAsTheUserLeftIt)
 {
-    SampleDrive drive(SampleDrive::Options(2, 200));
-    LetTheNextDaysCome(drive);
-    ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
+    RefusingDrive drive;
     const TypedDay day{false, QStringLiteral("240305"), drive.dayLines(false)};
     const TypedDay another{false, QStringLiteral("240306"), drive.dayLines(true)};
-    EXPECT_THROW(InputTypedDay(drive.state, day), PlatformError);
+    ASSERT_TRUE(drive.keepARefusedDay(day));
     const QString kept = KeptInputPath(drive.state);
     const QByteArray written = BytesOf(kept);
     const QByteArray end = "tilm kept input end\r\n";
@@ -1785,7 +1800,13 @@ TEST(DailyInput, AKeptFileIsReadAsTheUserLeftIt)
     const QString neither = QStringLiteral(": 控えた入力が CP932 (Shift_JIS) としても UTF-8 としても読めないため、%1。"
                                            "エディターで保存し直したものなら、CP932 か UTF-8 で保存し直してから、もう一度操作してください。"
                                            "不要ならこのファイルは削除してかまいません。");
-    const QByteArray utf8 = DecodeCp932(written).toUtf8();
+    const QString text = DecodeCp932(written);
+    const QByteArray utf8 = text.toUtf8();
+    const auto inForm = [&](QStringConverter::Encoding encoding, bool byteOrderMark) { return InEncoding(text, encoding, byteOrderMark); };
+    const QString damaged = QStringLiteral(": 控えた入力が壊れているため、%1。このファイルは削除してかまいません。");
+    // A high surrogate with no low one after it, at the end of the date box's line.
+    const QByteArray dateLine = InEncoding(QStringLiteral("\r\n240305\r\n"), QStringConverter::Utf16LE, false);
+    const QByteArray loneSurrogate = inForm(QStringConverter::Utf16LE, true).replace(dateLine, dateLine.chopped(4) + QByteArray("\x00\xD8", 2) + dateLine.last(4));
     struct Case {
         const char *name;
         QByteArray bytes;
@@ -1796,8 +1817,14 @@ TEST(DailyInput, AKeptFileIsReadAsTheUserLeftIt)
         {"a note after the end line", written + EncodeCp932(QStringLiteral("月曜に入力すること\r\n")), {}},
         {"white space around the end line", body + "  tilm kept input end \t\r\n", {}},
         {"zeros after the end line", written + QByteArray(4096, '\0'), {}},
-        {"an editor's UTF-8 with its byte order mark", "\xEF\xBB\xBF" + utf8, {}},
+        {"an editor's UTF-8 with its byte order mark", inForm(QStringConverter::Utf8, true), {}},
         {"an editor's UTF-8 without a byte order mark", utf8, {}},
+        {"UTF-16 LE with its byte order mark", inForm(QStringConverter::Utf16LE, true), {}},
+        {"UTF-16 LE without a byte order mark", inForm(QStringConverter::Utf16LE, false), {}},
+        {"UTF-16 BE with its byte order mark", inForm(QStringConverter::Utf16BE, true), {}},
+        {"UTF-16 BE without a byte order mark", inForm(QStringConverter::Utf16BE, false), {}},
+        {"UTF-16 LE, LF line ends, after blank lines", InEncoding("\n \n" + QString(text).replace("\r\n", "\n"), QStringConverter::Utf16LE, false), {}},
+        {"UTF-32 LE with its byte order mark", inForm(QStringConverter::Utf32LE, true), {}},
         {"UTF-8 without a byte order mark, LF line ends", replaced(utf8, "\r\n", "\n"), {}},
         {"line ends of CR alone", replaced(written, "\r\n", "\r"), {}},
         {"line ends of LF after blank lines", "\n \n" + replaced(written, "\r\n", "\n"), {}},
@@ -1805,6 +1832,7 @@ TEST(DailyInput, AKeptFileIsReadAsTheUserLeftIt)
         {"the end line taken away", body, unended},
         {"the previous version's file cut in its last number", previous.left(previous.lastIndexOf(",T1") - 2), cut},
         {"UTF-8 with a byte neither reads", replaced(utf8, "\r\n240305\r\n", "\r\n240305\xFF\r\n"), neither},
+        {"UTF-16 with a unit that does not decode", loneSurrogate, damaged},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -1817,7 +1845,7 @@ TEST(DailyInput, AKeptFileIsReadAsTheUserLeftIt)
         }
         EXPECT_EQ(BytesOf(kept), c.bytes);
         if (c.fault.isEmpty()) {
-            EXPECT_EQ(KeptInput(drive.state), std::optional<TypedDay>(day));
+            EXPECT_EQ(KeptDayNamingFaults(drive.state), std::optional<TypedDay>(day));
             EXPECT_TRUE(IsDayKept(drive.state, day));
             EXPECT_TRUE(refused.contains(QStringLiteral("の内容は控えませんでした: 前に受け付けられなかった入力 (確定入力、日付 20240305) が ")))
                 << refused.toStdString();
@@ -1826,7 +1854,7 @@ TEST(DailyInput, AKeptFileIsReadAsTheUserLeftIt)
             continue;
         }
         try {
-            KeptInput(drive.state);
+            KeptDayNamingFaults(drive.state);
             ADD_FAILURE() << "shown";
         } catch (const PlatformError &e) {
             EXPECT_EQ(e.text(), kept + c.fault.arg(QStringLiteral("表示しません")));
@@ -2012,8 +2040,13 @@ TEST(DailyInput, ADayKeptWhileAnInputRunsStopsItBeforeDaysDat)
         const QByteArray calendar = BytesOf(drive.daysList());
         if (c.passing) {
             KeepTypedDay(drive.state, letPass, nullptr);
-            ASSERT_EQ(KeptInput(drive.state), std::optional<TypedDay>(letPass));
+            ASSERT_EQ(KeptDayNamingFaults(drive.state), std::optional<TypedDay>(letPass));
         }
+        // The keeper writing holds its lock until the input has answered, so
+        // the input's last look waits it out whatever its length: none here.
+        std::optional<seam::KeptDayWaitsSet> noWait;
+        if (c.keeperWriting)
+            noWait.emplace(seam::KeptDayWaits{.keptFile = 0});
         InputElsewhere input(drive, c.input, c.run);
         ASSERT_TRUE(input.atTheCalendar());
         if (c.passing)
@@ -2037,7 +2070,7 @@ TEST(DailyInput, ADayKeptWhileAnInputRunsStopsItBeforeDaysDat)
         const QString said = c.keeperWriting ? busy.arg(kept) + tail + retry : stopped.arg(kept, DayWords(c.input)) + tail;
         EXPECT_EQ(inputSaid, said);
         EXPECT_EQ(BytesOf(drive.daysList()), calendar);
-        EXPECT_EQ(KeptInput(drive.state), std::optional<TypedDay>(keptDay));
+        EXPECT_EQ(KeptDayNamingFaults(drive.state), std::optional<TypedDay>(keptDay));
         EXPECT_TRUE(keeperSaid.contains(QStringLiteral("の内容は ") + kept + QStringLiteral(" に控えました。プログラムを起動し直した後など")))
             << keeperSaid.toStdString();
     }
@@ -2080,7 +2113,7 @@ TEST(DailyInput, AKeptFileFoundEmptyUnderAKeepersLockIsADayBeingKept)
 
     const QMap<QString, QByteArray> store = StoreOf(drive);
     const QString busy = kept + QStringLiteral(" は別のプログラムが書き換えている最中のため、%1。しばらく待ってから、もう一度操作してください。");
-    EXPECT_EQ(RefusalOf([&] { KeptInput(drive.state); }), busy.arg(QStringLiteral("表示しません")));
+    EXPECT_EQ(RefusalOf([&] { KeptDayNamingFaults(drive.state); }), busy.arg(QStringLiteral("表示しません")));
     EXPECT_EQ(RefusalOf([&] { RunInput(drive.state, day.dayText, false); }), busy.arg(QStringLiteral("入力しません")));
     EXPECT_EQ(RefusalOf([&] { InputTypedDay(drive.state, day); }), busy.arg(QStringLiteral("入力しません")));
     EXPECT_EQ(ChangedFiles(store, StoreOf(drive)), QStringList());
@@ -2090,7 +2123,7 @@ TEST(DailyInput, AKeptFileFoundEmptyUnderAKeepersLockIsADayBeingKept)
     while (::waitpid(keeper, &status, 0) < 0 && errno == EINTR) {
     }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(KeptInput(drive.state), std::optional<TypedDay>(keptDay));
+    EXPECT_EQ(KeptDayNamingFaults(drive.state), std::optional<TypedDay>(keptDay));
 }
 
 // Readers of the kept file look beside one another: while another reader
@@ -2139,8 +2172,8 @@ TEST(DailyInput, ReadersOfTheKeptFileNeverTurnEachOtherAway)
         const int holder = ::open(QFile::encodeName(kept).constData(), O_RDONLY | O_CLOEXEC);
         ASSERT_GE(holder, 0);
         ASSERT_EQ(::flock(holder, c.holder), 0);
-        const QString window = look([&] { return KeptInput(drive.state); });
-        const QString input = look([&] { return KeptDayNow(drive.state); });
+        const QString window = look([&] { return KeptDayNamingFaults(drive.state); });
+        const QString input = look([&] { return KeptDaySkippingFaults(drive.state); });
         ::close(holder);
         EXPECT_TRUE(window.startsWith(c.window)) << window.toStdString();
         EXPECT_TRUE(input.startsWith(c.input)) << input.toStdString();
@@ -2180,11 +2213,70 @@ TEST(DailyInput, AKeeperWhoseDayTheCalendarHasPassedSaysSo)
         BeginDailyInput(keeper);
         const TypedDay typed{false, QStringLiteral("240305"), drive.dayLines(false)};
         RunInput(drive.state, drive.dayLines(true), false, c.filed);
-        ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
+        ASSERT_TRUE(drive.refuseTheStore());
         const QString said = RefusalOf([&] { InputTypedDay(keeper, typed); });
         const QString kept = QStringLiteral("入力しようとした日 (確定入力、日付 20240305) の内容は ") + KeptInputPath(keeper) + QStringLiteral(" に控えました。");
         EXPECT_TRUE(said.contains(kept + c.said)) << said.toStdString();
-        EXPECT_EQ(KeptInput(keeper), std::optional<TypedDay>(typed));
+        EXPECT_EQ(KeptDayNamingFaults(keeper), std::optional<TypedDay>(typed));
+    }
+}
+
+// A keeper that cannot read Days.dat under its lock within its wait (an input
+// holds it past the wait: a process stopped while it writes the calendar), or
+// finds it damaged, says that it kept the day and could not hold it to the
+// calendar, and where that is seen; never that 実行 inputs it, which a later
+// day the holder files may have made untrue. The holder, another process,
+// holds the lock until the keeper has spoken; the keeper's wait is the test's,
+// none, so that the test does not sit the program's ten seconds out.
+TEST(DailyInput, AKeeperThatCannotReadTheCalendarSaysItDidNotCheck)
+{
+    struct Case {
+        const char *name;
+        bool held;    // another process holds Days.dat's lock, else Days.dat is damaged
+        QString why;  // why the keeper did not check (after the damage's words, where damaged)
+    };
+    const QString unchecked = QStringLiteral("、この日をそのまま入力できるかどうかは確かめられませんでした。"
+                                             "次に「Input」を開くとこの内容が表示され、そのときの Days.dat に入力できるかどうかもそこに示されます。");
+    const Case cases[] = {
+        {"an input holds Days.dat past the wait", true, QStringLiteral("Days.dat を別のプログラムが書き換えている最中だったため")},
+        {"Days.dat damaged", false, QStringLiteral("。Days.dat を読めなかったため")},
+    };
+    const seam::KeptDayWaitsSet noWait({.calendarRead = 0});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RefusingDrive drive;
+        const TypedDay typed{false, QStringLiteral("240305"), drive.dayLines(false)};
+        PeerPipe held, go;
+        pid_t holder = -1;
+        if (c.held) {
+            holder = ::fork();
+            ASSERT_GE(holder, 0);
+            if (holder == 0) {
+                held.keep(1);
+                go.keep(0);
+                const FileLock lock = LockRegularFile(drive.daysList(), kPeerGuardMs);
+                held.put(lock.held() ? "h" : "x");
+                go.take(1);
+                ::_exit(0);
+            }
+            held.keep(0);
+            go.keep(1);
+            ASSERT_EQ(held.take(1), "h");
+        } else {
+            WriteFileAtomically(drive.daysList(), "3\r\n20240304,1,0\r\n");
+        }
+        const QString said = RefusalOf([&] { InputTypedDay(drive.state, typed); });
+        if (c.held) {
+            go.put("g");
+            while (::waitpid(holder, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
+        const QString kept = QStringLiteral("入力しようとした日 (確定入力、日付 20240305) の内容は ") + KeptInputPath(drive.state)
+                             + QStringLiteral(" に控えました。ただし、");
+        EXPECT_TRUE(said.contains(kept + (c.held ? c.why : drive.daysList()))) << said.toStdString();
+        EXPECT_TRUE(said.contains(c.why + unchecked)) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("「実行」を押して"))) << said.toStdString();
+        EXPECT_EQ(KeptDayNamingFaults(drive.state), std::optional<TypedDay>(typed));
     }
 }
 

@@ -1,5 +1,6 @@
 // The input window and the index-making window, driven offscreen on generated stores.
 #include "input/daily_input.h"
+#include "input/kept_day_seam.h"
 #include "input/tests/sample_drive.h"
 #include "input/ui/days_input.h"
 #include "input/ui/index_making_window.h"
@@ -68,18 +69,24 @@ bool ShowAndRead(TDaysInput &window)
 bool ShowKeptAfterRestart(SampleDrive &drive, const TypedDay &day, std::optional<ProgramState> &next,
                           std::optional<TDaysInput> &window)
 {
-    if (!drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")))
+    if (!drive.refuseTheStore() || !drive.keepARefusedDay(day))
         return false;
-    try {
-        InputTypedDay(drive.state, day);
-        return false;
-    } catch (const PlatformError &) {
-    }
     drive.host.messages.clear();
     next.emplace(drive.restarted());
     window.emplace(*next);
     window->show();
     return QTest::qWaitForWindowExposed(&*window, tilm::testing::kHangGuardMs) && QTest::qWaitFor([&] { return drive.host.messages.size() == 1; }, kHangGuardMs);
+}
+
+// The window tests' kept day: 240304, refused by the store and kept, the day
+// after it, 240305, in its day file to be read. Nullopt where it was not kept.
+std::optional<TypedDay> KeepTheDayBefore(SampleDrive &drive)
+{
+    drive.writeDayFile("240305", drive.dayLines(false));
+    const TypedDay keptDay{false, QStringLiteral("240304"), drive.dayLines(true)};
+    if (!drive.refuseTheStore() || !drive.keepARefusedDay(keptDay))
+        return std::nullopt;
+    return keptDay;
 }
 
 // What the window asks before it puts in `day` (a definitive date) past the
@@ -207,17 +214,49 @@ private slots:
         QCOMPARE(int(RecordsOf(drive.daily("998407")).size()), 201);
     }
 
-    // While a kept day waits, the chain's day, which would leave it no plain way
-    // in, is not input: the chain stops with a word, the window closes with the
-    // input not completed, and nothing is written; the kept day stays.
+    // While a kept day waits, the window shows it with its notice, and the
+    // chain's day, which would leave it no plain way in, is not input: the
+    // chain stops with a word, the window closes with the input not completed,
+    // and nothing is written; the kept file stays as it is. So is a kept day an
+    // editor saved again, in UTF-8 with a byte order mark or in its "Unicode"
+    // (UTF-16 of either byte order, with a byte order mark or without one).
+    void theChainStopsWhileAKeptDayWaits_data()
+    {
+        QTest::addColumn<bool>("savedAgain");
+        QTest::addColumn<QStringConverter::Encoding>("encoding");
+        QTest::addColumn<bool>("byteOrderMark");
+        QTest::newRow("as the program kept it") << false << QStringConverter::System << false;
+        QTest::newRow("UTF-8, byte order mark") << true << QStringConverter::Utf8 << true;
+        QTest::newRow("UTF-16 LE, byte order mark") << true << QStringConverter::Utf16LE << true;
+        QTest::newRow("UTF-16 LE") << true << QStringConverter::Utf16LE << false;
+        QTest::newRow("UTF-16 BE, byte order mark") << true << QStringConverter::Utf16BE << true;
+        QTest::newRow("UTF-16 BE") << true << QStringConverter::Utf16BE << false;
+    }
+
     void theChainStopsWhileAKeptDayWaits()
     {
+        QFETCH(bool, savedAgain);
+        QFETCH(QStringConverter::Encoding, encoding);
+        QFETCH(bool, byteOrderMark);
         SampleDrive drive(SampleDrive::Options(2, 200));
-        drive.writeDayFile("240305", drive.dayLines(false));
-        QVERIFY(drive.stopARewriteOfTheDailyFolder("note"));
-        const TypedDay keptDay{false, QStringLiteral("240304"), drive.dayLines(true)};
-        QVERIFY_THROWS_EXCEPTION(PlatformError, InputTypedDay(drive.state, keptDay));
+        const std::optional<TypedDay> refused = KeepTheDayBefore(drive);
+        QVERIFY(refused);
+        const TypedDay &keptDay = *refused;
+        const QString kept = KeptInputPath(drive.state);
+        if (savedAgain)
+            WriteFileAtomically(kept, InEncoding(DecodeCp932(BytesOf(kept)), encoding, byteOrderMark));
+        const QByteArray keptBytes = BytesOf(kept);
         ProgramState next = drive.restarted();
+        drive.host.messages.clear();
+        {
+            TDaysInput window(next);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window, tilm::testing::kHangGuardMs));
+            QCOMPARE(Control<QLineEdit>(window, "Edit1")->text(), keptDay.dateText);
+            QCOMPARE(Control<QPlainTextEdit>(window, "Memo1")->toPlainText(), keptDay.dayText.join('\n'));
+            QVERIFY(Control<QPushButton>(window, "DiscardKept")->isVisible());
+            QTRY_COMPARE_WITH_TIMEOUT(drive.host.messages, QStringList{KeptInputNotice(next, keptDay)}, kHangGuardMs);
+        }
         drive.host.messages.clear();
         const QByteArray list = BytesOf(drive.daysList());
         next.chain.RunStepAuto = 5;
@@ -227,12 +266,13 @@ private slots:
         QCOMPARE(next.chain.RunStepAuto, 6);
         QVERIFY(!next.chain.InputCompleted);
         QCOMPARE(drive.host.messages,
-                 QStringList{QStringLiteral("自動の入力を止めました: 前回受け付けられなかった入力 (確定入力、日付 20240304) が ") + KeptInputPath(next)
+                 QStringList{QStringLiteral("自動の入力を止めました: 前回受け付けられなかった入力 (確定入力、日付 20240304) が ") + kept
                              + QStringLiteral(" に控えてあり、この日 (確定入力、日付 20240305) を先に入力すると、控えはそのままでは入力できなくなるためです。"
                                               "「Input」を開くと控えが表示されますので、入力するか「控えを破棄」で削除してから、"
                                               "この日を「データ読込」から入力してください。")});
         QCOMPARE(BytesOf(drive.daysList()), list);
-        QCOMPARE(KeptInput(next), std::optional<TypedDay>(keptDay));
+        QCOMPARE(BytesOf(kept), keptBytes);
+        QCOMPARE(KeptDayNamingFaults(next), std::optional<TypedDay>(keptDay));
     }
 
     // A day kept while the window is open (by another program refused beside
@@ -242,10 +282,9 @@ private slots:
     void aDayKeptWhileTheWindowIsOpenIsAskedOf()
     {
         SampleDrive drive(SampleDrive::Options(2, 200));
-        drive.writeDayFile("240305", drive.dayLines(false));
-        QVERIFY(drive.stopARewriteOfTheDailyFolder("note"));
-        const TypedDay keptDay{false, QStringLiteral("240304"), drive.dayLines(true)};
-        QVERIFY_THROWS_EXCEPTION(PlatformError, InputTypedDay(drive.state, keptDay));
+        const std::optional<TypedDay> refused = KeepTheDayBefore(drive);
+        QVERIFY(refused);
+        const TypedDay &keptDay = *refused;
         const QString kept = KeptInputPath(drive.state);
         const QByteArray keptBytes = BytesOf(kept);
         QVERIFY(QFile::remove(kept));
@@ -268,7 +307,7 @@ private slots:
         QTest::mouseClick(run, Qt::LeftButton);
         QVERIFY(!window.isVisible());
         QCOMPARE(ReadCp932Lines(drive.daysList()).last().left(9), QStringLiteral("20240305,"));
-        QCOMPARE(KeptInput(next), std::optional<TypedDay>(keptDay));
+        QCOMPARE(KeptDayNamingFaults(next), std::optional<TypedDay>(keptDay));
         QVERIFY2(drive.host.messages.isEmpty(), qPrintable(drive.host.messages.join('\n')));
     }
 
@@ -288,7 +327,7 @@ private slots:
         QVERIFY(holder >= 0);
         const auto letGo = qScopeGuard([holder] { ::close(holder); });
         QCOMPARE(::flock(holder, LOCK_SH), 0);
-        const int waits = KeptFileWaits();
+        const int waits = seam::KeptFileWaits();
         {
             TDaysInput window(drive.state);
             window.show();
@@ -308,7 +347,7 @@ private slots:
         QVERIFY(drive.state.chain.InputCompleted);
         QCOMPARE(ReadCp932Lines(drive.daysList()).last().left(9), QStringLiteral("20240305,"));
         QVERIFY2(drive.host.messages.isEmpty(), qPrintable(drive.host.messages.join('\n')));
-        QCOMPARE(KeptFileWaits(), waits);
+        QCOMPARE(seam::KeptFileWaits(), waits);
     }
 
     // An input the store refuses until the program is started again keeps what
@@ -318,7 +357,7 @@ private slots:
     {
         SampleDrive drive(SampleDrive::Options(2, 200));
         drive.writeDayFile("240305", drive.dayLines(false));
-        QVERIFY(drive.stopARewriteOfTheDailyFolder("note"));
+        QVERIFY(drive.refuseTheStore());
         const QString kept = KeptInputPath(drive.state);
         QString typed;
         {
@@ -350,7 +389,7 @@ private slots:
         QCOMPARE(Control<QLineEdit>(window, "Edit1")->text(), QStringLiteral("240305"));
         QVERIFY(Control<QRadioButton>(window, "RadioButton2")->isChecked());
         QVERIFY(Control<QPushButton>(window, "Button2")->isEnabled());
-        QTRY_COMPARE_WITH_TIMEOUT(drive.host.messages, QStringList{KeptInputNotice(next, *KeptInput(next))}, kHangGuardMs);
+        QTRY_COMPARE_WITH_TIMEOUT(drive.host.messages, QStringList{KeptInputNotice(next, *KeptDayNamingFaults(next))}, kHangGuardMs);
         QTest::mouseClick(Control<QPushButton>(window, "Button2"), Qt::LeftButton);
         QVERIFY(!window.isVisible());
         QCOMPARE(window.result(), int(QDialog::Accepted));
@@ -369,11 +408,9 @@ private slots:
     void aKeptDayStaysUntilItIsInputOrDiscarded()
     {
         SampleDrive drive(SampleDrive::Options(2, 200));
-        const QStringList read = drive.dayLines(false);
-        drive.writeDayFile("240305", read);
-        QVERIFY(drive.stopARewriteOfTheDailyFolder("note"));
-        const TypedDay day{false, QStringLiteral("240304"), drive.dayLines(true)};
-        QVERIFY_THROWS_EXCEPTION(PlatformError, InputTypedDay(drive.state, day));
+        const std::optional<TypedDay> refused = KeepTheDayBefore(drive);
+        QVERIFY(refused);
+        const TypedDay &day = *refused;
         const QString kept = KeptInputPath(drive.state);
         QVERIFY(QFile::exists(kept));
 
@@ -405,7 +442,7 @@ private slots:
             QCOMPARE(drive.host.questions, QStringList{LaterDayQuestion("20240305", "20240304")});
             QVERIFY(window.isVisible());
             QCOMPARE(BytesOf(drive.daysList()), list);
-            QCOMPARE(KeptInput(next), std::optional<TypedDay>(day));
+            QCOMPARE(KeptDayNamingFaults(next), std::optional<TypedDay>(day));
             QTest::mouseClick(run, Qt::LeftButton);
             QVERIFY(!window.isVisible());
         }
@@ -547,8 +584,8 @@ private slots:
     void theWindowFollowsAMendedKeptDayRefusedAgain()
     {
         SampleDrive drive(SampleDrive::Options(2, 200));
-        QVERIFY(drive.stopARewriteOfTheDailyFolder("note"));
-        QVERIFY_THROWS_EXCEPTION(PlatformError, InputTypedDay(drive.state, TypedDay{false, "240305", drive.dayLines(false)}));
+        QVERIFY(drive.refuseTheStore());
+        QVERIFY(drive.keepARefusedDay(TypedDay{false, "240305", drive.dayLines(false)}));
         const QString kept = KeptInputPath(drive.state);
         ProgramState next = drive.restarted();
         TDaysInput window(next);
@@ -556,7 +593,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window, tilm::testing::kHangGuardMs));
         QTRY_COMPARE_WITH_TIMEOUT(drive.host.messages.size(), 1, kHangGuardMs);
 
-        QVERIFY(drive.stopARewriteOfTheDailyFolder("second"));
+        QVERIFY(drive.refuseTheStore());
         auto *memo = Control<QPlainTextEdit>(window, "Memo1");
         memo->moveCursor(QTextCursor::End);
         QTest::keyClick(memo, Qt::Key_Return);
@@ -565,7 +602,7 @@ private slots:
         QTest::mouseClick(Control<QPushButton>(window, "Button2"), Qt::LeftButton);
         QCOMPARE(drive.host.messages.size(), 2);
         QVERIFY2(drive.host.messages[1].contains(kept + " に控えました。"), qPrintable(drive.host.messages[1]));
-        QCOMPARE(KeptInput(next), std::optional<TypedDay>(mended));
+        QCOMPARE(KeptDayNamingFaults(next), std::optional<TypedDay>(mended));
 
         drive.host.answers = {true};
         QTest::mouseClick(Control<QPushButton>(window, "DiscardKept"), Qt::LeftButton);
@@ -580,8 +617,8 @@ private slots:
     {
         SampleDrive drive(SampleDrive::Options(2, 200));
         drive.clock.set(QDate(2024, 3, 6), QTime(17, 0));
-        QVERIFY(drive.stopARewriteOfTheDailyFolder("note"));
-        QVERIFY_THROWS_EXCEPTION(PlatformError, InputTypedDay(drive.state, TypedDay{false, "240306", drive.dayLines(false)}));
+        QVERIFY(drive.refuseTheStore());
+        QVERIFY(drive.keepARefusedDay(TypedDay{false, "240306", drive.dayLines(false)}));
         drive.clock.set(QDate(2024, 3, 5), QTime(17, 0));
         ProgramState next = drive.restarted();
         TDaysInput window(next);
@@ -649,7 +686,7 @@ private slots:
                                                   "この入力を実行してよろしいですか？")});
             QVERIFY(window->isVisible());
             QCOMPARE(BytesOf(drive.daysList()), list);
-            QCOMPARE(KeptInput(*next), std::optional<TypedDay>(keptDay));
+            QCOMPARE(KeptDayNamingFaults(*next), std::optional<TypedDay>(keptDay));
             QTest::mouseClick(run, Qt::LeftButton);
             QVERIFY(!window->isVisible());
         }

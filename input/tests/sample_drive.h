@@ -1,7 +1,8 @@
 #pragma once
 // A generated edition on a temporary drive with a state that points at it (a
-// recording host, a fixed clock, the lists and the daily date list loaded), and
-// raw readers of what the store holds, for the daily input and the index making.
+// recording host, a fixed clock, the lists and the daily date list loaded), raw
+// readers of what the store holds, for the daily input and the index making,
+// and the store refusing this program's writes, where a refused day is kept.
 // Free of any test framework, so logic and window tests share it.
 #include "core/bar_files.h"
 #include "core/bar_record.h"
@@ -12,6 +13,7 @@
 #include "core/store_folders.h"
 #include "core/store_tidy.h"
 #include "core/tests/store_faults.h"
+#include "input/daily_input.h"
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/paths.h"
@@ -21,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cstring>
@@ -64,6 +67,13 @@ inline QByteArray BytesOf(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A text as an editor saves it in `encoding`, with its byte order mark or without one.
+inline QByteArray InEncoding(const QString &text, QStringConverter::Encoding encoding, bool byteOrderMark)
+{
+    QStringEncoder encoder(encoding, byteOrderMark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+    return encoder.encode(text);
 }
 
 struct SampleDrive {
@@ -134,6 +144,30 @@ struct SampleDrive {
             return true;
         }
         return false;
+    }
+
+    // The store refusing this program's writes from here on, as the rewrite
+    // above, stopped, leaves it: an input of a day then keeps its day. False
+    // when the rewrite did not stop. Each brings a note of its own, so that a
+    // refusal after a restart (which finished the one before) changes a file.
+    bool refuseTheStore()
+    {
+        ++refusals;
+        return stopARewriteOfTheDailyFolder(QStringLiteral("refusal %1").arg(refusals));
+    }
+    int refusals = 0;
+
+    // `day` input as the window's 実行 inputs it where the store refuses it
+    // (refuseTheStore), and so kept: false unless it was refused and the kept
+    // file holds the day now.
+    bool keepARefusedDay(const TypedDay &day)
+    {
+        try {
+            InputTypedDay(state, day);
+            return false;
+        } catch (const PlatformError &) {
+        }
+        return IsDayKept(state, day);
     }
 
     // A rewrite of the daily folder that brings the daily files of `source` (a

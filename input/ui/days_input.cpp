@@ -78,7 +78,7 @@ void TDaysInput::onActivate()
     // no day costs nothing here: no wait, no word.
     if (state_.chain.RunStepAuto != 5) {
         RunReporting(*state_.host, [this] {
-            if (const std::optional<TypedDay> kept = KeptInput(state_))
+            if (const std::optional<TypedDay> kept = KeptDayNamingFaults(state_))
                 showKeptInput(*kept);
         });
     }
@@ -218,7 +218,7 @@ void TDaysInput::Timer1Timer()
 bool TDaysInput::goesOnBesideTheKeptDay(const TypedDay &typed, RunBy by)
 {
     std::optional<TypedDay> now;
-    if (!RunReporting(*state_.host, [&] { now = by == RunBy::Chain ? KeptInput(state_) : KeptDayNow(state_); }))
+    if (!RunReporting(*state_.host, [&] { now = by == RunBy::Chain ? KeptDayNamingFaults(state_) : KeptDaySkippingFaults(state_); }))
         return false;
     keptDay_ = now;
     discardKept_->setVisible(keptDay_.has_value());

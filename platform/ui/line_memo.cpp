@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/line_in_view.h"
 #include "platform/ui/promised_text.h"
 #include "platform/ui/qt_host.h"
 #include "platform/ui/run_reporting.h"
@@ -26,23 +27,6 @@ constexpr int kMargin = 4;
 // While a selection is dragged past an edge, the memo scrolls a line this often.
 constexpr int kDragScrollMs = 50;
 
-// One line laid out without wrapping, its baseline `ascent` below its top.
-struct LaidLine {
-    QTextLayout layout;
-    QTextLine line;
-    LaidLine(const QString &text, const QFont &font, int ascent) : layout(text, font)
-    {
-        QTextOption option;
-        option.setWrapMode(QTextOption::NoWrap);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        line = layout.createLine();
-        line.setLineWidth(1e7);
-        layout.endLayout();
-        line.setPosition(QPointF(0, ascent - line.ascent()));
-    }
-};
-
 QStringList TextLines(const QString &text)
 {
     if (text.isEmpty())
@@ -54,6 +38,35 @@ QStringList TextLines(const QString &text)
 }
 
 }  // namespace
+
+// One line laid out without wrapping, its baseline `ascent` below its top.
+struct LaidLine {
+    QTextLayout layout;
+    QTextLine line;
+    LaidLine(const QString &text, const QFont &font, int ascent, bool keepShaped = false) : layout(text, font)
+    {
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setTextDirection(Qt::LeftToRight);
+        layout.setTextOption(option);
+        layout.setCacheEnabled(keepShaped);
+        layout.beginLayout();
+        line = layout.createLine();
+        line.setLineWidth(1e7);
+        layout.endLayout();
+        line.setPosition(QPointF(0, ascent - line.ascent()));
+    }
+};
+
+std::shared_ptr<const LaidLine> LineMemo::laidOut(const QString &text) const
+{
+    if (text.size() < kLongMemoLine)
+        return std::make_shared<const LaidLine>(text, font(), ascent_);
+    if (!longLine_ || longLine_->layout.text() != text || longLine_->layout.font() != font() ||
+        longLine_->line.y() != ascent_ - longLine_->line.ascent())
+        longLine_ = std::make_shared<const LaidLine>(text, font(), ascent_, true);
+    return longLine_;
+}
 
 LineMemo::LineMemo(QWidget *parent) : QAbstractScrollArea(parent), store_(std::make_shared<LineStore>())
 {
@@ -222,7 +235,7 @@ void LineMemo::measureVisibleLines()
     const QFontMetrics metrics(font());
     int widest = contentWidth_;
     for (const QString &line : shownLines(firstVisibleLine(), endOfView()))
-        widest = std::max(widest, metrics.horizontalAdvance(line) + metrics.averageCharWidth());
+        widest = std::max(widest, int(std::ceil(laidOut(line)->line.naturalTextWidth())) + metrics.averageCharWidth());
     if (widest != contentWidth_) {
         contentWidth_ = widest;
         updateScrollBars();
@@ -243,7 +256,7 @@ void LineMemo::paintEvent(QPaintEvent *)
     for (qsizetype i = first; i - first < shown.size() && top < viewport()->height(); ++i, top += lineHeight_) {
         const qint64 start = store_->position(i);
         const qint64 end = start + store_->width(i);
-        LaidLine laid(shown[i - first], font(), ascent_);
+        const std::shared_ptr<const LaidLine> laid = laidOut(shown[i - first]);
         QList<QTextLayout::FormatRange> selected;
         if (from < end && to > start) {
             QTextLayout::FormatRange range;
@@ -253,12 +266,15 @@ void LineMemo::paintEvent(QPaintEvent *)
             range.format.setForeground(colours.brush(QPalette::HighlightedText));
             selected.append(range);
         }
-        laid.layout.draw(&painter, QPointF(x, top), selected);
+        if (laid->layout.text().size() >= kLongMemoLine)
+            DrawLineInView(painter, laid->layout, laid->line, QPointF(x, top), 0, viewport()->width(), selected);
+        else
+            laid->layout.draw(&painter, QPointF(x, top), selected);
         if (from <= end && to > end)  // the line end is selected too
-            painter.fillRect(QRectF(x + laid.line.naturalTextWidth(), top, lineEndWidth, lineHeight_),
+            painter.fillRect(QRectF(x + laid->line.naturalTextWidth(), top, lineEndWidth, lineHeight_),
                              colours.brush(QPalette::Highlight));
         if (hasFocus() && cursor_ >= start && cursor_ <= end)
-            laid.layout.drawCursor(&painter, QPointF(x, top), int(cursor_ - start));
+            laid->layout.drawCursor(&painter, QPointF(x, top), int(cursor_ - start));
     }
 }
 
@@ -302,8 +318,8 @@ qint64 LineMemo::positionAt(const QPoint &point) const
         return 0;
     const int row = point.y() < kMargin ? -1 : (point.y() - kMargin) / lineHeight_;
     const qsizetype i = std::clamp<qsizetype>(firstVisibleLine() + row, 0, store_->count() - 1);
-    const LaidLine laid(shownLine(i), font(), ascent_);
-    const int column = laid.line.xToCursor(point.x() - kMargin + horizontalScrollBar()->value());
+    const std::shared_ptr<const LaidLine> laid = laidOut(shownLine(i));
+    const int column = laid->line.xToCursor(point.x() - kMargin + horizontalScrollBar()->value());
     return store_->position(i) + std::min<qsizetype>(column, store_->width(i));
 }
 
@@ -316,8 +332,7 @@ void LineMemo::ensureVisible(qint64 position)
     else if (place.line >= v->value() + visibleLines())
         v->setValue(int(place.line - visibleLines() + 1));
     measureVisibleLines();
-    const LaidLine laid(shownLine(place.line), font(), ascent_);
-    const int at = int(laid.line.cursorToX(int(place.column)));
+    const int at = int(laidOut(shownLine(place.line))->line.cursorToX(int(place.column)));
     QScrollBar *h = horizontalScrollBar();
     const int room = viewport()->width() - 2 * kMargin;
     if (at < h->value())

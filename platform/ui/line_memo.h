@@ -28,6 +28,12 @@ class QMimeData;
 namespace tilm {
 
 class Host;
+struct LaidLine;
+
+// A line of a LineMemo at least this long is laid out once while it is shown
+// (LineMemo::laidOut), not at every paint, move of the caret and scroll, and
+// drawn only where it is in view (DrawLineInView).
+inline constexpr qsizetype kLongMemoLine = 4096;
 
 class LineMemo : public QAbstractScrollArea {
     Q_OBJECT
@@ -99,6 +105,9 @@ private:
     // where the system has one, after a selection by the mouse or the keys
     // (the shifted keys, Ctrl+A), as a plain memo offers it.
     void offerSelection() const;
+    // `text` laid out as the memo shows a line; the last long one is kept,
+    // with its shaped text, and given again while the text and font are.
+    std::shared_ptr<const LaidLine> laidOut(const QString &text) const;
     // What the memo shows of line i: the line, or where it cannot be read, why.
     QString shownLine(qsizetype i) const;
     // The same of lines `first` up to `last`, read as one run: the lines of a
@@ -128,6 +137,7 @@ private:
     bool selecting_ = false;
     QPoint dragAt_;
     QBasicTimer dragScroll_;
+    mutable std::shared_ptr<const LaidLine> longLine_;
 };
 
 }  // namespace tilm

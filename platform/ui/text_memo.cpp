@@ -1,164 +1,273 @@
 #include "platform/ui/text_memo.h"
 
-#include <QCoreApplication>
-#include <QEvent>
+#include "platform/ui/line_in_view.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPlainTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QTimer>
 #include <algorithm>
-#include <utility>
+#include <cmath>
 
 namespace tilm {
 
 namespace {
 
-// The texts going into memos now (TextGoingIn's, alive).
-int textsGoingIn = 0;
+// Lines left to right whatever their first letters: Qt's automatic direction
+// looks for the first letter of a strong direction through the whole block at
+// every move of the caret, and a line of digits and commas has none.
+void LeftToRight(QTextDocument *document)
+{
+    QTextOption option = document->defaultTextOption();
+    option.setTextDirection(Qt::LeftToRight);
+    document->setDefaultTextOption(option);
+}
 
-// A long text going into a memo a piece each turn of the window's events, as
-// one undo step. The memo's document holds one edit block open till the last
-// piece, so that Qt is told of the change and lays the text out once, at the
-// end: a line laid out anew after each piece would cost the square of its
-// length. Meanwhile the memo shows what it showed before (Qt's paint of a
-// change it has not been told of would show the lines as they were), and
-// whatever the person at the screen does, anywhere in the program, first puts
-// the rest in at once: a key, a click, a drop or a close meets the whole text,
-// and an undo takes all of it away. The memo's text set anew by its window
-// meanwhile ends it there, the rest not put in.
-class TextGoingIn : public QObject {
+// A long block keeps its shaped text from one paint to the next.
+void KeepShapedIfLong(const QTextBlock &block)
+{
+    if (block.length() >= kLongBlock && !block.layout()->cacheEnabled())
+        block.layout()->setCacheEnabled(true);
+}
+
+// A plain memo's layout: Qt's, laying each block out at the memo's edge
+// anywhere (the document's option, which the memo sets), and then, where the
+// block has a place to break near enough everywhere, again at those places.
+// Qt lays a block out lazily in blockBoundingRect, which every paint, move of
+// the caret and scroll asks first, and anew in documentChanged, which asks it
+// right after: so every layout Qt makes is judged before it is shown. A block
+// judged carries Qt::AlignAbsolute in its layout's option (left is left in
+// lines laid out left to right), which Qt's own layout of it drops again. A
+// block laid out again at places to break has as many lines as anywhere or
+// more, so no line Qt counted meanwhile is gone.
+class MemoLayout : public QPlainTextDocumentLayout {
 public:
-    TextGoingIn(QAbstractScrollArea *memo, QTextCursor at, const QString &text, std::function<void(const QTextCursor &)> placeCaret)
-        : QObject(memo), memo_(memo), at_(std::move(at)), text_(text), placeCaret_(std::move(placeCaret)),
-          updating_(memo->viewport()->updatesEnabled())
-    {
-        ++textsGoingIn;
-        at_.beginEditBlock();
-        at_.removeSelectedText();
-        // Where the text put in so far ends: what the window adds there
-        // meanwhile stays after it.
-        end_ = at_;
-        end_.setKeepPositionOnInsert(true);
-        memo_->viewport()->setUpdatesEnabled(false);
-        // While the block is open the document tells of no change but one that
-        // empties it (the memo's text set anew).
-        connect(at_.document(), &QTextDocument::contentsChange, this, [this] { end(false); });
-        QCoreApplication::instance()->installEventFilter(this);
-        next();
-    }
+    using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
 
-    ~TextGoingIn() override { --textsGoingIn; }
-
-    // The rest put in at once, and the text's end.
-    void finish()
+    QRectF blockBoundingRect(const QTextBlock &block) const override
     {
-        if (over_)
-            return;
-        put(text_.size());
-        end(true);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::KeyPress:
-        case QEvent::ShortcutOverride:
-        case QEvent::InputMethod:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-        case QEvent::TouchBegin:
-        case QEvent::TabletPress:
-        case QEvent::DragEnter:
-        case QEvent::Drop:
-        case QEvent::Close:
-            finish();
-            break;
-        default:
-            break;
-        }
-        return false;
+        if (!block.isValid())
+            return QRectF();
+        KeepShapedIfLong(block);
+        const QRectF laid = QPlainTextDocumentLayout::blockBoundingRect(block);
+        const QTextLayout *layout = block.layout();
+        if (layout->lineCount() == 0 || (layout->textOption().alignment() & Qt::AlignAbsolute) ||
+            document()->defaultTextOption().wrapMode() != QTextOption::WrapAnywhere)
+            return laid;
+        if (!const_cast<MemoLayout *>(this)->judge(block))
+            return laid;
+        return QPlainTextDocumentLayout::blockBoundingRect(block);
     }
 
 private:
-    // One piece in, and the next once the window's other events have run.
-    void next()
+    // Marks the block judged; lays it out again at places to break where it
+    // has them near enough, as Qt's layoutBlock laid it out (the same width and
+    // margin), and tells of a change in the document's lines. True where it
+    // laid it out again.
+    bool judge(const QTextBlock &block)
     {
-        if (over_)
-            return;
-        qsizetype cut = std::min(done_ + kMemoPiece, text_.size());
-        // "\r\n" is one line end and a pair of surrogates one letter: a piece
-        // never ends inside either.
-        if (cut < text_.size() && ((text_[cut - 1] == u'\r' && text_[cut] == u'\n') ||
-                                   (text_[cut - 1].isHighSurrogate() && text_[cut].isLowSurrogate())))
-            ++cut;
-        put(cut);
-        if (done_ < text_.size())
-            QMetaObject::invokeMethod(this, [this] { next(); }, Qt::QueuedConnection);
-        else
-            end(true);
+        QTextLayout *layout = block.layout();
+        QTextOption option = layout->textOption();
+        option.setAlignment(option.alignment() | Qt::AlignAbsolute);
+        if (HasLongRunWithoutBreak(block.text())) {
+            layout->setTextOption(option);
+            return false;
+        }
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout->setTextOption(option);
+        // The width and margin Qt's layout of the block has just given its lines.
+        const qreal width = layout->lineAt(0).width(), margin = layout->lineAt(0).position().x();
+        qreal height = 0;
+        layout->beginLayout();
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLeadingIncluded(true);
+            line.setLineWidth(width);
+            line.setPosition(QPointF(margin, height));
+            height += line.height();
+            if (line.leading() < 0)
+                height += std::ceil(line.leading());
+        }
+        layout->endLayout();
+        QTextDocument *document = this->document();
+        const int before = document->lineCount();
+        QTextBlock(block).setLineCount(block.isVisible() ? layout->lineCount() : 0);
+        if (document->lineCount() != before)
+            emit documentSizeChanged(documentSize());
+        return true;
+    }
+};
+
+// The rich memo's wrap, judged over its whole text (its layout is Qt's own):
+// at places to break, anywhere while a block holds a long run without one.
+// A text going in is judged before the memo lays it out (contentsChange comes
+// before the layout hears of the change); a text going out may take the long
+// run with it, so the whole text is judged again once the change is over.
+class RichWrap : public QObject {
+public:
+    explicit RichWrap(QTextEdit *memo) : QObject(memo), memo_(memo)
+    {
+        again_.setSingleShot(true);
+        again_.setInterval(0);
+        connect(&again_, &QTimer::timeout, this, [this] { judge(memo_->document()->firstBlock(), QTextBlock()); });
+        connect(memo->document(), &QTextDocument::contentsChange, this, [this](int from, int removed, int added) {
+            QTextDocument *document = memo_->document();
+            const QTextBlock first = document->findBlock(from);
+            const QTextBlock last = document->findBlock(from + added);
+            for (QTextBlock block = first; block.isValid(); block = block.next()) {
+                KeepShapedIfLong(block);
+                if (block == last)
+                    break;
+            }
+            if (memo_->wordWrapMode() != QTextOption::WrapAnywhere)
+                judge(first, last.next());
+            else if (removed > 0)
+                again_.start();
+        });
     }
 
-    void put(qsizetype upTo)
+private:
+    // Anywhere where a block from `first` up to `end` holds a long run; at
+    // places to break where none of the whole text's does.
+    void judge(QTextBlock first, const QTextBlock &end)
     {
-        if (upTo <= done_)
-            return;
-        at_.setPosition(end_.position());
-        at_.insertText(text_.mid(done_, upTo - done_));
-        end_.setPosition(at_.position());
-        done_ = upTo;
+        bool longRun = false;
+        for (QTextBlock block = first; block.isValid() && block != end && !longRun; block = block.next())
+            longRun = HasLongRunWithoutBreak(block.text());
+        const bool whole = !first.previous().isValid() && !end.isValid();
+        if (longRun)
+            memo_->setWordWrapMode(QTextOption::WrapAnywhere);
+        else if (whole)
+            memo_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     }
 
-    // The block closed (Qt lays the text out here), the memo shown again and,
-    // where the text went in whole, its caret put after it.
-    void end(bool whole)
-    {
-        if (over_)
-            return;
-        over_ = true;
-        QCoreApplication::instance()->removeEventFilter(this);
-        disconnect(at_.document(), nullptr, this, nullptr);
-        at_.endEditBlock();
-        memo_->viewport()->setUpdatesEnabled(updating_);
-        if (whole)
-            placeCaret_(at_);
-        deleteLater();
-    }
-
-    QAbstractScrollArea *memo_;
-    QTextCursor at_, end_;
-    const QString text_;
-    qsizetype done_ = 0;
-    std::function<void(const QTextCursor &)> placeCaret_;
-    const bool updating_;
-    bool over_ = false;
+    QTextEdit *memo_;
+    QTimer again_;
 };
 
 }  // namespace
 
-bool AnyTextGoingIn()
+bool HasLongRunWithoutBreak(QStringView text)
 {
-    return textsGoingIn > 0;
+    // From a place to break, the next one within the run's length is looked
+    // for in a window a little longer, so a long text without a long run is
+    // read about once and a long run is found in its first window.
+    constexpr qsizetype window = kLongestWrappedRun + 64;
+    qsizetype from = 0;
+    while (text.size() - from > kLongestWrappedRun) {
+        const qsizetype length = std::min(window, text.size() - from);
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text.mid(from, length).toString());
+        qsizetype last = 0;
+        for (qsizetype at = breaks.toNextBoundary(); at > 0 && at < length && at <= kLongestWrappedRun; at = breaks.toNextBoundary())
+            last = at;
+        if (last == 0)
+            return true;
+        from += last;
+    }
+    return false;
 }
 
-void EndPuttingIn(QAbstractScrollArea *memo, bool whole)
+bool PaintLongLinesInView(QPlainTextEdit *memo, QPaintEvent *event, const MemoInView &view)
 {
-    const QObjectList children = memo->children();
-    for (QObject *child : children) {
-        auto *going = dynamic_cast<TextGoingIn *>(child);
-        if (going && whole)
-            going->finish();
-        else
-            delete going;  // the memo goes: nothing of it is touched
-    }
+    const QRect viewport = memo->viewport()->rect();
+    const auto inView = [&](const std::function<bool(const QTextBlock &, const QRectF &)> &each) {
+        QPointF offset = view.offset;
+        for (QTextBlock block = view.first; block.isValid(); block = block.next()) {
+            const QRectF bounds = view.bounds(block).translated(offset);
+            if (block.isVisible() && each(block, bounds))
+                return true;
+            offset.ry() += bounds.height();
+            if (offset.y() > viewport.height())
+                break;
+        }
+        return false;
+    };
+    if (!inView([](const QTextBlock &block, const QRectF &) { return block.length() >= kLongBlock; }))
+        return false;
+    // Qt's QPlainTextEdit::paintEvent, but for its draw of a long block.
+    QPainter painter(memo->viewport());
+    QRect clip = event->rect();
+    const qreal widest = memo->document()->documentLayout()->documentSize().width();
+    painter.setBrushOrigin(view.offset);
+    clip.setRight(std::min(clip.right(), int(view.offset.x() + std::max(qreal(viewport.width()), widest) - memo->document()->documentMargin())));
+    painter.setClipRect(clip);
+    const QAbstractTextDocumentLayout::PaintContext context = view.context();
+    const bool editable = !memo->isReadOnly();
+    QTextBlock after;
+    qreal bottom = view.offset.y();
+    inView([&](const QTextBlock &block, const QRectF &bounds) {
+        after = block.next();
+        bottom = bounds.bottom();
+        if (bounds.bottom() < clip.top() || bounds.top() > clip.bottom())
+            return false;
+        QTextLayout *layout = block.layout();
+        const QPointF at = bounds.topLeft();
+        const int position = block.position(), length = block.length();
+        if (const QBrush back = block.blockFormat().background(); back != Qt::NoBrush)
+            painter.fillRect(QRectF(bounds.left(), bounds.top(), std::max(bounds.width(), widest), bounds.height()), back);
+        QList<QTextLayout::FormatRange> selections;
+        for (const QAbstractTextDocumentLayout::Selection &range : context.selections) {
+            const int start = range.cursor.selectionStart() - position, end = range.cursor.selectionEnd() - position;
+            if (start < length && end > 0 && end > start) {
+                selections.append({start, end - start, range.format});
+            } else if (!range.cursor.hasSelection() && range.format.hasProperty(QTextFormat::FullWidthSelection) &&
+                       block.contains(range.cursor.position())) {
+                const QTextLine line = layout->lineForTextPosition(range.cursor.position() - position);
+                selections.append({line.textStart(), line.textLength() + (line.textStart() + line.textLength() == length - 1),
+                                   range.format});
+            }
+        }
+        const bool caretHere = (editable || (memo->textInteractionFlags() & Qt::TextSelectableByKeyboard)) &&
+                               context.cursorPosition >= position && context.cursorPosition < position + length;
+        bool caretAsBlock = caretHere && memo->overwriteMode() && context.cursorPosition != position + length - 1;
+        if (caretAsBlock) {
+            QTextCharFormat block;
+            block.setForeground(memo->palette().base());
+            block.setBackground(memo->palette().text());
+            selections.append({context.cursorPosition - position, 1, block});
+        }
+        if (length >= kLongBlock) {
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                if (at.y() + line.y() + line.height() >= clip.top() && at.y() + line.y() <= clip.bottom())
+                    DrawLineInView(painter, *layout, line, at, clip.left(), clip.right() + 1, selections);
+            }
+        } else {
+            layout->draw(&painter, at, selections, clip);
+        }
+        if ((caretHere && !caretAsBlock) || (editable && context.cursorPosition < -1 && !layout->preeditAreaText().isEmpty())) {
+            const int caret = context.cursorPosition < -1 ? layout->preeditAreaPosition() - (context.cursorPosition + 2)
+                                                          : context.cursorPosition - position;
+            layout->drawCursor(&painter, at, caret, memo->cursorWidth());
+        }
+        return false;
+    });
+    if (memo->backgroundVisible() && !after.isValid() && bottom <= clip.bottom() &&
+        (memo->centerOnScroll() || memo->verticalScrollBar()->maximum() == memo->verticalScrollBar()->minimum()))
+        painter.fillRect(QRect(QPoint(clip.left(), int(bottom)), clip.bottomRight()), memo->palette().window());
+    return true;
 }
 
-void PutIn(QAbstractScrollArea *memo, QTextCursor at, const QString &text, std::function<void(const QTextCursor &)> placeCaret)
+void SetUpMemoLayout(QPlainTextEdit *memo)
 {
-    if (text.size() <= kMemoPiece) {
-        at.insertText(text);
-        return placeCaret(at);
-    }
-    new TextGoingIn(memo, std::move(at), text, std::move(placeCaret));
+    const QString text = memo->toPlainText();
+    // The memo's first document goes with the memo's control (setDocument).
+    auto *document = new QTextDocument(memo);
+    document->setDocumentLayout(new MemoLayout(document));
+    memo->setDocument(document);
+    LeftToRight(document);
+    memo->setWordWrapMode(QTextOption::WrapAnywhere);
+    if (!text.isEmpty())
+        memo->setPlainText(text);
+}
+
+void SetUpMemoLayout(QTextEdit *memo)
+{
+    LeftToRight(memo->document());
+    new RichWrap(memo);
 }
 
 }  // namespace tilm

@@ -3,16 +3,19 @@
 // area is CheckedMemo<QTextEdit>). Keys, its pop-up menu, a middle click and a
 // drop all end in Qt's one seam for inserting a text given a memo
 // (insertFromMimeData), where the text goes in whole as one undo step or not
-// at all and the memo says why (TextAMemoTakes, clipboard.h; a long text a
-// piece each turn of the window's events, PutIn); another program's copy on
-// the X display is read off the window's thread and goes in when it has come
-// (PasteFromAnotherProgram). Whether it could take one at all (its paste item,
-// a drag over it) is judged without reading the text: a drag by its formats,
-// the clipboard by ClipboardHoldsText. A text dragged in from elsewhere is
-// taken as a copy, never a move, and a refused drop is ignored, so the window
-// or program it came from keeps it; a drag within the memo is Qt's own. A text
-// dragged out of it is a copy wherever it lands outside it (the memo starts its
-// drags itself, dragOut). What it copies or drags away offers its size
+// at all and the memo says why (TextAMemoTakes, clipboard.h); another
+// program's copy on the X display is read off the window's thread and goes in
+// when it has come (PasteFromAnotherProgram). Its lines wrap at a place to
+// break, anywhere only in a block with a long run that has none, and a line of
+// a million characters is laid out once per change, not at every blink of its
+// caret, and drawn only where it is in view (SetUpMemoLayout,
+// PaintLongLinesInView). Whether it could take one at all (its paste item, a
+// drag over it) is judged without reading the text: a drag by its formats, the
+// clipboard by ClipboardHoldsText. A text dragged in from elsewhere is taken
+// as a copy, never a move, and a refused drop is ignored, so the window or
+// program it came from keeps it; a drag within the memo is Qt's own. A text
+// dragged out of it is a copy wherever it lands outside it (the memo starts
+// its drags itself, dragOut). What it copies or drags away offers its size
 // (MemoCopy).
 #include "platform/ui/clipboard.h"
 
@@ -24,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
@@ -33,32 +37,45 @@
 
 namespace tilm {
 
-// The most characters a memo puts in at a time: a longer text goes in by
-// pieces of this many, one each turn of the window's events (PutIn).
-inline constexpr qsizetype kMemoPiece = qsizetype(1) << 16;
+// The longest run of characters with no place to break (a number, a word, a
+// list joined by commas) that a memo wraps at a place to break: a block
+// holding a longer one breaks anywhere at the memo's edge. Qt's search for the
+// place to break goes through the whole run for every line it shows, so a run
+// of a million characters held the window for minutes.
+inline constexpr qsizetype kLongestWrappedRun = 1000;
+// A block at least this long keeps its layout's shaped text between paints
+// (QTextLayout::setCacheEnabled). Qt throws it away after each paint by
+// default, so a blink of the caret in a line of a million characters shaped
+// the whole line again.
+inline constexpr int kLongBlock = 4096;
 
-// Puts `text` into the memo's document at `at`, in place of its selection, as
-// one undo step, and hands `placeCaret` the caret after it: at once where the
-// text is no longer than a piece, else a piece each turn of the window's
-// events, so a long text holds the window no longer than Qt's one layout of
-// it at the end. Whatever the person at the screen does meanwhile meets the
-// whole text; the memo deleted meanwhile takes the rest along.
-void PutIn(QAbstractScrollArea *memo, QTextCursor at, const QString &text, std::function<void(const QTextCursor &)> placeCaret);
-// A text going into the memo: the rest put in at once (`whole`), or left out
-// of a memo about to go.
-void EndPuttingIn(QAbstractScrollArea *memo, bool whole);
-// A text is going into a memo of the program now (a paste's end is its text in).
-bool AnyTextGoingIn();
+// Whether `text` holds a run of more than kLongestWrappedRun characters with
+// no place to break a line.
+bool HasLongRunWithoutBreak(QStringView text);
+
+// The memo's layout of its text, set up before it holds any: lines laid out
+// left to right, long blocks' shaped text kept, and wrapped at a place to break
+// where a block has one near enough, anywhere else (a plain memo judges each
+// block, the rich one its whole text).
+void SetUpMemoLayout(QPlainTextEdit *memo);
+void SetUpMemoLayout(QTextEdit *memo);
+
+// What a plain memo's paint reads of the memo's protected parts.
+struct MemoInView {
+    QTextBlock first;  // the first block in view
+    QPointF offset;    // where the first block's top left lies
+    std::function<QRectF(const QTextBlock &)> bounds;
+    std::function<QAbstractTextDocumentLayout::PaintContext()> context;
+};
+// Paints a plain memo that does not wrap as Qt paints it, but a block of
+// kLongBlock characters or more only where it is in view (DrawLineInView), and
+// says so; where no such block is in view it paints nothing and says so.
+bool PaintLongLinesInView(QPlainTextEdit *memo, QPaintEvent *event, const MemoInView &view);
 
 template <typename Edit>
 class CheckedMemo : public Edit {
 public:
-    explicit CheckedMemo(QWidget *parent = nullptr) : Edit(parent) { wrapAnywhere(); }
-    explicit CheckedMemo(const QString &text, QWidget *parent = nullptr) : Edit(text, parent) { wrapAnywhere(); }
-    // Before the memo's own parts go: a text going in stops at once, where
-    // the rest would go into a memo half gone (a window's close on the way
-    // asks for it).
-    ~CheckedMemo() override { EndPuttingIn(this, false); }
+    explicit CheckedMemo(QWidget *parent = nullptr) : Edit(parent) { SetUpMemoLayout(this); }
     // The window's own way to take a text longer than a memo takes, said after
     // the limit in the words of a refused paste or drop ("…データ読込で…").
     void setLongerTextWay(const QString &way) { way_ = way; }
@@ -91,6 +108,21 @@ protected:
         } else if (!take.text.isEmpty()) {
             putIn(take.text);
         }
+    }
+
+    // Qt draws every glyph of a line it paints, and a memo that does not wrap
+    // may hold a line of a million characters.
+    void paintEvent(QPaintEvent *event) override
+    {
+        if constexpr (std::is_base_of_v<QPlainTextEdit, Edit>) {
+            if (this->lineWrapMode() == QPlainTextEdit::NoWrap &&
+                PaintLongLinesInView(this, event,
+                                     {this->firstVisibleBlock(), this->contentOffset(),
+                                      [this](const QTextBlock &block) { return this->blockBoundingRect(block); },
+                                      [this] { return this->getPaintContext(); }}))
+                return;
+        }
+        Edit::paintEvent(event);
     }
 
     QMimeData *createMimeDataFromSelection() const override
@@ -180,23 +212,16 @@ protected:
     }
 
 private:
-    // Where a memo wraps its lines, a line with no place to break (a list
-    // joined by commas, a file of another line end) breaks anywhere at its
-    // edge: Qt's default looks for a word's end first, through the whole rest
-    // of such a line for each line it shows, which held the window for
-    // minutes at a million characters.
-    void wrapAnywhere() { this->setWordWrapMode(QTextOption::WrapAnywhere); }
-
     // Where a text the memo takes finally goes in: at its caret, in place of
-    // its selection, as one undo step, without holding the window (PutIn),
-    // after a text still going in.
+    // its selection, as one undo step, at once, so that Qt's own handling of
+    // the key or the drop that brought it goes on with a layout of the text
+    // as it is.
     void putIn(const QString &text)
     {
-        EndPuttingIn(this, true);
-        PutIn(this, this->textCursor(), text, [this](const QTextCursor &caret) {
-            this->setTextCursor(caret);
-            this->ensureCursorVisible();
-        });
+        QTextCursor at = this->textCursor();
+        at.insertText(text);
+        this->setTextCursor(at);
+        this->ensureCursorVisible();
     }
 
     bool withinItself(const QDropEvent &event) const

@@ -395,7 +395,8 @@ QByteArray WithALongLine(QByteArray b)
 
 }  // namespace
 
-// The day a refused input kept for the restart: a damaged file is named, or
+// The day a refused input kept for the restart, as the program wrote it or an
+// editor saved it again in another encoding: a damaged file is named, or
 // taken for another's and left alone, and never written, neither by its reader
 // nor by the next refused input; what it gives goes into the window's boxes as it
 // stands (the input checks it as it checks typed text) and is held to the calendar.
@@ -404,13 +405,25 @@ QByteArray WithALongLine(QByteArray b)
 // refused day is kept in its place.
 TEST_F(FuzzDrive, KeptInput)
 {
-    ASSERT_TRUE(drive.stopARewriteOfTheDailyFolder(QStringLiteral("note")));
+    ASSERT_TRUE(drive.refuseTheStore());
     const TypedDay typed{false, QStringLiteral("240305"), drive.dayLines(true)};
     // A day no damage of the kept one can give.
     const TypedDay another{true, QString(), {QStringLiteral("9999,Z,1,1,1,1,1")}};
-    EXPECT_THROW(InputTypedDay(state, typed), PlatformError);
-    ASSERT_EQ(KeptInput(state), std::optional<TypedDay>(typed)) << "a kept input to damage";
-    const auto mutate = [](const QByteArray &b) { return Pick(4) == 0 ? WithALongLine(MutateText(b)) : MutateText(b); };
+    ASSERT_TRUE(drive.keepARefusedDay(typed)) << "a kept input to damage";
+    // The file as the program wrote it, or as an editor saved it again: UTF-8
+    // or its "Unicode", with a byte order mark or without one.
+    const auto saved = [](const QByteArray &b) {
+        static const std::pair<QStringConverter::Encoding, bool> forms[] = {
+            {QStringConverter::Utf8, true},     {QStringConverter::Utf8, false},     {QStringConverter::Utf16LE, true},
+            {QStringConverter::Utf16LE, false}, {QStringConverter::Utf16BE, true}, {QStringConverter::Utf16BE, false},
+        };
+        const int form = Pick(int(std::size(forms)) * 2);
+        return form < int(std::size(forms)) ? InEncoding(DecodeCp932(b), forms[form].first, forms[form].second) : b;
+    };
+    const auto mutate = [&](const QByteArray &b) {
+        const QByteArray form = saved(b);
+        return Pick(4) == 0 ? WithALongLine(MutateText(form)) : MutateText(form);
+    };
     Fuzz(KeptInputPath(state), mutate, [&] {
         const QByteArray bytes = BytesOf(KeptInputPath(state));
         QStringList said;
@@ -422,7 +435,7 @@ TEST_F(FuzzDrive, KeptInput)
             }
         };
         saying([&] {
-            if (const std::optional<TypedDay> kept = KeptInput(state))
+            if (const std::optional<TypedDay> kept = KeptDayNamingFaults(state))
                 said.append(KeptInputNotice(state, *kept));
         });
         saying([&] {
@@ -432,7 +445,7 @@ TEST_F(FuzzDrive, KeptInput)
         for (const QString &text : said)
             EXPECT_LT(text.size(), kLongLine) << text.left(300).toStdString();
         if (QByteArray("tilm kept input 2\r\n").startsWith(bytes) || QByteArray("tilm kept input 1\r\n").startsWith(bytes))
-            EXPECT_EQ(KeptInput(state), std::optional<TypedDay>(another));
+            EXPECT_EQ(KeptDayNamingFaults(state), std::optional<TypedDay>(another));
         else
             EXPECT_EQ(BytesOf(KeptInputPath(state)), bytes);
     }, 500);

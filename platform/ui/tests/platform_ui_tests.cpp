@@ -8,9 +8,8 @@
 // lines, and a long copy is read only when it is pasted: no field's menu reads
 // it, a field reads no more of it than it holds, in this program or another of
 // the suite, and another program gets its UTF-8 bytes; a paste or drop into a
-// memo takes the whole text or none and says why, a long line going in
-// without holding the window, and a window deleted under the word ends
-// cleanly; a drop leaves the window or program it came from whole, and a text
+// memo takes the whole text or none and says why, and a window deleted
+// under the word ends cleanly; a drop leaves the window or program it came from whole, and a text
 // dragged out of a memo stays in it wherever it lands outside; a copier that
 // does not answer or hand its text over is said in a memo and a field alike,
 // and an empty copy pastes nothing; another program's copy is read off the
@@ -1114,8 +1113,7 @@ private slots:
             QVERIFY(ok.texts().isEmpty());
             QVERIFY(unchanged());
 
-            // The most a memo takes goes in whole, one undo step (a piece each
-            // turn of the window's events).
+            // The most a memo takes goes in whole, one undo step.
             clipboard->setText(most);
             QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
             const QString pasted = QString(most).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -1167,74 +1165,6 @@ private slots:
     {
         TILM_RUN_ON_A_SHARED_DISPLAY();
         aPasteIntoAMemoTakesTheWholeTextOrNoneAndSaysWhy();
-    }
-
-    // One line of a million characters with no place to break, pasted into
-    // each kind of memo, goes in without holding its window: the window's
-    // events run while it goes in (a timer's turns come before the memo tells
-    // of its change), and it goes in whole at the caret as one undo step. A
-    // key pressed meanwhile meets the whole text; the memo's text set anew by
-    // its window meanwhile ends it there; a memo deleted meanwhile takes the
-    // rest along.
-    void aLongLineGoesInWithoutHoldingTheWindow()
-    {
-        const QString line = QStringLiteral("7203,").repeated(kMemoPasteMost / 5);
-        QApplication::clipboard()->setText(line);
-        int turns = 0;
-        QTimer turn;
-        QObject::connect(&turn, &QTimer::timeout, [&] { ++turns; });
-        turn.start(0);
-        const auto story = [&](auto &memo) {
-            memo.setPlainText(QStringLiteral("前後"));
-            memo.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&memo, tilm::testing::kHangGuardMs));
-            const auto pasteAfterTheFirst = [&] {
-                QTextCursor at = memo.textCursor();
-                at.setPosition(1);
-                memo.setTextCursor(at);
-                memo.document()->clearUndoRedoStacks();
-                QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
-            };
-            int turnsWhenIn = -1;
-            using Memo = std::remove_reference_t<decltype(memo)>;
-            const QMetaObject::Connection told = QObject::connect(&memo, &Memo::textChanged, [&] {
-                if (turnsWhenIn < 0)
-                    turnsWhenIn = turns;
-            });
-            turns = 0;
-            pasteAfterTheFirst();
-            QTRY_VERIFY_WITH_TIMEOUT(turnsWhenIn >= 0, kHangGuardMs);  // a hang guard
-            QObject::disconnect(told);
-            QVERIFY2(turnsWhenIn > 0, "the window's events did not run while the text went in");
-            QVERIFY(memo.toPlainText() == QStringLiteral("前") + line + QStringLiteral("後"));
-            QCOMPARE(memo.textCursor().position(), 1 + line.size());
-            memo.undo();
-            QCOMPARE(memo.toPlainText(), QStringLiteral("前後"));
-            QVERIFY(!memo.document()->isUndoAvailable());
-
-            pasteAfterTheFirst();
-            QTest::keyClick(&memo, Qt::Key_X);
-            QVERIFY(memo.toPlainText() == QStringLiteral("前") + line + QStringLiteral("x後"));
-            memo.undo();
-            memo.undo();
-            QCOMPARE(memo.toPlainText(), QStringLiteral("前後"));
-
-            pasteAfterTheFirst();
-            memo.setPlainText(QStringLiteral("7201"));
-            const int before = turns;
-            QTRY_VERIFY_WITH_TIMEOUT(turns > before + 1, tilm::testing::kHangGuardMs);
-            QCOMPARE(memo.toPlainText(), QStringLiteral("7201"));
-            memo.hide();
-        };
-        OnEachKindOfMemo(story);
-
-        auto *deleted = new TextMemo;
-        deleted->show();
-        QVERIFY(QTest::qWaitForWindowExposed(deleted, tilm::testing::kHangGuardMs));
-        QTest::keyClick(deleted, Qt::Key_V, Qt::ControlModifier);
-        delete deleted;
-        const int before = turns;
-        QTRY_VERIFY_WITH_TIMEOUT(turns > before + 1, tilm::testing::kHangGuardMs);
     }
 
     // A window that deletes itself when closed, closed while its memo's

@@ -90,10 +90,10 @@ inline QProcessEnvironment OnDisplay(const QString &display)
 inline constexpr WaitForAnotherProgram kPatientWaits{kHangGuard, kHangGuard, kHangGuard};
 
 // Runs this program's events till a paste of another program's copy waits no
-// more and a long text it took is in (under the hang guard).
+// more, its text in (under the hang guard).
 inline bool WaitForThePaste()
 {
-    return QTest::qWaitFor([] { return !PasteWaits() && !AnyTextGoingIn(); }, kHangGuardMs);
+    return QTest::qWaitFor([] { return !PasteWaits(); }, kHangGuardMs);
 }
 
 #if defined(TILM_PASTE_PEER) || defined(TILM_BAD_COPIER)
