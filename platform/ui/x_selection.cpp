@@ -184,6 +184,17 @@ bool PasteStop::stopped() const
 XCopy::XCopy(const QByteArray &display, QClipboard::Mode mode, const PasteStop &stop, const WaitForAnotherProgram &waits)
     : stop_(stop), waits_(waits), wholeEnds_(Clock::now() + waits.whole)
 {
+    connect(display, mode == QClipboard::Selection ? "PRIMARY" : "CLIPBOARD");
+}
+
+XCopy::XCopy(const QByteArray &display, const XDragOffer &drop, const PasteStop &stop, const WaitForAnotherProgram &waits)
+    : stop_(stop), drop_(drop), waits_(waits), wholeEnds_(Clock::now() + waits.whole)
+{
+    connect(display, "XdndSelection");
+}
+
+void XCopy::connect(const QByteArray &display, const char *selection)
+{
     connection_ = xcb_connect(display.isEmpty() ? nullptr : display.constData(), nullptr);
     if (xcb_connection_has_error(connection_))
         return;
@@ -192,7 +203,7 @@ XCopy::XCopy(const QByteArray &display, QClipboard::Mode mode, const PasteStop &
     const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                       XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
-    selection_ = mode == QClipboard::Selection ? uint32_t(XCB_ATOM_PRIMARY) : atom("CLIPBOARD");
+    selection_ = std::strcmp(selection, "PRIMARY") == 0 ? uint32_t(XCB_ATOM_PRIMARY) : atom(selection);
     property_ = atom("TILM_PASTE");
     incr_ = atom("INCR");
 }
@@ -271,6 +282,37 @@ CopyRead XCopy::askFormats()
     return CopyRead::Whole;
 }
 
+CopyRead XCopy::dragFormats()
+{
+    if (xcb_connection_has_error(connection_) || !drop_)
+        return CopyRead::NoDisplay;
+    const XReply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, selection_), nullptr));
+    if (!owner)
+        return CopyRead::NoDisplay;
+    if (owner->owner == XCB_NONE)
+        return CopyRead::NoCopy;
+    owner_ = owner->owner;
+    if (!drop_->typeList) {
+        for (const uint32_t type : drop_->types) {
+            if (type != XCB_NONE)
+                formats_.insert(type);
+        }
+        return CopyRead::Whole;
+    }
+    // The list on the source's window is the X server's to give: no wait on
+    // the source.
+    const XReply<xcb_get_property_reply_t> list(xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, drop_->source, atom("XdndTypeList"), XCB_ATOM_ATOM, 0, kFormatsMost / 4), nullptr));
+    if (!list)
+        return CopyRead::NoDisplay;
+    if (list->type != XCB_ATOM_ATOM || list->format != 32)
+        return CopyRead::Unreadable;
+    const auto *types = static_cast<const uint32_t *>(xcb_get_property_value(list.get()));
+    formats_.insert(types, types + xcb_get_property_value_length(list.get()) / 4);
+    return CopyRead::Whole;
+}
+
 bool XCopy::offers(const char *format)
 {
     return formats_.count(atom(format)) > 0;
@@ -287,7 +329,8 @@ bool XCopy::offersText()
 
 CopyRead XCopy::convert(uint32_t target)
 {
-    xcb_convert_selection(connection_, window_, selection_, target, property_, XCB_CURRENT_TIME);
+    // A drop's data is asked for at the drop's time, as the protocol of drags wants.
+    xcb_convert_selection(connection_, window_, selection_, target, property_, drop_ ? drop_->time : uint32_t(XCB_CURRENT_TIME));
     xcb_flush(connection_);
     const auto wait = target == atom("TARGETS") ? waits_.formats : waits_.answer;
     const Clock::time_point until = std::min(Clock::now() + wait, wholeEnds_);

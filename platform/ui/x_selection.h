@@ -26,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 struct xcb_connection_t;
@@ -116,18 +117,33 @@ enum class CopyRead {
     Stopped,     // stopped from the window's thread
 };
 
+// A drop from another program's drag on the X display: the window that
+// dragged (its source), the time of the drop, and the formats it offered as it
+// came in (`types`, or where `typeList` the list on its window, XdndTypeList).
+struct XDragOffer {
+    uint32_t source = 0;
+    uint32_t time = 0;
+    bool typeList = false;
+    uint32_t types[3] = {0, 0, 0};
+};
+
 // The copy (`mode`'s) held by another program on the X display named `display`,
-// read on the thread that made it (one read at a time). Every wait ends at
-// `stop`.
+// or the data of its drag dropped here (XdndSelection, asked for at the drop's
+// time), read on the thread that made it (one read at a time). Every wait ends
+// at `stop`.
 class XCopy {
 public:
     XCopy(const QByteArray &display, QClipboard::Mode mode, const PasteStop &stop, const WaitForAnotherProgram &waits);
+    XCopy(const QByteArray &display, const XDragOffer &drop, const PasteStop &stop, const WaitForAnotherProgram &waits);
     ~XCopy();
     XCopy(const XCopy &) = delete;
     XCopy &operator=(const XCopy &) = delete;
 
     // Who holds the copy and the formats it offers (all of them, however many).
     CopyRead askFormats();
+    // Of a drop: who holds the drag's data, and the formats the drag offered
+    // (the source is never asked; NoCopy where it has let go of its data).
+    CopyRead dragFormats();
     // It offers text (in UTF-8, or in Latin-1 alone); it offers `format` (a
     // format of its own, a MIME type as Qt names it on the display).
     bool offersText();
@@ -154,8 +170,11 @@ private:
     bool ownerLetGo();
     uint32_t atom(const char *name);
 
+    void connect(const QByteArray &display, const char *selection);
+
     xcb_connection_t *connection_ = nullptr;
     const PasteStop &stop_;
+    std::optional<XDragOffer> drop_;
     WaitForAnotherProgram waits_;
     std::chrono::steady_clock::time_point wholeEnds_;
     uint32_t window_ = 0, selection_ = 0, property_ = 0, incr_ = 0, owner_ = 0;
