@@ -23,8 +23,17 @@ namespace tilm {
 
 MemoTake ReadForAPaste(const CopyAsk &ask, const PasteStop &stop)
 {
-    XCopy copy(ask.display, ask.mode, stop, ask.waits);
-    const CopyRead formats = copy.askFormats();
+    std::optional<XCopy> held;
+    if (ask.drop)
+        held.emplace(ask.display, *ask.drop, stop, ask.waits);
+    else
+        held.emplace(ask.display, ask.mode, stop, ask.waits);
+    XCopy &copy = *held;
+    const CopyRead formats = ask.drop ? copy.dragFormats() : copy.askFormats();
+    // A dragging program that let go of its data before the drop was read is
+    // said; no copy to paste is not.
+    if (formats == CopyRead::NoCopy && ask.drop)
+        return Refused(NotGiven(CopyRead::LetGo));
     if (formats == CopyRead::NoCopy || formats == CopyRead::Stopped)
         return {};
     if (formats != CopyRead::Whole)
@@ -40,6 +49,12 @@ MemoTake ReadForAPaste(const CopyAsk &ask, const PasteStop &stop)
         });
         if (read == CopyRead::Stopped)
             return {};
+        // One wait at most: a copier that does not give its size in time, or
+        // has gone, is not waited for again for its text.
+        if (read == CopyRead::NoAnswer)
+            return Refused(NotHandedOver(NotHanded::InTime, 0, true));
+        if (read == CopyRead::LetGo || read == CopyRead::NoDisplay)
+            return Refused(NotGiven(read));
         if (read == CopyRead::Whole)
             said = ParsedSize(size);
     }
@@ -128,8 +143,8 @@ class WaitingPaste : public QObject {
 public:
     using Said = PasteSaid;
 
-    WaitingPaste(QWidget *target, CopyAsk ask, Said putIn, Said say)
-        : QObject(QCoreApplication::instance()), target_(target), putIn_(std::move(putIn)), say_(std::move(say))
+    WaitingPaste(QWidget *target, CopyAsk ask, Said putIn, Said say, std::function<void(bool)> over = {})
+        : QObject(QCoreApplication::instance()), target_(target), putIn_(std::move(putIn)), say_(std::move(say)), over_(std::move(over))
     {
         current = this;
         if (auto *plain = qobject_cast<QPlainTextEdit *>(target))
@@ -222,20 +237,24 @@ private:
     {
         reader_.join();
         const bool wanted = !ended_ && target_;
+        const std::function<void(bool)> over = std::exchange(over_, {});
         end();
         deleteLater();
-        if (!wanted)
-            return;
-        if (!found.refusal.isEmpty())
-            say_(found.refusal);
-        else if (!found.text.isEmpty())
+        const bool taken = wanted && found.refusal.isEmpty() && !found.text.isEmpty();
+        if (taken)
             putIn_(found.text);
+        if (over)
+            over(taken);
+        if (wanted && !found.refusal.isEmpty())
+            say_(found.refusal);
     }
 
     // The paste waits no more: its note, its watch of the target and its keys gone.
     void end()
     {
         ended_ = true;
+        if (over_)
+            std::exchange(over_, {})(false);
         if (current == this)
             current = nullptr;
         note_.stop();
@@ -252,6 +271,7 @@ private:
 
     QPointer<QWidget> target_;
     Said putIn_, say_;
+    std::function<void(bool)> over_;
     PasteStop stop_;
     std::thread reader_;
     QTimer note_;
@@ -272,6 +292,17 @@ void PasteOffTheWindowsThread(QWidget *target, QClipboard::Mode mode, bool memo,
     if (WaitingPaste::waits())
         return WaitingPaste::showNoteNow();
     new WaitingPaste(target, CopyAsk{QtsDisplayName(), mode, memo, most, way, WaitsForAnotherProgram()}, std::move(putIn), std::move(say));
+}
+
+void DropOffTheWindowsThread(QWidget *target, const XDragOffer &drop, bool memo, qint64 most, const QString &way, PasteSaid putIn,
+                             PasteSaid say, std::function<void(bool)> over)
+{
+    if (WaitingPaste::waits()) {
+        over(false);
+        return WaitingPaste::showNoteNow();
+    }
+    new WaitingPaste(target, CopyAsk{QtsDisplayName(), QClipboard::Clipboard, memo, most, way, WaitsForAnotherProgram(), drop},
+                     std::move(putIn), std::move(say), std::move(over));
 }
 
 bool PasteWaits()

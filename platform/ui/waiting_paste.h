@@ -8,6 +8,7 @@
 #include "platform/ui/x_selection.h"
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -23,6 +24,8 @@ struct CopyAsk {
     qint64 most;
     QString way;
     WaitForAnotherProgram waits;
+    // A drop's data in place of the copy.
+    std::optional<XDragOffer> drop = std::nullopt;
 };
 
 // Reads another program's copy for a paste, on the reader's thread: the text
@@ -39,6 +42,12 @@ using PasteSaid = std::function<void(const QString &)>;
 // note and starts no second read.
 void PasteOffTheWindowsThread(QWidget *target, QClipboard::Mode mode, bool memo, qint64 most, const QString &way, PasteSaid putIn,
                               PasteSaid say);
+
+// The same for a drop from another program's drag (`drop`) onto `target`, read
+// as a paste waits; `over` is told once, whatever ends it, whether its text
+// went in, and before any word of it (the dragging program is told so).
+void DropOffTheWindowsThread(QWidget *target, const XDragOffer &drop, bool memo, qint64 most, const QString &way, PasteSaid putIn,
+                             PasteSaid say, std::function<void(bool)> over);
 
 // Whether a paste of another program's copy is waiting for that program now
 // (one at a time in the program: a paste asked meanwhile reads nothing).
