@@ -10,11 +10,13 @@
 // a drag over it) is judged without reading the text: a drag by its formats,
 // the clipboard by ClipboardHoldsText. A text dragged in from elsewhere is
 // taken as a copy, never a move, and a refused drop is ignored, so the window
-// or program it came from keeps it; a drag within the memo is Qt's own. A text
-// dragged out of it is a copy wherever it lands outside it (the memo starts its
-// drags itself, dragOut). What it copies or drags away offers its size
-// (MemoCopy).
+// or program it came from keeps it; another program's drop on the X display is
+// read off the window's thread as its copy is (x_drop.h); a drag within the
+// memo is Qt's own. A text dragged out of it is a copy wherever it lands
+// outside it (the memo starts its drags itself, dragOut). What it copies or
+// drags away offers its size (MemoCopy).
 #include "platform/ui/clipboard.h"
+#include "platform/ui/x_drop.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -144,8 +146,7 @@ protected:
         inDragEvent_ = true;
         Edit::dragEnterEvent(event);
         inDragEvent_ = false;
-        if (!withinItself(*event))
-            TakeAsACopy(event);
+        answered(event);
     }
 
     void dragMoveEvent(QDragMoveEvent *event) override
@@ -153,8 +154,13 @@ protected:
         inDragEvent_ = true;
         Edit::dragMoveEvent(event);
         inDragEvent_ = false;
-        if (!withinItself(*event))
-            TakeAsACopy(event);
+        answered(event);
+    }
+
+    void dragLeaveEvent(QDragLeaveEvent *event) override
+    {
+        TakesNoDrop(this);
+        Edit::dragLeaveEvent(event);
     }
 
     void dropEvent(QDropEvent *event) override
@@ -201,6 +207,27 @@ private:
             this->setTextCursor(caret);
             this->ensureCursorVisible();
         });
+    }
+
+    // A drag from elsewhere taken as a copy; another program's, where the memo
+    // takes it, dropped here next is read off the window's thread (x_drop.h)
+    // and goes in where it was let go.
+    void answered(QDragMoveEvent *event)
+    {
+        if (withinItself(*event))
+            return;
+        TakeAsACopy(event);
+        if (event->source() || !event->isAccepted())
+            return TakesNoDrop(this);
+        const QPoint at = event->position().toPoint();
+        TakesTheDrop(this, DropTaker{true, kMemoPasteMost, way_,
+                                     [this, at] {
+                                         return PasteSaid([this, there = this->cursorForPosition(at)](const QString &text) {
+                                             this->setTextCursor(there);
+                                             putIn(text);
+                                         });
+                                     },
+                                     [this](const QString &refusal) { SayRefused(this, refusal); }});
     }
 
     bool withinItself(const QDropEvent &event) const
