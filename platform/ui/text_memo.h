@@ -240,6 +240,13 @@ private:
     // third click of a triple one (which selects the line), in a memo that can
     // be typed in (Qt's drag out of one that cannot is a copy already). Qt's
     // rich text memo wants the press on the text, not beside a line's end.
+    // Qt keeps its judgement to its text control and says it nowhere: the one
+    // virtual it calls on the way, createMimeDataFromSelection, comes from
+    // inside its own drag's start, which then runs that drag and takes the
+    // text away after a move, too late for the memo's; and what its press
+    // leaves (the selection kept) is what a Shift+click at the selection's end
+    // or a triple click on a last line of one word leaves too. So the rule is
+    // the memo's own, kept beside Qt's.
     bool startsADrag(const QMouseEvent &event) const
     {
         const Qt::TextInteractionFlags flags = this->textInteractionFlags();
