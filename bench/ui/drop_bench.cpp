@@ -13,6 +13,7 @@
 // good): never answers nothing, neversized neither while it offers the suite's
 // size format beside its text, hugesize offers that format saying 1 GB,
 // endless hands a text over in pieces without end (as a 1 GB text comes).
+#include "bench/ui/message_words.h"
 #include "bench/ui/window_gaps.h"
 #include "list_editor/ui/editor_dialogs.h"
 #include "list_editor/ui/tabbo_main.h"
@@ -37,26 +38,6 @@
 using namespace tilm;
 
 namespace {
-
-// The words of each message box shown, answered with OK.
-class Words {
-public:
-    Words()
-    {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            said_ << box->text().remove(QChar(0x200B));
-            box->button(QMessageBox::Ok)->click();
-        });
-        timer_.start(5);
-    }
-    QStringList said_;
-
-private:
-    QTimer timer_;
-};
 
 // The source's next line, the window's events running meanwhile.
 QString NextLine(QProcess &source)
@@ -93,7 +74,7 @@ int main(int argc, char **argv)
     find.show();
     if (!QTest::qWaitForWindowExposed(&editor, tilm::testing::kHangGuardMs) || !QTest::qWaitForWindowExposed(&find, tilm::testing::kHangGuardMs))
         return 1;
-    Words words;
+    MessageWords words;
     WindowGaps gaps;
     for (const QString &mode : modes) {
         for (QWidget *into : {static_cast<QWidget *>(memo), static_cast<QWidget *>(field)}) {

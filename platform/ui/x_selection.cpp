@@ -256,7 +256,7 @@ bool XCopy::ownerLetGo()
     return owner && owner->owner != owner_;
 }
 
-CopyRead XCopy::askFormats()
+CopyRead XCopy::findOwner()
 {
     if (xcb_connection_has_error(connection_))
         return CopyRead::NoDisplay;
@@ -267,6 +267,13 @@ CopyRead XCopy::askFormats()
     if (owner->owner == XCB_NONE)
         return CopyRead::NoCopy;
     owner_ = owner->owner;
+    return CopyRead::Whole;
+}
+
+CopyRead XCopy::askFormats()
+{
+    if (const CopyRead held = findOwner(); held != CopyRead::Whole)
+        return held;
     QByteArray list;
     const CopyRead ended = read(atom("TARGETS"), 32, [&list](QByteArrayView part) {
         list.append(part);
@@ -284,15 +291,10 @@ CopyRead XCopy::askFormats()
 
 CopyRead XCopy::dragFormats()
 {
-    if (xcb_connection_has_error(connection_) || !drop_)
+    if (!drop_)
         return CopyRead::NoDisplay;
-    const XReply<xcb_get_selection_owner_reply_t> owner(
-        xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, selection_), nullptr));
-    if (!owner)
-        return CopyRead::NoDisplay;
-    if (owner->owner == XCB_NONE)
-        return CopyRead::NoCopy;
-    owner_ = owner->owner;
+    if (const CopyRead held = findOwner(); held != CopyRead::Whole)
+        return held;
     if (!drop_->typeList) {
         for (const uint32_t type : drop_->types) {
             if (type != XCB_NONE)

@@ -167,6 +167,8 @@ private:
     Piece readProperty(int format, const Take &take);
     CopyRead read(uint32_t target, int format, const Take &take);
     ArrivingText readText(uint32_t target, bool latin1, qint64 keep, qint64 enough, CopyRead &ended);
+    // Who holds the copy (Whole: someone, kept in owner_).
+    CopyRead findOwner();
     bool ownerLetGo();
     uint32_t atom(const char *name);
 
