@@ -8,6 +8,7 @@
 
 int main(int argc, char *argv[])
 {
+    tilm::PreferTheXDisplay();
     QApplication app(argc, argv);
 #if TILM_INSTALLER_EDITION == 1
     const tilm::installer::InstallerEdition &edition = tilm::installer::TilmIEdition();

@@ -7,6 +7,7 @@
 
 int main(int argc, char *argv[])
 {
+    tilm::PreferTheXDisplay();
     QApplication app(argc, argv);
     const QString programName = QStringLiteral("KorselV24");
     tilm::StartApplication(programName);

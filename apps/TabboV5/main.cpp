@@ -7,6 +7,7 @@
 
 int main(int argc, char *argv[])
 {
+    tilm::PreferTheXDisplay();
     QApplication app(argc, argv);
     tilm::StartApplication(QStringLiteral("TabboV5"));
     QApplication::setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));

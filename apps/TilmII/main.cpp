@@ -19,6 +19,7 @@
 
 int main(int argc, char *argv[])
 {
+    tilm::PreferTheXDisplay();
     QApplication app(argc, argv);
     tilm::StartApplication(QStringLiteral("TilmII"));
 

@@ -9,6 +9,31 @@
 
 namespace tilm {
 
+namespace {
+
+const char kPlatformVariable[] = "QT_QPA_PLATFORM";
+bool platformSetForTheStart = false;
+
+}  // namespace
+
+QByteArray PlatformToPrefer(const QProcessEnvironment &environment)
+{
+    // Qt, too, takes an empty QT_QPA_PLATFORM for none.
+    if (!environment.value(QLatin1String(kPlatformVariable)).isEmpty() ||
+        environment.value(QStringLiteral("DISPLAY")).isEmpty())
+        return {};
+    return QByteArrayLiteral("xcb;wayland");
+}
+
+void PreferTheXDisplay()
+{
+    const QByteArray platform = PlatformToPrefer(QProcessEnvironment::systemEnvironment());
+    if (platform.isEmpty())
+        return;
+    qputenv(kPlatformVariable, platform);
+    platformSetForTheStart = true;
+}
+
 bool InstallJapaneseQtTexts()
 {
     auto *translator = new QTranslator(QCoreApplication::instance());
@@ -22,6 +47,10 @@ bool InstallJapaneseQtTexts()
 
 void StartApplication(const QString &name)
 {
+    if (platformSetForTheStart) {
+        qunsetenv(kPlatformVariable);
+        platformSetForTheStart = false;
+    }
     QCoreApplication::setApplicationName(name);
     InstallFontSubstitutions();
     InstallJapaneseQtTexts();

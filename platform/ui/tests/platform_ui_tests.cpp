@@ -1809,6 +1809,34 @@ private slots:
         QVERIFY(QCoreApplication::translate("QPlatformTheme", "&No").startsWith(QStringLiteral("いいえ")));
         QVERIFY(QCoreApplication::translate("QPlatformTheme", "Cancel").startsWith(QStringLiteral("キャンセル")));
     }
+
+    // X first wherever an X display is offered (XWayland in a Wayland session
+    // too), so that another program's copy is read bounded; never over the
+    // user's own choice, and Wayland still where X cannot be reached.
+    void theXDisplayIsPreferredWhereTheUserChoseNone()
+    {
+        const QByteArray xFirst("xcb;wayland");
+        const struct {
+            const char *name;
+            QStringList variables;
+            QByteArray platform;
+        } cases[] = {
+            {"an X session", {"DISPLAY=:0"}, xFirst},
+            {"a Wayland session with XWayland", {"DISPLAY=:1", "WAYLAND_DISPLAY=wayland-0", "XDG_SESSION_TYPE=wayland"}, xFirst},
+            {"a platform chosen empty, as Qt takes it", {"DISPLAY=:0", "QT_QPA_PLATFORM="}, xFirst},
+            {"a Wayland session without X", {"WAYLAND_DISPLAY=wayland-0", "XDG_SESSION_TYPE=wayland"}, {}},
+            {"an empty DISPLAY", {"DISPLAY=", "WAYLAND_DISPLAY=wayland-0"}, {}},
+            {"Wayland chosen", {"DISPLAY=:1", "WAYLAND_DISPLAY=wayland-0", "QT_QPA_PLATFORM=wayland"}, {}},
+            {"offscreen chosen", {"DISPLAY=:0", "QT_QPA_PLATFORM=offscreen"}, {}},
+            {"no display", {}, {}},
+        };
+        for (const auto &c : cases) {
+            QProcessEnvironment environment;
+            for (const QString &variable : c.variables)
+                environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+            QVERIFY2(PlatformToPrefer(environment) == c.platform, c.name);
+        }
+    }
 };
 
 QTEST_MAIN(PlatformUiTests)
