@@ -18,7 +18,7 @@
 #include "list_editor/ui/tabbo_main.h"
 #include "platform/ui/application.h"
 #include "platform/ui/clipboard.h"
-#include "platform/ui/waiting_paste.h"
+#include "platform/ui/tests/paste_seam.h"
 #include "platform/ui/qt_host.h"
 #include "platform/ui/text_memo.h"
 #include "platform/tests/hang_guard.h"
@@ -40,6 +40,7 @@
 #include <memory>
 
 using namespace tilm;
+using tilm::testing::PasteWaits;
 
 namespace {
 

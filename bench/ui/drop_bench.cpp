@@ -21,6 +21,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/find_dialog.h"
 #include "platform/ui/qt_host.h"
+#include "platform/ui/tests/paste_seam.h"
 #include "platform/ui/text_memo.h"
 #include "platform/ui/waiting_paste.h"
 
@@ -36,6 +37,7 @@
 #include <cstdio>
 
 using namespace tilm;
+using tilm::testing::PasteWaits;
 
 namespace {
 

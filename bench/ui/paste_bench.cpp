@@ -12,7 +12,7 @@
 #include "bench/ui/window_gaps.h"
 #include "platform/ui/application.h"
 #include "platform/ui/clipboard.h"
-#include "platform/ui/waiting_paste.h"
+#include "platform/ui/tests/paste_seam.h"
 #include "platform/ui/text_memo.h"
 #include "platform/tests/hang_guard.h"
 
@@ -31,6 +31,7 @@
 #include <sys/resource.h>
 
 using namespace tilm;
+using tilm::testing::PasteWaits;
 
 namespace {
 

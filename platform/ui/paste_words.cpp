@@ -31,13 +31,12 @@ QString NoAnswer()
 QString NotHandedOver(NotHanded why, qint64 arrived, bool memo)
 {
     const bool late = why == NotHanded::InTime;
-    QString word = arrived == 0 ? (late ? QStringLiteral("コピー元のプログラムがテキストを時間内に渡さなかったため、貼り付けませんでした。")
-                                        : QStringLiteral("コピー元のプログラムがテキストを渡す途中でやめたため、貼り付けませんでした。"))
-                                : (late ? QStringLiteral("コピー元のプログラムがテキストを時間内に渡し終えなかったため（届いたのは %1 文字まで）、"
-                                                         "貼り付けませんでした。")
-                                        : QStringLiteral("コピー元のプログラムがテキストを渡す途中でやめたため（届いたのは %1 文字まで）、"
-                                                         "貼り付けませんでした。"))
-                                      .arg(Counted(arrived));
+    const QString did = late ? (arrived == 0 ? QStringLiteral("テキストを時間内に渡さなかった") : QStringLiteral("テキストを時間内に渡し終えなかった"))
+                             : why == NotHanded::Broken ? QStringLiteral("テキストを渡す途中でやめた")
+                                                        : QStringLiteral("テキストを渡す途中でコピーを手放したか終了した");
+    QString word = QStringLiteral("コピー元のプログラムが") + did +
+                   (arrived == 0 ? QStringLiteral("ため、") : QStringLiteral("ため（届いたのは %1 文字まで）、").arg(Counted(arrived))) +
+                   QStringLiteral("貼り付けませんでした。");
     if (memo)
         word += QStringLiteral("%1 文字を超えるテキストは、このメモには貼り付けられません。それ以内なら、").arg(Counted(kMemoPasteMost));
     return word + (late ? QStringLiteral("コピー元のプログラムが動いているか確かめてから、もう一度貼り付けてください。")
@@ -56,10 +55,21 @@ QString NotGiven(CopyRead ended)
     case CopyRead::Unreadable: return QStringLiteral("コピー元のプログラムが読めない形で渡したため、貼り付けませんでした。") + again;
     case CopyRead::LetGo:
         return QStringLiteral("コピー元のプログラムがテキストを渡す前にコピーを手放したため、貼り付けませんでした。") + again;
+    case CopyRead::LetGoDuring: return NotHandedOver(NotHanded::LetGo, 0, false);
+    case CopyRead::Overlong:
+        return QStringLiteral("コピー元のプログラムが示した形式の一覧が長すぎる（%1 個を超える）ため、貼り付けませんでした。"
+                              "テキストだけをコピーできるプログラムからコピーしてください。")
+            .arg(Counted(kFormatsMost));
     case CopyRead::NoDisplay:
         return QStringLiteral("画面（X ディスプレイ）との接続が切れたため、貼り付けませんでした。もう一度貼り付けてください。");
     default: return NoAnswer();
     }
+}
+
+QString NoDisplayName()
+{
+    return QStringLiteral("このプログラムが表示している画面（X ディスプレイ）の名前が分からないため、ほかのプログラムのコピーを"
+                          "貼り付けられませんでした。テキストをファイルに保存してから読み込んでください。");
 }
 
 QString NotText()

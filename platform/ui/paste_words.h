@@ -13,16 +13,19 @@ namespace tilm {
 QString TooLongForAMemo(TextSize size, bool whole, const QString &way);
 // A copier that gave no formats in time.
 QString NoAnswer();
-// The words of a text another program did not hand over: `why` it did not;
+// The words of a text another program did not hand over: `why` it did not (in
+// time; it broke off its transfer; it let go of its copy or ended during it);
 // `arrived`, the characters that came before it stopped; `memo`, said of a
 // memo, which takes no more than kMemoPasteMost.
-enum class NotHanded { InTime, Broken };
+enum class NotHanded { InTime, Broken, LetGo };
 QString NotHandedOver(NotHanded why, qint64 arrived, bool memo);
 // The words of a copy whose copier did not give it as asked (`ended`), before
 // any of its text arrived.
 QString NotGiven(CopyRead ended);
 // A copy that offers no text.
 QString NotText();
+// No name of the display the program shows on, for a reader of its own.
+QString NoDisplayName();
 
 MemoTake Refused(const QString &refusal);
 // What a memo takes of a text that arrived whole, of a copy that offered

@@ -21,14 +21,8 @@
 
 namespace tilm {
 
-MemoTake ReadForAPaste(const CopyAsk &ask, const PasteStop &stop)
+MemoTake ReadForAPaste(XCopy &copy, const CopyAsk &ask)
 {
-    std::optional<XCopy> held;
-    if (ask.drop)
-        held.emplace(ask.display, *ask.drop, stop, ask.waits);
-    else
-        held.emplace(ask.display, ask.mode, stop, ask.waits);
-    XCopy &copy = *held;
     const CopyRead formats = ask.drop ? copy.dragFormats() : copy.askFormats();
     // A dragging program that let go of its data before the drop was read is
     // said; no copy to paste is not.
@@ -74,14 +68,16 @@ MemoTake ReadForAPaste(const CopyAsk &ask, const PasteStop &stop)
         return Refused(TooLongForAMemo(text.size(), text.whole(), ask.way));
     if (ended != CopyRead::Whole && ended != CopyRead::Enough) {
         const qint64 arrived = text.size().characters;
-        if (ended == CopyRead::NoAnswer || ended == CopyRead::Cut)
-            return Refused(NotHandedOver(ended == CopyRead::Cut ? NotHanded::Broken : NotHanded::InTime, arrived, ask.memo));
+        if (ended == CopyRead::NoAnswer)
+            return Refused(NotHandedOver(NotHanded::InTime, arrived, ask.memo));
+        if (ended == CopyRead::Cut)
+            return Refused(NotHandedOver(NotHanded::Broken, arrived, ask.memo));
+        if (ended == CopyRead::LetGoDuring)
+            return Refused(NotHandedOver(NotHanded::LetGo, arrived, ask.memo));
         return Refused(NotGiven(ended));
     }
     return ask.memo ? Judged(text, said, ask.way) : MemoTake{text.kept(), QString()};
 }
-
-namespace {
 
 // The note a paste shows by the memo or field it goes into while it waits for
 // the program that made the copy, with the button that stops it: a small
@@ -146,7 +142,7 @@ public:
     WaitingPaste(QWidget *target, CopyAsk ask, Said putIn, Said say, std::function<void(bool)> over = {})
         : QObject(QCoreApplication::instance()), target_(target), putIn_(std::move(putIn)), say_(std::move(say)), over_(std::move(over))
     {
-        current = this;
+        PasteReading::now_ = this;
         if (auto *plain = qobject_cast<QPlainTextEdit *>(target))
             changed_ = connect(plain->document(), &QTextDocument::contentsChanged, this, &WaitingPaste::targetChanged);
         else if (auto *rich = qobject_cast<QTextEdit *>(target))
@@ -159,7 +155,12 @@ public:
         note_.start(kNoteAfter);
         QCoreApplication::instance()->installEventFilter(this);
         reader_ = std::thread([this, ask = std::move(ask)] {
-            const MemoTake found = ReadForAPaste(ask, stop_);
+            std::optional<XCopy> copy;
+            if (ask.drop)
+                copy.emplace(ask.display, *ask.drop, stop_, ask.waits);
+            else
+                copy.emplace(ask.display, ask.mode, stop_, ask.waits);
+            const MemoTake found = ReadForAPaste(*copy, ask);
             QMetaObject::invokeMethod(this, [this, found] { arrived(found); }, Qt::QueuedConnection);
         });
     }
@@ -172,11 +173,11 @@ public:
         end();
     }
 
-    static bool waits() { return current != nullptr; }
+    static bool waits() { return PasteReading::now_ != nullptr; }
     // A second paste while this one waits: no second read, the note at once.
     static void showNoteNow()
     {
-        if (current) {
+        if (WaitingPaste *current = PasteReading::now_) {
             current->note_.stop();
             current->showNote();
         }
@@ -212,7 +213,6 @@ protected:
 
 private:
     static constexpr std::chrono::milliseconds kNoteAfter{500};
-    static inline WaitingPaste *current = nullptr;
 
     void showNote()
     {
@@ -255,8 +255,8 @@ private:
         ended_ = true;
         if (over_)
             std::exchange(over_, {})(false);
-        if (current == this)
-            current = nullptr;
+        if (PasteReading::now_ == this)
+            PasteReading::now_ = nullptr;
         note_.stop();
         // Not deleted at once: its button may be what stopped the paste.
         if (noteShown_) {
@@ -280,8 +280,6 @@ private:
     bool ended_ = false;
 };
 
-}  // namespace
-
 // Pastes another program's copy (`mode`'s) on the X display into `target`, a
 // memo (`memo`, `way` its way to a longer text) or a field of `most`
 // characters, as WaitingPaste says; a paste asked while one waits shows its
@@ -291,7 +289,10 @@ void PasteOffTheWindowsThread(QWidget *target, QClipboard::Mode mode, bool memo,
 {
     if (WaitingPaste::waits())
         return WaitingPaste::showNoteNow();
-    new WaitingPaste(target, CopyAsk{QtsDisplayName(), mode, memo, most, way, WaitsForAnotherProgram()}, std::move(putIn), std::move(say));
+    const QByteArray display = QtsDisplayName();
+    if (display.isEmpty())
+        return SayRefused(target, NoDisplayName());
+    new WaitingPaste(target, CopyAsk{display, mode, memo, most, way, AnotherProgramsWaits::now()}, std::move(putIn), std::move(say));
 }
 
 void DropOffTheWindowsThread(QWidget *target, const XDragOffer &drop, bool memo, qint64 most, const QString &way, PasteSaid putIn,
@@ -301,13 +302,13 @@ void DropOffTheWindowsThread(QWidget *target, const XDragOffer &drop, bool memo,
         over(false);
         return WaitingPaste::showNoteNow();
     }
-    new WaitingPaste(target, CopyAsk{QtsDisplayName(), QClipboard::Clipboard, memo, most, way, WaitsForAnotherProgram(), drop},
-                     std::move(putIn), std::move(say), std::move(over));
-}
-
-bool PasteWaits()
-{
-    return WaitingPaste::waits();
+    const QByteArray display = QtsDisplayName();
+    if (display.isEmpty()) {
+        over(false);
+        return SayRefused(target, NoDisplayName());
+    }
+    new WaitingPaste(target, CopyAsk{display, QClipboard::Clipboard, memo, most, way, AnotherProgramsWaits::now(), drop}, std::move(putIn),
+                     std::move(say), std::move(over));
 }
 
 }  // namespace tilm

@@ -28,12 +28,13 @@ struct CopyAsk {
     std::optional<XDragOffer> drop = std::nullopt;
 };
 
-// Reads another program's copy for a paste, on the reader's thread: the text
-// that goes in, or none and the words that say why (none either when the read
-// was stopped, no program holds a copy, or the copy is an empty text). A memo
-// learns a copy of the suite's size before any text; the text is read till it
-// is known to be too long for a memo, or a field has what it holds.
-MemoTake ReadForAPaste(const CopyAsk &ask, const PasteStop &stop);
+// Reads another program's copy for a paste from `copy`, on the reader's
+// thread: the text that goes in, or none and the words that say why (none
+// either when the read was stopped, no program holds a copy, or the copy is
+// an empty text). A memo learns a copy of the suite's size before any text;
+// the text is read till it is known to be too long for a memo, or a field has
+// what it holds.
+MemoTake ReadForAPaste(XCopy &copy, const CopyAsk &ask);
 
 using PasteSaid = std::function<void(const QString &)>;
 // Pastes another program's copy (`mode`'s) on the X display into `target`, a
@@ -49,8 +50,17 @@ void PasteOffTheWindowsThread(QWidget *target, QClipboard::Mode mode, bool memo,
 void DropOffTheWindowsThread(QWidget *target, const XDragOffer &drop, bool memo, qint64 most, const QString &way, PasteSaid putIn,
                              PasteSaid say, std::function<void(bool)> over);
 
-// Whether a paste of another program's copy is waiting for that program now
-// (one at a time in the program: a paste asked meanwhile reads nothing).
-bool PasteWaits();
+namespace testing {
+struct PasteSeam;
+}
+class WaitingPaste;
+
+// The paste that reads another program's copy now, if any: one at a time in
+// the program.
+class PasteReading {
+    friend class WaitingPaste;
+    friend struct testing::PasteSeam;
+    static inline WaitingPaste *now_ = nullptr;
+};
 
 }  // namespace tilm

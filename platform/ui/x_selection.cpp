@@ -1,20 +1,19 @@
 #include "platform/ui/x_selection.h"
 
+#include "platform/ui/x_display_name.h"
+
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
+#include <vector>
 #include <xcb/xcb.h>
-
-// Xlib's name of the display a connection was opened to; its header's macros
-// are kept out.
-extern "C" char *XDisplayString(Display *display);
+#include <xcb/xcbext.h>
 
 namespace tilm {
 
@@ -22,25 +21,26 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::mutex waitsMutex;
-WaitForAnotherProgram waitsNow;
-
-struct FreeXReply {
+struct FreeQtsReply {
     void operator()(void *reply) const { std::free(reply); }
 };
 template <typename T>
-using XReply = std::unique_ptr<T, FreeXReply>;
+using QtsReply = std::unique_ptr<T, FreeQtsReply>;
 
 // A property is read in parts of this many bytes: a reader that has what it
 // needs reads no further, and no more than a part is held at once.
 constexpr uint32_t kPropertyPart = 256 * 1024;
-// The most bytes of a list of formats read: some 65,000 formats.
-constexpr qsizetype kFormatsMost = 256 * 1024;
 // While a copier is silent, whether it still holds its copy is asked this often.
 constexpr std::chrono::milliseconds kLookAgain{250};
 
 // The formats of UTF-8 text, in the order they are asked for.
 const char *const kUtf8Targets[] = {"UTF8_STRING", "text/plain;charset=utf-8", "text/plain"};
+// The names a read uses, asked of the server at once when it opens: the
+// selections and formats, and a property for each of a paste's reads (its
+// formats, a size, a text).
+const char *const kNamesUsed[] = {"CLIPBOARD",      "TARGETS",        "INCR",          "UTF8_STRING",
+                                  "text/plain;charset=utf-8", "text/plain", kTextSizeFormat, kFieldTextFormat,
+                                  "TILM_PASTE_1",   "TILM_PASTE_2",   "TILM_PASTE_3"};
 
 // Where `bytes` may be cut so that no character begun before the cut goes on
 // after it: before the last character's first byte while its last bytes have
@@ -131,12 +131,12 @@ bool CopyHeldOnTheDisplay(QClipboard::Mode mode)
     static xcb_connection_t *internedOn = nullptr;
     static xcb_atom_t clipboard = XCB_NONE;
     if (mode == QClipboard::Clipboard && internedOn != connection) {
-        const XReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, 9, "CLIPBOARD"), nullptr));
+        const QtsReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, 9, "CLIPBOARD"), nullptr));
         clipboard = reply ? reply->atom : XCB_NONE;
         internedOn = connection;
     }
     const xcb_atom_t selection = mode == QClipboard::Selection ? xcb_atom_t(XCB_ATOM_PRIMARY) : clipboard;
-    const XReply<xcb_get_selection_owner_reply_t> owner(
+    const QtsReply<xcb_get_selection_owner_reply_t> owner(
         xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr));
     return owner && owner->owner != XCB_NONE;
 }
@@ -144,21 +144,8 @@ bool CopyHeldOnTheDisplay(QClipboard::Mode mode)
 QByteArray QtsDisplayName()
 {
     const auto *x11 = OnAnXDisplay() ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (Display *display = x11 ? x11->display() : nullptr)
-        return QByteArray(XDisplayString(display));
-    return qgetenv("DISPLAY");
-}
-
-void SetWaitForAnotherProgram(const WaitForAnotherProgram &wait)
-{
-    std::lock_guard lock(waitsMutex);
-    waitsNow = wait;
-}
-
-WaitForAnotherProgram WaitsForAnotherProgram()
-{
-    std::lock_guard lock(waitsMutex);
-    return waitsNow;
+    const char *name = x11 ? XlibDisplayName(x11->display()) : nullptr;
+    return name ? QByteArray(name) : QByteArray();
 }
 
 PasteStop::PasteStop() : fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
@@ -181,38 +168,92 @@ bool PasteStop::stopped() const
     return poll(&told, 1, 0) > 0;
 }
 
-XCopy::XCopy(const QByteArray &display, QClipboard::Mode mode, const PasteStop &stop, const WaitForAnotherProgram &waits)
-    : stop_(stop), waits_(waits), wholeEnds_(Clock::now() + waits.whole)
+void XCopy::FreeReply::operator()(void *reply) const
 {
-    connect(display, mode == QClipboard::Selection ? "PRIMARY" : "CLIPBOARD");
+    std::free(reply);
+}
+
+XCopy::XCopy(const QByteArray &display, QClipboard::Mode mode, const PasteStop &stop, const WaitForAnotherProgram &waits)
+    : stop_(&stop), waits_(waits)
+{
+    open(display, mode == QClipboard::Selection ? "PRIMARY" : "CLIPBOARD");
 }
 
 XCopy::XCopy(const QByteArray &display, const XDragOffer &drop, const PasteStop &stop, const WaitForAnotherProgram &waits)
-    : stop_(stop), drop_(drop), waits_(waits), wholeEnds_(Clock::now() + waits.whole)
+    : stop_(&stop), drop_(drop), waits_(waits)
 {
-    connect(display, "XdndSelection");
+    open(display, "XdndSelection");
 }
 
-void XCopy::connect(const QByteArray &display, const char *selection)
+void XCopy::open(const QByteArray &display, const char *selection)
 {
-    connection_ = xcb_connect(display.isEmpty() ? nullptr : display.constData(), nullptr);
-    if (xcb_connection_has_error(connection_))
+    // No display is guessed: the one a connection would find unnamed
+    // ($DISPLAY) may not be the one the program shows on.
+    if (display.isEmpty()) {
+        failed_ = CopyRead::NoDisplay;
         return;
+    }
+    connection_ = xcb_connect(display.constData(), nullptr);
+    wholeEnds_ = Clock::now() + waits_.whole;
+    if (xcb_connection_has_error(connection_)) {
+        failed_ = CopyRead::NoDisplay;
+        return;
+    }
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
     window_ = xcb_generate_id(connection_);
     const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                       XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    std::vector<xcb_intern_atom_cookie_t> asked;
+    for (const char *name : kNamesUsed)
+        asked.push_back(xcb_intern_atom(connection_, 0, uint16_t(std::strlen(name)), name));
+    for (size_t i = 0; i < asked.size(); ++i) {
+        const auto named = answer<xcb_intern_atom_reply_t>(asked[i]);
+        if (!named)
+            return;
+        atoms_.emplace(QByteArray(kNamesUsed[i]), named->atom);
+    }
     selection_ = std::strcmp(selection, "PRIMARY") == 0 ? uint32_t(XCB_ATOM_PRIMARY) : atom(selection);
-    property_ = atom("TILM_PASTE");
     incr_ = atom("INCR");
 }
 
 XCopy::~XCopy()
 {
+    if (!connection_)
+        return;
     if (!xcb_connection_has_error(connection_))
         xcb_destroy_window(connection_, window_);
     xcb_disconnect(connection_);
+}
+
+void *XCopy::replyTo(unsigned sequence)
+{
+    xcb_flush(connection_);
+    for (;;) {
+        void *reply = nullptr;
+        xcb_generic_error_t *error = nullptr;
+        if (xcb_poll_for_reply(connection_, sequence, &reply, &error)) {
+            std::free(error);
+            if (!reply)
+                failed_ = CopyRead::NoDisplay;
+            return reply;
+        }
+        switch (waitForMore(wholeEnds_)) {
+        case Wait::More:
+        case Wait::Quiet: break;
+        case Wait::Lapsed: failed_ = CopyRead::NoAnswer; return nullptr;
+        case Wait::Stopped: failed_ = CopyRead::Stopped; return nullptr;
+        case Wait::Broken: failed_ = CopyRead::NoDisplay; return nullptr;
+        }
+    }
+}
+
+// The server's answer to a request, waited for as every answer is: a server
+// held by another program's grab keeps no reader past its stop or its limit.
+template <typename R, typename Cookie>
+XCopy::XReply<R> XCopy::answer(Cookie cookie)
+{
+    return XReply<R>(static_cast<R *>(replyTo(cookie.sequence)));
 }
 
 uint32_t XCopy::atom(const char *name)
@@ -220,11 +261,18 @@ uint32_t XCopy::atom(const char *name)
     const auto known = atoms_.find(QByteArray(name));
     if (known != atoms_.end())
         return known->second;
-    const XReply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, uint16_t(strlen(name)), name), nullptr));
-    const uint32_t atom = reply ? reply->atom : uint32_t(XCB_NONE);
-    atoms_.emplace(QByteArray(name), atom);
-    return atom;
+    if (failed_ != CopyRead::Whole)
+        return XCB_NONE;
+    const auto named = answer<xcb_intern_atom_reply_t>(xcb_intern_atom(connection_, 0, uint16_t(std::strlen(name)), name));
+    if (!named)
+        return XCB_NONE;
+    atoms_.emplace(QByteArray(name), named->atom);
+    return named->atom;
+}
+
+uint32_t XCopy::freshProperty()
+{
+    return atom(("TILM_PASTE_" + QByteArray::number(++reads_)).constData());
 }
 
 XCopy::Wait XCopy::waitForMore(Clock::time_point until)
@@ -235,7 +283,7 @@ XCopy::Wait XCopy::waitForMore(Clock::time_point until)
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
         if (left.count() <= 0)
             return Wait::Lapsed;
-        pollfd waited[2] = {{xcb_get_file_descriptor(connection_), POLLIN, 0}, {stop_.descriptor(), POLLIN, 0}};
+        pollfd waited[2] = {{xcb_get_file_descriptor(connection_), POLLIN, 0}, {stop_->descriptor(), POLLIN, 0}};
         const int ready = poll(waited, 2, int(std::min(left, kLookAgain).count()));
         if (ready < 0 && errno == EINTR)
             continue;  // a signal cut the wait short: no answer yet
@@ -249,21 +297,19 @@ XCopy::Wait XCopy::waitForMore(Clock::time_point until)
     }
 }
 
-bool XCopy::ownerLetGo()
+bool XCopy::holderChanged()
 {
-    const XReply<xcb_get_selection_owner_reply_t> owner(
-        xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, selection_), nullptr));
+    const auto owner = answer<xcb_get_selection_owner_reply_t>(xcb_get_selection_owner(connection_, selection_));
     return owner && owner->owner != owner_;
 }
 
 CopyRead XCopy::findOwner()
 {
-    if (xcb_connection_has_error(connection_))
-        return CopyRead::NoDisplay;
-    const XReply<xcb_get_selection_owner_reply_t> owner(
-        xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, selection_), nullptr));
+    if (failed_ != CopyRead::Whole)
+        return failed_;
+    const auto owner = answer<xcb_get_selection_owner_reply_t>(xcb_get_selection_owner(connection_, selection_));
     if (!owner)
-        return CopyRead::NoDisplay;
+        return failed_;
     if (owner->owner == XCB_NONE)
         return CopyRead::NoCopy;
     owner_ = owner->owner;
@@ -277,9 +323,11 @@ CopyRead XCopy::askFormats()
     QByteArray list;
     const CopyRead ended = read(atom("TARGETS"), 32, [&list](QByteArrayView part) {
         list.append(part);
-        return list.size() < kFormatsMost;
+        return list.size() <= kFormatsMost * 4;
     });
-    if (ended != CopyRead::Whole && ended != CopyRead::Enough)
+    if (ended == CopyRead::Enough)
+        return CopyRead::Overlong;
+    if (ended != CopyRead::Whole)
         return ended;
     for (qsizetype at = 0; at + 4 <= list.size(); at += 4) {
         uint32_t format;
@@ -304,12 +352,14 @@ CopyRead XCopy::dragFormats()
     }
     // The list on the source's window is the X server's to give: no wait on
     // the source.
-    const XReply<xcb_get_property_reply_t> list(xcb_get_property_reply(
-        connection_, xcb_get_property(connection_, 0, drop_->source, atom("XdndTypeList"), XCB_ATOM_ATOM, 0, kFormatsMost / 4), nullptr));
+    const auto list = answer<xcb_get_property_reply_t>(
+        xcb_get_property(connection_, 0, drop_->source, atom("XdndTypeList"), XCB_ATOM_ATOM, 0, kFormatsMost));
     if (!list)
-        return CopyRead::NoDisplay;
+        return failed_;
     if (list->type != XCB_ATOM_ATOM || list->format != 32)
         return CopyRead::Unreadable;
+    if (list->bytes_after > 0)
+        return CopyRead::Overlong;
     const auto *types = static_cast<const uint32_t *>(xcb_get_property_value(list.get()));
     formats_.insert(types, types + xcb_get_property_value_length(list.get()) / 4);
     return CopyRead::Whole;
@@ -329,10 +379,10 @@ bool XCopy::offersText()
     return offers("STRING");
 }
 
-CopyRead XCopy::convert(uint32_t target)
+CopyRead XCopy::convert(uint32_t target, uint32_t property)
 {
     // A drop's data is asked for at the drop's time, as the protocol of drags wants.
-    xcb_convert_selection(connection_, window_, selection_, target, property_, drop_ ? drop_->time : uint32_t(XCB_CURRENT_TIME));
+    xcb_convert_selection(connection_, window_, selection_, target, property, drop_ ? drop_->time : uint32_t(XCB_CURRENT_TIME));
     xcb_flush(connection_);
     const auto wait = target == atom("TARGETS") ? waits_.formats : waits_.answer;
     const Clock::time_point until = std::min(Clock::now() + wait, wholeEnds_);
@@ -345,13 +395,15 @@ CopyRead XCopy::convert(uint32_t target)
                 continue;
             if (notify->property == XCB_NONE)
                 return CopyRead::Refused;
-            return notify->property == property_ ? CopyRead::Whole : CopyRead::Elsewhere;
+            return notify->property == property ? CopyRead::Whole : CopyRead::Elsewhere;
         }
         switch (waitForMore(until)) {
         case Wait::More: break;
         case Wait::Quiet:
-            if (ownerLetGo())
+            if (holderChanged())
                 return CopyRead::LetGo;
+            if (failed_ != CopyRead::Whole)
+                return failed_;
             break;
         case Wait::Lapsed: return CopyRead::NoAnswer;
         case Wait::Stopped: return CopyRead::Stopped;
@@ -360,32 +412,35 @@ CopyRead XCopy::convert(uint32_t target)
     }
 }
 
-XCopy::Piece XCopy::readProperty(int format, const Take &take)
+XCopy::Piece XCopy::readProperty(uint32_t property, uint32_t target, int format, const Take &take, bool first)
 {
+    // An answer's type is the format asked for (a list of formats is of
+    // atoms, ATOM, or TARGETS as some old programs name it); any other is no
+    // answer to what was asked.
+    const auto typed = [&](uint32_t type) { return type == target || (target == atom("TARGETS") && type == XCB_ATOM_ATOM); };
     for (uint32_t offset = 0;;) {
-        const XReply<xcb_get_property_reply_t> part(xcb_get_property_reply(
-            connection_, xcb_get_property(connection_, 0, window_, property_, XCB_GET_PROPERTY_TYPE_ANY, offset, kPropertyPart / 4),
-            nullptr));
+        const auto part = answer<xcb_get_property_reply_t>(
+            xcb_get_property(connection_, 0, window_, property, XCB_GET_PROPERTY_TYPE_ANY, offset, kPropertyPart / 4));
         if (!part)
             return Piece::Broken;
         if (part->type == XCB_NONE)
             return Piece::Missing;
         if (part->type == incr_)
-            return Piece::InPieces;
+            return first ? Piece::InPieces : Piece::Missing;
         const int length = xcb_get_property_value_length(part.get());
         if (offset == 0 && length == 0 && part->bytes_after == 0) {
-            xcb_delete_property(connection_, window_, property_);
+            xcb_delete_property(connection_, window_, property);
             xcb_flush(connection_);
             return Piece::Empty;
         }
-        if (part->format != format)
+        if (part->format != format || !typed(part->type))
             return Piece::Unreadable;
         if (!take(QByteArrayView(static_cast<const char *>(xcb_get_property_value(part.get())), length)))
             return Piece::Enough;
         offset += uint32_t(length) / 4;
         if (part->bytes_after == 0) {
             // Deleted, it asks a copier that hands over in pieces for the next.
-            xcb_delete_property(connection_, window_, property_);
+            xcb_delete_property(connection_, window_, property);
             xcb_flush(connection_);
             return Piece::Read;
         }
@@ -394,54 +449,69 @@ XCopy::Piece XCopy::readProperty(int format, const Take &take)
 
 CopyRead XCopy::read(uint32_t target, int format, const Take &take)
 {
-    if (const CopyRead answered = convert(target); answered != CopyRead::Whole)
+    if (failed_ != CopyRead::Whole)
+        return failed_;
+    const uint32_t property = freshProperty();
+    if (failed_ != CopyRead::Whole)
+        return failed_;
+    if (const CopyRead answered = convert(target, property); answered != CopyRead::Whole)
         return answered;
-    switch (readProperty(format, take)) {
+    switch (readProperty(property, target, format, take, true)) {
     case Piece::Read:
     case Piece::Empty: return CopyRead::Whole;
     case Piece::Enough: return CopyRead::Enough;
     case Piece::Missing: return CopyRead::Unwritten;
     case Piece::Unreadable: return CopyRead::Unreadable;
-    case Piece::Broken: return CopyRead::NoDisplay;
+    case Piece::Broken: return failed_;
     case Piece::InPieces: break;
     }
     // Handed over in pieces (INCR): the announcement deleted asks for the first;
     // each new piece comes as a new value of the property, and only an empty one
     // ends the text. A notice of a piece that is not there, or that announces
-    // pieces again, breaks the order: the text is cut there.
-    xcb_delete_property(connection_, window_, property_);
+    // pieces again, breaks the order: the text is cut there. A copier silent
+    // for a while is asked whether it still holds its copy: one that let go or
+    // ended is said at once.
+    xcb_delete_property(connection_, window_, property);
     xcb_flush(connection_);
-    Clock::time_point until = std::min(Clock::now() + waits_.answer, wholeEnds_);
-    for (;;) {
-        bool fresh = false;
-        while (!fresh) {
-            const XReply<xcb_generic_event_t> event{xcb_poll_for_event(connection_)};
-            if (!event)
-                break;
-            const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event.get());
-            fresh = (event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY && notify->window == window_ &&
-                    notify->atom == property_ && notify->state == XCB_PROPERTY_NEW_VALUE;
-        }
-        if (!fresh) {
-            switch (waitForMore(until)) {
-            case Wait::More:
-            case Wait::Quiet: continue;
-            case Wait::Lapsed: return CopyRead::NoAnswer;
-            case Wait::Stopped: return CopyRead::Stopped;
-            case Wait::Broken: return CopyRead::NoDisplay;
+    const CopyRead ended = [&] {
+        Clock::time_point until = std::min(Clock::now() + waits_.answer, wholeEnds_);
+        for (;;) {
+            bool fresh = false;
+            while (!fresh) {
+                const XReply<xcb_generic_event_t> event{xcb_poll_for_event(connection_)};
+                if (!event)
+                    break;
+                const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event.get());
+                fresh = (event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY && notify->window == window_ &&
+                        notify->atom == property && notify->state == XCB_PROPERTY_NEW_VALUE;
             }
+            if (!fresh) {
+                switch (waitForMore(until)) {
+                case Wait::More: continue;
+                case Wait::Quiet:
+                    if (holderChanged())
+                        return CopyRead::LetGoDuring;
+                    if (failed_ != CopyRead::Whole)
+                        return failed_;
+                    continue;
+                case Wait::Lapsed: return CopyRead::NoAnswer;
+                case Wait::Stopped: return CopyRead::Stopped;
+                case Wait::Broken: return CopyRead::NoDisplay;
+                }
+            }
+            switch (readProperty(property, target, format, take, false)) {
+            case Piece::Read: break;
+            case Piece::Empty: return CopyRead::Whole;
+            case Piece::Enough: return CopyRead::Enough;
+            case Piece::Missing:
+            case Piece::InPieces: return CopyRead::Cut;
+            case Piece::Unreadable: return CopyRead::Unreadable;
+            case Piece::Broken: return failed_;
+            }
+            until = std::min(Clock::now() + waits_.answer, wholeEnds_);
         }
-        switch (readProperty(format, take)) {
-        case Piece::Read: break;
-        case Piece::Empty: return CopyRead::Whole;
-        case Piece::Enough: return CopyRead::Enough;
-        case Piece::Missing:
-        case Piece::InPieces: return CopyRead::Cut;
-        case Piece::Unreadable: return CopyRead::Unreadable;
-        case Piece::Broken: return CopyRead::NoDisplay;
-        }
-        until = std::min(Clock::now() + waits_.answer, wholeEnds_);
-    }
+    }();
+    return ended;
 }
 
 CopyRead XCopy::read(const char *format, const Take &take)

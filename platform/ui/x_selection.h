@@ -7,13 +7,12 @@
 // bytes at all) and holds the whole text before anyone can count it.
 //
 // Here a read is bounded whatever the copier does: each answer is waited for as
-// long as SetWaitForAnotherProgram says and the whole read no longer than its
-// own limit, a read ends once the reader has what it needs, every format's
-// bytes are capped by the one who reads them, and a stop from the window's
-// thread (PasteStop) ends any wait at once. No copy, no answer, a refusal, a
-// reply into another place, a copier that lets go, a text cut short and an
-// empty one are told apart; only the end the protocol gives for it makes a text
-// whole.
+// long as AnotherProgramsWaits says and the whole read no longer than its own
+// limit, a read ends once the reader has what it needs, every format's bytes are capped by the one
+// who reads them, and a stop from the window's thread (PasteStop) ends any
+// wait at once. No copy, no answer, a refusal, a reply into another place or
+// of another type, a copier that lets go, a text cut short and an empty one
+// are told apart; only the end the protocol gives for it makes a text whole.
 #include "platform/ui/copy_formats.h"
 
 #include <QByteArray>
@@ -64,18 +63,33 @@ private:
     bool latin1_, started_ = false, keeping_ = true, whole_ = false;
 };
 
+namespace testing {
+struct PasteSeam;
+}
+
 // How long a read of another program's copy waits: for the list of formats it
 // offers, for each answer after it (a text, each of its pieces), and for the
-// whole read, whatever the pace of its pieces. The tests make a wait short only
-// for a copier that never gives that answer by design, and as long as a hang
-// guard otherwise, so that a loaded machine cannot fail them.
+// whole read from the display's first answer on, whatever the pace of its
+// pieces (every round trip to the X server included: one grabbed by another
+// program answers no one meanwhile).
 struct WaitForAnotherProgram {
     std::chrono::milliseconds formats{5000};
     std::chrono::milliseconds answer{5000};
     std::chrono::milliseconds whole{30000};
 };
-void SetWaitForAnotherProgram(const WaitForAnotherProgram &wait);
-WaitForAnotherProgram WaitsForAnotherProgram();
+
+// The program's waits, read on the window's thread when a paste starts. Tests
+// make a wait short only for a copier that never gives that answer by design,
+// and as long as a hang guard otherwise (their seam, a friend), so that a
+// loaded machine cannot fail them.
+class AnotherProgramsWaits {
+public:
+    static WaitForAnotherProgram now() { return waits_; }
+
+private:
+    friend struct testing::PasteSeam;
+    static inline WaitForAnotherProgram waits_;
+};
 
 // The stop of a read, given from any thread: it ends the reader's wait at once.
 class PasteStop {
@@ -96,7 +110,9 @@ private:
 // program holds `mode`'s copy, as the X server says at once on Qt's own
 // connection (the program that holds it is never asked), and the name of the
 // display Qt shows the windows on (given by -display or DISPLAY), for a
-// reader's connection of its own (Qt's events are read by Qt alone).
+// reader's connection of its own (Qt's events are read by Qt alone): Xlib's
+// name of Qt's connection, empty where Qt gives none (its platform built
+// without Xlib), never a guess.
 bool OnAnXDisplay();
 bool CopyHeldOnTheDisplay(QClipboard::Mode mode);
 QByteArray QtsDisplayName();
@@ -111,11 +127,17 @@ enum class CopyRead {
     Refused,     // it refused to give the copy in that format
     Elsewhere,   // it answered into a place other than the one asked for
     Unwritten,   // it answered, but the place holds nothing
-    Unreadable,  // its answer is in a form other than that format's
+    Unreadable,  // its answer is in a form other than that format's (units, type)
     LetGo,       // it let go of its copy before answering
+    LetGoDuring, // it let go of its copy, or ended, during a transfer in pieces
     Cut,         // it broke off its transfer in pieces
+    Overlong,    // its list of formats is longer than a reader takes (kFormatsMost)
     Stopped,     // stopped from the window's thread
 };
+
+// The most formats a copier's list may name (some 65,000): a longer list is
+// Overlong, never cut, so no format past the cut is taken for one not offered.
+inline constexpr int kFormatsMost = 65536;
 
 // A drop from another program's drag on the X display: the window that
 // dragged (its source), the time of the drop, and the formats it offered as it
@@ -129,8 +151,11 @@ struct XDragOffer {
 
 // The copy (`mode`'s) held by another program on the X display named `display`,
 // or the data of its drag dropped here (XdndSelection, asked for at the drop's
-// time), read on the thread that made it (one read at a time). Every wait ends
-// at `stop`.
+// time), read on the thread that made it (one read at a time), on a connection
+// and a window of its own, each read into a property of its own (a transfer
+// left in one cannot feed the next). Every wait, each round trip to the X
+// server too, ends at `stop` and at the read's limits; only opening the
+// connection does not (the server's handshake).
 class XCopy {
 public:
     XCopy(const QByteArray &display, QClipboard::Mode mode, const PasteStop &stop, const WaitForAnotherProgram &waits);
@@ -139,7 +164,7 @@ public:
     XCopy(const XCopy &) = delete;
     XCopy &operator=(const XCopy &) = delete;
 
-    // Who holds the copy and the formats it offers (all of them, however many).
+    // Who holds the copy and the formats it offers (all of them, or Overlong).
     CopyRead askFormats();
     // Of a drop: who holds the drag's data, and the formats the drag offered
     // (the source is never asked; NoCopy where it has let go of its data).
@@ -162,24 +187,36 @@ public:
 private:
     enum class Wait { More, Quiet, Lapsed, Stopped, Broken };
     Wait waitForMore(std::chrono::steady_clock::time_point until);
-    CopyRead convert(uint32_t target);
+    struct FreeReply {
+        void operator()(void *reply) const;
+    };
+    template <typename R>
+    using XReply = std::unique_ptr<R, FreeReply>;
+    void *replyTo(unsigned sequence);
+    template <typename R, typename Cookie>
+    XReply<R> answer(Cookie cookie);
+    bool holderChanged();
+    CopyRead convert(uint32_t target, uint32_t property);
     enum class Piece { Read, Empty, Enough, Missing, InPieces, Unreadable, Broken };
-    Piece readProperty(int format, const Take &take);
+    Piece readProperty(uint32_t property, uint32_t target, int format, const Take &take, bool first);
     CopyRead read(uint32_t target, int format, const Take &take);
     ArrivingText readText(uint32_t target, bool latin1, qint64 keep, qint64 enough, CopyRead &ended);
+    uint32_t atom(const char *name);
+    uint32_t freshProperty();
+    void open(const QByteArray &display, const char *selection);
     // Who holds the copy (Whole: someone, kept in owner_).
     CopyRead findOwner();
-    bool ownerLetGo();
-    uint32_t atom(const char *name);
-
-    void connect(const QByteArray &display, const char *selection);
 
     xcb_connection_t *connection_ = nullptr;
-    const PasteStop &stop_;
+    const PasteStop *stop_;
     std::optional<XDragOffer> drop_;
     WaitForAnotherProgram waits_;
     std::chrono::steady_clock::time_point wholeEnds_;
-    uint32_t window_ = 0, selection_ = 0, property_ = 0, incr_ = 0, owner_ = 0;
+    // How the connection failed (a round trip stopped, lapsed or broken):
+    // every read after it ends so too.
+    CopyRead failed_ = CopyRead::Whole;
+    uint32_t window_ = 0, selection_ = 0, incr_ = 0, owner_ = 0;
+    int reads_ = 0;
     std::map<QByteArray, uint32_t> atoms_;
     std::set<uint32_t> formats_;
 };

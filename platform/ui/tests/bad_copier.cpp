@@ -34,6 +34,11 @@
 //   targets8    lists its formats in 8-bit units
 //   targets16   the same in 16-bit units
 //   letgo       lists its formats, then lets go of its copy when asked for the text
+//   letgomidway hands 2 pieces of 65,536 'a' over in pieces, then lets go of
+//               its copy and hands over no more
+//   quitmidway  the same, but ends (its window and copy gone with it)
+//   wrongtype   hands kShortText over as STRING when asked for UTF8_STRING
+//   overlong    lists 65,537 formats (TARGETS over and over, its text last)
 //   bigsize     offers the suite's size format beside kShortText, the size in
 //               pieces of digits without end
 //   hugesize    offers the suite's size format, which says 1,073,741,824
@@ -65,6 +70,7 @@ using Reply = std::unique_ptr<T, FreeReply>;
 
 xcb_connection_t *connection;
 xcb_window_t window;
+xcb_atom_t selection;  // the one it holds
 std::string mode;
 int asked = 0;
 // As a drag source: the window it drags over, and the server's time it took
@@ -97,10 +103,10 @@ Handed TextOf(const std::string &how, int count)
     } else if (how == "late") {
         h.bytes.assign(100000, 'a');
         h.piece = 1000;
-    } else if (how == "hole") {
+    } else if (how == "hole" || how == "letgomidway" || how == "quitmidway") {
         h.bytes.assign(65536 * 4, 'a');
         h.piece = 65536;
-        h.holeAfter = count < 0 ? 2 : count;
+        h.holeAfter = how != "hole" ? -1 : count < 0 ? 2 : count;
     } else if (how == "notutf8") {
         const std::string line = "A" + std::string(99, '\x80') + "\n";
         for (int i = 0; i < 30000; ++i)
@@ -150,6 +156,14 @@ void NextPiece(Transfer &t)
 {
     const Handed &text = t.handed;
     Late();
+    if ((mode == "letgomidway" || mode == "quitmidway") && t.pieces == 2) {
+        if (mode == "quitmidway")
+            std::exit(0);
+        xcb_set_selection_owner(connection, XCB_NONE, selection, XCB_CURRENT_TIME);
+        xcb_flush(connection);
+        t.active = false;
+        return;
+    }
     if (t.pieces == text.holeAfter) {
         // A notice of a new piece where none was written.
         xcb_property_notify_event_t fake{};
@@ -206,6 +220,8 @@ void Answer(const xcb_selection_request_event_t &request, const Handed &text, Tr
                 formats.push_back(reply ? reply->atom : XCB_NONE);
             }
         }
+        if (mode == "overlong")
+            formats.resize(65536, targets);
         formats.push_back(utf8);
         if (mode == "bigsize" || mode == "hugesize")
             formats.push_back(Atom("application/x-tilm-text-size"));
@@ -251,7 +267,8 @@ void Answer(const xcb_selection_request_event_t &request, const Handed &text, Tr
         return Notify(request, other);
     }
     if (text.piece == 0) {
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request.requestor, property, utf8, 8, uint32_t(text.bytes.size()),
+        const xcb_atom_t type = mode == "wrongtype" ? xcb_atom_t(XCB_ATOM_STRING) : utf8;
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request.requestor, property, type, 8, uint32_t(text.bytes.size()),
                             text.bytes.data());
         return Notify(request, property);
     }
@@ -348,7 +365,7 @@ int main(int argc, char **argv)
     const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                       XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
-    const xcb_atom_t selection = xdnd ? Atom("XdndSelection") : primary ? xcb_atom_t(XCB_ATOM_PRIMARY) : Atom("CLIPBOARD");
+    selection = xdnd ? Atom("XdndSelection") : primary ? xcb_atom_t(XCB_ATOM_PRIMARY) : Atom("CLIPBOARD");
     if (xdnd) {
         // A time of the server's, as a drag source names it: that of a change
         // of a property of its own window.

@@ -326,7 +326,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     StartApplication(QStringLiteral("paste_peer"));
-    SetWaitForAnotherProgram(testing::kPatientWaits);
+    testing::SetWaitForAnotherProgram(testing::kPatientWaits);
     const QStringList args = QCoreApplication::arguments();
     const bool slow = args.size() == 4 && args[3] == QLatin1String("slow");
     if ((args.size() == 3 || slow) && QStringList{QStringLiteral("copy"), QStringLiteral("select"), QStringLiteral("plain")}.contains(args[1]))

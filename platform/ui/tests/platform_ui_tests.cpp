@@ -1456,8 +1456,10 @@ private slots:
     // answers late each time (the read's own time limit); pieces without end
     // (read till the memo's limit is passed, the field's length reached);
     // pieces with a hole; bytes that are not UTF-8, counted as Qt decodes
-    // them; a refusal, a reply into another place or none, a list of formats
-    // in the wrong units or of more than 4,096, a copier that lets go, a size
+    // them; a refusal, a reply into another place or none or of another type,
+    // a list of formats in the wrong units, of 5,000 (read whole) or of more
+    // than a reader takes (said so), a copier that lets go before answering or
+    // lets go or ends during its pieces (said at once, with what came), a size
     // of the suite's format without end (read no further than a size takes).
     void aMisbehavingCopierEndsAPasteWholeOrAsItWasWithAWord()
     {
@@ -1514,6 +1516,11 @@ private slots:
             {{"targets16"}, patient, false, "読めない形", {}},
             {{"letgo"}, patient, true, "渡す前にコピーを手放した", {}},
             {{"letgo"}, patient, false, "渡す前にコピーを手放した", {}},
+            {{"letgomidway"}, patient, true, "渡す途中でコピーを手放したか終了したため（届いたのは 131,072 文字まで）", {}},
+            {{"quitmidway"}, patient, true, "渡す途中でコピーを手放したか終了したため（届いたのは 131,072 文字まで）", {}},
+            {{"wrongtype"}, patient, true, "読めない形", {}},
+            {{"wrongtype"}, patient, false, "読めない形", {}},
+            {{"overlong"}, patient, false, "形式の一覧が長すぎる（65,536 個を超える）", {}},
             {{"bigsize"}, patient, true, {}, shortText},
             {{"good"}, patient, true, {}, shortText},
         };

@@ -9,7 +9,7 @@
 #include "platform/ui/clipboard.h"
 #include "platform/ui/field_pastes.h"
 #include "platform/ui/promised_text.h"
-#include "platform/ui/waiting_paste.h"
+#include "platform/ui/tests/paste_seam.h"
 #include "platform/ui/text_memo.h"
 
 #include <QApplication>
