@@ -833,6 +833,47 @@ private slots:
         QVERIFY(ok.texts().isEmpty());
     }
 
+    // TabboV5's Close while Ctrl+V waits for a copier that never answers, or
+    // for one that answers while 終了確認 is up: the paste stops before the
+    // question shows (its note gone), nothing goes in while it is up, and
+    // after 終了しない no word follows it; the question asks about the memo
+    // as it was, which stays so.
+    void aCloseWhileAPasteWaitsAsksAboutTheMemoAsItWas()
+    {
+        TILM_RUN_ON_A_SHARED_DISPLAY();
+        InstallCheckedPastes();
+        SetWaitForAnotherProgram(kPatientWaits);
+        Editor e;
+        e.openKeep();
+        const QString kept = e.text();
+        const BoxAnswers ok(QMessageBox::Ok);
+        QPlainTextEdit *memo = e.window.memo();
+        for (const char *mode : {"never", "good"}) {
+            BadCopier copier({QString::fromLatin1(mode), QStringLiteral("hold")});
+            QVERIFY(copier.held());
+            QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+            QVERIFY2(QTest::qWaitFor([&] { return PasteWaitNote() && copier.count() == 1; }, kHangGuardMs), mode);
+            bool stoppedFirst = false;
+            QString went;
+            QStringList offered;
+            OnNextModal<TSAVEWIN>([&](TSAVEWIN *d) {
+                stoppedFirst = !PasteWaits() && !PasteWaitNote();
+                went = copier.ask("go");
+                offered = OfferedAnswers(d);
+                Click(d, "Button3");
+            });
+            e.trigger("Close1");
+            QVERIFY2(stoppedFirst, mode);
+            QCOMPARE(went, QStringLiteral("went 1"));
+            QCOMPARE(offered, (QStringList{QStringLiteral("終了する"), QStringLiteral("終了しない")}));
+            QVERIFY(WaitForThePaste());
+            QVERIFY(e.window.isVisible());
+            QCOMPARE(e.text(), kept);
+            QVERIFY(!e.window.state().TextModified);
+            QVERIFY2(ok.texts().isEmpty(), qPrintable(ok.texts().join(QLatin1Char('|'))));
+        }
+    }
+
     void newFileAndOpenAskBeforeDroppingChanges()
     {
         Editor e;

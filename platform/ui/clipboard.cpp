@@ -93,13 +93,12 @@ bool OffersText(const QMimeData &data)
     return data.hasFormat(QStringLiteral("text/plain"));
 }
 
-bool PasteFromAnotherProgram(QWidget *memo, const QMimeData &data, const QString &way, std::function<void(const QString &)> putIn,
-                             std::function<void(const QString &)> say)
+bool PasteFromAnotherProgram(QWidget *memo, const QMimeData &data, const QString &way, std::function<void(const QString &)> putIn)
 {
     const std::optional<QClipboard::Mode> mode = ModeOf(data);
     if (!mode || !AnotherProgramsCopyOnX(*mode))
         return false;
-    PasteOffTheWindowsThread(memo, *mode, true, kMemoPasteMost, way, std::move(putIn), std::move(say));
+    PasteOffTheWindowsThread(memo, *mode, true, kMemoPasteMost, way, std::move(putIn));
     return true;
 }
 

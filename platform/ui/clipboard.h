@@ -49,10 +49,9 @@ bool OffersText(const QMimeData &data);
 // A memo's paste of `data` where it is another program's copy on the X
 // display: read off the window's thread (WaitingPaste, waiting_paste.h), it
 // shows a note with a stop after half a second, and calls `putIn` with the
-// text the memo takes once it has come (the memo unchanged meanwhile) or `say`
-// with the words of why not. False where `data` is no such copy.
-bool PasteFromAnotherProgram(QWidget *memo, const QMimeData &data, const QString &way, std::function<void(const QString &)> putIn,
-                             std::function<void(const QString &)> say);
+// text the memo takes once it has come (the memo unchanged meanwhile), or says
+// over the memo why not. False where `data` is no such copy.
+bool PasteFromAnotherProgram(QWidget *memo, const QMimeData &data, const QString &way, std::function<void(const QString &)> putIn);
 
 // What a memo takes of a text given it: the whole text, or none and the words
 // that say why (nothing and no words where no text was given: no copy, a copy

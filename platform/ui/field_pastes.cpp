@@ -1,7 +1,6 @@
 #include "platform/ui/field_pastes.h"
 
 #include "platform/ui/promised_text.h"
-#include "platform/ui/qt_host.h"
 #include "platform/ui/waiting_paste.h"
 #include "platform/ui/x_drop.h"
 
@@ -152,8 +151,7 @@ DropTaker DropIntoField(QLineEdit *field, QPoint at)
                              into->setCursorPosition(place);
                              into->insert(text);
                          });
-                     },
-                     [into](const QString &refusal) { QtHost(into).message(refusal); }};
+                     }};
 }
 
 // Every paste of the program into a field, its standard menus and keys, as
@@ -238,16 +236,13 @@ void PasteText(QLineEdit *field, QClipboard::Mode mode)
         // Where it was asked: the field's selection, or its cursor, then.
         const int start = field->selectionStart(), length = int(field->selectedText().size()), at = field->cursorPosition();
         const QPointer<QLineEdit> into(field);
-        return PasteOffTheWindowsThread(
-            field, mode, false, most, QString(),
-            [into, start, length, at](const QString &text) {
-                if (start >= 0 && length > 0)
-                    into->setSelection(start, length);
-                else
-                    into->setCursorPosition(at);
-                into->insert(text);
-            },
-            [into](const QString &refusal) { QtHost(into).message(refusal); });
+        return PasteOffTheWindowsThread(field, mode, false, most, QString(), [into, start, length, at](const QString &text) {
+            if (start >= 0 && length > 0)
+                into->setSelection(start, length);
+            else
+                into->setCursorPosition(at);
+            into->insert(text);
+        });
     }
     const QMimeData *data = QApplication::clipboard()->mimeData(mode);
     if (!data || !data->hasText())

@@ -81,14 +81,10 @@ protected:
             return Edit::insertFromMimeData(source);
         // Another program's copy is read off the window's thread and goes in
         // where the paste was asked, the memo unchanged meanwhile.
-        if (given_ == Given::Paste &&
-            PasteFromAnotherProgram(
-                this, *source, way_,
-                [this, asked = this->textCursor()](const QString &text) {
-                    this->setTextCursor(asked);
-                    putIn(text);
-                },
-                [this](const QString &refusal) { SayRefused(this, refusal); }))
+        if (given_ == Given::Paste && PasteFromAnotherProgram(this, *source, way_, [this, asked = this->textCursor()](const QString &text) {
+                this->setTextCursor(asked);
+                putIn(text);
+            }))
             return;
         const MemoTake take = TextAMemoTakes(*source, given_, way_);
         if (!take.refusal.isEmpty()) {
@@ -226,8 +222,7 @@ private:
                                              this->setTextCursor(there);
                                              putIn(text);
                                          });
-                                     },
-                                     [this](const QString &refusal) { SayRefused(this, refusal); }});
+                                     }});
     }
 
     bool withinItself(const QDropEvent &event) const

@@ -1,7 +1,9 @@
 #include "platform/ui/waiting_paste.h"
 
 #include "platform/ui/paste_words.h"
+#include "platform/ui/qt_host.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -11,11 +13,11 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -79,16 +81,15 @@ MemoTake ReadForAPaste(XCopy &copy, const CopyAsk &ask)
     return ask.memo ? Judged(text, said, ask.way) : MemoTake{text.kept(), QString()};
 }
 
-// The note a paste shows by the memo or field it goes into while it waits for
-// the program that made the copy, with the button that stops it: a small
-// window of its own over the window, which takes no focus from the field.
+// The note a paste shows while it waits for the program that made the copy,
+// with the button that stops it: a bar of the window's own, over the bottom of
+// a memo's text or under a field (over it where the window has no room below),
+// so it moves, hides and comes back with the window, and takes no focus.
 class PasteNote : public QFrame {
 public:
-    PasteNote(QWidget *target, const std::function<void()> &stop)
-        : QFrame(target->window(), Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+    PasteNote(QWidget *target, const std::function<void()> &stop) : QFrame(target->window()), target_(target)
     {
         setObjectName(QStringLiteral("PasteWaitNote"));
-        setAttribute(Qt::WA_ShowWithoutActivating);
         setFrameStyle(QFrame::Box | QFrame::Plain);
         setAutoFillBackground(true);
         setBackgroundRole(QPalette::ToolTipBase);
@@ -105,42 +106,71 @@ public:
         button->setFocusPolicy(Qt::NoFocus);
         line->addWidget(button);
         connect(button, &QPushButton::clicked, this, stop);
-        // As wide as a memo's text, its words wrapped; under a narrow field as
-        // wide as its words need in two lines.
-        const auto *memo = qobject_cast<QAbstractScrollArea *>(target);
-        const int twoLines = words->fontMetrics().horizontalAdvance(words->text()) / 2 + button->sizeHint().width() + 40;
-        const int wide = memo ? memo->viewport()->width() : std::max(target->width(), twoLines);
-        setFixedSize(wide, heightForWidth(wide));
-        // Over the bottom of a memo's text, where its last line stands; under a
-        // field; on the screen either way.
-        QPoint at = target->mapToGlobal(QPoint(0, target->height()));
-        if (memo)
-            at = memo->viewport()->mapToGlobal(QPoint(0, memo->viewport()->height() - height()));
-        if (const QScreen *screen = target->screen()) {
-            const QRect room = screen->availableGeometry();
-            at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - width())));
-            at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - height())));
-        }
-        move(at);
+        twoLines_ = words->fontMetrics().horizontalAdvance(words->text()) / 2 + button->sizeHint().width() + 40;
+        place();
     }
+
+    // As wide as a memo's text, its words wrapped, or under a narrow field
+    // as wide as its words need in two lines; inside the window either way.
+    void place()
+    {
+        const QWidget *window = parentWidget();
+        const auto *memo = qobject_cast<const QAbstractScrollArea *>(target_.data());
+        if (!target_)
+            return;
+        const int wide = std::min(memo ? memo->viewport()->width() : std::max(target_->width(), twoLines_), window->width());
+        const int high = std::min(heightForWidth(wide), window->height());
+        QPoint at;
+        if (memo) {
+            at = memo->viewport()->mapTo(window, QPoint(0, memo->viewport()->height() - high));
+        } else {
+            const QPoint field = target_->mapTo(window, QPoint(0, 0));
+            at = QPoint(field.x(), field.y() + target_->height());
+            if (at.y() + high > window->height())
+                at.setY(field.y() - high);
+        }
+        at.setX(std::clamp(at.x(), 0, window->width() - wide));
+        at.setY(std::clamp(at.y(), 0, window->height() - high));
+        setGeometry(QRect(at, QSize(wide, high)));
+        raise();
+    }
+
+private:
+    QPointer<QWidget> target_;
+    int twoLines_ = 0;
 };
 
 // A paste of another program's copy on the X display: its text read on a
 // thread of its own with a display connection of its own, while the window's
-// thread goes on with its events; one at a time in the program. After
+// thread goes on with its events; one read at a time in the program. After
 // kNoteAfter it shows its note; Esc in the window (no menu open) or the note's
 // button stops it, and the memo or field stays as it was. What the reader
 // found comes back to the window's thread: the text goes in where the paste
 // was asked, or the words say why not. A change of the memo or field's text
 // meanwhile stops it and says so: the user has gone on with it, and a text
-// put in among the changes would land where it was never asked for. The
-// target's end, or its window's close, stops it quietly.
+// put in among the changes would land where it was never asked for.
+//
+// It ends with its window. A close asked for, a question the window asks (any
+// modal box or dialog that blocks it) and a hide stop it quietly, all as it
+// was: nothing goes in while the user is being asked, or after the window has
+// gone, and no word stands over or after the question. A minimized window
+// keeps its paste: the read goes on, and what it brings (the text, or the
+// words) comes when the window is shown again, the memo unchanged till then,
+// so a close from the task bar asks about the memo as the user left it. The
+// program's end (its event loop's) stops it while the display is still there.
+//
+// A transfer in pieces the read left before its end is ended for the copier
+// on the reader's thread after the paste's word, within the read's limits
+// (XCopy::endTransfersLeft): the object lives till then, and the program's
+// end stops that too.
+//
+// A drop's `over` is told once whether its text went in, however the paste
+// ends, and before its word; where a minimized window holds the result, when
+// the read has ended, so the dragging program never waits on the window.
 class WaitingPaste : public QObject {
 public:
-    using Said = PasteSaid;
-
-    WaitingPaste(QWidget *target, CopyAsk ask, Said putIn, Said say, std::function<void(bool)> over = {})
-        : QObject(QCoreApplication::instance()), target_(target), putIn_(std::move(putIn)), say_(std::move(say)), over_(std::move(over))
+    WaitingPaste(QWidget *target, CopyAsk ask, PasteSaid putIn, std::function<void(bool)> over = {})
+        : QObject(QCoreApplication::instance()), target_(target), putIn_(std::move(putIn)), over_(std::move(over))
     {
         PasteReading::now_ = this;
         if (auto *plain = qobject_cast<QPlainTextEdit *>(target))
@@ -150,6 +180,10 @@ public:
         else if (auto *line = qobject_cast<QLineEdit *>(target))
             changed_ = connect(line, &QLineEdit::textChanged, this, &WaitingPaste::targetChanged);
         gone_ = connect(target, &QObject::destroyed, this, &WaitingPaste::stop);
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
+            stop();
+            ends_.stop();
+        });
         note_.setSingleShot(true);
         connect(&note_, &QTimer::timeout, this, &WaitingPaste::showNote);
         note_.start(kNoteAfter);
@@ -162,47 +196,66 @@ public:
                 copy.emplace(ask.display, ask.mode, stop_, ask.waits);
             const MemoTake found = ReadForAPaste(*copy, ask);
             QMetaObject::invokeMethod(this, [this, found] { arrived(found); }, Qt::QueuedConnection);
+            copy->endTransfersLeft(ends_);
+            QMetaObject::invokeMethod(this, [this] { readerEnded(); }, Qt::QueuedConnection);
         });
     }
 
     ~WaitingPaste() override
     {
         stop_.stop();
+        ends_.stop();
         if (reader_.joinable())
             reader_.join();
-        end();
-    }
-
-    static bool waits() { return PasteReading::now_ != nullptr; }
-    // A second paste while this one waits: no second read, the note at once.
-    static void showNoteNow()
-    {
-        if (WaitingPaste *current = PasteReading::now_) {
-            current->note_.stop();
-            current->showNote();
+        if (PasteReading::now_ == this)
+            PasteReading::now_ = nullptr;
+        // Deleted with the application, past its display: no widget is touched.
+        if (QCoreApplication::instance()) {
+            finish(false);
+            watchNoMore();
         }
     }
 
-    void stop()
+    // A second paste while this one reads: no second read, the note at once.
+    void showNoteNow()
     {
-        if (ended_)
-            return;
-        stop_.stop();
-        end();
+        note_.stop();
+        showNote();
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        // A window closed meanwhile takes no text: the user has left it.
-        if (!ended_ && event->type() == QEvent::Hide && target_ && watched == target_->window())
-            stop();
-        if (ended_ || (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride))
+        if (!watching_ || !target_)
             return false;
+        QWidget *window = target_->window();
+        switch (event->type()) {
+        case QEvent::Close:
+        case QEvent::WindowBlocked:
+            if (watched == window)
+                stop();
+            return false;
+        case QEvent::Hide:
+            if (watched == window && !window->isMinimized())
+                stop();
+            return false;
+        case QEvent::Show:
+            if (watched == window && result_)
+                QMetaObject::invokeMethod(this, [this] { deliver(); }, Qt::QueuedConnection);
+            return false;
+        case QEvent::Resize:
+        case QEvent::Move:
+            if (noteShown_ && watched->isWidgetType() && (watched == window || watched == target_ || watched->parent() == target_))
+                noteShown_->place();
+            return false;
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride: break;
+        default: return false;
+        }
         const auto *key = static_cast<QKeyEvent *>(event);
         const auto *widget = qobject_cast<QWidget *>(watched);
-        if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier || QApplication::activePopupWidget() || !widget ||
-            !target_ || (widget->window() != target_->window() && widget->window() != noteShown_))
+        if (PasteReading::now_ != this || key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier ||
+            QApplication::activePopupWidget() || !widget || widget->window() != window)
             return false;
         // Taken before any shortcut of the window, and before a dialog's Esc closes it.
         event->accept();
@@ -216,91 +269,154 @@ private:
 
     void showNote()
     {
-        if (ended_ || !target_ || noteShown_)
+        if (PasteReading::now_ != this || !watching_ || !target_ || noteShown_)
             return;
         noteShown_ = new PasteNote(target_, [this] { stop(); });
         noteShown_->show();
     }
 
-    void targetChanged()
+    void hideNote()
     {
-        if (ended_)
-            return;
-        stop();
-        QTimer::singleShot(0, target_, [say = say_] {
-            say(QStringLiteral("貼り付けを待つ間に内容が変わったため、貼り付けませんでした。もう一度貼り付けてください。"));
-        });
-    }
-
-    // The reader's word, on the window's thread.
-    void arrived(const MemoTake &found)
-    {
-        reader_.join();
-        const bool wanted = !ended_ && target_;
-        const std::function<void(bool)> over = std::exchange(over_, {});
-        end();
-        deleteLater();
-        const bool taken = wanted && found.refusal.isEmpty() && !found.text.isEmpty();
-        if (taken)
-            putIn_(found.text);
-        if (over)
-            over(taken);
-        if (wanted && !found.refusal.isEmpty())
-            say_(found.refusal);
-    }
-
-    // The paste waits no more: its note, its watch of the target and its keys gone.
-    void end()
-    {
-        ended_ = true;
-        if (over_)
-            std::exchange(over_, {})(false);
-        if (PasteReading::now_ == this)
-            PasteReading::now_ = nullptr;
         note_.stop();
         // Not deleted at once: its button may be what stopped the paste.
         if (noteShown_) {
             noteShown_->hide();
             noteShown_->deleteLater();
         }
+    }
+
+    // Stopped, all as it was and no word: the user stopped it or left the
+    // window, or the window asks something.
+    void stop()
+    {
+        if (!watching_)
+            return;
+        readNoMore();
+        result_.reset();
+        watchNoMore();
+        endWhenDone();
+    }
+
+    // The read stopped before its end: another paste may read, and a drop's
+    // owner is told nothing went in.
+    void readNoMore()
+    {
+        stop_.stop();
+        if (PasteReading::now_ == this)
+            PasteReading::now_ = nullptr;
+        finish(false);
+    }
+
+    void targetChanged()
+    {
+        if (!watching_)
+            return;
+        readNoMore();
+        hideNote();
+        result_ = Refused(QStringLiteral("貼り付けを待つ間に内容が変わったため、貼り付けませんでした。もう一度貼り付けてください。"));
+        // Said once Qt's handling of the change has returned.
+        QMetaObject::invokeMethod(this, [this] { deliver(); }, Qt::QueuedConnection);
+    }
+
+    // The reader's word, on the window's thread.
+    void arrived(const MemoTake &found)
+    {
+        if (PasteReading::now_ == this)
+            PasteReading::now_ = nullptr;
+        if (!watching_ || result_)
+            return;
+        hideNote();
+        if (found.text.isEmpty() && found.refusal.isEmpty()) {
+            finish(false);
+            watchNoMore();
+            return endWhenDone();
+        }
+        result_ = found;
+        if (target_ && target_->window()->isMinimized())
+            finish(!found.text.isEmpty());
+        deliver();
+    }
+
+    // What the paste brings, into the target or said over it; held while its
+    // window is minimized, till it is shown again.
+    void deliver()
+    {
+        if (!watching_ || !result_ || !target_ || target_->window()->isMinimized())
+            return;
+        const MemoTake found = *std::exchange(result_, std::nullopt);
+        QWidget *target = target_;
+        const PasteSaid putIn = putIn_;
+        watchNoMore();
+        endWhenDone();
+        if (!found.refusal.isEmpty()) {
+            finish(false);
+            QtHost(target).message(found.refusal);
+        } else {
+            putIn(found.text);
+            finish(true);
+        }
+    }
+
+    void finish(bool taken)
+    {
+        if (over_)
+            std::exchange(over_, {})(taken);
+    }
+
+    // The paste brings nothing more: its note, its watch of the target and
+    // the window, and its keys gone.
+    void watchNoMore()
+    {
+        watching_ = false;
+        hideNote();
         disconnect(changed_);
         disconnect(gone_);
         if (QCoreApplication *app = QCoreApplication::instance())
             app->removeEventFilter(this);
     }
 
+    void readerEnded()
+    {
+        reader_.join();
+        endWhenDone();
+    }
+
+    void endWhenDone()
+    {
+        if (!watching_ && !reader_.joinable())
+            deleteLater();
+    }
+
     QPointer<QWidget> target_;
-    Said putIn_, say_;
+    PasteSaid putIn_;
     std::function<void(bool)> over_;
-    PasteStop stop_;
+    // The paste's own stop, and the end of the program, which also ends the
+    // reader's work after the paste (a transfer ended for the copier).
+    PasteStop stop_, ends_;
     std::thread reader_;
     QTimer note_;
     QPointer<PasteNote> noteShown_;
+    std::optional<MemoTake> result_;
     QMetaObject::Connection changed_, gone_;
-    bool ended_ = false;
+    bool watching_ = true;
 };
 
-// Pastes another program's copy (`mode`'s) on the X display into `target`, a
-// memo (`memo`, `way` its way to a longer text) or a field of `most`
-// characters, as WaitingPaste says; a paste asked while one waits shows its
-// note and starts no second read.
-void PasteOffTheWindowsThread(QWidget *target, QClipboard::Mode mode, bool memo, qint64 most, const QString &way,
-                              PasteSaid putIn, PasteSaid say)
+void PasteOffTheWindowsThread(QWidget *target, QClipboard::Mode mode, bool memo, qint64 most, const QString &way, PasteSaid putIn)
 {
-    if (WaitingPaste::waits())
-        return WaitingPaste::showNoteNow();
+    if (PasteReading::now_)
+        return PasteReading::now_->showNoteNow();
     const QByteArray display = QtsDisplayName();
     if (display.isEmpty())
         return SayRefused(target, NoDisplayName());
-    new WaitingPaste(target, CopyAsk{display, mode, memo, most, way, AnotherProgramsWaits::now()}, std::move(putIn), std::move(say));
+    new WaitingPaste(target, CopyAsk{display, mode, memo, most, way, AnotherProgramsWaits::now()}, std::move(putIn));
 }
 
 void DropOffTheWindowsThread(QWidget *target, const XDragOffer &drop, bool memo, qint64 most, const QString &way, PasteSaid putIn,
-                             PasteSaid say, std::function<void(bool)> over)
+                             std::function<void(bool)> over)
 {
-    if (WaitingPaste::waits()) {
+    if (PasteReading::now_) {
         over(false);
-        return WaitingPaste::showNoteNow();
+        return PasteReading::now_->showNoteNow();
     }
     const QByteArray display = QtsDisplayName();
     if (display.isEmpty()) {
@@ -308,7 +424,7 @@ void DropOffTheWindowsThread(QWidget *target, const XDragOffer &drop, bool memo,
         return SayRefused(target, NoDisplayName());
     }
     new WaitingPaste(target, CopyAsk{display, QClipboard::Clipboard, memo, most, way, AnotherProgramsWaits::now(), drop}, std::move(putIn),
-                     std::move(say), std::move(over));
+                     std::move(over));
 }
 
 }  // namespace tilm

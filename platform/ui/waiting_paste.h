@@ -2,8 +2,8 @@
 // A paste of another program's copy on the X display, read off the window's
 // thread (ReadForAPaste on a reader's thread of its own, with an X connection
 // of its own) while the window goes on with its events, one at a time in the
-// program, with a note and a stop while it waits (WaitingPaste,
-// waiting_paste.cpp).
+// program, with a note and a stop while it waits; it ends with its window
+// (WaitingPaste, waiting_paste.cpp).
 #include "platform/ui/clipboard.h"
 #include "platform/ui/x_selection.h"
 
@@ -39,16 +39,15 @@ MemoTake ReadForAPaste(XCopy &copy, const CopyAsk &ask);
 using PasteSaid = std::function<void(const QString &)>;
 // Pastes another program's copy (`mode`'s) on the X display into `target`, a
 // memo (`memo`, `way` its way to a longer text) or a field of `most`
-// characters, as WaitingPaste says; a paste asked while one waits shows its
-// note and starts no second read.
-void PasteOffTheWindowsThread(QWidget *target, QClipboard::Mode mode, bool memo, qint64 most, const QString &way, PasteSaid putIn,
-                              PasteSaid say);
-
-// The same for a drop from another program's drag (`drop`) onto `target`, read
-// as a paste waits; `over` is told once, whatever ends it, whether its text
-// went in, and before any word of it (the dragging program is told so).
+// characters, as WaitingPaste says: `putIn` puts the text in where the paste
+// was asked; a refusal is said over the target. A paste asked while one reads
+// shows that one's note and starts no second read.
+void PasteOffTheWindowsThread(QWidget *target, QClipboard::Mode mode, bool memo, qint64 most, const QString &way, PasteSaid putIn);
+// The same for a drop from another program's drag (`drop`) onto `target`;
+// `over` is told once, whatever ends it, whether its text went in, before any
+// word of it (the dragging program is told so).
 void DropOffTheWindowsThread(QWidget *target, const XDragOffer &drop, bool memo, qint64 most, const QString &way, PasteSaid putIn,
-                             PasteSaid say, std::function<void(bool)> over);
+                             std::function<void(bool)> over);
 
 namespace testing {
 struct PasteSeam;
@@ -59,6 +58,8 @@ class WaitingPaste;
 // the program.
 class PasteReading {
     friend class WaitingPaste;
+    friend void PasteOffTheWindowsThread(QWidget *, QClipboard::Mode, bool, qint64, const QString &, PasteSaid);
+    friend void DropOffTheWindowsThread(QWidget *, const XDragOffer &, bool, qint64, const QString &, PasteSaid, std::function<void(bool)>);
     friend struct testing::PasteSeam;
     static inline WaitingPaste *now_ = nullptr;
 };

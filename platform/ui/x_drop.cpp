@@ -106,7 +106,7 @@ public:
             said->type = leave_;
             std::memset(said->data.data32 + 1, 0, 4 * sizeof(uint32_t));
             const Finish finish{connection_, finished_, copy_, said->window, offer.source};
-            DropOffTheWindowsThread(target, offer, taker.memo, taker.most, taker.way, taker.at(), taker.say,
+            DropOffTheWindowsThread(target, offer, taker.memo, taker.most, taker.way, taker.at(),
                                     [finish](bool taken) { finish(taken); });
         }
         return false;

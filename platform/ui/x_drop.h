@@ -25,14 +25,13 @@ class QWidget;
 namespace tilm {
 
 // What a memo or field does with another program's drop: `at` fixes where
-// its text goes, at the drop, and gives what puts it in there; `say` says why
-// not. `memo`, `most` and `way` as for a paste.
+// its text goes, at the drop, and gives what puts it in there. `memo`, `most`
+// and `way` as for a paste; a refusal is said over the target, as a paste's.
 struct DropTaker {
     bool memo = true;
     qint64 most = 0;
     QString way;
     std::function<PasteSaid()> at;
-    PasteSaid say;
 };
 
 // The last answer of `target` to another program's drag over it, on each

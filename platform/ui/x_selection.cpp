@@ -470,9 +470,11 @@ CopyRead XCopy::read(uint32_t target, int format, const Take &take)
     // ends the text. A notice of a piece that is not there, or that announces
     // pieces again, breaks the order: the text is cut there. A copier silent
     // for a while is asked whether it still holds its copy: one that let go or
-    // ended is said at once.
+    // ended is said at once. Till the transfer's end the copier waits on this
+    // property: a read that leaves it earlier leaves it to endTransfersLeft.
     xcb_delete_property(connection_, window_, property);
     xcb_flush(connection_);
+    left_.insert(property);
     const CopyRead ended = [&] {
         Clock::time_point until = std::min(Clock::now() + waits_.answer, wholeEnds_);
         for (;;) {
@@ -511,6 +513,8 @@ CopyRead XCopy::read(uint32_t target, int format, const Take &take)
             until = std::min(Clock::now() + waits_.answer, wholeEnds_);
         }
     }();
+    if (ended == CopyRead::Whole || ended == CopyRead::Cut || ended == CopyRead::LetGoDuring || ended == CopyRead::NoDisplay)
+        left_.erase(property);
     return ended;
 }
 
@@ -541,6 +545,53 @@ ArrivingText XCopy::readText(uint32_t target, bool latin1, qint64 keep, qint64 e
     if (ended == CopyRead::Whole)
         text.end();
     return text;
+}
+
+void XCopy::endTransfersLeft(const PasteStop &ends)
+{
+    stop_ = &ends;
+    if (failed_ == CopyRead::Stopped)
+        failed_ = CopyRead::Whole;
+    // Each property is looked at now (a piece the reader left unread waits
+    // there, or the next is still to come), then at each new value.
+    std::set<uint32_t> look = left_;
+    Clock::time_point until = std::min(Clock::now() + waits_.answer, wholeEnds_);
+    while (!left_.empty() && failed_ == CopyRead::Whole) {
+        for (const uint32_t property : look) {
+            // The piece's length alone: its bytes are never fetched.
+            const auto piece =
+                answer<xcb_get_property_reply_t>(xcb_get_property(connection_, 0, window_, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0));
+            if (!piece)
+                return;
+            if (piece->type == XCB_NONE)
+                continue;
+            xcb_delete_property(connection_, window_, property);
+            if (piece->bytes_after == 0)
+                left_.erase(property);  // the empty piece: that transfer has ended
+            until = std::min(Clock::now() + waits_.answer, wholeEnds_);
+        }
+        xcb_flush(connection_);
+        look.clear();
+        while (const XReply<xcb_generic_event_t> event{xcb_poll_for_event(connection_)}) {
+            const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event.get());
+            if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY && notify->window == window_ &&
+                notify->state == XCB_PROPERTY_NEW_VALUE && left_.count(notify->atom))
+                look.insert(notify->atom);
+        }
+        if (!look.empty())
+            continue;
+        switch (waitForMore(until)) {
+        case Wait::More: break;
+        case Wait::Quiet:
+            // A copier gone, or one that lost its copy and hands over no more.
+            if (holderChanged())
+                return;
+            break;
+        case Wait::Lapsed:
+        case Wait::Stopped:
+        case Wait::Broken: return;
+        }
+    }
 }
 
 }  // namespace tilm

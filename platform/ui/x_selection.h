@@ -8,7 +8,8 @@
 //
 // Here a read is bounded whatever the copier does: each answer is waited for as
 // long as AnotherProgramsWaits says and the whole read no longer than its own
-// limit, a read ends once the reader has what it needs, every format's bytes are capped by the one
+// limit, a read ends once the reader has what it needs (and the transfer it
+// leaves is ended for the copier), every format's bytes are capped by the one
 // who reads them, and a stop from the window's thread (PasteStop) ends any
 // wait at once. No copy, no answer, a refusal, a reply into another place or
 // of another type, a copier that lets go, a text cut short and an empty one
@@ -184,6 +185,16 @@ public:
     ArrivingText readText(qint64 keep, qint64 enough, CopyRead &ended);
     ArrivingText readText(const char *format, qint64 keep, qint64 enough, CopyRead &ended);
 
+    // The transfers in pieces left before their end (the reader had what it
+    // needed, or was stopped, or the copier slowed): the rest of each asked
+    // for and thrown away unread, as the protocol asks for each next piece, so
+    // that a copier that hands over one transfer at a time (xclip) answers
+    // others again and ends as it should when it loses its copy. Each ends at
+    // its empty piece, at a copier's silence of an answer's wait, at the read's
+    // whole limit or at `ends` (the program's end); the read's own stop no
+    // longer counts.
+    void endTransfersLeft(const PasteStop &ends);
+
 private:
     enum class Wait { More, Quiet, Lapsed, Stopped, Broken };
     Wait waitForMore(std::chrono::steady_clock::time_point until);
@@ -219,6 +230,8 @@ private:
     int reads_ = 0;
     std::map<QByteArray, uint32_t> atoms_;
     std::set<uint32_t> formats_;
+    // The properties of transfers in pieces left before their end.
+    std::set<uint32_t> left_;
 };
 
 }  // namespace tilm

@@ -3,13 +3,15 @@
 // was whatever the copier does. Plain xcb, so that it does exactly what its
 // mode says:
 //
-//   bad_copier MODE [primary | xdnd]
+//   bad_copier MODE [primary | xdnd] [hold]
 //
 // It takes the clipboard (the primary selection), says "ready" once the X
 // server says it holds it, then answers the asks of the programs that paste
 // as MODE says; each line "count" on its input it answers with "asked N", the
 // asks it has had (after a round trip to the server, so every ask sent before
 // the line is counted), and it ends at "quit" or at the end of its input.
+// With "hold" it keeps every ask unanswered till the line "go", then answers
+// those and every later one, saying "went N" (the asks answered by then).
 //
 // With "xdnd" it is a drag source instead: it holds the drag's data
 // (XdndSelection), and "drop WINDOW X Y" drags it over the window WINDOW (in
@@ -19,6 +21,9 @@
 // said when it comes: "finished <1 taken, 0 not> <its action's name>".
 //
 //   good        lists its formats and hands over kShortText
+//   long        hands 1,100,000 'a' over in pieces, one transfer at a time as
+//               xclip does: an ask that comes while a transfer is under way
+//               is answered once that transfer has ended
 //   never       answers nothing, not even its formats
 //   neversized  the same, a drag source that offers the suite's size format too
 //   formats     lists its formats, never hands over the text
@@ -73,6 +78,10 @@ xcb_window_t window;
 xcb_atom_t selection;  // the one it holds
 std::string mode;
 int asked = 0;
+// The asks kept unanswered: all of them while it holds, or those that come
+// during a transfer where it hands over one at a time.
+bool holding = false;
+std::vector<xcb_selection_request_event_t> kept;
 // As a drag source: the window it drags over, and the server's time it took
 // its data at, which its drop names.
 xcb_window_t dropTarget = XCB_NONE;
@@ -96,7 +105,10 @@ struct Handed {
 Handed TextOf(const std::string &how, int count)
 {
     Handed h;
-    if (how == "endless") {
+    if (how == "long") {
+        h.bytes.assign(1100000, 'a');
+        h.piece = 65536;
+    } else if (how == "endless") {
         h.bytes.assign(65536, 'a');
         h.piece = 65536;
         h.endless = true;
@@ -201,7 +213,6 @@ void HandOverInPieces(const xcb_selection_request_event_t &request, xcb_atom_t p
 
 void Answer(const xcb_selection_request_event_t &request, const Handed &text, Transfer &transfer)
 {
-    ++asked;
     if (mode == "never" || mode == "neversized")
         return;
     Late();
@@ -275,6 +286,16 @@ void Answer(const xcb_selection_request_event_t &request, const Handed &text, Tr
     HandOverInPieces(request, property, utf8, text, transfer);
 }
 
+// The asks kept, answered in turn while nothing keeps them.
+void AnswerKept(const Handed &text, Transfer &transfer)
+{
+    while (!kept.empty() && !holding && !(mode == "long" && transfer.active)) {
+        const xcb_selection_request_event_t request = kept.front();
+        kept.erase(kept.begin());
+        Answer(request, text, transfer);
+    }
+}
+
 void SendDnd(const char *type, const uint32_t (&data)[5])
 {
     xcb_client_message_event_t message{};
@@ -325,13 +346,19 @@ void Dnd(const xcb_client_message_event_t &message)
 void Handle(const xcb_generic_event_t &event, const Handed &text, Transfer &transfer)
 {
     switch (event.response_type & 0x7F) {
-    case XCB_SELECTION_REQUEST: Answer(reinterpret_cast<const xcb_selection_request_event_t &>(event), text, transfer); break;
     case XCB_CLIENT_MESSAGE: Dnd(reinterpret_cast<const xcb_client_message_event_t &>(event)); break;
+    case XCB_SELECTION_REQUEST:
+        ++asked;
+        kept.push_back(reinterpret_cast<const xcb_selection_request_event_t &>(event));
+        AnswerKept(text, transfer);
+        break;
     case XCB_PROPERTY_NOTIFY: {
         const auto &notify = reinterpret_cast<const xcb_property_notify_event_t &>(event);
         if (transfer.active && notify.window == transfer.requestor && notify.atom == transfer.property &&
-            notify.state == XCB_PROPERTY_DELETE)
+            notify.state == XCB_PROPERTY_DELETE) {
             NextPiece(transfer);
+            AnswerKept(text, transfer);
+        }
         break;
     }
     default: break;
@@ -343,7 +370,7 @@ void Handle(const xcb_generic_event_t &event, const Handed &text, Transfer &tran
 int main(int argc, char **argv)
 {
     if (argc < 2) {
-        std::cerr << "usage: bad_copier MODE [primary | xdnd] | bad_copier hole N [primary]" << std::endl;
+        std::cerr << "usage: bad_copier MODE [primary | xdnd] [hold] | bad_copier hole N [primary] [hold]" << std::endl;
         return 2;
     }
     mode = argv[1];
@@ -354,6 +381,8 @@ int main(int argc, char **argv)
             primary = true;
         else if (std::strcmp(argv[i], "xdnd") == 0)
             xdnd = true;
+        else if (std::strcmp(argv[i], "hold") == 0)
+            holding = true;
         else
             count = std::atoi(argv[i]);
     }
@@ -409,6 +438,16 @@ int main(int argc, char **argv)
         }
         if (input == "quit")
             return 0;
+        if (input == "go") {
+            std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+            while (const Reply<xcb_generic_event_t> event{xcb_poll_for_event(connection)})
+                Handle(*event, text, transfer);
+            holding = false;
+            AnswerKept(text, transfer);
+            std::cout << "went " << asked << std::endl;
+            input.clear();
+            continue;
+        }
         if (input == "count") {
             // Every ask the server had before this line is in the events by
             // the time its reply comes.

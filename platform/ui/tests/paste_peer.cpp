@@ -37,6 +37,11 @@
 //                           followed by " | <text>" of each message box the
 //                           paste showed (answered OK), "middle" the same of
 //                           a middle click in the line edit
+//   paste_peer exit         shows a memo in a window it never deletes (as a
+//                           program's main window often is), pastes another
+//                           program's copy into it, and once that paste
+//                           waits with its note up says "exiting" and ends
+//                           through QCoreApplication::exit
 //   paste_peer box TEXT     shows a message of TEXT (QtHost::message), says
 //                           "shown", then answers "seen" once it has seen
 //                           another program's copy, "copy" (its label's text
@@ -320,6 +325,26 @@ int Box(const QString &text)
     return 0;
 }
 
+int ExitWhilePasting()
+{
+    static TextMemo *const memo = new TextMemo;
+    memo->show();
+    if (!QTest::qWaitForWindowExposed(memo, testing::kHangGuardMs))
+        return 1;
+    QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+    const auto noted = [] {
+        const QWidget *note = memo->findChild<QWidget *>(QStringLiteral("PasteWaitNote"));
+        return note && note->isVisible();
+    };
+    if (!QTest::qWaitFor(noted, testing::kHangGuardMs))
+        return 1;
+    QTimer::singleShot(0, [] {
+        Say(QStringLiteral("exiting"));
+        QCoreApplication::exit(0);
+    });
+    return QApplication::exec();
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -333,11 +358,13 @@ int main(int argc, char **argv)
         return Copy(args[1], args[2].toInt(), slow);
     if (args.size() == 2 && args[1] == QLatin1String("paste"))
         return Paste();
+    if (args.size() == 2 && args[1] == QLatin1String("exit"))
+        return ExitWhilePasting();
     if (args.size() == 3 && args[1] == QLatin1String("box"))
         return Box(args[2]);
     if (args.size() >= 2 && args[1] == QLatin1String("drag"))
         return Drag(args.size() == 3 && args[2] == QLatin1String("plain"));
-    std::cerr << "usage: paste_peer copy|select|plain LINES [slow] | paste_peer drag [plain] | paste_peer paste | paste_peer box TEXT"
+    std::cerr << "usage: paste_peer copy|select|plain LINES [slow] | paste_peer drag [plain] | paste_peer paste | paste_peer exit | paste_peer box TEXT"
               << std::endl;
     return 2;
 }

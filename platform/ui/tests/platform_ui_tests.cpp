@@ -1719,6 +1719,145 @@ private slots:
         SetWaitForAnotherProgram(kPatientWaits);
     }
 
+    // A copy in pieces that a paste leaves before its end (a memo refuses it
+    // one character past its million, a field has what it holds) is ended for
+    // the copier too: one that hands over a transfer at a time, as xclip does,
+    // then gives the same copy whole to the next reader, its answer seen.
+    void aCopyInPiecesLeftEarlyIsEndedForTheCopier()
+    {
+        TILM_RUN_ON_A_SHARED_DISPLAY();
+        SetWaitForAnotherProgram(kPatientWaits);
+        MemoAndField shown;
+        auto &[memo, field, ok, exposed] = shown;
+        QVERIFY(exposed);
+        BadCopier copier({QStringLiteral("long")});
+        QVERIFY(copier.held());
+        for (QWidget *into : {static_cast<QWidget *>(&memo), static_cast<QWidget *>(&field)}) {
+            ok.clear();
+            field.setText(QString());
+            QTest::keyClick(into, Qt::Key_V, Qt::ControlModifier);
+            QVERIFY(WaitForThePaste());
+            if (into == &memo)
+                QVERIFY2(ok.texts().size() == 1 && ok.texts()[0].contains(QStringLiteral("1,000,000 文字を超える")) &&
+                             memo.toPlainText() == QStringLiteral("前後"),
+                         qPrintable(ok.texts().join(QLatin1Char('|'))));
+            else
+                QCOMPARE(field.text(), QString(kFieldMost, QLatin1Char('a')));
+            const PasteStop stop;
+            XCopy next(QtsDisplayName(), QClipboard::Clipboard, stop, kPatientWaits);
+            QCOMPARE(next.askFormats(), CopyRead::Whole);
+            CopyRead ended = CopyRead::NoAnswer;
+            const ArrivingText text = next.readText(-1, -1, ended);
+            QVERIFY2(ended == CopyRead::Whole && text.size().characters == 1100000, qPrintable(QString::number(text.size().characters)));
+        }
+    }
+
+    // A paste that waits ends with its window, in a memo and in a field alike:
+    // a close, or a question the window asks (a modal box), stops it as it
+    // was, its note gone, and nothing comes after the question, also where
+    // the copier answers while the question is up. A minimized window keeps
+    // its paste: what the copier hands over meanwhile, or the word of one that
+    // never answers, comes when the window is shown again, not before.
+    void aPasteThatWaitsEndsWithItsWindow()
+    {
+        TILM_RUN_ON_A_SHARED_DISPLAY();
+        SetWaitForAnotherProgram(kPatientWaits);
+        MemoAndField shown;
+        auto &[memo, field, ok, exposed] = shown;
+        QVERIFY(exposed);
+        const QString kept = memo.toPlainText(), held = field.text();
+        const auto asWas = [&] {
+            return memo.toPlainText() == kept && field.text() == held && ok.texts().isEmpty() && !PasteWaitNote();
+        };
+        for (QWidget *into : {static_cast<QWidget *>(&memo), static_cast<QWidget *>(&field)}) {
+            const QString what = QString::fromLatin1(into->metaObject()->className());
+            field.selectAll();
+            // Closed while the copier never answers.
+            {
+                BadCopier copier({QStringLiteral("never")});
+                QVERIFY(copier.held());
+                QTest::keyClick(into, Qt::Key_V, Qt::ControlModifier);
+                QVERIFY2(QTest::qWaitFor([] { return PasteWaitNote(); }, kHangGuardMs), qPrintable(what));
+                into->close();
+                QVERIFY2(!PasteWaits() && asWas(), qPrintable(what));
+                into->show();
+                QVERIFY(QTest::qWaitForWindowExposed(into, kHangGuardMs));
+            }
+            // A question while it waits; the copier answers while it is up.
+            {
+                BadCopier copier({QStringLiteral("good"), QStringLiteral("hold")});
+                QVERIFY(copier.held());
+                QTest::keyClick(into, Qt::Key_V, Qt::ControlModifier);
+                QVERIFY2(QTest::qWaitFor([&] { return PasteWaitNote() && copier.count() == 1; }, kHangGuardMs), qPrintable(what));
+                bool stoppedForIt = false;
+                QString went;
+                QTimer::singleShot(0, [&] {
+                    stoppedForIt = !PasteWaits() && !PasteWaitNote();
+                    went = copier.ask("go");
+                    if (auto *question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                        question->button(QMessageBox::No)->click();
+                });
+                QVERIFY(!QtHost(into).askYesNo(QStringLiteral("保存しますか")));
+                QVERIFY2(stoppedForIt && went == QStringLiteral("went 1"), qPrintable(what + QStringLiteral(": ") + went));
+                QVERIFY2(WaitForThePaste() && asWas(), qPrintable(what));
+                QCOMPARE(copier.count(), 1);
+            }
+            // Minimized: the copier answers, the text comes when the window is back.
+            {
+                BadCopier copier({QStringLiteral("good"), QStringLiteral("hold")});
+                QVERIFY(copier.held());
+                const int at = memo.textCursor().position();
+                QTest::keyClick(into, Qt::Key_V, Qt::ControlModifier);
+                QVERIFY2(QTest::qWaitFor([&] { return copier.count() == 1; }, kHangGuardMs), qPrintable(what));
+                into->showMinimized();
+                QVERIFY2(PasteWaits(), qPrintable(what));
+                QCOMPARE(copier.ask("go"), QStringLiteral("went 1"));
+                QVERIFY2(WaitForThePaste() && asWas(), qPrintable(what));
+                into->showNormal();
+                QVERIFY2(QTest::qWaitFor([&] { return memo.toPlainText() != kept || field.text() != held; }, kHangGuardMs), qPrintable(what));
+                QVERIFY2(ok.texts().isEmpty(), qPrintable(ok.texts().join(QLatin1Char('|'))));
+                const QString text = QStringLiteral("7203 トヨタ自動車\n1301 極洋");
+                QLineEdit scratch;
+                scratch.insert(text);
+                QVERIFY2(into == &memo ? memo.toPlainText() == kept.left(at) + text + kept.mid(at) : field.text() == scratch.text(), qPrintable(what));
+                memo.setPlainText(kept);
+                field.setText(held);
+                field.selectAll();
+            }
+            // Minimized beside a copier that never answers: the word when the window is back.
+            {
+                SetWaitForAnotherProgram({std::chrono::seconds(1), kHangGuard, kHangGuard});
+                BadCopier copier({QStringLiteral("never")});
+                QVERIFY(copier.held());
+                QTest::keyClick(into, Qt::Key_V, Qt::ControlModifier);
+                into->showMinimized();
+                QVERIFY2(WaitForThePaste() && asWas(), qPrintable(what));
+                into->showNormal();
+                QVERIFY2(QTest::qWaitFor([&] { return !ok.texts().isEmpty(); }, kHangGuardMs), qPrintable(what));
+                QVERIFY2(ok.texts().size() == 1 && ok.texts()[0].contains(QStringLiteral("時間内に応答しなかった")), qPrintable(ok.texts().join(QLatin1Char('|'))));
+                ok.clear();
+                QVERIFY2(asWas(), qPrintable(what));
+                SetWaitForAnotherProgram(kPatientWaits);
+            }
+        }
+    }
+
+    // A program that ends through QCoreApplication::exit while a paste waits,
+    // its window never deleted, ends as any program does: the paste and its
+    // note go while the display is still there.
+    void aProgramThatEndsWhileAPasteWaitsEndsCleanly()
+    {
+        TILM_RUN_ON_A_SHARED_DISPLAY();
+        BadCopier copier({QStringLiteral("never")});
+        QVERIFY(copier.held());
+        QProcess ending;
+        ending.setProcessEnvironment(OnDisplay(qEnvironmentVariable("DISPLAY")));
+        ending.start(QStringLiteral(TILM_PASTE_PEER), {QStringLiteral("exit")});
+        QVERIFY(ending.waitForFinished(kHangGuardMs));
+        QCOMPARE(ending.readAllStandardOutput().trimmed(), QByteArray("exiting"));
+        QVERIFY2(ending.exitStatus() == QProcess::NormalExit && ending.exitCode() == 0, ending.readAllStandardError().right(2000).constData());
+    }
+
     // A paste reads the copy on the display the program shows on, named by
     // -display where DISPLAY names another.
     void aPasteReadsTheCopyOfTheDisplayItShowsOn()

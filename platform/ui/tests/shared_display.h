@@ -248,10 +248,11 @@ inline int ItemEnabledInMenuOver(QWidget *target, const QString &name)
         name);
 }
 
-// The note a paste that waits for another program shows, while it is shown.
+// The note a paste that waits for another program shows in the window, while
+// it is shown.
 inline QWidget *PasteWaitNote()
 {
-    for (QWidget *w : QApplication::topLevelWidgets()) {
+    for (QWidget *w : QApplication::allWidgets()) {
         if (w->objectName() == QStringLiteral("PasteWaitNote") && w->isVisible())
             return w;
     }
