@@ -12,6 +12,7 @@
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_copier tabbo|input --hung build/platform/ui/tests/bad_copier
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_copier tabbo|input --xclip FILE
+#include "bench/ui/message_words.h"
 #include "bench/ui/window_gaps.h"
 #include "input/tests/sample_drive.h"
 #include "input/ui/days_input.h"
@@ -46,26 +47,6 @@ using namespace tilm;
 using tilm::testing::PasteWaits;
 
 namespace {
-
-// The words of each message box shown, answered with OK.
-class Words {
-public:
-    Words()
-    {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            said_ << box->text().remove(QChar(0x200B));
-            box->button(QMessageBox::Ok)->click();
-        });
-        timer_.start(5);
-    }
-    QStringList said_;
-
-private:
-    QTimer timer_;
-};
 
 void Step(WindowGaps &gaps, const char *what, const std::function<void()> &step)
 {
@@ -107,7 +88,7 @@ int main(int argc, char **argv)
         window = std::make_unique<TDaysInput>(drive->state);
         memo = window->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
     }
-    Words words;
+    MessageWords words;
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get(), tilm::testing::kHangGuardMs))
         return 1;

@@ -15,7 +15,8 @@
 //   whatever the copier does and stoppable by the user, so a copier that does
 //   not answer, one that stops handing over and an empty copy are told apart,
 //   a long text is counted as it comes, not held, and no window waits on
-//   another program; the paste items ask no copier at all.
+//   another program; the paste items ask no copier at all. Another
+//   program's drop on a memo or field is read the same way (x_drop.h).
 // - A long copy of a memo shown from a file is a promise of its text
 //   (PromisedText, promised_text.h), read only when a program asks for it.
 #include "platform/ui/copy_formats.h"

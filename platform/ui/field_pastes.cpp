@@ -2,6 +2,7 @@
 
 #include "platform/ui/promised_text.h"
 #include "platform/ui/waiting_paste.h"
+#include "platform/ui/x_drop.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -138,6 +139,21 @@ QMenu *StandardMenuFor(QWidget *field)
     return nullptr;
 }
 
+// Another program's drop let go at `at` in the field: its text goes in there,
+// whatever the field has selected kept, as far as the field holds it.
+DropTaker DropIntoField(QLineEdit *field, QPoint at)
+{
+    const QPointer<QLineEdit> into(field);
+    return DropTaker{false, field->maxLength(), QString(),
+                     [into, at] {
+                         return PasteSaid([into, place = into->cursorPositionAt(at)](const QString &text) {
+                             into->deselect();
+                             into->setCursorPosition(place);
+                             into->insert(text);
+                         });
+                     }};
+}
+
 // Every paste of the program into a field, its standard menus and keys, as
 // InstallCheckedPastes says: the one filter of them, installed on the
 // application, so it sees every event before the widget does.
@@ -174,15 +190,25 @@ public:
         case QEvent::DragEnter:
         case QEvent::DragMove:
         case QEvent::Drop: {
-            // The field's own handling, then the action made a copy.
+            // The field's own handling, then the action made a copy; another
+            // program's drag, where the field takes it, dropped next is read
+            // off the window's thread (x_drop.h).
             auto *field = qobject_cast<QLineEdit *>(watched);
             auto *drop = static_cast<QDropEvent *>(event);
             if (!field || drop->source() == field)
                 return false;
             static_cast<QObject *>(field)->event(event);
             TakeAsACopy(drop);
+            if (event->type() == QEvent::Drop || drop->source() || !drop->isAccepted())
+                TakesNoDrop(field);
+            else
+                TakesTheDrop(field, DropIntoField(field, drop->position().toPoint()));
             return true;
         }
+        case QEvent::DragLeave:
+            if (auto *field = qobject_cast<QLineEdit *>(watched))
+                TakesNoDrop(field);
+            return false;
         default: return false;
         }
     }
@@ -232,6 +258,7 @@ void InstallCheckedPastes()
     if (!app || app->findChild<CheckedPastes *>(QStringLiteral("CheckedPastes"), Qt::FindDirectChildrenOnly))
         return;
     app->installEventFilter(new CheckedPastes(app));
+    InstallDropsOffTheWindowsThread();
 }
 
 }  // namespace tilm

@@ -13,11 +13,13 @@
 // drag over it) is judged without reading the text: a drag by its formats, the
 // clipboard by ClipboardHoldsText. A text dragged in from elsewhere is taken
 // as a copy, never a move, and a refused drop is ignored, so the window or
-// program it came from keeps it; a drag within the memo is Qt's own. A text
-// dragged out of it is a copy wherever it lands outside it (the memo starts
-// its drags itself, dragOut). What it copies or drags away offers its size
-// (MemoCopy).
+// program it came from keeps it; another program's drop on the X display is
+// read off the window's thread as its copy is (x_drop.h); a drag within the
+// memo is Qt's own. A text dragged out of it is a copy wherever it lands
+// outside it (the memo starts its drags itself, dragOut). What it copies or
+// drags away offers its size (MemoCopy).
 #include "platform/ui/clipboard.h"
+#include "platform/ui/x_drop.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -172,8 +174,7 @@ protected:
         inDragEvent_ = true;
         Edit::dragEnterEvent(event);
         inDragEvent_ = false;
-        if (!withinItself(*event))
-            TakeAsACopy(event);
+        answered(event);
     }
 
     void dragMoveEvent(QDragMoveEvent *event) override
@@ -181,8 +182,13 @@ protected:
         inDragEvent_ = true;
         Edit::dragMoveEvent(event);
         inDragEvent_ = false;
-        if (!withinItself(*event))
-            TakeAsACopy(event);
+        answered(event);
+    }
+
+    void dragLeaveEvent(QDragLeaveEvent *event) override
+    {
+        TakesNoDrop(this);
+        Edit::dragLeaveEvent(event);
     }
 
     void dropEvent(QDropEvent *event) override
@@ -224,6 +230,26 @@ private:
         this->ensureCursorVisible();
     }
 
+    // A drag from elsewhere taken as a copy; another program's, where the memo
+    // takes it, dropped here next is read off the window's thread (x_drop.h)
+    // and goes in where it was let go.
+    void answered(QDragMoveEvent *event)
+    {
+        if (withinItself(*event))
+            return;
+        TakeAsACopy(event);
+        if (event->source() || !event->isAccepted())
+            return TakesNoDrop(this);
+        const QPoint at = event->position().toPoint();
+        TakesTheDrop(this, DropTaker{true, kMemoPasteMost, way_,
+                                     [this, at] {
+                                         return PasteSaid([this, there = this->cursorForPosition(at)](const QString &text) {
+                                             this->setTextCursor(there);
+                                             putIn(text);
+                                         });
+                                     }});
+    }
+
     bool withinItself(const QDropEvent &event) const
     {
         return event.source() == this || event.source() == this->viewport();
@@ -234,6 +260,13 @@ private:
     // third click of a triple one (which selects the line), in a memo that can
     // be typed in (Qt's drag out of one that cannot is a copy already). Qt's
     // rich text memo wants the press on the text, not beside a line's end.
+    // Qt keeps its judgement to its text control and says it nowhere: the one
+    // virtual it calls on the way, createMimeDataFromSelection, comes from
+    // inside its own drag's start, which then runs that drag and takes the
+    // text away after a move, too late for the memo's; and what its press
+    // leaves (the selection kept) is what a Shift+click at the selection's end
+    // or a triple click on a last line of one word leaves too. So the rule is
+    // the memo's own, kept beside Qt's.
     bool startsADrag(const QMouseEvent &event) const
     {
         const Qt::TextInteractionFlags flags = this->textInteractionFlags();

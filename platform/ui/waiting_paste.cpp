@@ -26,7 +26,11 @@ namespace tilm {
 
 MemoTake ReadForAPaste(XCopy &copy, const CopyAsk &ask)
 {
-    const CopyRead formats = copy.askFormats();
+    const CopyRead formats = ask.drop ? copy.dragFormats() : copy.askFormats();
+    // A dragging program that let go of its data before the drop was read is
+    // said; no copy to paste is not.
+    if (formats == CopyRead::NoCopy && ask.drop)
+        return Refused(NotGiven(CopyRead::LetGo));
     if (formats == CopyRead::NoCopy || formats == CopyRead::Stopped)
         return {};
     if (formats != CopyRead::Whole)
@@ -42,6 +46,12 @@ MemoTake ReadForAPaste(XCopy &copy, const CopyAsk &ask)
         });
         if (read == CopyRead::Stopped)
             return {};
+        // One wait at most: a copier that does not give its size in time, or
+        // has gone, is not waited for again for its text.
+        if (read == CopyRead::NoAnswer)
+            return Refused(NotHandedOver(NotHanded::InTime, 0, true));
+        if (read == CopyRead::LetGo || read == CopyRead::NoDisplay)
+            return Refused(NotGiven(read));
         if (read == CopyRead::Whole)
             said = ParsedSize(size);
     }
@@ -206,10 +216,14 @@ private:
 // on the reader's thread after the paste's word, within the read's limits
 // (XCopy::endTransfersLeft): the object lives till then, and the program's
 // end stops that too.
+//
+// A drop's `over` is told once whether its text went in, however the paste
+// ends, and before its word; where a minimized window holds the result, when
+// the read has ended, so the dragging program never waits on the window.
 class WaitingPaste : public QObject {
 public:
-    WaitingPaste(QWidget *target, CopyAsk ask, PasteSaid putIn)
-        : QObject(QCoreApplication::instance()), target_(target), putIn_(std::move(putIn))
+    WaitingPaste(QWidget *target, CopyAsk ask, PasteSaid putIn, std::function<void(bool)> over = {})
+        : QObject(QCoreApplication::instance()), target_(target), putIn_(std::move(putIn)), over_(std::move(over))
     {
         PasteReading::now_ = this;
         if (auto *plain = qobject_cast<QPlainTextEdit *>(target))
@@ -228,10 +242,14 @@ public:
         note_.start(kNoteAfter);
         QCoreApplication::instance()->installEventFilter(this);
         reader_ = std::thread([this, ask = std::move(ask)] {
-            XCopy copy(ask.display, ask.mode, stop_, ask.waits);
-            const MemoTake found = ReadForAPaste(copy, ask);
+            std::optional<XCopy> copy;
+            if (ask.drop)
+                copy.emplace(ask.display, *ask.drop, stop_, ask.waits);
+            else
+                copy.emplace(ask.display, ask.mode, stop_, ask.waits);
+            const MemoTake found = ReadForAPaste(*copy, ask);
             QMetaObject::invokeMethod(this, [this, found] { arrived(found); }, Qt::QueuedConnection);
-            copy.endTransfersLeft(ends_);
+            copy->endTransfersLeft(ends_);
             QMetaObject::invokeMethod(this, [this] { readerEnded(); }, Qt::QueuedConnection);
         });
     }
@@ -243,8 +261,10 @@ public:
         if (reader_.joinable())
             reader_.join();
         // Deleted with the application, past its display: no widget is touched.
-        if (QCoreApplication::instance())
+        if (QCoreApplication::instance()) {
+            finish(false);
             watchNoMore();
+        }
     }
 
     // A second paste while this one reads: no second read, the note at once.
@@ -324,6 +344,19 @@ private:
             std::exchange(noteShown_, nullptr)->leave(minimized_);
     }
 
+    // Stopped, all as it was and no word: the user stopped it or left the
+    // window, or the window asks something.
+    void stop()
+    {
+        if (!watching_)
+            return;
+        readNoMore();
+        finish(false);  // a drop's owner is told nothing went in
+        result_.reset();
+        watchNoMore();
+        endWhenDone();
+    }
+
     // The read stopped, if it still runs, and another paste free to read.
     void readNoMore()
     {
@@ -332,23 +365,12 @@ private:
             PasteReading::now_ = nullptr;
     }
 
-    // Stopped, all as it was and no word: the user stopped it or left the
-    // window, or the window asks something.
-    void stop()
-    {
-        if (!watching_)
-            return;
-        readNoMore();
-        result_.reset();
-        watchNoMore();
-        endWhenDone();
-    }
-
     void targetChanged()
     {
         if (!watching_)
             return;
         readNoMore();
+        finish(false);
         hideNote();
         result_ = Refused(QStringLiteral("貼り付けを待つ間に内容が変わったため、貼り付けませんでした。もう一度貼り付けてください。"));
         // Said once Qt's handling of the change has returned.
@@ -363,10 +385,13 @@ private:
             return;
         hideNote();
         if (found.text.isEmpty() && found.refusal.isEmpty()) {
+            finish(false);
             watchNoMore();
             return endWhenDone();
         }
         result_ = found;
+        if (target_ && target_->window()->isMinimized())
+            finish(!found.text.isEmpty());
         deliver();
     }
 
@@ -381,10 +406,19 @@ private:
         const PasteSaid putIn = putIn_;
         watchNoMore();
         endWhenDone();
-        if (!found.refusal.isEmpty())
+        if (!found.refusal.isEmpty()) {
+            finish(false);
             QtHost(target).message(found.refusal);
-        else
+        } else {
             putIn(found.text);
+            finish(true);
+        }
+    }
+
+    void finish(bool taken)
+    {
+        if (over_)
+            std::exchange(over_, {})(taken);
     }
 
     // The paste brings nothing more: its note, its watch of the target and
@@ -413,6 +447,7 @@ private:
 
     QPointer<QWidget> target_;
     PasteSaid putIn_;
+    std::function<void(bool)> over_;
     // The paste's own stop, and the end of the program, which also ends the
     // reader's work after the paste (a transfer ended for the copier).
     PasteStop stop_, ends_;
@@ -434,6 +469,22 @@ void PasteOffTheWindowsThread(QWidget *target, QClipboard::Mode mode, bool memo,
     if (display.isEmpty())
         return SayRefused(target, NoDisplayName());
     new WaitingPaste(target, CopyAsk{display, mode, memo, most, way, AnotherProgramsWaits::now()}, std::move(putIn));
+}
+
+void DropOffTheWindowsThread(QWidget *target, const XDragOffer &drop, bool memo, qint64 most, const QString &way, PasteSaid putIn,
+                             std::function<void(bool)> over)
+{
+    if (PasteReading::now_) {
+        over(false);
+        return PasteReading::now_->showNoteNow();
+    }
+    const QByteArray display = QtsDisplayName();
+    if (display.isEmpty()) {
+        over(false);
+        return SayRefused(target, NoDisplayName());
+    }
+    new WaitingPaste(target, CopyAsk{display, QClipboard::Clipboard, memo, most, way, AnotherProgramsWaits::now(), drop}, std::move(putIn),
+                     std::move(over));
 }
 
 }  // namespace tilm

@@ -8,6 +8,7 @@
 #include "platform/ui/x_selection.h"
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -23,6 +24,8 @@ struct CopyAsk {
     qint64 most;
     QString way;
     WaitForAnotherProgram waits;
+    // A drop's data in place of the copy.
+    std::optional<XDragOffer> drop = std::nullopt;
 };
 
 // Reads another program's copy for a paste from `copy`, on the reader's
@@ -40,6 +43,11 @@ using PasteSaid = std::function<void(const QString &)>;
 // was asked; a refusal is said over the target. A paste asked while one reads
 // shows that one's note and starts no second read.
 void PasteOffTheWindowsThread(QWidget *target, QClipboard::Mode mode, bool memo, qint64 most, const QString &way, PasteSaid putIn);
+// The same for a drop from another program's drag (`drop`) onto `target`;
+// `over` is told once, whatever ends it, whether its text went in, before any
+// word of it (the dragging program is told so).
+void DropOffTheWindowsThread(QWidget *target, const XDragOffer &drop, bool memo, qint64 most, const QString &way, PasteSaid putIn,
+                             std::function<void(bool)> over);
 
 namespace testing {
 struct PasteSeam;
@@ -51,6 +59,7 @@ class WaitingPaste;
 class PasteReading {
     friend class WaitingPaste;
     friend void PasteOffTheWindowsThread(QWidget *, QClipboard::Mode, bool, qint64, const QString &, PasteSaid);
+    friend void DropOffTheWindowsThread(QWidget *, const XDragOffer &, bool, qint64, const QString &, PasteSaid, std::function<void(bool)>);
     friend struct testing::PasteSeam;
     static inline WaitingPaste *now_ = nullptr;
 };

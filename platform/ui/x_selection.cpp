@@ -176,6 +176,17 @@ void XCopy::FreeReply::operator()(void *reply) const
 XCopy::XCopy(const QByteArray &display, QClipboard::Mode mode, const PasteStop &stop, const WaitForAnotherProgram &waits)
     : stop_(&stop), waits_(waits)
 {
+    open(display, mode == QClipboard::Selection ? "PRIMARY" : "CLIPBOARD");
+}
+
+XCopy::XCopy(const QByteArray &display, const XDragOffer &drop, const PasteStop &stop, const WaitForAnotherProgram &waits)
+    : stop_(&stop), drop_(drop), waits_(waits)
+{
+    open(display, "XdndSelection");
+}
+
+void XCopy::open(const QByteArray &display, const char *selection)
+{
     // No display is guessed: the one a connection would find unnamed
     // ($DISPLAY) may not be the one the program shows on.
     if (display.isEmpty()) {
@@ -183,7 +194,7 @@ XCopy::XCopy(const QByteArray &display, QClipboard::Mode mode, const PasteStop &
         return;
     }
     connection_ = xcb_connect(display.constData(), nullptr);
-    wholeEnds_ = Clock::now() + waits.whole;
+    wholeEnds_ = Clock::now() + waits_.whole;
     if (xcb_connection_has_error(connection_)) {
         failed_ = CopyRead::NoDisplay;
         return;
@@ -202,7 +213,7 @@ XCopy::XCopy(const QByteArray &display, QClipboard::Mode mode, const PasteStop &
             return;
         atoms_.emplace(QByteArray(kNamesUsed[i]), named->atom);
     }
-    selection_ = mode == QClipboard::Selection ? uint32_t(XCB_ATOM_PRIMARY) : atom("CLIPBOARD");
+    selection_ = std::strcmp(selection, "PRIMARY") == 0 ? uint32_t(XCB_ATOM_PRIMARY) : atom(selection);
     incr_ = atom("INCR");
 }
 
@@ -309,7 +320,7 @@ bool XCopy::holderChanged()
     return owner && owner->owner != owner_;
 }
 
-CopyRead XCopy::askFormats()
+CopyRead XCopy::findOwner()
 {
     if (failed_ != CopyRead::Whole)
         return failed_;
@@ -319,6 +330,13 @@ CopyRead XCopy::askFormats()
     if (owner->owner == XCB_NONE)
         return CopyRead::NoCopy;
     owner_ = owner->owner;
+    return CopyRead::Whole;
+}
+
+CopyRead XCopy::askFormats()
+{
+    if (const CopyRead held = findOwner(); held != CopyRead::Whole)
+        return held;
     QByteArray list;
     const CopyRead ended = read(atom("TARGETS"), 32, [&list](QByteArrayView part) {
         list.append(part);
@@ -333,6 +351,34 @@ CopyRead XCopy::askFormats()
         std::memcpy(&format, list.constData() + at, 4);
         formats_.insert(format);
     }
+    return CopyRead::Whole;
+}
+
+CopyRead XCopy::dragFormats()
+{
+    if (!drop_)
+        return CopyRead::NoDisplay;
+    if (const CopyRead held = findOwner(); held != CopyRead::Whole)
+        return held;
+    if (!drop_->typeList) {
+        for (const uint32_t type : drop_->types) {
+            if (type != XCB_NONE)
+                formats_.insert(type);
+        }
+        return CopyRead::Whole;
+    }
+    // The list on the source's window is the X server's to give: no wait on
+    // the source.
+    const auto list = answer<xcb_get_property_reply_t>(
+        xcb_get_property(connection_, 0, drop_->source, atom("XdndTypeList"), XCB_ATOM_ATOM, 0, kFormatsMost));
+    if (!list)
+        return failed_;
+    if (list->type != XCB_ATOM_ATOM || list->format != 32)
+        return CopyRead::Unreadable;
+    if (list->bytes_after > 0)
+        return CopyRead::Overlong;
+    const auto *types = static_cast<const uint32_t *>(xcb_get_property_value(list.get()));
+    formats_.insert(types, types + xcb_get_property_value_length(list.get()) / 4);
     return CopyRead::Whole;
 }
 
@@ -352,7 +398,8 @@ bool XCopy::offersText()
 
 CopyRead XCopy::convert(uint32_t target, uint32_t property)
 {
-    xcb_convert_selection(connection_, window_, selection_, target, property, XCB_CURRENT_TIME);
+    // A drop's data is asked for at the drop's time, as the protocol of drags wants.
+    xcb_convert_selection(connection_, window_, selection_, target, property, drop_ ? drop_->time : uint32_t(XCB_CURRENT_TIME));
     xcb_flush(connection_);
     const auto wait = target == atom("TARGETS") ? waits_.formats : waits_.answer;
     const Clock::time_point until = std::min(Clock::now() + wait, wholeEnds_);

@@ -140,21 +140,36 @@ enum class CopyRead {
 // Overlong, never cut, so no format past the cut is taken for one not offered.
 inline constexpr int kFormatsMost = 65536;
 
+// A drop from another program's drag on the X display: the window that
+// dragged (its source), the time of the drop, and the formats it offered as it
+// came in (`types`, or where `typeList` the list on its window, XdndTypeList).
+struct XDragOffer {
+    uint32_t source = 0;
+    uint32_t time = 0;
+    bool typeList = false;
+    uint32_t types[3] = {0, 0, 0};
+};
+
 // The copy (`mode`'s) held by another program on the X display named `display`,
-// read on the thread that made it (one read at a time), on a connection and a
-// window of its own, each read into a property of its own (a transfer left in
-// one cannot feed the next). Every wait, each round trip to the X server too,
-// ends at `stop` and at the read's limits; only opening the connection does
-// not (the server's handshake).
+// or the data of its drag dropped here (XdndSelection, asked for at the drop's
+// time), read on the thread that made it (one read at a time), on a connection
+// and a window of its own, each read into a property of its own (a transfer
+// left in one cannot feed the next). Every wait, each round trip to the X
+// server too, ends at `stop` and at the read's limits; only opening the
+// connection does not (the server's handshake).
 class XCopy {
 public:
     XCopy(const QByteArray &display, QClipboard::Mode mode, const PasteStop &stop, const WaitForAnotherProgram &waits);
+    XCopy(const QByteArray &display, const XDragOffer &drop, const PasteStop &stop, const WaitForAnotherProgram &waits);
     ~XCopy();
     XCopy(const XCopy &) = delete;
     XCopy &operator=(const XCopy &) = delete;
 
     // Who holds the copy and the formats it offers (all of them, or Overlong).
     CopyRead askFormats();
+    // Of a drop: who holds the drag's data, and the formats the drag offered
+    // (the source is never asked; NoCopy where it has let go of its data).
+    CopyRead dragFormats();
     // It offers text (in UTF-8, or in Latin-1 alone); it offers `format` (a
     // format of its own, a MIME type as Qt names it on the display).
     bool offersText();
@@ -203,9 +218,13 @@ private:
     ArrivingText readText(uint32_t target, bool latin1, qint64 keep, qint64 enough, CopyRead &ended);
     uint32_t atom(const char *name);
     uint32_t freshProperty();
+    void open(const QByteArray &display, const char *selection);
+    // Who holds the copy (Whole: someone, kept in owner_).
+    CopyRead findOwner();
 
     xcb_connection_t *connection_ = nullptr;
     const PasteStop *stop_;
+    std::optional<XDragOffer> drop_;
     WaitForAnotherProgram waits_;
     std::chrono::steady_clock::time_point wholeEnds_;
     // How the connection failed (a round trip stopped, lapsed or broken):

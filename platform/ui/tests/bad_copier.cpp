@@ -3,7 +3,7 @@
 // was whatever the copier does. Plain xcb, so that it does exactly what its
 // mode says:
 //
-//   bad_copier MODE [primary] [hold]
+//   bad_copier MODE [primary | xdnd] [hold]
 //
 // It takes the clipboard (the primary selection), says "ready" once the X
 // server says it holds it, then answers the asks of the programs that paste
@@ -13,11 +13,19 @@
 // With "hold" it keeps every ask unanswered till the line "go", then answers
 // those and every later one, saying "went N" (the asks answered by then).
 //
+// With "xdnd" it is a drag source instead: it holds the drag's data
+// (XdndSelection), and "drop WINDOW X Y" drags it over the window WINDOW (in
+// decimal) at the point X, Y of the screen, no pointer needed: XdndEnter,
+// XdndPosition, and once the window has answered, XdndDrop where it takes the
+// drop ("dropped"), else XdndLeave ("refused"). The window's XdndFinished is
+// said when it comes: "finished <1 taken, 0 not> <its action's name>".
+//
 //   good        lists its formats and hands over kShortText
 //   long        hands 1,100,000 'a' over in pieces, one transfer at a time as
 //               xclip does: an ask that comes while a transfer is under way
 //               is answered once that transfer has ended
 //   never       answers nothing, not even its formats
+//   neversized  the same, a drag source that offers the suite's size format too
 //   formats     lists its formats, never hands over the text
 //   endless     hands the text over in pieces (INCR) of 'a' that never end
 //   late        every answer 300 ms late: the list, then 100 pieces of 1,000 'a'
@@ -38,6 +46,9 @@
 //   overlong    lists 65,537 formats (TARGETS over and over, its text last)
 //   bigsize     offers the suite's size format beside kShortText, the size in
 //               pieces of digits without end
+//   hugesize    offers the suite's size format, which says 1,073,741,824
+//               characters, beside kShortText
+//   gone        (a drag source) lets go of its data as soon as it has dropped
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -71,6 +82,10 @@ int asked = 0;
 // during a transfer where it hands over one at a time.
 bool holding = false;
 std::vector<xcb_selection_request_event_t> kept;
+// As a drag source: the window it drags over, and the server's time it took
+// its data at, which its drop names.
+xcb_window_t dropTarget = XCB_NONE;
+xcb_timestamp_t heldSince = XCB_CURRENT_TIME;
 
 xcb_atom_t Atom(const char *name)
 {
@@ -198,7 +213,7 @@ void HandOverInPieces(const xcb_selection_request_event_t &request, xcb_atom_t p
 
 void Answer(const xcb_selection_request_event_t &request, const Handed &text, Transfer &transfer)
 {
-    if (mode == "never")
+    if (mode == "never" || mode == "neversized")
         return;
     Late();
     const xcb_atom_t targets = Atom("TARGETS"), utf8 = Atom("UTF8_STRING");
@@ -219,7 +234,7 @@ void Answer(const xcb_selection_request_event_t &request, const Handed &text, Tr
         if (mode == "overlong")
             formats.resize(65536, targets);
         formats.push_back(utf8);
-        if (mode == "bigsize")
+        if (mode == "bigsize" || mode == "hugesize")
             formats.push_back(Atom("application/x-tilm-text-size"));
         if (mode == "targets8" || mode == "targets16") {
             const uint8_t format = mode == "targets8" ? 8 : 16;
@@ -232,6 +247,11 @@ void Answer(const xcb_selection_request_event_t &request, const Handed &text, Tr
         return Notify(request, property);
     }
     const xcb_atom_t size = Atom("application/x-tilm-text-size");
+    if (mode == "hugesize" && request.target == size) {
+        const char said[] = "1073741824 1";
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request.requestor, property, size, 8, uint32_t(sizeof said - 1), said);
+        return Notify(request, property);
+    }
     if (mode == "bigsize" && request.target == size) {
         // A size without end, in pieces.
         Handed digits;
@@ -276,9 +296,57 @@ void AnswerKept(const Handed &text, Transfer &transfer)
     }
 }
 
+void SendDnd(const char *type, const uint32_t (&data)[5])
+{
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = dropTarget;
+    message.type = Atom(type);
+    std::memcpy(message.data.data32, data, sizeof data);
+    xcb_send_event(connection, 0, dropTarget, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&message));
+    xcb_flush(connection);
+}
+
+// The formats a drag offers: its text, and the suite's size where its mode has one.
+void DragOver(int x, int y)
+{
+    const uint32_t version = 5u << 24;
+    const bool sized = mode == "bigsize" || mode == "hugesize" || mode == "neversized";
+    SendDnd("XdndEnter", {window, version, Atom("UTF8_STRING"), sized ? Atom("application/x-tilm-text-size") : xcb_atom_t(XCB_NONE), 0});
+    SendDnd("XdndPosition", {window, 0, uint32_t(x) << 16 | uint32_t(y & 0xFFFF), heldSince, Atom("XdndActionCopy")});
+}
+
+void Dnd(const xcb_client_message_event_t &message)
+{
+    if (message.type == Atom("XdndStatus")) {
+        if (message.data.data32[1] & 1) {
+            SendDnd("XdndDrop", {window, 0, heldSince, 0, 0});
+            if (mode == "gone") {
+                xcb_set_selection_owner(connection, XCB_NONE, Atom("XdndSelection"), heldSince);
+                xcb_flush(connection);
+            }
+            std::cout << "dropped" << std::endl;
+        } else {
+            SendDnd("XdndLeave", {window, 0, 0, 0, 0});
+            std::cout << "refused" << std::endl;
+        }
+    } else if (message.type == Atom("XdndFinished")) {
+        const xcb_atom_t action = message.data.data32[2];
+        std::string name = "none";
+        if (action != XCB_NONE) {
+            const Reply<xcb_get_atom_name_reply_t> reply(xcb_get_atom_name_reply(connection, xcb_get_atom_name(connection, action), nullptr));
+            if (reply)
+                name.assign(xcb_get_atom_name_name(reply.get()), size_t(xcb_get_atom_name_name_length(reply.get())));
+        }
+        std::cout << "finished " << (message.data.data32[1] & 1) << ' ' << name << std::endl;
+    }
+}
+
 void Handle(const xcb_generic_event_t &event, const Handed &text, Transfer &transfer)
 {
     switch (event.response_type & 0x7F) {
+    case XCB_CLIENT_MESSAGE: Dnd(reinterpret_cast<const xcb_client_message_event_t &>(event)); break;
     case XCB_SELECTION_REQUEST:
         ++asked;
         kept.push_back(reinterpret_cast<const xcb_selection_request_event_t &>(event));
@@ -302,15 +370,17 @@ void Handle(const xcb_generic_event_t &event, const Handed &text, Transfer &tran
 int main(int argc, char **argv)
 {
     if (argc < 2) {
-        std::cerr << "usage: bad_copier MODE [primary] [hold] | bad_copier hole N [primary] [hold]" << std::endl;
+        std::cerr << "usage: bad_copier MODE [primary | xdnd] [hold] | bad_copier hole N [primary] [hold]" << std::endl;
         return 2;
     }
     mode = argv[1];
     int count = -1;
-    bool primary = false;
+    bool primary = false, xdnd = false;
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "primary") == 0)
             primary = true;
+        else if (std::strcmp(argv[i], "xdnd") == 0)
+            xdnd = true;
         else if (std::strcmp(argv[i], "hold") == 0)
             holding = true;
         else
@@ -321,10 +391,24 @@ int main(int argc, char **argv)
         return 1;
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     window = xcb_generate_id(connection);
+    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                      XCB_COPY_FROM_PARENT, 0, nullptr);
-    selection = primary ? xcb_atom_t(XCB_ATOM_PRIMARY) : Atom("CLIPBOARD");
-    xcb_set_selection_owner(connection, window, selection, XCB_CURRENT_TIME);
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    selection = xdnd ? Atom("XdndSelection") : primary ? xcb_atom_t(XCB_ATOM_PRIMARY) : Atom("CLIPBOARD");
+    if (xdnd) {
+        // A time of the server's, as a drag source names it: that of a change
+        // of a property of its own window.
+        xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
+        xcb_flush(connection);
+        while (heldSince == XCB_CURRENT_TIME) {
+            const Reply<xcb_generic_event_t> event{xcb_wait_for_event(connection)};
+            if (!event)
+                return 1;
+            if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY)
+                heldSince = reinterpret_cast<const xcb_property_notify_event_t *>(event.get())->time;
+        }
+    }
+    xcb_set_selection_owner(connection, window, selection, heldSince);
     const Reply<xcb_get_selection_owner_reply_t> owner(
         xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr));
     if (!owner || owner->owner != window)
@@ -371,6 +455,8 @@ int main(int argc, char **argv)
             while (const Reply<xcb_generic_event_t> event{xcb_poll_for_event(connection)})
                 Handle(*event, text, transfer);
             std::cout << "asked " << asked << std::endl;
+        } else if (int x, y; xdnd && std::sscanf(input.c_str(), "drop %u %d %d", &dropTarget, &x, &y) == 3) {
+            DragOver(x, y);
         } else {
             std::cout << "unknown" << std::endl;
         }

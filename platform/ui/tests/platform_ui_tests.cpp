@@ -17,8 +17,8 @@
 // was with a word whatever the copier does (bad_copier), the window ticking
 // meanwhile, stops at Esc or its note's button, the paste items asking no
 // copier, ends with its window (a close, a question, a minimize, the program's
-// end), and leaves no transfer half-way for the copier; a text in pieces is
-// counted as Qt decodes it.
+// end), and leaves no transfer half-way for the copier, and so is another
+// program's drop; a text in pieces is counted as Qt decodes it.
 #include "platform/errors.h"
 #include "platform/file_lines.h"
 #include "platform/host.h"
@@ -1615,6 +1615,109 @@ private slots:
         QVERIFY(!PasteWaits() && !PasteWaitNote());
         QVERIFY2(ok.texts().size() == 1 && ok.texts()[0].contains(QStringLiteral("待つ間に内容が変わった")), qPrintable(ok.texts().join(QLatin1Char('|'))));
         QCOMPARE(memo.toPlainText(), QStringLiteral("前後x"));
+    }
+
+    // A drop from a drag source outside the suite (bad_copier as one) onto a
+    // memo or a line edit is read off the window's thread as a paste is: from
+    // a source that never hands its text over, the window's events go on (a
+    // timer's ticks counted) with the note up, and Esc stops it; let wait, it
+    // says the text did not come in time, after one wait (one ask) where a size
+    // of the suite's was offered too; a text the memo does not take (a size of
+    // 1 GB offered, pieces without end) is refused with its size, a field
+    // keeps what it holds of it; a source that lets go of its data at the drop
+    // is said; a short text goes in where it was let go, one undo in the memo.
+    // Each leaves the memo or field as it was where it says why, and the
+    // source is told the drop finished: taken as a copy, or not.
+    void aDropFromAnotherProgramIsReadOffTheWindowsThread()
+    {
+        TILM_RUN_ON_A_SHARED_DISPLAY();
+        MemoAndField shown;
+        auto &[memo, field, ok, exposed] = shown;
+        QVERIFY(exposed);
+        const QString before = QStringLiteral("前後"), held = field.text();
+        QTextCursor between(memo.document());
+        between.setPosition(1);
+        const QPoint inMemo = memo.viewport()->mapToGlobal(memo.cursorRect(between).center());
+        const QPoint inField = field.mapToGlobal(QPoint(field.width() / 2, field.height() / 2));
+        const int fieldPlace = field.cursorPositionAt(field.mapFromGlobal(inField));
+        // Drags the source's text over the memo or field and drops it: what
+        // the source says of the window's answer.
+        const auto drop = [&](Peer &source, bool intoMemo) {
+            const QPoint at = intoMemo ? inMemo : inField;
+            const WId window = intoMemo ? memo.winId() : field.winId();
+            return source.askWhileRunning(QStringLiteral("drop %1 %2 %3").arg(window).arg(at.x()).arg(at.y()));
+        };
+        const auto reset = [&] {
+            memo.setPlainText(before);
+            memo.document()->clearUndoRedoStacks();
+            field.setText(held);
+            ok.clear();
+        };
+        const auto asMode = [](const char *mode) { return QStringList{QString::fromLatin1(mode), QStringLiteral("xdnd")}; };
+
+        SetWaitForAnotherProgram(kPatientWaits);
+        for (const bool intoMemo : {true, false}) {
+            reset();
+            Peer source(QStringLiteral(TILM_BAD_COPIER), QString(), asMode("never"));
+            QCOMPARE(source.next(), QStringLiteral("ready"));
+            QString dropped;
+            QVERIFY(PasteWaitsAndStops(intoMemo ? static_cast<QWidget *>(&memo) : &field, [&] { dropped = drop(source, intoMemo); }));
+            QCOMPARE(dropped, QStringLiteral("dropped"));
+            QCOMPARE(source.nextWhileRunning(), QStringLiteral("finished 0 none"));
+            QVERIFY(memo.toPlainText() == before && field.text() == held);
+            QVERIFY2(ok.texts().isEmpty(), qPrintable(ok.texts().join(QLatin1Char('|'))));
+        }
+
+        using std::chrono::seconds;
+        const WaitForAnotherProgram late{kHangGuard, seconds(1), kHangGuard};
+        const QString shortText = QStringLiteral("7203 トヨタ自動車\n1301 極洋");
+        struct Case {
+            const char *source;
+            bool memo;
+            WaitForAnotherProgram waits;
+            QString word;  // the words said, the memo or field as it was; or none, and
+            QString text;  // the text dropped, which went in where it was let go
+            int asks;      // the source's asks (-1: not counted)
+        };
+        const std::vector<Case> cases = {
+            {"neversized", true, late, "時間内に渡さなかった", {}, 1},
+            {"never", false, late, "時間内に渡さなかった", {}, 1},
+            {"hugesize", true, kPatientWaits, "1,073,741,824 文字", {}, 1},
+            {"endless", true, kPatientWaits, "このメモで扱える 1,000,000 文字を超える", {}, -1},
+            {"endless", false, kPatientWaits, {}, QString(kFieldMost, QLatin1Char('a')), -1},
+            {"gone", true, kPatientWaits, "渡す前にコピーを手放した", {}, 0},
+            {"good", true, kPatientWaits, {}, shortText, 1},
+            {"good", false, kPatientWaits, {}, shortText, 1},
+        };
+        for (const Case &c : cases) {
+            const QString what = QLatin1String(c.source) + (c.memo ? QStringLiteral(", memo") : QStringLiteral(", field"));
+            SetWaitForAnotherProgram(c.waits);
+            reset();
+            Peer source(QStringLiteral(TILM_BAD_COPIER), QString(), asMode(c.source));
+            QVERIFY2(source.next() == QStringLiteral("ready"), qPrintable(what));
+            QVERIFY2(drop(source, c.memo) == QStringLiteral("dropped"), qPrintable(what));
+            const QString finished = source.nextWhileRunning();
+            QVERIFY2(WaitForThePaste(), qPrintable(what));
+            QVERIFY2(finished == (c.word.isEmpty() ? QStringLiteral("finished 1 XdndActionCopy") : QStringLiteral("finished 0 none")),
+                     qPrintable(what + QStringLiteral(": ") + finished));
+            if (c.asks >= 0)
+                QVERIFY2(source.ask("count") == QStringLiteral("asked %1").arg(c.asks), qPrintable(what));
+            if (!c.word.isEmpty()) {
+                QVERIFY2(QTest::qWaitFor([&] { return !ok.texts().isEmpty(); }, kHangGuardMs), qPrintable(what));
+                QVERIFY2(ok.texts().size() == 1 && ok.texts()[0].contains(c.word), qPrintable(what + QStringLiteral(": ") + ok.texts().join(QLatin1Char('|'))));
+                QVERIFY2(memo.toPlainText() == before && field.text() == held, qPrintable(what));
+                continue;
+            }
+            QVERIFY2(ok.texts().isEmpty(), qPrintable(what + QStringLiteral(": ") + ok.texts().join(QLatin1Char('|'))));
+            if (c.memo) {
+                QVERIFY2(memo.toPlainText() == QStringLiteral("前") + c.text + QStringLiteral("後"), qPrintable(what));
+                memo.undo();
+                QVERIFY2(memo.toPlainText() == before, qPrintable(what));
+            } else {
+                QVERIFY2(field.text() == QString(held).insert(fieldPlace, c.text).left(field.maxLength()), qPrintable(what));
+            }
+        }
+        SetWaitForAnotherProgram(kPatientWaits);
     }
 
     // A copy in pieces that a paste leaves before its end (a memo refuses it

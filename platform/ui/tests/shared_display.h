@@ -141,6 +141,10 @@ public:
     QString askWhileRunning(const QString &line)
     {
         process_.write(line.toUtf8() + '\n');
+        return nextWhileRunning();
+    }
+    QString nextWhileRunning()
+    {
         const bool answered = QTest::qWaitFor([this] { return process_.canReadLine() || process_.state() == QProcess::NotRunning; }, kHangGuardMs);
         return answered && process_.canReadLine() ? QString::fromUtf8(process_.readLine().trimmed()) : QString();
     }
