@@ -267,6 +267,27 @@ public:
         }
     }
 
+    // A paste or drop asked for: read on the display Qt shows on, unless one
+    // reads already (that one's note shown at once, no second read) or there
+    // is no such display (said). A drop's `over` is told it did not go in.
+    static void start(QWidget *target, CopyAsk ask, PasteSaid putIn, std::function<void(bool)> over)
+    {
+        const auto notRead = [&over] {
+            if (over)
+                over(false);
+        };
+        if (PasteReading::now_) {
+            notRead();
+            return PasteReading::now_->showNoteNow();
+        }
+        ask.display = QtsDisplayName();
+        if (ask.display.isEmpty()) {
+            notRead();
+            return SayRefused(target, NoDisplayName());
+        }
+        new WaitingPaste(target, std::move(ask), std::move(putIn), std::move(over));
+    }
+
     // A second paste while this one reads: no second read, the note at once.
     void showNoteNow()
     {
@@ -463,28 +484,14 @@ private:
 
 void PasteOffTheWindowsThread(QWidget *target, QClipboard::Mode mode, bool memo, qint64 most, const QString &way, PasteSaid putIn)
 {
-    if (PasteReading::now_)
-        return PasteReading::now_->showNoteNow();
-    const QByteArray display = QtsDisplayName();
-    if (display.isEmpty())
-        return SayRefused(target, NoDisplayName());
-    new WaitingPaste(target, CopyAsk{display, mode, memo, most, way, AnotherProgramsWaits::now()}, std::move(putIn));
+    WaitingPaste::start(target, CopyAsk{{}, mode, memo, most, way, AnotherProgramsWaits::now()}, std::move(putIn), {});
 }
 
 void DropOffTheWindowsThread(QWidget *target, const XDragOffer &drop, bool memo, qint64 most, const QString &way, PasteSaid putIn,
                              std::function<void(bool)> over)
 {
-    if (PasteReading::now_) {
-        over(false);
-        return PasteReading::now_->showNoteNow();
-    }
-    const QByteArray display = QtsDisplayName();
-    if (display.isEmpty()) {
-        over(false);
-        return SayRefused(target, NoDisplayName());
-    }
-    new WaitingPaste(target, CopyAsk{display, QClipboard::Clipboard, memo, most, way, AnotherProgramsWaits::now(), drop}, std::move(putIn),
-                     std::move(over));
+    WaitingPaste::start(target, CopyAsk{{}, QClipboard::Clipboard, memo, most, way, AnotherProgramsWaits::now(), drop},
+                        std::move(putIn), std::move(over));
 }
 
 }  // namespace tilm

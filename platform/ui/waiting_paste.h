@@ -58,8 +58,6 @@ class WaitingPaste;
 // the program.
 class PasteReading {
     friend class WaitingPaste;
-    friend void PasteOffTheWindowsThread(QWidget *, QClipboard::Mode, bool, qint64, const QString &, PasteSaid);
-    friend void DropOffTheWindowsThread(QWidget *, const XDragOffer &, bool, qint64, const QString &, PasteSaid, std::function<void(bool)>);
     friend struct testing::PasteSeam;
     static inline WaitingPaste *now_ = nullptr;
 };
