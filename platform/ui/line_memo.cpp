@@ -60,7 +60,7 @@ struct LaidLine {
 
 std::shared_ptr<const LaidLine> LineMemo::laidOut(const QString &text) const
 {
-    if (text.size() < kLongMemoLine)
+    if (text.size() < kLongLine)
         return std::make_shared<const LaidLine>(text, font(), ascent_);
     if (!longLine_ || longLine_->layout.text() != text || longLine_->layout.font() != font() ||
         longLine_->line.y() != ascent_ - longLine_->line.ascent())
@@ -266,7 +266,7 @@ void LineMemo::paintEvent(QPaintEvent *)
             range.format.setForeground(colours.brush(QPalette::HighlightedText));
             selected.append(range);
         }
-        if (laid->layout.text().size() >= kLongMemoLine)
+        if (laid->layout.text().size() >= kLongLine)
             DrawLineInView(painter, laid->layout, laid->line, QPointF(x, top), 0, viewport()->width(), selected);
         else
             laid->layout.draw(&painter, QPointF(x, top), selected);

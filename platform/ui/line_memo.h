@@ -30,11 +30,6 @@ namespace tilm {
 class Host;
 struct LaidLine;
 
-// A line of a LineMemo at least this long is laid out once while it is shown
-// (LineMemo::laidOut), not at every paint, move of the caret and scroll, and
-// drawn only where it is in view (DrawLineInView).
-inline constexpr qsizetype kLongMemoLine = 4096;
-
 class LineMemo : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -105,8 +100,10 @@ private:
     // where the system has one, after a selection by the mouse or the keys
     // (the shifted keys, Ctrl+A), as a plain memo offers it.
     void offerSelection() const;
-    // `text` laid out as the memo shows a line; the last long one is kept,
-    // with its shaped text, and given again while the text and font are.
+    // `text` laid out as the memo shows a line; the last one of kLongLine
+    // characters or more (line_in_view.h) is kept, with its shaped text, and
+    // given again while the text and font are, not laid out at every paint,
+    // move of the caret and scroll.
     std::shared_ptr<const LaidLine> laidOut(const QString &text) const;
     // What the memo shows of line i: the line, or where it cannot be read, why.
     QString shownLine(qsizetype i) const;

@@ -30,7 +30,7 @@ void LeftToRight(QTextDocument *document)
 // A long block keeps its shaped text from one paint to the next.
 void KeepShapedIfLong(const QTextBlock &block)
 {
-    if (block.length() >= kLongBlock && !block.layout()->cacheEnabled())
+    if (block.length() >= kLongLine && !block.layout()->cacheEnabled())
         block.layout()->setCacheEnabled(true);
 }
 
@@ -185,7 +185,7 @@ bool PaintLongLinesInView(QPlainTextEdit *memo, QPaintEvent *event, const MemoIn
         }
         return false;
     };
-    if (!inView([](const QTextBlock &block, const QRectF &) { return block.length() >= kLongBlock; }))
+    if (!inView([](const QTextBlock &block, const QRectF &) { return block.length() >= kLongLine; }))
         return false;
     // Qt's QPlainTextEdit::paintEvent, but for its draw of a long block.
     QPainter painter(memo->viewport());
@@ -229,7 +229,7 @@ bool PaintLongLinesInView(QPlainTextEdit *memo, QPaintEvent *event, const MemoIn
             block.setBackground(memo->palette().text());
             selections.append({context.cursorPosition - position, 1, block});
         }
-        if (length >= kLongBlock) {
+        if (length >= kLongLine) {
             for (int i = 0; i < layout->lineCount(); ++i) {
                 const QTextLine line = layout->lineAt(i);
                 if (at.y() + line.y() + line.height() >= clip.top() && at.y() + line.y() <= clip.bottom())
@@ -253,15 +253,12 @@ bool PaintLongLinesInView(QPlainTextEdit *memo, QPaintEvent *event, const MemoIn
 
 void SetUpMemoLayout(QPlainTextEdit *memo)
 {
-    const QString text = memo->toPlainText();
     // The memo's first document goes with the memo's control (setDocument).
     auto *document = new QTextDocument(memo);
     document->setDocumentLayout(new MemoLayout(document));
     memo->setDocument(document);
     LeftToRight(document);
     memo->setWordWrapMode(QTextOption::WrapAnywhere);
-    if (!text.isEmpty())
-        memo->setPlainText(text);
 }
 
 void SetUpMemoLayout(QTextEdit *memo)

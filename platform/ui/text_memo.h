@@ -19,6 +19,7 @@
 // outside it (the memo starts its drags itself, dragOut). What it copies or
 // drags away offers its size (MemoCopy).
 #include "platform/ui/clipboard.h"
+#include "platform/ui/line_in_view.h"
 #include "platform/ui/x_drop.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -45,11 +46,6 @@ namespace tilm {
 // place to break goes through the whole run for every line it shows, so a run
 // of a million characters held the window for minutes.
 inline constexpr qsizetype kLongestWrappedRun = 1000;
-// A block at least this long keeps its layout's shaped text between paints
-// (QTextLayout::setCacheEnabled). Qt throws it away after each paint by
-// default, so a blink of the caret in a line of a million characters shaped
-// the whole line again.
-inline constexpr int kLongBlock = 4096;
 
 // Whether `text` holds a run of more than kLongestWrappedRun characters with
 // no place to break a line.
@@ -70,7 +66,7 @@ struct MemoInView {
     std::function<QAbstractTextDocumentLayout::PaintContext()> context;
 };
 // Paints a plain memo that does not wrap as Qt paints it, but a block of
-// kLongBlock characters or more only where it is in view (DrawLineInView), and
+// kLongLine characters or more only where it is in view (DrawLineInView), and
 // says so; where no such block is in view it paints nothing and says so.
 bool PaintLongLinesInView(QPlainTextEdit *memo, QPaintEvent *event, const MemoInView &view);
 
